@@ -1,0 +1,17 @@
+# tdw_add_test(NAME SOURCES a.cpp ... LIBS lib ... [PROPERTIES ...])
+# One GoogleTest executable; every test in it becomes a CTest test.
+include(GoogleTest)
+
+function(tdw_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_LIBS MATCHES "tdw_qt_test_main")
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  set(properties TIMEOUT 120)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS "${ARG_LABELS}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
+endfunction()

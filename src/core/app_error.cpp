@@ -1,0 +1,53 @@
+#include "core/app_error.h"
+
+#include <cerrno>
+
+#include "core/globals.h"
+
+namespace tdw {
+
+AppError::AppError(int number, std::string description)
+    : std::runtime_error(description), number(number), description(std::move(description)) {}
+
+std::string ErrorDescription(int number) {
+  switch (number) {
+    case kErrApplication: return "アプリケーション定義またはオブジェクト定義のエラーです。";
+    case kErrInvalidArgument: return "プロシージャの呼び出し、または引数が不正です。";
+    case kErrOverflow: return "オーバーフローしました。";
+    case kErrOutOfMemory: return "メモリが不足しています。";
+    case kErrIndexOutOfRange: return "インデックスが有効範囲にありません。";
+    case kErrTypeMismatch: return "型が一致しません。";
+    case kErrFileNotFound: return "ファイルが見つかりません。";
+    case kErrDeviceIo: return "デバイス I/O エラーです。";
+    case kErrDiskFull: return "ディスクの空き容量が不足しています。";
+    case kErrPermissionDenied: return "書き込みできません。";
+    case kErrPathAccess: return "パス名が無効です。";
+    case kErrCannotCreateObject: return "コンポーネントはオブジェクトを作成できません。";
+    default: return "アプリケーション定義またはオブジェクト定義のエラーです。";
+  }
+}
+
+void RaiseError(int number) { throw AppError(number, ErrorDescription(number)); }
+
+void Fail(const std::string& userText) {
+  ErrorContext = userText;
+  RaiseError(kErrApplication);
+}
+
+int ErrorNumberFromErrno(int err) {
+  switch (err) {
+    case ENOENT: return kErrFileNotFound;
+    case ENOSPC:
+    case EDQUOT: return kErrDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kErrPermissionDenied;
+    case ENOTDIR:
+    case EISDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kErrPathAccess;
+    default: return kErrDeviceIo;
+  }
+}
+
+}  // namespace tdw

@@ -1,0 +1,23 @@
+// Code page 932 (Microsoft's Shift_JIS) conversion: the only place where texts change encoding.
+// In memory every text is UTF-8; store files and HTTP bodies are code page 932. Thread-safe.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tdw {
+
+// UTF-8 → code page 932. A character with no code page 932 form becomes "?".
+std::string Cp932Encode(std::string_view utf8);
+
+// Code page 932 → UTF-8. A byte that starts no valid sequence becomes U+FFFD and is skipped.
+std::string Cp932Decode(std::string_view cp932);
+
+// The length of the code page 932 form of a UTF-8 text.
+size_t Cp932Length(std::string_view utf8);
+
+// The code page 932 length of the one UTF-8 character (1 or 2).
+size_t Cp932CharLength(std::string_view utf8Char);
+
+}  // namespace tdw

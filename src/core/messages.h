@@ -1,0 +1,35 @@
+// Message boxes, the error display, the busy pointer and the arrival sound: the small shared
+// desktop services, all reached through the installed Platform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tdw {
+
+inline constexpr const char* kMessageCaption = "TDW";
+
+// A modal box with the caption "TDW"; returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No).
+int16_t ShowMessage(const std::string& prompt, int16_t style);
+
+// Shows the error being handled: call it inside a catch block. Restores the pointer, then shows
+// ErrorContext, or the general text with the error's number and description when it is empty.
+void ShowError();
+
+// The text ShowError shows for the error being handled.
+std::string ErrorMessageText();
+
+void BusyPointerOn();
+void BusyPointerOff();
+
+bool IsFormOpen(intptr_t handle);
+
+// Plays the WAV file of the options when its flag is 1 and the file exists.
+void PlayArrivalSound();
+
+// The convention of every user command: ErrorContext cleared, every failure shown by ShowError.
+// Returns false when the command failed.
+bool RunUserCommand(const std::function<void()>& command);
+
+}  // namespace tdw

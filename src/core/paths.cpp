@@ -1,0 +1,77 @@
+#include "core/paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/text.h"
+
+namespace tdw {
+
+std::string JoinPath(std::initializer_list<std::string_view> parts) {
+  std::string result;
+  for (std::string_view part : parts) {
+    std::string p = Trim(part);
+    if (p.empty()) continue;
+    if (p.back() != '/') p += '/';
+    if (!result.empty() && p.front() == '/') p.erase(0, 1);
+    result += p;
+  }
+  return result;
+}
+
+void AddDirSep(std::string& path) {
+  const std::string trimmed = Trim(path);
+  if (!trimmed.empty() && trimmed.back() == '/') return;
+  path = TrimRight(path) + "/";
+}
+
+std::string CommonFilesDir() {
+  std::string result;
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg != nullptr && *xdg != '\0') {
+    result = xdg;
+  } else if (home != nullptr && *home != '\0') {
+    result = std::string(home) + "/.local/share";
+  }
+  if (!result.empty()) AddDirSep(result);
+  return result;
+}
+
+std::string StripExtension(std::string_view text) {
+  const size_t dot = text.rfind('.');
+  return dot == std::string_view::npos ? "" : std::string(text.substr(0, dot));
+}
+
+namespace {
+
+std::filesystem::path ExecutablePath() {
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+}  // namespace
+
+std::string ProgramDir() { return JoinPath({ExecutablePath().parent_path().string()}); }
+
+std::string ProgramName() { return ExecutablePath().stem().string(); }
+
+std::string DataDirFor(std::string_view programDir) { return JoinPath({programDir, "dat"}); }
+
+std::string PluginDirFor(std::string_view commonFilesDir) {
+  return JoinPath({commonFilesDir, "TidewellCrientPlugin"});
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool DirExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace tdw

@@ -1,0 +1,35 @@
+// Paths and the program's folders. Paths use "/"; every folder path ends with "/".
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tdw {
+
+// Joins trimmed parts so that every non-empty part ends with "/". The first non-empty part keeps a
+// leading "/" (an absolute path stays absolute); each later part loses one leading "/".
+std::string JoinPath(std::initializer_list<std::string_view> parts);
+
+// Appends "/" (after dropping trailing spaces) unless the trimmed path already ends with one.
+void AddDirSep(std::string& path);
+
+// $XDG_DATA_HOME, else $HOME/.local/share, ending with "/"; "" when neither is known.
+std::string CommonFilesDir();
+
+// The text before its last "."; "" when it holds no ".".
+std::string StripExtension(std::string_view text);
+
+// The folder of the running executable, ending with "/".
+std::string ProgramDir();
+// The executable's file name without its extension.
+std::string ProgramName();
+
+// The data folder for a program folder, and the plugin folder for a Common Files folder.
+std::string DataDirFor(std::string_view programDir);
+std::string PluginDirFor(std::string_view commonFilesDir);
+
+bool FileExists(const std::string& path);
+bool DirExists(const std::string& path);
+
+}  // namespace tdw

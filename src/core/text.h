@@ -1,0 +1,48 @@
+// Small stateless text functions with exact contracts: store records, site addresses, the dates
+// compared by the site check and the line breaks of popup information files are built on them.
+// "Characters" are code points; byte lengths are code page 932 lengths.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tdw {
+
+// The text without the spaces (U+0020, nothing else) at both ends.
+std::string Trim(std::string_view text);
+std::string TrimRight(std::string_view text);
+
+// False when the text holds one of \ / : , ; * ? " < > |
+bool IsValidFileName(std::string_view text);
+// The text without those characters.
+std::string StripInvalidFileChars(std::string_view text);
+
+// True when the trimmed text holds only 0-9; an empty trimmed text gives emptyAllowed.
+bool IsDigits(std::string_view text, bool emptyAllowed);
+
+// Trimmed, one leading "http://" (any case) removed, "/" appended when there is none.
+std::string NormalizeSiteURL(std::string_view text);
+
+// "Tue, 29 Jun 1999 12:34:56 GMT" → "1999/06/29 12:34:56"; "" for anything else, including a
+// text that begins with NUL (the Internet client's "no such header").
+std::string HttpDateToText(std::string_view text);
+
+// The local date and time now, "YYYY/MM/DD hh:mm:ss".
+std::string NowText();
+
+// Lines ended by CR LF, a lone CR or a lone LF; trailing empty lines dropped, at least one kept.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// The parts that end with a NUL; whatever follows the last NUL is dropped.
+std::vector<std::string> SplitFields(std::string_view text);
+
+// The longest beginning of the text followed by n spaces whose byte length is at most n:
+// n bytes, or n - 1 when a double-byte character would straddle the limit.
+std::string FitToBytes(std::string_view text, int16_t n);
+
+// Decimal text of a 16-bit number as the stores write it.
+std::string FlagText(int16_t value);
+
+}  // namespace tdw

@@ -1,0 +1,62 @@
+#include "core/utf8.h"
+
+namespace tdw {
+
+size_t Utf8CharLength(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  size_t n = 1;
+  if (lead >= 0xF0 && lead < 0xF8) {
+    n = 4;
+  } else if (lead >= 0xE0) {
+    n = lead < 0xF0 ? 3 : 1;
+  } else if (lead >= 0xC2) {
+    n = 2;
+  }
+  if (n > text.size()) return 1;
+  for (size_t i = 1; i < n; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return 1;
+  }
+  return n;
+}
+
+char32_t Utf8Decode(std::string_view text) {
+  const size_t n = Utf8CharLength(text);
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (n == 1) return lead < 0x80 ? lead : 0xFFFD;
+  char32_t cp = lead & (0x7F >> n);
+  for (size_t i = 1; i < n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  return cp;
+}
+
+size_t Utf8Length(std::string_view text) {
+  size_t count = 0;
+  while (!text.empty()) {
+    text.remove_prefix(Utf8CharLength(text));
+    ++count;
+  }
+  return count;
+}
+
+std::vector<std::string_view> Utf8Chars(std::string_view text) {
+  std::vector<std::string_view> chars;
+  while (!text.empty()) {
+    const size_t n = Utf8CharLength(text);
+    chars.push_back(text.substr(0, n));
+    text.remove_prefix(n);
+  }
+  return chars;
+}
+
+std::string_view Utf8Mid(std::string_view text, size_t start, size_t count) {
+  std::string_view rest = text;
+  for (size_t i = 0; i < start && !rest.empty(); ++i) rest.remove_prefix(Utf8CharLength(rest));
+  size_t bytes = 0;
+  for (size_t i = 0; i < count && bytes < rest.size(); ++i) {
+    bytes += Utf8CharLength(rest.substr(bytes));
+  }
+  return rest.substr(0, bytes);
+}
+
+std::string_view Utf8Left(std::string_view text, size_t count) { return Utf8Mid(text, 0, count); }
+
+}  // namespace tdw

@@ -1,0 +1,29 @@
+// Walking UTF-8 texts by character (code point). A malformed byte counts as one character.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tdw {
+
+// The byte length of the character at the front of a non-empty text.
+size_t Utf8CharLength(std::string_view text);
+
+// The code point at the front of a non-empty text (U+FFFD when malformed).
+char32_t Utf8Decode(std::string_view text);
+
+// The number of characters.
+size_t Utf8Length(std::string_view text);
+
+// The text split into its characters.
+std::vector<std::string_view> Utf8Chars(std::string_view text);
+
+// The first `count` characters (all of them when the text is shorter).
+std::string_view Utf8Left(std::string_view text, size_t count);
+
+// The characters from position `start` (0-based) on, at most `count` of them.
+std::string_view Utf8Mid(std::string_view text, size_t start, size_t count = std::string::npos);
+
+}  // namespace tdw

@@ -1,0 +1,70 @@
+#include "core/messages.h"
+
+#include <gtest/gtest.h>
+
+#include "core/app_error.h"
+#include "core/globals.h"
+#include "support/app_state_test.h"
+
+namespace tdw {
+namespace {
+
+class MessagesTest : public test::AppStateTest {};
+
+TEST_F(MessagesTest, ShowMessagePassesCaptionAndStyle) {
+  platform.ExpectMessage("質問", kStyleYesNo, kAnswerYes);
+  EXPECT_EQ(ShowMessage("質問", kStyleYesNo), kAnswerYes);
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(platform.messages[0].caption, "TDW");
+}
+
+TEST_F(MessagesTest, ShowErrorShowsErrorContextAndRestoresThePointer) {
+  platform.ExpectMessage("/tmp/x.HEDが見つかりません。", kStyleStop);
+  RunUserCommand([] {
+    BusyPointerOn();
+    BusyPointerOn();
+    Fail("/tmp/x.HEDが見つかりません。");
+  });
+  EXPECT_FALSE(platform.busy);
+  EXPECT_EQ(ErrorContext, "/tmp/x.HEDが見つかりません。") << "the next command clears it";
+}
+
+TEST_F(MessagesTest, ShowErrorWithoutContextShowsNumberAndDescription) {
+  platform.ExpectMessage("不明なエラーが発生しました。\r\n(6:オーバーフローしました。)",
+                         kStyleStop);
+  RunUserCommand([] { RaiseError(kErrOverflow); });
+}
+
+TEST_F(MessagesTest, UserCommandStartsWithEmptyErrorContext) {
+  ErrorContext = "前のコマンドの文";
+  platform.ExpectMessage("不明なエラーが発生しました。\r\n(9:インデックスが有効範囲にありません。)",
+                         kStyleStop);
+  const bool ok = RunUserCommand([] { throw std::out_of_range("row"); });
+  EXPECT_FALSE(ok);
+}
+
+TEST_F(MessagesTest, ArrivalSoundNeedsTheFlagAndAnExistingFile) {
+  const std::string wav = WriteFile("a.wav", "RIFF");
+  struct Case {
+    int16_t flag;
+    std::string file;
+    bool plays;
+  } cases[] = {{1, wav, true}, {0, wav, false}, {1, root + "gone.wav", false}, {1, root, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file + " flag " + std::to_string(c.flag));
+    platform.soundsPlayed.clear();
+    Options.useWav = c.flag;
+    Options.wavFile = c.file;
+    PlayArrivalSound();
+    EXPECT_EQ(platform.soundsPlayed.size(), c.plays ? 1u : 0u);
+  }
+}
+
+TEST_F(MessagesTest, IsFormOpenAsksThePlatform) {
+  platform.openWindows.insert(42);
+  EXPECT_TRUE(IsFormOpen(42));
+  EXPECT_FALSE(IsFormOpen(43));
+}
+
+}  // namespace
+}  // namespace tdw

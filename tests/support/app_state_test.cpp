@@ -1,0 +1,50 @@
+#include "support/app_state_test.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/globals.h"
+#include "core/platform.h"
+
+namespace tdw::test {
+
+void AppStateTest::SetUp() {
+  ResetGlobals();
+  std::string pattern = (std::filesystem::temp_directory_path() / "tdw-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  root = pattern + "/";
+  std::filesystem::create_directories(root + "dat/Plugin");
+  std::filesystem::create_directories(root + "plugins");
+  DataDir = root + "dat/";
+  PluginDir = root + "plugins/";
+  InstallPlatform(&platform);
+}
+
+void AppStateTest::TearDown() {
+  EXPECT_TRUE(platform.AllMessagesShown()) << "an expected message box was never shown";
+  InstallPlatform(nullptr);
+  ResetGlobals();
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+}
+
+std::string AppStateTest::WriteFile(const std::string& relativePath,
+                                    const std::string& bytes) const {
+  const std::string path = root + relativePath;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return path;
+}
+
+std::string AppStateTest::ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+}  // namespace tdw::test

@@ -1,0 +1,27 @@
+// The fixture every test of program logic starts from: fresh globals, a fresh temporary DataDir
+// (and PluginDir beside it) and the fake platform installed. Files are removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fake_platform.h"
+
+namespace tdw::test {
+
+class AppStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes raw bytes into a file below the temporary root; returns its full path.
+  std::string WriteFile(const std::string& relativePath, const std::string& bytes) const;
+  // The raw bytes of a file; "" when it does not exist.
+  static std::string ReadFileBytes(const std::string& path);
+
+  FakePlatform platform;
+  std::string root;  // temporary folder, ends with "/": root + "dat/" is DataDir
+};
+
+}  // namespace tdw::test

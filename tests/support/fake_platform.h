@@ -1,0 +1,84 @@
+// A scripted stand-in for the desktop. Message boxes are answered from a queue of expectations; a
+// box that was not expected fails the test (and is answered Cancel), so no test can hang on one.
+// Everything else the program asks of the desktop is recorded for the test to check.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/platform.h"
+
+namespace tdw::test {
+
+struct ShownMessage {
+  std::string prompt;
+  int16_t style = 0;
+  std::string caption;
+};
+
+struct ShownPopup {
+  PopupInfo record;
+  int32_t site = 0;
+};
+
+class FakePlatform : public Platform {
+ public:
+  // The next message box must show this prompt and style; it is answered with `answer`.
+  void ExpectMessage(std::string prompt, int16_t style, int16_t answer = kAnswerOk);
+  // Every expected box was shown.
+  bool AllMessagesShown() const { return expected_.empty(); }
+
+  int16_t MessageBox(const std::string& prompt, int16_t style, const std::string& caption) override;
+  void DoEvents() override;
+  void BusyPointer(bool on) override;
+  void ShellOpen(const std::string& target) override { shellOpened.push_back(target); }
+  void PlaySound(const std::string& path) override;
+
+  void AppendSiteLine(const std::string& text) override { siteLines.push_back(text); }
+  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void RemoveSiteLine(int32_t index) override;
+  int32_t SiteLineCount() override { return static_cast<int32_t>(siteLines.size()); }
+  void ClearSiteLines() override { siteLines.clear(); }
+
+  void ShowPopup(const PopupInfo& record, int32_t site) override;
+
+  void SetPollInterval(int32_t milliseconds) override { pollInterval = milliseconds; }
+  void ResetPollTicks() override { ++pollTickResets; }
+
+  bool IsWindowOpen(intptr_t handle) override { return openWindows.count(handle) > 0; }
+  int32_t OpenWindowCount() override;
+  void CloseOtherWindows() override;
+
+  // Runs on every DoEvents call, for tests that act while the program waits.
+  std::function<void()> onDoEvents;
+
+  std::vector<ShownMessage> messages;
+  int doEventsCalls = 0;
+  bool busy = false;
+  std::vector<bool> busyCalls;
+  std::vector<std::string> shellOpened;
+  std::vector<std::string> soundsPlayed;
+  std::vector<std::string> siteLines;
+  std::vector<ShownPopup> popups;
+  // The order of sounds and popups: "sound" or "popup".
+  std::vector<std::string> events;
+  int32_t pollInterval = 0;
+  int pollTickResets = 0;
+  // Window handles the program has open besides the site list and options windows.
+  std::set<intptr_t> openWindows;
+  int closeOtherWindowsCalls = 0;
+
+ private:
+  struct Expected {
+    std::string prompt;
+    int16_t style;
+    int16_t answer;
+  };
+  std::deque<Expected> expected_;
+};
+
+}  // namespace tdw::test
