@@ -1,0 +1,27 @@
+// The commands of tdwtool. Each prints UTF-8 JSON, one object per line, on stdout; a failure
+// prints the error text on stderr and gives exit status 1.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tdw::tool {
+
+struct ToolCommand {
+  const char* name;
+  const char* usage;  // the arguments, e.g. "DIR NAME"
+  const char* help;   // one line
+  size_t argumentCount;
+  std::function<void(const std::vector<std::string>& args)> run;
+};
+
+// Every command, in the order --help lists them.
+const std::vector<ToolCommand>& ToolCommands();
+
+// Prints one JSON object as a line on stdout.
+void PrintJsonLine(const nlohmann::json& object);
+
+}  // namespace tdw::tool
