@@ -34,8 +34,7 @@ class MessageStoreTest : public test::StoreTest {
     CreateStoreFile("MSGABC.ARC");
   }
   void PutRecord(const std::string& cp932) const {
-    Put("MSGABC.HED", HeaderImage() + EntryImage(0, 513));
-    Put("MSGABC.ARC", HeaderImage() + BlockImage(cp932, 0));
+    PutOneRecordStore("MSGABC.HED", "MSGABC.ARC", cp932);
   }
 };
 

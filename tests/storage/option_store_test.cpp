@@ -27,8 +27,7 @@ class OptionStoreTest : public test::StoreTest {
     CreateOptionStore();
   }
   void PutRecord(const std::string& cp932) const {
-    Put(kOptionStoreHeader, HeaderImage() + EntryImage(0, 513));
-    Put(kOptionStoreArchive, HeaderImage() + BlockImage(cp932, 0));
+    PutOneRecordStore(kOptionStoreHeader, kOptionStoreArchive, cp932);
   }
 };
 

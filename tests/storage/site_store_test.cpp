@@ -27,10 +27,8 @@ class SiteStoreTest : public test::StoreTest {
     CreateStoreFile(kSiteStoreHeader);
     CreateStoreFile(kSiteStoreArchive);
   }
-  // A site store whose record 0 is the given code page 932 text.
   void PutRecord(const std::string& cp932) const {
-    Put(kSiteStoreHeader, HeaderImage() + EntryImage(0, 513));
-    Put(kSiteStoreArchive, HeaderImage() + BlockImage(cp932, 0));
+    PutOneRecordStore(kSiteStoreHeader, kSiteStoreArchive, cp932);
   }
 };
 

@@ -9,6 +9,7 @@
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "storage/store_file.h"
+#include "storage/store_image.h"
 #include "support/app_state_test.h"
 
 namespace tdw::test {
@@ -24,6 +25,13 @@ class StoreTest : public AppStateTest {
   static std::string Bytes(const std::string& name) { return ReadFileBytes(Path(name)); }
   void Put(const std::string& name, const std::string& bytes) const {
     WriteFile("dat/" + name, bytes);
+  }
+
+  // A store whose only entry, record 0, is one block holding the code page 932 text.
+  void PutOneRecordStore(const std::string& header, const std::string& archive,
+                         const std::string& cp932) const {
+    Put(header, HeaderImage() + EntryImage(0, 513));
+    Put(archive, HeaderImage() + BlockImage(cp932, 0));
   }
 
   // Runs `action`, which must fail; returns the ErrorContext it left.
