@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/platform.h"
 #include "qt_app_test.h"
+#include "storage/option_store.h"
 #include "ui/frm_option.h"
 #include "ui/frm_site_list.h"
 #include "ui/option_entries.h"
@@ -86,6 +87,17 @@ TEST_F(OptionEntriesTest, FirstFaultInCheckingOrder) {
 
 class OptionDialogTest : public QtAppTest {
  protected:
+  void SetUp() override {
+    QtAppTest::SetUp();
+    CreateOptionStore();
+  }
+
+  static OptionSet Stored() {
+    OptionSet stored;
+    EXPECT_EQ(ReadOptions(stored), 0);
+    return stored;
+  }
+
   frmOption* OpenDialog() {
     qt.SiteList().OpenOptionDialog();
     return frmOption::Open();
@@ -194,6 +206,7 @@ TEST_F(OptionDialogTest, UpdateSavesTrimmedAndRestartsThePollPeriod) {
   EXPECT_EQ(Options.reloadTime, "7");
   EXPECT_EQ(Options.proxyAddress, "unused proxy");
   EXPECT_EQ(Options.popupDialog, 1);
+  EXPECT_EQ(Stored(), Options);
   EXPECT_EQ(siteList.Ticks(), 0);
   EXPECT_EQ(siteList.timLoadNews->interval(), 7000);
   EXPECT_TRUE(siteList.timLoadNews->isActive());
@@ -206,12 +219,15 @@ TEST_F(OptionDialogTest, OkClosesAfterSavingCancelWithout) {
   dialog->txtReloadTime->setText("9");
   dialog->cmdCancel->click();
   EXPECT_EQ(Options.reloadTime, "5");
+  OptionSet untouched;
+  EXPECT_EQ(ReadOptions(untouched), -2);
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
 
   dialog = OpenDialog();
   dialog->txtReloadTime->setText("9");
   dialog->cmdOK->click();
   EXPECT_EQ(Options.reloadTime, "9");
+  EXPECT_EQ(Stored().reloadTime, "9");
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
 }
 
@@ -247,6 +263,7 @@ TEST_F(OptionDialogTest, FirstRunRefusesEscAndCloseUntilOkSaves) {
   EXPECT_TRUE(checked);
   EXPECT_EQ(Options.reloadTime, "10");
   EXPECT_EQ(Options.useWav, 0);
+  EXPECT_EQ(Stored(), Options);
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
 }
 

@@ -24,20 +24,15 @@ class PopUpTest : public QtAppTest {
                  SiteEntry{"サイト二", "b/", 0, 1, 0, "", ""}};
   }
 
+  // The window that ShowPopup opened.
   QWidget* Show(const PopupInfo& record, int32_t site) {
+    const QWidgetList before = QApplication::topLevelWidgets();
     ShowPopup(record, site);
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    QWidget* newest = nullptr;
-    for (QWidget* w : windows) {
-      if (w->objectName() == QLatin1String("frmPopUp") && w->isVisible() && !shown_.contains(w)) {
-        newest = w;
-      }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == QLatin1String("frmPopUp") && !before.contains(w)) return w;
     }
-    shown_.append(newest);
-    return newest;
+    return nullptr;
   }
-
-  QList<QWidget*> shown_;
 };
 
 TEST_F(PopUpTest, ShowsTheSiteAndThePosting) {
