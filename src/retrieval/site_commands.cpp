@@ -43,16 +43,16 @@ void OpenRecordText(int32_t site, std::string PopupInfo::*field, const char* mis
   });
 }
 
-// Whether record `site` of the site store still holds SiteTable row `site`. Leaves ErrorContext
-// as it found it, so that the failure being handled is still shown with its own text.
-bool SiteRecordStillStored(int32_t site) {
+// Whether record `site` of the site store holds SiteTable row `site`. Leaves ErrorContext as it
+// found it, so that a failure being handled is still shown with its own text.
+bool StoreHoldsSite(int32_t site) {
   const std::string context = ErrorContext;
   bool stored = false;
   try {
     SiteEntry probe;
     stored = ReadSite(probe, site) == 0 && probe == SiteTable[static_cast<size_t>(site)];
   } catch (...) {
-    stored = true;  // unreadable: assume nothing moved
+    stored = false;  // unreadable: not known to hold the site
   }
   ErrorContext = context;
   return stored;
@@ -94,11 +94,12 @@ void RemoveSite(int32_t site) {
     if (ShowMessage(kConfirmRemove, kStyleYesNo) != kAnswerYes) return;
     if (!CloseOtherWindowsForRemoval()) return;
     BusyPointerOn();
+    const bool storedBefore = StoreHoldsSite(site);
     try {
       DeleteSite(site);
     } catch (...) {
       // A message file that cannot be deleted fails after the record has left the store.
-      if (!SiteRecordStillStored(site)) RemoveSiteRow(site);
+      if (storedBefore && !StoreHoldsSite(site)) RemoveSiteRow(site);
       throw;
     }
     RemoveSiteRow(site);

@@ -11,6 +11,10 @@
 namespace tdw::test {
 
 class SitesTest : public AppStateTest {
+ public:
+  // A plain posting with a one-line body.
+  static PopupInfo Posting(const std::string& subject, const std::string& dateTime);
+
  protected:
   void SetUp() override;
 
@@ -21,7 +25,6 @@ class SitesTest : public AppStateTest {
   int32_t AddRecord(int32_t site, const PopupInfo& record);
   int32_t AddPosting(int32_t site, const std::string& subject, const std::string& dateTime);
 
-  static PopupInfo Posting(const std::string& subject, const std::string& dateTime);
   // DataDir + "MSG" + name + ext.
   std::string MessagePath(const std::string& name, const std::string& ext) const;
   // The site line a site with this name, address and date shows when polled.
