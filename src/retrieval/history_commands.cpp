@@ -19,8 +19,8 @@ SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); 
 void ReplaceSiteLineDate(int32_t site, const std::string& updateDateTime) {
   const SiteEntry& entry = Site(site);
   const std::string date(Utf8Left(updateDateTime, 10));
-  CurrentPlatform().ReplaceSiteLine(
-      site, SiteListLine(entry.name, entry.address, date, entry.excluded));
+  CurrentPlatform().ReplaceSiteLine(site,
+                                    SiteListLine(entry.name, entry.address, date, entry.excluded));
 }
 
 void ClearStampAndWrite(int32_t site) {
@@ -36,7 +36,7 @@ std::string HistoryHeaderLine(const PopupInfo& record) {
 
 std::vector<std::string> HistoryHeaderLines(int32_t site) {
   std::vector<std::string> lines;
-  const int32_t count = EntryCount(MessageFileName("MSG.HED", site));
+  const int32_t count = EntryCount(MessageFileName(kMessageHeaderTemplate, site));
   for (int32_t n = count - 1; n >= 0; --n) {
     PopupInfo record;
     if (ReadMessage(record, n, site) == 0) lines.push_back(HistoryHeaderLine(record));

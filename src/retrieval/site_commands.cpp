@@ -23,7 +23,7 @@ constexpr const char* kCloseWindowsToRemove =
 
 // The newest message record that reads, whatever its kind.
 std::optional<PopupInfo> LastReadableRecord(int32_t site) {
-  const int32_t count = EntryCount(MessageFileName("MSG.HED", site));
+  const int32_t count = EntryCount(MessageFileName(kMessageHeaderTemplate, site));
   for (int32_t n = count - 1; n >= 0; --n) {
     PopupInfo record;
     if (ReadMessage(record, n, site) == 0) return record;
@@ -84,9 +84,7 @@ bool RefuseBuiltInSite(int32_t site) {
 
 void OpenHomePage(int32_t site) { OpenRecordText(site, &PopupInfo::URL, kNoHomePage); }
 
-void SendMailToAdmin(int32_t site) {
-  OpenRecordText(site, &PopupInfo::AdminEMail, kNoAdminMail);
-}
+void SendMailToAdmin(int32_t site) { OpenRecordText(site, &PopupInfo::AdminEMail, kNoAdminMail); }
 
 void RemoveSite(int32_t site) {
   if (RefuseBuiltInSite(site)) return;

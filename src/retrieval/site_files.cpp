@@ -7,7 +7,9 @@
 
 namespace tdw {
 
-std::string MessageHeaderPathFor(const std::string& name) { return DataDir + "MSG" + name + ".HED"; }
+std::string MessageHeaderPathFor(const std::string& name) {
+  return DataDir + "MSG" + name + ".HED";
+}
 
 std::string FreeSiteName(const std::string& name) {
   std::string candidate = name;
@@ -19,13 +21,13 @@ std::string FreeSiteName(const std::string& name) {
 
 std::string FreeTemporarySiteName() {
   for (int k = 0;; ++k) {
-    const std::string name = "(サイト名未取得[" + std::to_string(k) + "])";
+    std::string name = "(サイト名未取得[" + std::to_string(k) + "])";
     if (!FileExists(MessageHeaderPathFor(name))) return name;
   }
 }
 
 void CreateMissingMessageFiles(int32_t site) {
-  for (const char* templateName : {"MSG.HED", "MSG.ARC"}) {
+  for (const char* templateName : {kMessageHeaderTemplate, kMessageArchiveTemplate}) {
     const std::string file = MessageFileName(templateName, site);
     if (!FileExists(DataDir + file)) CreateStoreFile(file);
   }

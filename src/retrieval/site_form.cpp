@@ -15,8 +15,7 @@ namespace tdw {
 
 namespace {
 
-constexpr const char* kInvalidNameText =
-    "サイト名には \\/:,;*?\"<>| の文字は使用できません。";
+constexpr const char* kInvalidNameText = "サイト名には \\/:,;*?\"<>| の文字は使用できません。";
 constexpr const char* kNoAddressText = "値が入力されていません。";
 constexpr const char* kDuplicateAddressText = "既に同じURLのサイトが登録されています。";
 
@@ -57,12 +56,12 @@ void TakeFields(SiteEntry& entry, const SiteForm& form) {
 void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
                     const std::string& newName) {
   const std::string oldName = entry.name;
-  const std::string oldHeader = DataDir + MessageFileName("MSG.HED", site);
-  const std::string oldArchive = DataDir + MessageFileName("MSG.ARC", site);
+  const std::string oldHeader = DataDir + MessageFileName(kMessageHeaderTemplate, site);
+  const std::string oldArchive = DataDir + MessageFileName(kMessageArchiveTemplate, site);
   entry.name = newName;
   try {
-    CopyFileNamed(oldHeader, DataDir + MessageFileName("MSG.HED", site));
-    CopyFileNamed(oldArchive, DataDir + MessageFileName("MSG.ARC", site));
+    CopyFileNamed(oldHeader, DataDir + MessageFileName(kMessageHeaderTemplate, site));
+    CopyFileNamed(oldArchive, DataDir + MessageFileName(kMessageArchiveTemplate, site));
     ErrorContext.clear();
     TakeFields(entry, form);
     WriteSite(entry, site);
@@ -110,7 +109,8 @@ SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
 
 bool SaveSiteEntry(SiteForm& form, int32_t site) {
   if (site < 0) return false;
-  if (static_cast<int32_t>(SiteTable.size()) <= site) SiteTable.resize(static_cast<size_t>(site) + 1);
+  if (static_cast<int32_t>(SiteTable.size()) <= site)
+    SiteTable.resize(static_cast<size_t>(site) + 1);
   return RunUserCommand([&] { Save(form, site); });
 }
 

@@ -10,14 +10,14 @@ namespace tdw {
 
 // The dialog's boxes; flags are check box values (0 clear, 1 ticked).
 struct SiteForm {
-  bool addMode = false;       // the name box is hidden
-  std::string name;           // txtSiteName
-  std::string address;        // txtSiteURL
-  std::string lastModified;   // txtLastUpdate
-  std::string pluginName;     // txtPlugin
-  int16_t urlFollow = 0;      // chkReloadURL
-  int16_t excluded = 0;       // chkRMFlag
-  int16_t noProxy = 0;        // chkUseProxy
+  bool addMode = false;      // the name box is hidden
+  std::string name;          // txtSiteName
+  std::string address;       // txtSiteURL
+  std::string lastModified;  // txtLastUpdate
+  std::string pluginName;    // txtPlugin
+  int16_t urlFollow = 0;     // chkReloadURL
+  int16_t excluded = 0;      // chkRMFlag
+  int16_t noProxy = 0;       // chkUseProxy
 };
 
 enum class SiteFormField { kNone, kName, kAddress };

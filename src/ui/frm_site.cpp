@@ -118,9 +118,9 @@ void frmSite::BuildControls() {
   txtPlugin = NewTextBox(this, "txtPlugin", "", TwipRect(960, 1200, 3615, 300));
   txtPlugin->setReadOnly(true);
   SetBackground(txtPlugin, palette().color(QPalette::Button));
-  chkUseProxy = NewCheckBox(this, "chkUseProxy", "ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない",
-                            "チェックするとプロキシを経由しないで接続します",
-                            TwipRect(120, 1605, 4455, 255));
+  chkUseProxy =
+      NewCheckBox(this, "chkUseProxy", "ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない",
+                  "チェックするとプロキシを経由しないで接続します", TwipRect(120, 1605, 4455, 255));
   chkReloadURL = NewCheckBox(this, "chkReloadURL", "URLが変更された時は自動的に更新する",
                              "対象のサイトのＵＲＬの変更情報を受信した際に、"
                              "自動的に対象先のＵＲＬの更新をかけます",
@@ -142,8 +142,9 @@ void frmSite::BuildControls() {
 
 void frmSite::chkRMFlag_Click() {
   const bool excluded = chkRMFlag->isChecked();
-  for (QWidget* control : {static_cast<QWidget*>(txtSiteName), static_cast<QWidget*>(txtSiteURL),
-                           static_cast<QWidget*>(chkReloadURL), static_cast<QWidget*>(chkUseProxy)}) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(txtSiteName), static_cast<QWidget*>(txtSiteURL),
+        static_cast<QWidget*>(chkReloadURL), static_cast<QWidget*>(chkUseProxy)}) {
     control->setEnabled(!excluded);
   }
   const QColor background = excluded ? palette().color(QPalette::Button) : QColor(Qt::white);
@@ -199,7 +200,8 @@ bool frmSite::Apply() {
 }
 
 bool frmSite::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     close();
     return true;
   }

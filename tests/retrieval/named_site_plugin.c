@@ -20,8 +20,8 @@ static int LoadEnabled(void* self) {
   return TDW_PLUGIN_TRUE;
 }
 
-static int IO(void* self, TdwPostingsTable* table, const char* lastModified,
-              const char* document, size_t length) {
+static int IO(void* self, TdwPostingsTable* table, const char* lastModified, const char* document,
+              size_t length) {
   (void)self;
   (void)table;
   (void)lastModified;
@@ -50,8 +50,7 @@ static const TdwPluginFunctions kFunctions = {
 };
 
 TDW_PLUGIN_EXPORT const TdwPluginFunctions* tdw_plugin_create(uint32_t hostVersion,
-                                                              const char* className,
-                                                              void** self) {
+                                                              const char* className, void** self) {
   const size_t length = strlen(className);
   const size_t suffix = sizeof kSuffix - 1;
   if (hostVersion != TDW_PLUGIN_ABI_VERSION || length <= suffix || length - suffix >= 256 ||

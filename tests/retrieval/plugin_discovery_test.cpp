@@ -49,8 +49,8 @@ TEST_F(PluginDiscoveryTest, YesSubscribesToThePluginsSite) {
   DiscoverPlugins();
 
   ASSERT_EQ(SiteTable.size(), 2u);
-  const SiteEntry expected{"Plain List Example", "news.tidewell.example/plain-list.txt", 0, 1, 0,
-                           "", "PlainList"};
+  const SiteEntry expected{
+      "Plain List Example", "news.tidewell.example/plain-list.txt", 0, 1, 0, "", "PlainList"};
   EXPECT_EQ(SiteTable[1], expected);
   SiteEntry stored;
   ASSERT_EQ(ReadSite(stored, 1), 0);
@@ -142,33 +142,37 @@ TEST_F(PluginDiscoveryTest, SiteNamesAreTakenOverUnlessTheyWouldLeaveTheDataFold
   }
 }
 
-TEST_F(PluginDiscoveryTest, KeepingTheOpenWindowsSkipsRegistrationButNotTheMarker) {
+TEST_F(PluginDiscoveryTest, OpenWindowsAreClosedOnlyAfterYesAndTheMarkerIsWrittenEitherWay) {
+  struct Case {
+    const char* name;
+    int16_t answer;
+    bool registered;
+  };
+  const Case cases[] = {
+      {"Yes closes them and registers", kAnswerYes, true},
+      {"No keeps them and skips registration", kAnswerNo, false},
+      {"Cancel keeps them and skips registration", kAnswerCancel, false},
+  };
   InstallExample();
-  platform.openWindows = {4, 5};
-  platform.ExpectMessage(Question("PlainList"), kStyleYesNo, kAnswerYes);
-  platform.ExpectMessage(
-      "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?",
-      kStyleYesNoCancel, kAnswerNo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(PluginMarkerPath("PlainList"));
+    SiteTable.resize(1);
+    platform.siteLines.resize(1);
+    platform.closeOtherWindowsCalls = 0;
+    platform.openWindows = {4, 5};
+    platform.ExpectMessage(Question("PlainList"), kStyleYesNo, kAnswerYes);
+    platform.ExpectMessage(
+        "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?",
+        kStyleYesNoCancel, c.answer);
 
-  DiscoverPlugins();
+    DiscoverPlugins();
 
-  EXPECT_EQ(SiteTable.size(), 1u);
-  EXPECT_EQ(platform.closeOtherWindowsCalls, 0);
-  EXPECT_TRUE(Marked("PlainList"));
-}
-
-TEST_F(PluginDiscoveryTest, RegistrationClosesTheOpenWindowsAfterYes) {
-  InstallExample();
-  platform.openWindows = {4, 5};
-  platform.ExpectMessage(Question("PlainList"), kStyleYesNo, kAnswerYes);
-  platform.ExpectMessage(
-      "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?",
-      kStyleYesNoCancel, kAnswerYes);
-
-  DiscoverPlugins();
-
-  EXPECT_EQ(platform.closeOtherWindowsCalls, 1);
-  EXPECT_EQ(SiteTable.size(), 2u);
+    EXPECT_EQ(platform.closeOtherWindowsCalls, c.registered ? 1 : 0);
+    EXPECT_EQ(SiteTable.size(), c.registered ? 2u : 1u);
+    EXPECT_EQ(platform.siteLines.size(), SiteTable.size());
+    EXPECT_TRUE(Marked("PlainList"));
+  }
 }
 
 TEST_F(PluginDiscoveryTest, PluginThatCannotBeCreatedEndsDiscoveryWithoutAMarker) {

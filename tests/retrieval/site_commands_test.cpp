@@ -151,8 +151,7 @@ TEST_F(SiteCommandsTest, RecordThatCannotBeDeletedKeepsTheRowAndLine) {
   SiteTable.push_back(SiteEntry{"ghost", "ghost.example/", 0, 1, 0, "", ""});
   platform.siteLines.push_back("ghost");
   ExpectRemoveQuestions(kAnswerYes, kAnswerYes);
-  platform.ExpectMessage("TDWSITE.HEDで存在しないデータの読み込み処理が発生しました。",
-                         kStyleStop);
+  platform.ExpectMessage("TDWSITE.HEDで存在しないデータの読み込み処理が発生しました。", kStyleStop);
 
   RemoveSite(6);
 
@@ -167,8 +166,7 @@ struct OpenCase {
   std::string expectedTarget;      // "" when the notice is expected
 };
 
-PopupInfo WithContact(const std::string& subject, const std::string& url,
-                      const std::string& mail) {
+PopupInfo WithContact(const std::string& subject, const std::string& url, const std::string& mail) {
   PopupInfo record = SitesTest::Posting(subject, "2026/12/01 10:00:00");
   record.URL = url;
   record.AdminEMail = mail;

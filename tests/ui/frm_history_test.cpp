@@ -1,5 +1,6 @@
 #include "ui/frm_history.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -74,8 +74,8 @@ TEST_F(HistoryWindowTest, OpensOnTheSiteWithItsPostingsNewestFirst) {
   EXPECT_EQ(window->cmbSiteName->count(), 2);
   EXPECT_EQ(window->cmbSiteName->itemText(1).toStdString(), "ニュース");
   EXPECT_EQ(window->cmbSiteName->currentIndex(), site);
-  EXPECT_EQ(Lines(), (std::vector<std::string>{Header(4), Header(3), Header(2), Header(1),
-                                               Header(0)}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{Header(4), Header(3), Header(2), Header(1), Header(0)}));
   EXPECT_TRUE(window->lblURL->isHidden());
   EXPECT_TRUE(window->cmdView->isHidden());
   EXPECT_TRUE(window->txtBody->toPlainText().isEmpty());

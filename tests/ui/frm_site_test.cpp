@@ -1,5 +1,6 @@
 #include "ui/frm_site.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -7,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -158,10 +158,9 @@ TEST_F(SiteDialogTest, EditingAnExcludedSiteOpensWithTheBoxesDisabled) {
   EXPECT_TRUE(dialog->txtPlugin->isReadOnly());
   EXPECT_TRUE(dialog->chkRMFlag->isChecked());
   EXPECT_TRUE(dialog->chkUseProxy->isChecked());
-  for (QWidget* box : {static_cast<QWidget*>(dialog->txtSiteName),
-                       static_cast<QWidget*>(dialog->txtSiteURL),
-                       static_cast<QWidget*>(dialog->chkReloadURL),
-                       static_cast<QWidget*>(dialog->chkUseProxy)}) {
+  for (QWidget* box :
+       {static_cast<QWidget*>(dialog->txtSiteName), static_cast<QWidget*>(dialog->txtSiteURL),
+        static_cast<QWidget*>(dialog->chkReloadURL), static_cast<QWidget*>(dialog->chkUseProxy)}) {
     SCOPED_TRACE(box->objectName().toStdString());
     EXPECT_FALSE(box->isEnabled());
   }
