@@ -12,11 +12,14 @@
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "support/app_state_test.h"
+#include "support/error_of.h"
 #include "support/loopback_http_server.h"
 #include "support/tinyproxy_process.h"
 
 namespace tdw {
 namespace {
+
+using test::ErrorOf;
 
 using test::HttpReply;
 using test::LoopbackHttpServer;
@@ -57,16 +60,6 @@ class SiteCheckTest : public test::AppStateTest {
   void InstallPlugin(const char* library, const std::string& pluginName) {
     std::filesystem::copy_file(library, PluginDir + pluginName + ".so");
   }
-  static AppError ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const AppError& e) {
-      return e;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return AppError(0, "");
-  }
-
   LoopbackHttpServer server;
   CheckList list;
   ResultList results;
