@@ -10,8 +10,13 @@ void PrintJsonLine(const nlohmann::json& object) {
   std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 }
 
+void RunParse(const std::vector<std::string>& args);  // parse_command.cpp
+
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
+      {"parse", "FILE",
+       "the postings of a popup information file (code page 932), as subscribers read them", 1,
+       RunParse},
   };
   return commands;
 }
