@@ -35,5 +35,3 @@ void ParseDocument(benchmark::State& state) {
 BENCHMARK(ParseDocument)->RangeMultiplier(8)->Range(8, 4096);
 
 }  // namespace
-
-BENCHMARK_MAIN();
