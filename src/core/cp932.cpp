@@ -14,8 +14,12 @@ namespace {
 // One converter per direction and thread; iconv_t is not safe to share between threads.
 class Converter {
  public:
+  // iconv_open's failure value.
+  static inline const iconv_t kInvalid =
+      reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+    if (cd_ == kInvalid) {
       throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
     }
   }

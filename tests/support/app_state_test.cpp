@@ -33,7 +33,7 @@ void AppStateTest::TearDown() {
 
 std::string AppStateTest::WriteFile(const std::string& relativePath,
                                     const std::string& bytes) const {
-  const std::string path = root + relativePath;
+  std::string path = root + relativePath;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
