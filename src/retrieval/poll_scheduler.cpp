@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "core/platform.h"
 #include "retrieval/reception.h"
 #include "retrieval/site_check.h"
 

@@ -22,15 +22,16 @@ namespace {
 constexpr const char* kNothingNewText = "ポップアップ情報はありません。";
 constexpr const char* kAddressChangedSubject = "ＵＲＬが更新されました";
 constexpr const char* kAddressAnnouncedSubject = "ＵＲＬの変更が通知されました";
-constexpr const char* kAddressKeptLine = "このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。";
+constexpr const char* kAddressKeptLine =
+    "このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。";
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
 void ReplaceLine(int32_t site, const std::string& dateTime) {
   const SiteEntry& entry = Site(site);
   CurrentPlatform().ReplaceSiteLine(
-      site, SiteListLine(entry.name, entry.address, std::string(Utf8Left(dateTime, 10)),
-                         entry.excluded));
+      site,
+      SiteListLine(entry.name, entry.address, std::string(Utf8Left(dateTime, 10)), entry.excluded));
 }
 
 // What a new record is compared with, and the record number it is written at.
@@ -110,8 +111,9 @@ bool ReceiveResults(const CheckList& list, const ResultList& results, int16_t au
   bool shown = false;
   bool announced = false;
   for (size_t row = 0; row + 1 < list.size(); ++row) {
-    const auto found = std::find_if(SiteTable.begin(), SiteTable.end(),
-                                    [&](const SiteEntry& e) { return e.address == list[row].address; });
+    const auto found = std::find_if(SiteTable.begin(), SiteTable.end(), [&](const SiteEntry& e) {
+      return e.address == list[row].address;
+    });
     if (found == SiteTable.end()) continue;
     const auto site = static_cast<int32_t>(found - SiteTable.begin());
     for (int32_t k = list[row + 1].firstResult - 1; k >= list[row].firstResult; --k) {

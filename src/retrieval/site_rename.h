@@ -18,7 +18,8 @@ struct MessageFiles {
 // When `announced` names the site differently, copies its message files to the new name and
 // renames the site in SiteTable; returns the old files for DeleteRenamedFiles. The new name is the
 // announced one without the characters a file name cannot hold, with " #" and the lowest free
-// number appended when DataDir already holds a header file of that name. When a copy fails the site keeps its name and files, the partial copy is removed and the error is raised.
+// number appended when DataDir already holds a header file of that name. When a copy fails the site
+// keeps its name and files, the partial copy is removed and the error is raised.
 std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& announced);
 
 // Deletes the old message files of a rename.

@@ -23,5 +23,7 @@ const std::vector<ToolCommand>& ToolCommands();
 
 // Prints one JSON object as a line on stdout.
 void PrintJsonLine(const nlohmann::json& object);
+// The same with the keys in the order given.
+void PrintOrderedJsonLine(const nlohmann::ordered_json& object);
 
 }  // namespace tdw::tool
