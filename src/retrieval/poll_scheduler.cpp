@@ -17,14 +17,6 @@ struct PollRun {
 };
 PollRun currentRun;
 
-class RunScope {
- public:
-  explicit RunScope(int16_t automatic) { currentRun = {true, automatic == 0}; }
-  ~RunScope() { currentRun = {}; }
-  RunScope(const RunScope&) = delete;
-  RunScope& operator=(const RunScope&) = delete;
-};
-
 CheckList BuildCheckList() {
   CheckList list;
   for (const SiteEntry& site : SiteTable) {
@@ -62,13 +54,16 @@ void RunPoll() {
 
 bool PollRunning() { return currentRun.running; }
 
+PollRunScope::PollRunScope(int16_t automatic) { currentRun = {true, automatic == 0}; }
+PollRunScope::~PollRunScope() { currentRun = {}; }
+
 void PollAllSites(int16_t automatic) {
   if (currentRun.running) {
     if (automatic == 0) currentRun.userAsked = true;
     return;
   }
   if (SiteTable.empty()) return;
-  const RunScope scope(automatic);
+  const PollRunScope scope(automatic);
   try {
     RunPoll();
   } catch (...) {

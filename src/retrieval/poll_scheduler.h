@@ -16,7 +16,18 @@ inline constexpr const char* kConnectionFailedText =
 // user's run, so its results are announced to the user as if the user had started it.
 void PollAllSites(int16_t automatic);
 
-// True while a poll run is under way.
+// True while a run is under way: a poll, or another run that holds a PollRunScope.
 bool PollRunning();
+
+// Marks a run under way for as long as it lives, so that no poll starts in its middle. A single
+// site's reload, which shares SiteTable and the message stores with a poll, holds one too; it
+// must not be created while PollRunning().
+class PollRunScope {
+ public:
+  explicit PollRunScope(int16_t automatic);
+  ~PollRunScope();
+  PollRunScope(const PollRunScope&) = delete;
+  PollRunScope& operator=(const PollRunScope&) = delete;
+};
 
 }  // namespace tdw

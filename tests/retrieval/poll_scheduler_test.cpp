@@ -157,6 +157,19 @@ TEST_F(PollAllSitesTest, UsersRequestDuringATimerRunMakesItAUsersRun) {
   EXPECT_EQ(Hits("a"), 2);
 }
 
+TEST_F(PollAllSitesTest, NoPollStartsWhileASingleSiteReloadHoldsTheRun) {
+  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
+  {
+    const PollRunScope reload(0);
+    PollAllSites(1);
+    PollAllSites(0);
+    EXPECT_EQ(Hits("a"), 0);
+  }
+  EXPECT_FALSE(PollRunning());
+  PollAllSites(1);
+  EXPECT_EQ(Hits("a"), 1);
+}
+
 TEST_F(PollAllSitesTest, NextRunStartsOnceTheLastHasEnded) {
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   platform.ExpectMessage("インターネットのセッションスタートに失敗しました。", kStyleStop);
