@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tdw::test {
@@ -55,7 +56,9 @@ class LoopbackHttpServer {
   // Declares what a request for `target` (a path such as "/a.txt", or an absolute address) gets.
   // Undeclared targets get a 404 reply.
   void Serve(const std::string& target, CannedReply reply);
-  void Serve(const std::string& target, std::string bytes) { Serve(target, CannedReply{bytes}); }
+  void Serve(const std::string& target, std::string bytes) {
+    Serve(target, CannedReply{std::move(bytes)});
+  }
 
   const std::string& host() const { return host_; }  // "127.x.y.z"
   uint16_t port() const { return port_; }

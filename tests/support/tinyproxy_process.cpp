@@ -17,8 +17,6 @@
 
 #include "support/loopback_http_server.h"
 
-extern char** environ;
-
 namespace tdw::test {
 namespace {
 
