@@ -20,13 +20,7 @@ PollRun currentRun;
 CheckList BuildCheckList() {
   CheckList list;
   for (const SiteEntry& site : SiteTable) {
-    if (site.excluded != 0) continue;
-    CheckEntry row;
-    row.address = site.address;
-    row.noProxy = site.noProxy;
-    row.lastModified = site.lastModified;
-    row.pluginName = site.pluginName;
-    list.push_back(row);
+    if (site.excluded == 0) list.push_back(CheckEntryFor(site));
   }
   list.push_back(CheckEntry{});  // the closing row
   return list;

@@ -86,7 +86,7 @@ TEST_F(CheckCommandTest, PrintsWhatAUsersPollShowsAndStoresItAsTheProgramDoes) {
   EXPECT_EQ(run.events[5]["Subject"], "二");
   EXPECT_EQ(run.events[5]["Body"], "本文\r\n");
   EXPECT_EQ(run.events[4]["site"], 0);
-  EXPECT_EQ(run.events[4]["text"].get<std::string>().substr(0, 10), "新しい名前");
+  EXPECT_EQ(run.events[4]["text"].get<std::string>().rfind("新しい名前 ", 0), 0u);
   EXPECT_EQ(run.events[6]["text"], "プロキシまたはサーバーへの接続に失敗しました。");
   EXPECT_EQ(run.events[6]["style"], 16);
 
