@@ -67,6 +67,13 @@ TEST_F(Reception, TimerRunWithPopupOptionOffStoresAndUpdatesTheLineSilently) {
   EXPECT_TRUE(platform.messages.empty());
 }
 
+TEST_F(Reception, ListLineShowsTheFirstTenCharactersOfTheDate) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  Receive(site, {Posting("一", "令和六年一月五日午前十時")}, 1);
+  EXPECT_EQ(platform.siteLines[0],
+            SiteListLine("サイト", "a.example/info.txt", "令和六年一月五日午前", 0));
+}
+
 TEST_F(Reception, UserRunAnnouncesWhateverThePopupOptionSays) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   Options.popupDialog = 0;
@@ -240,18 +247,27 @@ TEST_F(Reception, NumberedSiteAlternatesBetweenTwoNumbersWhileThePlainNameIsTake
   EXPECT_TRUE(MessageFileExists("Shop", ".HED"));
 }
 
-TEST_F(Reception, NameThatDiffersOnlyByInvalidCharactersIsNoRename) {
-  const int32_t site = AddSite("AB", "a.example/");
-  PopupInfo record = Posting("一", "2024/01/01 00:00:00");
-  record.SiteName = "A:B";
-  ASSERT_TRUE(StorePosting(site, record));
-  EXPECT_EQ(SiteTable[0].name, "AB");
-
-  record = Posting("二", "2024/01/02 00:00:00");
-  record.SiteName = "///";
-  ASSERT_TRUE(StorePosting(site, record));
-  EXPECT_EQ(SiteTable[0].name, "AB") << "a name of nothing but invalid characters is ignored";
-  EXPECT_TRUE(MessageFileExists("AB", ".HED"));
+TEST_F(Reception, AnnouncedNameLosesWhatAFileNameCannotHold) {
+  struct Case {
+    const char* name;
+    std::string announced;
+    std::string expected;
+  } cases[] = {
+      {"only invalid characters differ: no rename", "A:B", "AB"},
+      {"nothing but invalid characters: ignored", "///", "AB"},
+      {"a NUL would cut the file name short", std::string("C\0D", 3), "CD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    const int32_t site = AddSite("AB", "a.example/");
+    PopupInfo record = Posting("一", "2024/01/01 00:00:00");
+    record.SiteName = c.announced;
+    ASSERT_TRUE(StorePosting(site, record));
+    EXPECT_EQ(SiteTable[0].name, c.expected);
+    EXPECT_TRUE(MessageFileExists(c.expected, ".HED"));
+    EXPECT_THAT(Subjects(site), ElementsAre("一"));
+  }
 }
 
 TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
