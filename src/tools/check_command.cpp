@@ -1,5 +1,3 @@
-#include "tools/check_command.h"
-
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -10,6 +8,7 @@
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "tools/tool_command.h"
 
 namespace tdw::tool {
 
@@ -89,6 +88,9 @@ void LoadOptions() {
   if (ReadOptions(Options) != 0) Fail(kOptionSettingsDamagedText);
 }
 
+}  // namespace
+
+// tdwtool check DIR; declared in tool_commands.cpp.
 void RunCheck(const std::vector<std::string>& args) {
   std::string dir = args[0];
   AddDirSep(dir);
@@ -104,15 +106,6 @@ void RunCheck(const std::vector<std::string>& args) {
   InstallPlatform(&platform);
   PollAllSites(0);
   InstallPlatform(nullptr);
-}
-
-}  // namespace
-
-ToolCommand CheckCommand() {
-  return {"check", "DIR",
-          "one user's poll of the sites in the data folder DIR, storing what is new; prints the "
-          "popups, messages, sounds and list lines the program would show",
-          1, RunCheck};
 }
 
 }  // namespace tdw::tool

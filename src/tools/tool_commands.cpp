@@ -1,6 +1,5 @@
 #include <iostream>
 
-#include "tools/check_command.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
@@ -19,9 +18,18 @@ void PrintLine(const Json& object) {
 void PrintJsonLine(const nlohmann::json& object) { PrintLine(object); }
 void PrintOrderedJsonLine(const nlohmann::ordered_json& object) { PrintLine(object); }
 
+void RunParse(const std::vector<std::string>& args);  // parse_command.cpp
+void RunCheck(const std::vector<std::string>& args);  // check_command.cpp
+
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
-      CheckCommand(),
+      {"parse", "FILE",
+       "the postings of a popup information file (code page 932), as subscribers read them", 1,
+       RunParse},
+      {"check", "DIR",
+       "one user's poll of the sites in the data folder DIR, storing what is new as the program "
+       "does; prints the popups, messages, sounds and list lines it would show",
+       1, RunCheck},
   };
   return commands;
 }

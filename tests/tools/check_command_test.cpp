@@ -1,9 +1,7 @@
 // tdwtool check run as its own process on a data folder whose sites live on a loopback server.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
+#include "support/run_process.h"
 
 namespace tdw {
 namespace {
@@ -30,22 +29,13 @@ struct ToolRun {
 class CheckCommandTest : public test::AppStateTest {
  protected:
   // Runs tdwtool check on the folder; stdout is read as JSON lines, stderr kept as text.
-  ToolRun RunTool(const std::string& args) {
-    ToolRun run;
-    const std::string errFile = root + "stderr.txt";
-    const std::string command = std::string(TDWTOOL_PATH) + " check " + args + " 2>" + errFile;
-    FILE* out = popen(command.c_str(), "r");
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
-    const int status = pclose(out);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  static ToolRun RunTool(const std::string& dir) {
+    const test::ProcessResult result = test::RunProcess({TDW_TOOL_PATH, "check", dir});
+    ToolRun run{result.exitStatus, {}, result.err};
     size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-      run.events.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+    for (size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      run.events.push_back(nlohmann::json::parse(result.out.substr(start, end - start)));
     }
-    run.errors = ReadFileBytes(errFile);
     return run;
   }
 

@@ -1,0 +1,39 @@
+// The option store: the program options as record 0 of "TDWOPT.HED"/"TDWOPT.ARC". Layout:
+// docs/store-format.md. The global Options is the working copy; it is written whenever it changes.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+
+namespace tdw {
+
+inline constexpr const char* kOptionStoreHeader = "TDWOPT.HED";
+inline constexpr const char* kOptionStoreArchive = "TDWOPT.ARC";
+inline constexpr const char* kOptionDataErrorText =
+    "オプションデータの入出力時に異常が発生しました。";
+inline constexpr const char* kOptionSettingsDamagedText =
+    "オプション設定のデータが破損しています。";
+inline constexpr const char* kWavFileMissingText = "ＷＡＶファイルが存在しません。";
+inline constexpr const char* kFirstRunWavFileName = "Tidewell.wav";
+
+// 0: options filled from record 0; -1: record 0 is deleted or empty; -2: no record 0. Unchanged
+// for -1 and -2; a damaged record fails with the option-data text, earlier fields already set.
+int16_t ReadOptions(OptionSet& options);
+
+// Stores the options as record 0 (replacing it, or adding it to an empty store).
+void WriteOptions(const OptionSet& options);
+
+// Returns when the global Options are plausible: flags 0 to 2, port and reload time digits or
+// empty, and the WAV file present while its flag is 1. Fails with the text of the first check
+// that does not hold.
+void CheckStoredOptions();
+
+// The store part of the first-run set-up: both option files made anew, holding no record.
+void CreateOptionStore();
+
+// The values the first run offers: WAV on with the program folder's "Tidewell.wav", reload
+// time "10", popups on, everything else off or empty.
+OptionSet FirstRunOptions();
+
+}  // namespace tdw

@@ -1,0 +1,40 @@
+#include "storage/record_fields.h"
+
+#include "core/app_error.h"
+#include "core/text.h"
+
+namespace tdw {
+
+std::string JoinFields(std::initializer_list<std::string_view> fields) {
+  std::string record;
+  for (const std::string_view field : fields) {
+    for (const char c : field) {
+      if (c != '\0') record += c;
+    }
+    record += '\0';
+  }
+  return record;
+}
+
+const std::string& FieldAt(const std::vector<std::string>& fields, size_t i) {
+  if (i >= fields.size()) RaiseError(kErrIndexOutOfRange);
+  return fields[i];
+}
+
+int16_t NumberFieldAt(const std::vector<std::string>& fields, size_t i) {
+  const std::string text = Trim(FieldAt(fields, i));
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+  if (digits.empty()) RaiseError(kErrTypeMismatch);
+  int32_t magnitude = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') RaiseError(kErrTypeMismatch);
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > 32768) RaiseError(kErrOverflow);
+  }
+  const int32_t value = negative ? -magnitude : magnitude;
+  if (value > INT16_MAX) RaiseError(kErrOverflow);
+  return static_cast<int16_t>(value);
+}
+
+}  // namespace tdw

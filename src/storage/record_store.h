@@ -1,0 +1,88 @@
+// The record store: a numbered list of text records kept in a header file (".HED": a fixed header
+// and one 6-byte index entry per record) and an archive file (".ARC": chained 512-byte blocks).
+// The layout is described in docs/store-format.md. Names are bare file names inside DataDir; every
+// operation opens and closes its own files, so nothing stays open between calls. Failures throw
+// AppError with the step's text in ErrorContext; success leaves ErrorContext empty.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace tdw {
+
+inline constexpr int64_t kStoreHeaderSize = 512;
+inline constexpr int64_t kIndexEntrySize = 6;
+inline constexpr int64_t kBlockSize = 512;
+inline constexpr size_t kBlockTextSize = 508;
+inline constexpr int16_t kEntryLive = 0;
+inline constexpr int16_t kEntryDeleted = -1;
+
+// ErrorContext texts; the file's full path stands before each.
+inline constexpr const char* kTextNotFound = "が見つかりません。";
+inline constexpr const char* kTextCannotOpen = "が開けません。";
+inline constexpr const char* kTextAccessError = "への書き込み時にエラーが発生しました。";
+inline constexpr const char* kTextCannotClose = "が閉じられません。";
+inline constexpr const char* kTextCannotDelete = "が削除できません。";
+inline constexpr const char* kTextCannotTakeSize = "のファイルサイズの取得ができません。";
+inline constexpr const char* kTextDamaged = "のデータが破損しています。";
+// After the bare header name.
+inline constexpr const char* kTextNoSuchRecord = "で存在しないデータの読み込み処理が発生しました。";
+inline constexpr const char* kTextRecordGap = "で存在しないデータの書き込み処理が発生しました。";
+
+struct StoreHeader {
+  std::string productName;   // at most 30 bytes stored, space-padded
+  std::string versionText;   // at most 6 bytes stored, space-padded
+  int32_t creationDate = 0;  // decimal YYYYMMDD
+};
+
+struct IndexEntry {
+  int16_t deleted = kEntryLive;
+  int32_t position = 0;  // 1-based byte position of the first block; 0 means none
+};
+
+struct ArchiveBlock {
+  std::array<char, kBlockTextSize> text{};
+  int32_t next = 0;  // position of the next block of the record; 0 in the last
+};
+
+// The header written into every new store file: product name, VersionText(), today's date.
+StoreHeader NewStoreHeader();
+std::string StoreHeaderBytes(const StoreHeader& header);
+std::string IndexEntryBytes(const IndexEntry& entry);
+IndexEntry IndexEntryFromBytes(const std::string& bytes);
+std::string ArchiveBlockBytes(const ArchiveBlock& block);
+ArchiveBlock ArchiveBlockFromBytes(const std::string& bytes);
+
+// Replaces any file of that name by one holding only a fresh header.
+void CreateStoreFile(const std::string& name);
+int64_t StoreFileSize(const std::string& name);
+// (size - 512) / 6, rounded to the nearest whole number, a half to the even neighbour.
+int32_t EntryCount(const std::string& headerName);
+
+IndexEntry ReadIndexEntry(const std::string& headerName, int32_t n);
+// A write at n = EntryCount appends the entry.
+void WriteIndexEntry(const std::string& headerName, int32_t n, const IndexEntry& entry);
+// Moves entry n to the end of the index; the entries after it move one place down.
+void RemoveIndexEntry(const std::string& headerName, int32_t n);
+ArchiveBlock ReadBlock(const std::string& archiveName, int32_t position);
+void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveBlock& block);
+
+// Stores `text` as record n, reusing the blocks of entry n when it exists (live or deleted) and
+// adding entry n when n = EntryCount; n beyond that is refused. Old blocks the text no longer
+// needs become a deleted entry of their own. Entry n is written last.
+void WriteRecord(const std::string& text, int32_t n, const std::string& headerName,
+                 const std::string& archiveName);
+
+// 0 and the record's text (with the padding of its last block); -1 and "" when entry n is
+// deleted or has no block; -2 and "" when the index has no entry n.
+struct RecordRead {
+  int16_t result = 0;
+  std::string text;
+};
+RecordRead ReadRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
+
+// Marks entry n deleted and moves it to the end of the index; the archive is not touched.
+void DeleteRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
+
+}  // namespace tdw

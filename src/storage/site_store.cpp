@@ -1,0 +1,51 @@
+#include "storage/site_store.h"
+
+#include <string>
+
+#include "core/globals.h"
+#include "core/text.h"
+#include "storage/message_store.h"
+#include "storage/record_fields.h"
+#include "storage/record_store.h"
+#include "storage/store_file.h"
+
+namespace tdw {
+
+int16_t ReadSite(SiteEntry& entry, int32_t n) {
+  ErrorContext = kSiteDataErrorText;
+  const RecordRead read = ReadRecord(n, kSiteStoreHeader, kSiteStoreArchive);
+  ErrorContext = kSiteDataErrorText;
+  if (read.result == 0) {
+    const std::vector<std::string> fields = SplitFields(read.text);
+    entry.urlFollow = NumberFieldAt(fields, 0);
+    entry.excluded = NumberFieldAt(fields, 1);
+    entry.noProxy = NumberFieldAt(fields, 2);
+    entry.lastModified = FieldAt(fields, 3);
+    entry.name = FieldAt(fields, 4);
+    entry.address = FieldAt(fields, 5);
+    if (fields.size() >= 7) entry.pluginName = fields[6];
+  }
+  ErrorContext.clear();
+  return read.result;
+}
+
+void WriteSite(const SiteEntry& entry, int32_t n) {
+  ErrorContext = kSiteDataErrorText;
+  const std::string text =
+      JoinFields({FlagText(entry.urlFollow), FlagText(entry.excluded), FlagText(entry.noProxy),
+                  entry.lastModified, entry.name, entry.address, entry.pluginName});
+  WriteRecord(text, n, kSiteStoreHeader, kSiteStoreArchive);
+  ErrorContext.clear();
+}
+
+void DeleteSite(int32_t n) {
+  DeleteRecord(n, kSiteStoreHeader, kSiteStoreArchive);
+  for (const char* templateName : {kMessageHeaderTemplate, kMessageArchiveTemplate}) {
+    const std::string file = MessageFileName(templateName, n);
+    ErrorContext = file + kTextCannotDelete;
+    if (StoreFileExists(DataDir + file)) DeleteStoreFile(DataDir + file);
+  }
+  ErrorContext.clear();
+}
+
+}  // namespace tdw

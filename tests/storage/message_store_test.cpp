@@ -1,0 +1,200 @@
+#include "storage/message_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "storage/record_store.h"
+#include "storage/store_image.h"
+#include "storage/store_test_fixture.h"
+
+namespace tdw {
+namespace {
+
+using namespace std::string_literals;
+
+using test::BlockImage;
+using test::EntryImage;
+using test::HeaderImage;
+
+SiteEntry Named(std::string name) {
+  SiteEntry entry;
+  entry.name = std::move(name);
+  return entry;
+}
+
+class MessageStoreTest : public test::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    SiteTable.push_back(Named("ABC"));
+    CreateStoreFile("MSGABC.HED");
+    CreateStoreFile("MSGABC.ARC");
+  }
+  void PutRecord(const std::string& cp932) const {
+    PutOneRecordStore("MSGABC.HED", "MSGABC.ARC", cp932);
+  }
+};
+
+PopupInfo Posting(std::string dateTime, int16_t kind = kKindPlain) {
+  PopupInfo record;
+  record.Version = "1.0";
+  record.SiteName = "ABC";
+  record.Subject = "件名";
+  record.UpdateDateTime = std::move(dateTime);
+  record.Body = "line 1\r\nline 2\r\n";
+  record.Kind = kind;
+  return record;
+}
+
+TEST(MessageFileNameTest, TemplateIsCutAtItsFirstDot) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"ABC", "MSGABC.HED"},
+      {"A.B", "MSGA.B.HED"},
+      {"(サイト名未取得[3])", "MSG(サイト名未取得[3]).HED"},
+      {"", "MSG.HED"},
+  };
+  for (const auto& [name, file] : cases) {
+    SCOPED_TRACE(name);
+    SiteTable = {Named(name)};
+    EXPECT_EQ(MessageFileName(kMessageHeaderTemplate, 0), file);
+  }
+  SiteTable = {Named("A.B")};
+  EXPECT_EQ(MessageFileName(kMessageArchiveTemplate, 0), "MSGA.B.ARC");
+  EXPECT_EQ(MessageFileName("X.Y.Z", 0), "XA.B.Y.Z");
+  SiteTable.clear();
+}
+
+TEST(MessageFileNameTest, NameThatWouldLeaveTheDataFolderIsRefused) {
+  SiteTable = {Named("../../etc")};
+  EXPECT_THROW(MessageFileName(kMessageHeaderTemplate, 0), AppError);
+  EXPECT_THROW(MessageFileName(kMessageHeaderTemplate, 1), AppError);
+  SiteTable.clear();
+}
+
+TEST_F(MessageStoreTest, RecordHoldsTheTwelveFieldsInStoredOrder) {
+  PopupInfo record;
+  record.AdminEMail = "m";
+  record.Body = "b\r\n";
+  record.SendFile = "f";
+  record.SendURL = "s";
+  record.SiteName = "n";
+  record.Subject = "j";
+  record.UpdateCount = "3";
+  record.UpdateDateTime = "t";
+  record.UpdateURL = "u";
+  record.URL = "h";
+  record.Version = "v";
+  record.Kind = kKindNotice;
+  WriteMessage(record, 0, 0);
+  const std::string text(
+      "m\0"
+      "b\r\n\0"
+      "f\0"
+      "s\0"
+      "n\0"
+      "j\0"
+      "3\0"
+      "t\0"
+      "u\0"
+      "h\0"
+      "v\0"
+      "4\0",
+      26);
+  EXPECT_EQ(Bytes("MSGABC.HED"), HeaderImage() + EntryImage(0, 513));
+  EXPECT_EQ(Bytes("MSGABC.ARC"), HeaderImage() + BlockImage(text, 0));
+}
+
+TEST_F(MessageStoreTest, EmptySendFieldsAreTwoNulsInARow) {
+  PopupInfo record;
+  record.AdminEMail = "a@b.example";
+  record.Body = "x";
+  WriteMessage(record, 0, 0);
+  const std::string text =
+      "a@b.example\0"
+      "x\0"s +
+      std::string(9, '\0') + "0\0"s;
+  EXPECT_EQ(Bytes("MSGABC.ARC"), HeaderImage() + BlockImage(text, 0));
+  PopupInfo read = Posting("old");
+  ASSERT_EQ(ReadMessage(read, 0, 0), 0);
+  EXPECT_EQ(read, record);
+}
+
+TEST_F(MessageStoreTest, PostingsReadBackAsWritten) {
+  PopupInfo longBody = Posting("2001/02/03 04:05:06", kKindSendURL);
+  longBody.Body = std::string(3000, 'z') + "終わり\r\n";
+  longBody.SendURL = "http://x.example/";
+  const std::vector<PopupInfo> cases = {Posting("2000/01/01 00:00:00"), longBody, PopupInfo{}};
+  for (size_t i = 0; i < cases.size(); ++i) WriteMessage(cases[i], static_cast<int32_t>(i), 0);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    PopupInfo read;
+    EXPECT_EQ(ReadMessage(read, static_cast<int32_t>(i), 0), 0);
+    EXPECT_EQ(read, cases[i]);
+    EXPECT_EQ(ErrorContext, "");
+  }
+}
+
+TEST_F(MessageStoreTest, MissingOrDeletedEntryLeavesTheRecordUnchanged) {
+  WriteMessage(Posting("d0"), 0, 0);
+  WriteMessage(Posting("d1"), 1, 0);
+  DeleteMessage(0, 0);
+  const PopupInfo untouched = Posting("untouched");
+  PopupInfo record = untouched;
+  EXPECT_EQ(ReadMessage(record, 1, 0), -1);
+  EXPECT_EQ(record, untouched);
+  EXPECT_EQ(ReadMessage(record, 2, 0), -2);
+  EXPECT_EQ(record, untouched);
+  EXPECT_EQ(ReadMessage(record, 0, 0), 0);
+  EXPECT_EQ(record.UpdateDateTime, "d1");
+}
+
+TEST_F(MessageStoreTest, DamagedRecordFailsWithThePostingText) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"eleven fields", std::string(11, '\0')},
+      {"kind not a number", std::string(11, '\0') + "k\0"s},
+  };
+  for (const auto& [name, record] : cases) {
+    SCOPED_TRACE(name);
+    PutRecord(record);
+    PopupInfo read;
+    EXPECT_EQ(FailureText([&read] { ReadMessage(read, 0, 0); }), kMessageDataErrorText);
+    EXPECT_EQ(FailureText([] { LastUpdateDate(0); }), kMessageDataErrorText);
+  }
+}
+
+TEST_F(MessageStoreTest, LastUpdateDateTakesTheNewestReadableRecord) {
+  EXPECT_EQ(LastUpdateDate(0), "");
+
+  WriteMessage(Posting("2000/01/01 10:00:00"), 0, 0);
+  WriteMessage(Posting("2000/01/02 10:00:00", kKindNotice), 1, 0);
+  EXPECT_EQ(LastUpdateDate(0), "2000/01/02 10:00:00");
+
+  DeleteMessage(1, 0);
+  EXPECT_EQ(LastUpdateDate(0), "2000/01/01 10:00:00");
+
+  DeleteMessage(0, 0);
+  EXPECT_EQ(EntryCount("MSGABC.HED"), 2);
+  EXPECT_EQ(LastUpdateDate(0), "");
+  EXPECT_EQ(ErrorContext, "");
+}
+
+TEST_F(MessageStoreTest, SiteWhoseFilesAreMissingFailsWithTheHeaderPath) {
+  SiteTable.push_back(Named("Gone"));
+  const std::string notFound = DataDir + "MSGGone.HEDが見つかりません。";
+  PopupInfo record;
+  EXPECT_EQ(FailureText([] { LastUpdateDate(1); }), notFound);
+  EXPECT_EQ(FailureText([&record] { ReadMessage(record, 0, 1); }), notFound);
+  EXPECT_EQ(FailureText([&record] { WriteMessage(record, 0, 1); }), notFound);
+  EXPECT_EQ(FailureText([] { DeleteMessage(0, 1); }), notFound);
+}
+
+TEST_F(MessageStoreTest, DeleteOfAMissingEntryNamesTheBareHeaderFile) {
+  EXPECT_EQ(FailureText([] { DeleteMessage(0, 0); }),
+            "MSGABC.HEDで存在しないデータの読み込み処理が発生しました。");
+}
+
+}  // namespace
+}  // namespace tdw

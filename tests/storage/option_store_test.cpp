@@ -1,0 +1,187 @@
+#include "storage/option_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/paths.h"
+#include "storage/record_store.h"
+#include "storage/store_image.h"
+#include "storage/store_test_fixture.h"
+
+namespace tdw {
+namespace {
+
+using namespace std::string_literals;
+
+using test::BlockImage;
+using test::EntryImage;
+using test::HeaderImage;
+
+class OptionStoreTest : public test::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    CreateOptionStore();
+  }
+  void PutRecord(const std::string& cp932) const {
+    PutOneRecordStore(kOptionStoreHeader, kOptionStoreArchive, cp932);
+  }
+};
+
+TEST_F(OptionStoreTest, NewStoreHasNoRecord) {
+  EXPECT_EQ(Bytes(kOptionStoreHeader), HeaderImage());
+  EXPECT_EQ(Bytes(kOptionStoreArchive), HeaderImage());
+  OptionSet options;
+  options.reloadTime = "kept";
+  EXPECT_EQ(ReadOptions(options), -2);
+  EXPECT_EQ(options.reloadTime, "kept");
+}
+
+TEST_F(OptionStoreTest, FirstRunRecordHoldsTheOfferedValues) {
+  const OptionSet first = FirstRunOptions();
+  const std::string wav = ProgramDir() + "Tidewell.wav";
+  EXPECT_EQ(first.wavFile, wav);
+  WriteOptions(first);
+  const std::string record =
+      "0\0"
+      "0\0"
+      "1\0"
+      "\0"
+      "\0"
+      "10\0"s +
+      wav +
+      "\0"
+      "1\0"s;
+  EXPECT_EQ(Bytes(kOptionStoreHeader), HeaderImage() + EntryImage(0, 513));
+  EXPECT_EQ(Bytes(kOptionStoreArchive), HeaderImage() + BlockImage(record, 0));
+}
+
+TEST_F(OptionStoreTest, OptionsReadBackAsWritten) {
+  OptionSet options;
+  options.startMinimized = 1;
+  options.useProxy = 1;
+  options.useWav = 0;
+  options.proxyAddress = "proxy.example";
+  options.proxyPort = "8080";
+  options.reloadTime = "";
+  options.wavFile = "/home/u/音.wav";
+  options.popupDialog = 2;
+  WriteOptions(options);
+  WriteOptions(options);  // replacing record 0 keeps one record
+  EXPECT_EQ(EntryCount(kOptionStoreHeader), 1);
+  OptionSet read;
+  EXPECT_EQ(ReadOptions(read), 0);
+  EXPECT_EQ(read, options);
+  EXPECT_EQ(ErrorContext, "");
+}
+
+TEST_F(OptionStoreTest, DeletedRecordReadsAsMinusOne) {
+  WriteOptions(FirstRunOptions());
+  DeleteRecord(0, kOptionStoreHeader, kOptionStoreArchive);
+  OptionSet options;
+  EXPECT_EQ(ReadOptions(options), -1);
+  EXPECT_EQ(options, OptionSet{});
+}
+
+TEST_F(OptionStoreTest, DamagedRecordFailsWithTheOptionDataText) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"seven fields",
+       "0\0"
+       "0\0"
+       "1\0"
+       "\0"
+       "\0"
+       "10\0"
+       "w\0"s},
+      {"letter as flag",
+       "0\0"
+       "0\0"
+       "1\0"
+       "\0"
+       "\0"
+       "10\0"
+       "w\0"
+       "y\0"s},
+      {"out of range",
+       "0\0"
+       "99999\0"
+       "1\0"
+       "\0"
+       "\0"
+       "10\0"
+       "w\0"
+       "1\0"s},
+  };
+  for (const auto& [name, record] : cases) {
+    SCOPED_TRACE(name);
+    PutRecord(record);
+    OptionSet options;
+    EXPECT_EQ(FailureText([&options] { ReadOptions(options); }), kOptionDataErrorText);
+  }
+}
+
+struct CheckCase {
+  const char* name;
+  void (*change)(OptionSet&);
+  const char* failure;  // nullptr: the check passes
+};
+
+TEST_F(OptionStoreTest, CheckStoredOptionsInItsOrder) {
+  const std::string wav = WriteFile("sound.wav", "RIFF");
+  const std::vector<CheckCase> cases = {
+      {"plausible", [](OptionSet&) {}, nullptr},
+      {"popup flag 2", [](OptionSet& o) { o.popupDialog = 2; }, nullptr},
+      {"popup flag 3", [](OptionSet& o) { o.popupDialog = 3; }, kOptionSettingsDamagedText},
+      {"minimized -1", [](OptionSet& o) { o.startMinimized = -1; }, kOptionSettingsDamagedText},
+      {"proxy 3", [](OptionSet& o) { o.useProxy = 3; }, kOptionSettingsDamagedText},
+      {"wav flag -1", [](OptionSet& o) { o.useWav = -1; }, kOptionSettingsDamagedText},
+      {"wav flag 0", [](OptionSet& o) { o.useWav = 0; }, nullptr},
+      {"empty port", [](OptionSet& o) { o.proxyPort = ""; }, nullptr},
+      {"port 1a", [](OptionSet& o) { o.proxyPort = "1a"; }, kOptionSettingsDamagedText},
+      {"port with blanks", [](OptionSet& o) { o.proxyPort = " 80 "; }, nullptr},
+      {"empty reload", [](OptionSet& o) { o.reloadTime = ""; }, nullptr},
+      {"reload 1a", [](OptionSet& o) { o.reloadTime = "1a"; }, kOptionSettingsDamagedText},
+      {"reload -1", [](OptionSet& o) { o.reloadTime = "-1"; }, kOptionSettingsDamagedText},
+      {"missing wav, flag 1", [](OptionSet& o) { o.wavFile += ".gone"; }, kWavFileMissingText},
+      {"empty wav, flag 1", [](OptionSet& o) { o.wavFile = ""; }, kWavFileMissingText},
+      {"missing wav, flag 0",
+       [](OptionSet& o) {
+         o.wavFile += ".gone";
+         o.useWav = 0;
+       },
+       nullptr},
+      {"missing wav, flag 2",
+       [](OptionSet& o) {
+         o.wavFile += ".gone";
+         o.useWav = 2;
+       },
+       nullptr},
+      {"bad flag before missing wav",
+       [](OptionSet& o) {
+         o.wavFile += ".gone";
+         o.popupDialog = 3;
+       },
+       kOptionSettingsDamagedText},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options = FirstRunOptions();
+    Options.wavFile = wav;
+    Options.proxyPort = "8080";
+    c.change(Options);
+    const OptionSet before = Options;
+    if (c.failure == nullptr) {
+      EXPECT_NO_THROW(CheckStoredOptions());
+      EXPECT_EQ(ErrorContext, "");
+    } else {
+      EXPECT_EQ(FailureText(CheckStoredOptions), c.failure);
+    }
+    EXPECT_EQ(Options, before);
+  }
+}
+
+}  // namespace
+}  // namespace tdw
