@@ -36,20 +36,9 @@ class RecordingPlatform : public Platform {
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
   void ShowPopup(const PopupInfo& r, int32_t site) override {
-    PrintOrderedJsonLine({{"event", "popup"},
-                          {"site", site},
-                          {"Version", r.Version},
-                          {"SiteName", r.SiteName},
-                          {"AdminEMail", r.AdminEMail},
-                          {"Subject", r.Subject},
-                          {"UpdateDateTime", r.UpdateDateTime},
-                          {"UpdateCount", r.UpdateCount},
-                          {"URL", r.URL},
-                          {"UpdateURL", r.UpdateURL},
-                          {"SendURL", r.SendURL},
-                          {"SendFile", r.SendFile},
-                          {"Body", r.Body},
-                          {"Kind", r.Kind}});
+    nlohmann::ordered_json event = {{"event", "popup"}, {"site", site}};
+    event.update(PopupInfoJson(r));
+    PrintOrderedJsonLine(event);
   }
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}

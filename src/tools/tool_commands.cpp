@@ -18,6 +18,21 @@ void PrintLine(const Json& object) {
 void PrintJsonLine(const nlohmann::json& object) { PrintLine(object); }
 void PrintOrderedJsonLine(const nlohmann::ordered_json& object) { PrintLine(object); }
 
+nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
+  return {{"Version", r.Version},
+          {"SiteName", r.SiteName},
+          {"AdminEMail", r.AdminEMail},
+          {"Subject", r.Subject},
+          {"UpdateDateTime", r.UpdateDateTime},
+          {"UpdateCount", r.UpdateCount},
+          {"URL", r.URL},
+          {"UpdateURL", r.UpdateURL},
+          {"SendURL", r.SendURL},
+          {"SendFile", r.SendFile},
+          {"Body", r.Body},
+          {"Kind", r.Kind}};
+}
+
 void RunParse(const std::vector<std::string>& args);  // parse_command.cpp
 void RunCheck(const std::vector<std::string>& args);  // check_command.cpp
 
