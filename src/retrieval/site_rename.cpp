@@ -1,8 +1,8 @@
 #include "retrieval/site_rename.h"
 
 #include "core/globals.h"
-#include "core/paths.h"
 #include "core/text.h"
+#include "retrieval/site_files.h"
 #include "storage/store_file.h"
 
 namespace tdw {
@@ -21,10 +21,6 @@ MessageFiles MessageFilesOf(const std::string& siteName) {
   return {"MSG" + siteName + ".HED", "MSG" + siteName + ".ARC"};
 }
 
-bool HeaderExists(const std::string& siteName) {
-  return FileExists(DataDir + MessageFilesOf(siteName).header);
-}
-
 void CopyMessageFile(const std::string& from, const std::string& to) {
   ErrorContext = from + "->" + to + "のファイルコピーに失敗しました。";
   CopyStoreFile(DataDir + from, DataDir + to);
@@ -33,14 +29,6 @@ void CopyMessageFile(const std::string& from, const std::string& to) {
 void DeleteMessageFile(const std::string& name) {
   ErrorContext = DataDir + name + "が削除できません。";
   DeleteStoreFile(DataDir + name);
-}
-
-std::string FreeSiteName(const std::string& name) {
-  if (!HeaderExists(name)) return name;
-  for (int c = 1;; ++c) {
-    std::string numbered = name + " #" + std::to_string(c);
-    if (!HeaderExists(numbered)) return numbered;
-  }
 }
 
 }  // namespace
