@@ -1,0 +1,45 @@
+// tdwtool parse FILE: a popup information file as subscribers read it, one JSON line per posting.
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_error.h"
+#include "core/cp932.h"
+#include "core/records.h"
+#include "retrieval/inet_client.h"
+#include "retrieval/popup_info_parser.h"
+#include "tools/tool_command.h"
+
+namespace tdw::tool {
+
+namespace {
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(path + "が開けません。");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) Fail(path + "が読めません。");
+  return bytes;
+}
+
+}  // namespace
+
+void RunParse(const std::vector<std::string>& args) {
+  const std::string bytes = ReadFileBytes(args[0]);
+  // Subscribers refuse a longer file as a whole, so it has no postings to show.
+  if (bytes.size() > kMaxBodyBytes) {
+    Fail(args[0] + "は " + std::to_string(bytes.size()) + " バイトあります。購読者が読めるのは " +
+         std::to_string(kMaxBodyBytes) + " バイトまでです。");
+  }
+  const std::string document = Cp932Decode(bytes);
+  std::string_view text = document;
+  while (!text.empty()) {
+    PopupInfo record;
+    ParsePopupInfo(text, record);
+    PrintOrderedJsonLine(PopupInfoJson(record));
+  }
+}
+
+}  // namespace tdw::tool
