@@ -1,12 +1,15 @@
 #include "app/end_signal.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
 
 #include "ui/frm_site_list.h"
+#include "ui/qt_platform.h"
 
 namespace tdw {
 
@@ -22,13 +25,16 @@ void OnSignal(int) {
 
 }  // namespace
 
-void EndOnTerminationSignals(frmSiteList& window) {
+void EndOnTerminationSignals(QtPlatform& platform) {
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, &window);
-  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+  auto* notifier =
+      new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [&platform] {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = read(signalPipe[1], &byte, 1);
-    window.EndProgram();
+    // Before the site list window exists there is no tray icon to remove yet.
+    if (platform.HasSiteList()) platform.SiteList().EndProgram();
+    std::_Exit(0);
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;

@@ -4,10 +4,10 @@
 
 namespace tdw {
 
-class frmSiteList;
+class QtPlatform;
 
-// Call once, on the user-interface thread, before the event loop runs; `window` must live as long
-// as the process.
-void EndOnTerminationSignals(frmSiteList& window);
+// Call once, on the user-interface thread, before start-up runs; `platform` must live as long as
+// the process.
+void EndOnTerminationSignals(QtPlatform& platform);
 
 }  // namespace tdw

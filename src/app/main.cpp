@@ -6,7 +6,6 @@
 #include "core/paths.h"
 #include "core/platform.h"
 #include "retrieval/curl_easy.h"
-#include "ui/frm_site_list.h"
 #include "ui/qt_platform.h"
 #include "ui/start_up.h"
 
@@ -20,7 +19,7 @@ int main(int argc, char** argv) {
   tdw::InitInternetLibrary();
   tdw::QtPlatform platform;
   tdw::InstallPlatform(&platform);
+  tdw::EndOnTerminationSignals(platform);
   if (!tdw::RunStartUp(platform, tdw::ProgramDir())) return 1;
-  tdw::EndOnTerminationSignals(platform.SiteList());
   return QApplication::exec();
 }

@@ -16,6 +16,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "storage/option_store.h"
+#include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/option_entries.h"
 #include "ui/poll_interval.h"
@@ -28,13 +29,6 @@ namespace tdw {
 namespace {
 
 QPointer<frmOption> openDialog;
-
-template <typename T>
-T* Place(T* widget, const char* name, QRect place) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(place);
-  return widget;
-}
 
 QLineEdit* TextBox(QWidget* parent, const char* name, QRect place, const QString& tip) {
   auto* box = Place(new QLineEdit(parent), name, place);

@@ -8,6 +8,7 @@
 
 #include "core/globals.h"
 #include "core/platform.h"
+#include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
@@ -16,13 +17,6 @@
 namespace tdw {
 
 namespace {
-
-template <typename T>
-T* Place(T* widget, const char* name, QRect place) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(place);
-  return widget;
-}
 
 // A read-only field without a border on the button face: it can be focused and copied from.
 QLineEdit* Field(QWidget* parent, const char* name, QRect place, const QString& tip) {

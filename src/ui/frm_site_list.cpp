@@ -20,6 +20,7 @@
 #include "core/messages.h"
 #include "retrieval/poll_scheduler.h"
 #include "storage/option_store.h"
+#include "ui/controls.h"
 #include "ui/frm_about.h"
 #include "ui/frm_option.h"
 #include "ui/key_preview.h"
@@ -35,22 +36,12 @@ namespace {
 
 constexpr int kTicksPerPoll = 60;
 
-template <typename T>
-T* Named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, QRect place) {
-  auto* button = Named(new QPushButton(text, parent), name);
-  button->setGeometry(place);
-  return button;
+  return Place(new QPushButton(text, parent), name, place);
 }
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect place) {
-  auto* label = Named(new QLabel(text, parent), name);
-  label->setGeometry(place);
-  return label;
+  return Place(new QLabel(text, parent), name, place);
 }
 
 QAction* Item(QMenu* menu, const char* name, const QString& caption) {

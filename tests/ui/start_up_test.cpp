@@ -157,7 +157,8 @@ TEST_F(StartUpTest, DeletedSiteRecordsAreSkipped) {
   ASSERT_EQ(SiteTable.size(), 3u);
   EXPECT_EQ(SiteTable[1].name, "one");
   EXPECT_EQ(SiteTable[2].name, "three");
-  EXPECT_EQ(Lines(), QStringList({LineOf(BuiltInSite()), LineOf(Site("one")), LineOf(Site("three"))}));
+  EXPECT_EQ(Lines(),
+            QStringList({LineOf(BuiltInSite()), LineOf(Site("one")), LineOf(Site("three"))}));
   ExpectRowsLinesAndRecordsAlike();
 }
 
@@ -197,8 +198,14 @@ TEST_F(StartUpTest, TheLastPostingsDateStandsInTheLine) {
 TEST_F(StartUpTest, ADamagedSiteRecordKeepsTheLaterSitesOnTheirOwnRecords) {
   PrepareSites({BuiltInSite(), Site("one"), Site("two"), Site("three")});
   // Record 1 with a flag that is not a number.
-  WriteRecord(std::string("x\0" "0\0" "0\0" "\0" "one\0" "one.example/\0", 20), 1, kSiteStoreHeader,
-              kSiteStoreArchive);
+  WriteRecord(std::string("x\0"
+                          "0\0"
+                          "0\0"
+                          "\0"
+                          "one\0"
+                          "one.example/\0",
+                          20),
+              1, kSiteStoreHeader, kSiteStoreArchive);
   PrepareOptions();
   platform.ExpectMessage(kSiteDataError, kStyleStop);
   ASSERT_TRUE(Start());
@@ -241,12 +248,14 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
          WriteOptions(OptionSet{3, 0, 0, "", "", "10", "", 1});
        },
        "オプション設定のデータが破損しています。"},
-      {"no option record", [] { CreateOptionStore(); },
-       "オプション設定のデータが破損しています。"},
+      {"no option record", [] { CreateOptionStore(); }, "オプション設定のデータが破損しています。"},
       {"record not readable",
        [] {
          CreateOptionStore();
-         WriteRecord(std::string("0\0" "0\0", 4), 0, kOptionStoreHeader, kOptionStoreArchive);
+         WriteRecord(std::string("0\0"
+                                 "0\0",
+                                 4),
+                     0, kOptionStoreHeader, kOptionStoreArchive);
        },
        "オプションデータの入出力時に異常が発生しました。"},
   };
