@@ -12,8 +12,7 @@ namespace {
 void PrintHelp() {
   std::cout << "usage: tdwtool COMMAND ARGUMENTS\n\n";
   for (const auto& command : tdw::tool::ToolCommands()) {
-    std::cout << "  " << command.name << " " << command.usage << "\n      " << command.help
-              << "\n";
+    std::cout << "  " << command.name << " " << command.usage << "\n      " << command.help << "\n";
   }
 }
 
