@@ -10,6 +10,7 @@ void PrintJsonLine(const nlohmann::json& object) {
   std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
 }
 
+void RunParse(const std::vector<std::string>& args);    // parse_command.cpp
 void RunRecords(const std::vector<std::string>& args);  // records_command.cpp
 void RunSites(const std::vector<std::string>& args);    // sites_command.cpp
 void RunOptions(const std::vector<std::string>& args);  // options_command.cpp
@@ -17,6 +18,9 @@ void RunHistory(const std::vector<std::string>& args);  // history_command.cpp
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
+      {"parse", "FILE",
+       "the postings of a popup information file (code page 932), as subscribers read them", 1,
+       RunParse},
       {"records", "DIR NAME",
        "every index entry of the record store DIR/NAME.HED + DIR/NAME.ARC, with its text", 2,
        RunRecords},

@@ -10,25 +10,18 @@
 #include "core/globals.h"
 #include "retrieval/plugin_row.h"
 #include "support/app_state_test.h"
+#include "support/error_of.h"
 
 namespace tdw {
 namespace {
+
+using test::ErrorOf;
 
 class PluginObjectTest : public test::AppStateTest {
  protected:
   // Copies a built library into PluginDir under the given file name.
   void Install(const char* library, const std::string& fileName) {
     std::filesystem::copy_file(library, PluginDir + fileName);
-  }
-
-  static AppError ErrorOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const AppError& e) {
-      return e;
-    }
-    ADD_FAILURE() << "no error was raised";
-    return AppError(0, "");
   }
 
   // The description of a plugin error: the standard text, then the class and the reason.

@@ -1,0 +1,39 @@
+// What the site dialog does with its boxes, without the window: checking them, and saving them
+// into SiteTable row `site`, the site store, the site's message files and the site list line.
+// User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tdw {
+
+// The dialog's boxes; flags are check box values (0 clear, 1 ticked).
+struct SiteForm {
+  bool addMode = false;      // the name box is hidden
+  std::string name;          // txtSiteName
+  std::string address;       // txtSiteURL
+  std::string lastModified;  // txtLastUpdate
+  std::string pluginName;    // txtPlugin
+  int16_t urlFollow = 0;     // chkReloadURL
+  int16_t excluded = 0;      // chkRMFlag
+  int16_t noProxy = 0;       // chkUseProxy
+};
+
+enum class SiteFormField { kNone, kName, kAddress };
+
+// The first failing check shows its message (style 16); returns the box to focus, kNone when
+// every check passed.
+SiteFormField ValidateSite(const SiteForm& form, int32_t site);
+
+// Stores the form as site `site` (SiteTable grows to hold it). A new name moves the site's
+// message files; adding creates them. Failures are shown by ShowError and give false, and a
+// failed rename leaves the site under its old name. form.name receives the name the site got when
+// the name box should show it (a " #" suffix, a temporary name).
+bool SaveSiteEntry(SiteForm& form, int32_t site);
+
+// Replaces site `site`'s list line, or appends it when the list ends before it, with the date of
+// its newest message. A failure is shown by ShowError and gives false.
+bool RebuildSiteLine(int32_t site);
+
+}  // namespace tdw

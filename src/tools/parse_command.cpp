@@ -1,0 +1,53 @@
+// tdwtool parse FILE: a popup information file as subscribers read it, one JSON line per posting.
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_error.h"
+#include "core/cp932.h"
+#include "core/records.h"
+#include "retrieval/popup_info_parser.h"
+#include "tools/tool_command.h"
+
+namespace tdw::tool {
+
+namespace {
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(path + "が開けません。");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) Fail(path + "が読めません。");
+  return bytes;
+}
+
+nlohmann::json RecordJson(const PopupInfo& r) {
+  return {{"Version", r.Version},
+          {"SiteName", r.SiteName},
+          {"AdminEMail", r.AdminEMail},
+          {"Subject", r.Subject},
+          {"UpdateDateTime", r.UpdateDateTime},
+          {"UpdateCount", r.UpdateCount},
+          {"URL", r.URL},
+          {"UpdateURL", r.UpdateURL},
+          {"SendURL", r.SendURL},
+          {"SendFile", r.SendFile},
+          {"Body", r.Body},
+          {"Kind", r.Kind}};
+}
+
+}  // namespace
+
+void RunParse(const std::vector<std::string>& args) {
+  const std::string document = Cp932Decode(ReadFileBytes(args[0]));
+  std::string_view text = document;
+  while (!text.empty()) {
+    PopupInfo record;
+    ParsePopupInfo(text, record);
+    PrintJsonLine(RecordJson(record));
+  }
+}
+
+}  // namespace tdw::tool

@@ -1,0 +1,235 @@
+#include "ui/frm_site.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/platform.h"
+#include "retrieval/site_commands.h"
+#include "ui/key_preview.h"
+#include "ui/program_icon.h"
+#include "ui/qt_text.h"
+#include "ui/twips.h"
+
+namespace tdw {
+
+namespace {
+
+constexpr const char* kCloseWindowsToAdd =
+    "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?";
+
+QPointer<frmSite> openDialog;
+
+QLabel* NewLabel(QWidget* parent, const char* name, const char* text, QRect place) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(place);
+  return label;
+}
+
+QLineEdit* NewTextBox(QWidget* parent, const char* name, const char* tip, QRect place) {
+  auto* box = new QLineEdit(parent);
+  box->setObjectName(name);
+  box->setToolTip(tip);
+  box->setGeometry(place);
+  box->setAutoFillBackground(true);
+  return box;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* text, const char* tip,
+                       QRect place) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(name);
+  box->setToolTip(tip);
+  box->setGeometry(place);
+  return box;
+}
+
+QPushButton* NewButton(QWidget* parent, const char* name, const char* text, QRect place) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  button->setGeometry(place);
+  return button;
+}
+
+void SetBackground(QLineEdit* box, const QColor& colour) {
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Base, colour);
+  box->setPalette(palette);
+}
+
+// The program's windows that adding a site closes: all but the site list, the options dialog
+// and the asking dialog itself.
+QList<QWidget*> WindowsToClose(const QWidget* asking) {
+  QList<QWidget*> windows;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = window->windowType();
+    if (window == asking || !window->isVisible()) continue;
+    if (type != Qt::Window && type != Qt::Dialog) continue;
+    if (window->objectName() == "frmSiteList" || window->objectName() == "frmOption") continue;
+    windows.push_back(window);
+  }
+  return windows;
+}
+
+frmSite* NewDialog(QWidget* siteList, int32_t site, const char* title) {
+  if (openDialog) delete openDialog.data();  // discarded unsaved
+  auto* dialog = new frmSite();
+  openDialog = dialog;
+  dialog->SiteRecNumber(site);
+  dialog->move(BesideCorner(siteList->pos()));
+  dialog->setWindowTitle(title);
+  return dialog;
+}
+
+}  // namespace
+
+frmSite::frmSite() {
+  setObjectName("frmSite");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                 Qt::WindowTitleHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle("Tidewell Client - サイト情報");
+  setWindowIcon(ProgramIcon());
+  setFixedSize(TwipSize(4680, 2790));
+  BuildControls();
+  InstallKeyPreview(this);
+}
+
+void frmSite::BuildControls() {
+  chkRMFlag = NewCheckBox(this, "chkRMFlag", "ポップアップ情報の新着確認を行わない",
+                          "ここをチェックすると、一時的に自動巡回からはずされます",
+                          TwipRect(120, 120, 4455, 255));
+  lblSiteName = NewLabel(this, "lblSiteName", "ｻｲﾄ名", TwipRect(120, 525, 735, 255));
+  txtSiteName = NewTextBox(this, "txtSiteName",
+                           "サイト名が表示されます。一時的に変更することも可能ですが、"
+                           "ポップアップ情報を取得した際に戻ります",
+                           TwipRect(960, 480, 3615, 300));
+  lblSiteURL = NewLabel(this, "lblSiteURL", "ｱﾄﾞﾚｽ", TwipRect(120, 885, 735, 255));
+  txtSiteURL = NewTextBox(this, "txtSiteURL", "ポップアップ情報ファイルのアドレスを指定します",
+                          TwipRect(960, 840, 3615, 300));
+  lblPlugin = NewLabel(this, "lblPlugin", "Plugin", TwipRect(120, 1245, 735, 255));
+  txtPlugin = NewTextBox(this, "txtPlugin", "", TwipRect(960, 1200, 3615, 300));
+  txtPlugin->setReadOnly(true);
+  SetBackground(txtPlugin, palette().color(QPalette::Button));
+  chkUseProxy =
+      NewCheckBox(this, "chkUseProxy", "ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない",
+                  "チェックするとプロキシを経由しないで接続します", TwipRect(120, 1605, 4455, 255));
+  chkReloadURL = NewCheckBox(this, "chkReloadURL", "URLが変更された時は自動的に更新する",
+                             "対象のサイトのＵＲＬの変更情報を受信した際に、"
+                             "自動的に対象先のＵＲＬの更新をかけます",
+                             TwipRect(120, 1920, 4455, 255));
+  txtLastUpdate = NewTextBox(this, "txtLastUpdate", "", TwipRect(0, 0, 0, 0));
+  txtLastUpdate->hide();
+  cmdOK = NewButton(this, "cmdOK", "ＯＫ", TwipRect(120, 2280, 1335, 375));
+  cmdCancel = NewButton(this, "cmdCancel", "ｷｬﾝｾﾙ", TwipRect(1680, 2280, 1335, 375));
+  cmdUpdate = NewButton(this, "cmdUpdate", "更新", TwipRect(3240, 2280, 1335, 375));
+  chkRMFlag_Click();
+
+  connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
+  connect(cmdOK, &QPushButton::clicked, this, [this] {
+    if (Apply()) close();
+  });
+  connect(cmdUpdate, &QPushButton::clicked, this, [this] { Apply(); });
+  connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void frmSite::chkRMFlag_Click() {
+  const bool excluded = chkRMFlag->isChecked();
+  for (QWidget* control :
+       {static_cast<QWidget*>(txtSiteName), static_cast<QWidget*>(txtSiteURL),
+        static_cast<QWidget*>(chkReloadURL), static_cast<QWidget*>(chkUseProxy)}) {
+    control->setEnabled(!excluded);
+  }
+  const QColor background = excluded ? palette().color(QPalette::Button) : QColor(Qt::white);
+  SetBackground(txtSiteName, background);
+  SetBackground(txtSiteURL, background);
+}
+
+bool frmSite::AddMode() const { return txtSiteName->isHidden(); }
+
+SiteForm frmSite::Form() const {
+  SiteForm form;
+  form.addMode = AddMode();
+  form.name = U8(txtSiteName->text());
+  form.address = U8(txtSiteURL->text());
+  form.lastModified = U8(txtLastUpdate->text());
+  form.pluginName = U8(txtPlugin->text());
+  form.urlFollow = chkReloadURL->isChecked() ? 1 : 0;
+  form.excluded = chkRMFlag->isChecked() ? 1 : 0;
+  form.noProxy = chkUseProxy->isChecked() ? 1 : 0;
+  return form;
+}
+
+bool frmSite::ValidateSite() {
+  switch (tdw::ValidateSite(Form(), siteRecNumber_)) {
+    case SiteFormField::kNone: return true;
+    case SiteFormField::kName: txtSiteName->setFocus(); return false;
+    case SiteFormField::kAddress: txtSiteURL->setFocus(); return false;
+  }
+  return false;
+}
+
+bool frmSite::CloseOtherWindowsToAdd() {
+  const QList<QWidget*> windows = WindowsToClose(this);
+  if (windows.isEmpty()) return true;
+  if (ShowMessage(kCloseWindowsToAdd, kStyleYesNoCancel) != kAnswerYes) return false;
+  for (QWidget* window : WindowsToClose(this)) window->close();
+  return true;
+}
+
+bool frmSite::SaveSite() {
+  if (AddMode() && !CloseOtherWindowsToAdd()) return false;
+  SiteForm form = Form();
+  const bool saved = SaveSiteEntry(form, siteRecNumber_);
+  if (!AddMode() && U8(txtSiteName->text()) != form.name) txtSiteName->setText(Q(form.name));
+  return saved;
+}
+
+bool frmSite::Apply() {
+  BusyPointerOn();
+  const bool applied = ValidateSite() && SaveSite() && RebuildSiteLine(siteRecNumber_);
+  BusyPointerOff();
+  return applied;
+}
+
+bool frmSite::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
+  frmSite* dialog = NewDialog(siteList, CurrentPlatform().SiteLineCount(), "ｻｲﾄの追加");
+  dialog->txtSiteName->hide();
+  dialog->lblSiteName->hide();
+  dialog->chkReloadURL->setChecked(true);
+  dialog->show();
+  return dialog;
+}
+
+frmSite* OpenSiteDialogToEdit(QWidget* siteList, int32_t site) {
+  if (RefuseBuiltInSite(site)) return nullptr;
+  const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+  frmSite* dialog = NewDialog(siteList, site, "ｻｲﾄの修正");
+  dialog->txtSiteName->setText(Q(entry.name));
+  dialog->txtSiteURL->setText(Q(entry.address));
+  dialog->chkReloadURL->setChecked(entry.urlFollow == 1);
+  dialog->chkRMFlag->setChecked(entry.excluded == 1);
+  dialog->chkUseProxy->setChecked(entry.noProxy == 1);
+  dialog->txtLastUpdate->setText(Q(entry.lastModified));
+  dialog->txtPlugin->setText(Q(entry.pluginName));
+  dialog->show();
+  return dialog;
+}
+
+}  // namespace tdw

@@ -1,0 +1,65 @@
+// The site dialog: adds a subscribed site or changes one, identified by its SiteTable index. At
+// most one exists; the openers below discard an open one, unsaved. Deleted when closed.
+// User-interface thread only.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+#include "retrieval/site_form.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tdw {
+
+class frmSite : public QWidget {
+ public:
+  frmSite();
+
+  // The index of the site being edited or added (write-only).
+  void SiteRecNumber(int32_t site) { siteRecNumber_ = site; }
+
+  // Checks and saves the boxes and rebuilds the site's list line; false when something failed.
+  bool Apply();
+
+  QCheckBox* chkRMFlag = nullptr;
+  QLabel* lblSiteName = nullptr;
+  QLineEdit* txtSiteName = nullptr;
+  QLabel* lblSiteURL = nullptr;
+  QLineEdit* txtSiteURL = nullptr;
+  QLabel* lblPlugin = nullptr;
+  QLineEdit* txtPlugin = nullptr;
+  QCheckBox* chkUseProxy = nullptr;
+  QCheckBox* chkReloadURL = nullptr;
+  QLineEdit* txtLastUpdate = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QPushButton* cmdUpdate = nullptr;
+
+ protected:
+  // Sees the keys of every control first (key preview).
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void chkRMFlag_Click();
+  bool AddMode() const;
+  SiteForm Form() const;
+  bool ValidateSite();
+  bool SaveSite();
+  // The question before adding; false when the user keeps the other windows.
+  bool CloseOtherWindowsToAdd();
+
+  int32_t siteRecNumber_ = 0;
+};
+
+// The site menu's openers, placing the new dialog beside `siteList` and showing it non-modally.
+// Editing the built-in site 0 is refused (nullptr).
+frmSite* OpenSiteDialogToAdd(QWidget* siteList);
+frmSite* OpenSiteDialogToEdit(QWidget* siteList, int32_t site);
+
+}  // namespace tdw

@@ -1,0 +1,265 @@
+#include "ui/frm_site.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <string>
+
+#include "core/globals.h"
+#include "core/paths.h"
+#include "sites_fixture.h"
+#include "storage/site_store.h"
+#include "ui/frm_history.h"
+#include "ui/twips.h"
+
+namespace tdw::test {
+namespace {
+
+constexpr const char* kCloseToAdd =
+    "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?";
+
+class SiteDialogTest : public SitesTest {
+ protected:
+  void SetUp() override {
+    SitesTest::SetUp();
+    AddSite("builtin", "builtin.example/");
+    AddSite("ABC", "abc.example/info.txt");
+    siteList = std::make_unique<QWidget>();
+    siteList->setObjectName("frmSiteList");
+    siteList->move(100, 80);
+    siteList->show();
+  }
+
+  void TearDown() override {
+    if (dialog) delete dialog.data();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window != siteList.get() && window->parent() == nullptr) window->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    siteList.reset();
+    SitesTest::TearDown();
+  }
+
+  // A stand-in for one of the program's other windows.
+  QWidget* OpenWindow(const char* name) {
+    auto* window = new QWidget(nullptr, Qt::Dialog);
+    window->setObjectName(name);
+    window->show();
+    return window;
+  }
+
+  static void Type(QLineEdit* box, const std::string& text) {
+    box->clear();
+    QTest::keyClicks(box, QString::fromStdString(text));
+  }
+
+  SiteEntry Stored(int32_t site) {
+    SiteEntry stored;
+    EXPECT_EQ(ReadSite(stored, site), 0);
+    return stored;
+  }
+
+  std::unique_ptr<QWidget> siteList;
+  QPointer<frmSite> dialog;
+};
+
+TEST_F(SiteDialogTest, AddModeHidesTheNameAndTicksUrlFollow) {
+  dialog = OpenSiteDialogToAdd(siteList.get());
+
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "ｻｲﾄの追加");
+  EXPECT_TRUE(dialog->txtSiteName->isHidden());
+  EXPECT_TRUE(dialog->lblSiteName->isHidden());
+  EXPECT_TRUE(dialog->chkReloadURL->isChecked());
+  EXPECT_FALSE(dialog->chkRMFlag->isChecked());
+  EXPECT_FALSE(dialog->chkUseProxy->isChecked());
+  EXPECT_EQ(dialog->pos(), siteList->pos() + QPoint(Px(400), Px(400)));
+}
+
+TEST_F(SiteDialogTest, AddingWithNoOtherWindowAsksNothingAndClosesOnOk) {
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  Type(dialog->txtSiteURL, "http://new.example/popup.txt");
+
+  QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_TRUE(dialog.isNull());
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].name, "(サイト名未取得[0])");
+  EXPECT_EQ(SiteTable[2].address, "new.example/popup.txt");
+  EXPECT_EQ(Stored(2), SiteTable[2]);
+  ASSERT_EQ(platform.siteLines.size(), 3u);
+  EXPECT_EQ(platform.siteLines[2], Line("(サイト名未取得[0])", "new.example/popup.txt", ""));
+  EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions) {
+  QPointer<frmHistory> first = ShowHistory(1);
+  QPointer<frmHistory> second = ShowHistory(0);
+  QWidget* popup = OpenWindow("frmPopUp");
+  QWidget* version = OpenWindow("frmAbout");
+  QWidget* options = OpenWindow("frmOption");
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  Type(dialog->txtSiteURL, "new.example");
+  platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerYes);
+
+  QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(second.isNull());
+  EXPECT_FALSE(popup->isVisible());
+  EXPECT_FALSE(version->isVisible());
+  EXPECT_TRUE(options->isVisible());
+  EXPECT_TRUE(siteList->isVisible());
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(SiteTable.size(), 3u);
+}
+
+TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
+  QWidget* popup = OpenWindow("frmPopUp");
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  Type(dialog->txtSiteURL, "new.example");
+  platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerNo);
+
+  QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_FALSE(dialog.isNull());
+  EXPECT_EQ(SiteTable.size(), 2u);
+  EXPECT_EQ(platform.siteLines.size(), 2u);
+  EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(SiteDialogTest, EditingTheBuiltInSiteIsRefused) {
+  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
+  EXPECT_EQ(OpenSiteDialogToEdit(siteList.get(), 0), nullptr);
+}
+
+TEST_F(SiteDialogTest, EditingAnExcludedSiteOpensWithTheBoxesDisabled) {
+  SiteTable[1].excluded = 1;
+  SiteTable[1].noProxy = 1;
+  SiteTable[1].lastModified = "stamp";
+  SiteTable[1].pluginName = "Plug";
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "ｻｲﾄの修正");
+  EXPECT_EQ(dialog->txtSiteName->text().toStdString(), "ABC");
+  EXPECT_EQ(dialog->txtSiteURL->text().toStdString(), "abc.example/info.txt");
+  EXPECT_EQ(dialog->txtLastUpdate->text().toStdString(), "stamp");
+  EXPECT_EQ(dialog->txtPlugin->text().toStdString(), "Plug");
+  EXPECT_TRUE(dialog->txtPlugin->isReadOnly());
+  EXPECT_TRUE(dialog->chkRMFlag->isChecked());
+  EXPECT_TRUE(dialog->chkUseProxy->isChecked());
+  for (QWidget* box :
+       {static_cast<QWidget*>(dialog->txtSiteName), static_cast<QWidget*>(dialog->txtSiteURL),
+        static_cast<QWidget*>(dialog->chkReloadURL), static_cast<QWidget*>(dialog->chkUseProxy)}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    EXPECT_FALSE(box->isEnabled());
+  }
+  const QColor grey = dialog->palette().color(QPalette::Button);
+  EXPECT_EQ(dialog->txtSiteURL->palette().color(QPalette::Base), grey);
+
+  QTest::mouseClick(dialog->chkRMFlag, Qt::LeftButton);
+
+  EXPECT_TRUE(dialog->txtSiteName->isEnabled());
+  EXPECT_TRUE(dialog->chkUseProxy->isEnabled());
+  EXPECT_EQ(dialog->txtSiteURL->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST_F(SiteDialogTest, ExcludedSiteIsSavedWithItsFlagsAndAddress) {
+  SiteTable[1].excluded = 1;
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+
+  const SiteEntry stored = Stored(1);
+  EXPECT_EQ(stored.excluded, 1);
+  EXPECT_EQ(stored.address, "abc.example/info.txt");
+  EXPECT_EQ(stored.name, "ABC");
+}
+
+TEST_F(SiteDialogTest, FailedCheckFocusesItsBoxAndKeepsTheDialogOpen) {
+  struct Case {
+    const char* name;
+    std::string siteName;
+    std::string address;
+    const char* message;
+    const char* focused;
+  };
+  const Case cases[] = {
+      {"invalid name", "a|b", "abc.example/info.txt",
+       "サイト名には \\/:,;*?\"<>| の文字は使用できません。", "txtSiteName"},
+      {"no address", "ABC", "", "値が入力されていません。", "txtSiteURL"},
+      {"address of the built-in site", "ABC", "builtin.example/",
+       "既に同じURLのサイトが登録されています。", "txtSiteURL"},
+  };
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Type(dialog->txtSiteName, c.siteName);
+    Type(dialog->txtSiteURL, c.address);
+    dialog->cmdOK->setFocus();
+    platform.ExpectMessage(c.message, kStyleStop);
+
+    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.focused);
+    EXPECT_EQ(Stored(1).name, "ABC");
+    EXPECT_FALSE(platform.busy);
+  }
+}
+
+TEST_F(SiteDialogTest, UpdateShowsTheNumberedNameAndStaysOpen) {
+  WriteFile("dat/MSGNew.HED", "taken");
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  Type(dialog->txtSiteName, "New");
+
+  QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(dialog->txtSiteName->text().toStdString(), "New #1");
+  EXPECT_EQ(SiteTable[1].name, "New #1");
+  EXPECT_EQ(platform.siteLines[1], Line("New #1", "abc.example/info.txt", ""));
+  EXPECT_TRUE(FileExists(MessagePath("New #1", ".HED")));
+}
+
+TEST_F(SiteDialogTest, CancelAndEscapeCloseWithoutSaving) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Esc" : "ｷｬﾝｾﾙ");
+    dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+    Type(dialog->txtSiteURL, "changed.example/");
+    if (escape) {
+      QTest::keyClick(dialog->txtSiteURL, Qt::Key_Escape);
+    } else {
+      QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(SiteTable[1].address, "abc.example/info.txt");
+    EXPECT_EQ(Stored(1).address, "abc.example/info.txt");
+  }
+}
+
+TEST_F(SiteDialogTest, OpeningAnotherDialogDiscardsTheOpenOne) {
+  QPointer<frmSite> first = OpenSiteDialogToEdit(siteList.get(), 1);
+  Type(first->txtSiteURL, "unsaved.example/");
+
+  dialog = OpenSiteDialogToAdd(siteList.get());
+
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(Stored(1).address, "abc.example/info.txt");
+}
+
+}  // namespace
+}  // namespace tdw::test
