@@ -9,6 +9,7 @@
 #include "core/cp932.h"
 #include "core/records.h"
 #include "retrieval/popup_info_parser.h"
+#include "tools/record_json.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
@@ -23,21 +24,6 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-nlohmann::json RecordJson(const PopupInfo& r) {
-  return {{"Version", r.Version},
-          {"SiteName", r.SiteName},
-          {"AdminEMail", r.AdminEMail},
-          {"Subject", r.Subject},
-          {"UpdateDateTime", r.UpdateDateTime},
-          {"UpdateCount", r.UpdateCount},
-          {"URL", r.URL},
-          {"UpdateURL", r.UpdateURL},
-          {"SendURL", r.SendURL},
-          {"SendFile", r.SendFile},
-          {"Body", r.Body},
-          {"Kind", r.Kind}};
-}
-
 }  // namespace
 
 void RunParse(const std::vector<std::string>& args) {
@@ -46,7 +32,7 @@ void RunParse(const std::vector<std::string>& args) {
   while (!text.empty()) {
     PopupInfo record;
     ParsePopupInfo(text, record);
-    PrintJsonLine(RecordJson(record));
+    PrintJsonLine(PopupInfoJson(record));
   }
 }
 

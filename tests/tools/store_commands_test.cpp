@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/globals.h"
 #include "storage/store_image.h"
 #include "support/app_state_test.h"
 #include "support/run_process.h"
@@ -150,7 +151,7 @@ TEST_F(StoreCommandsTest, OptionsPrintsTheOptionRecord) {
   EXPECT_EQ(JsonLines(Tool("options")), expected);
 
   PutStore("TDWOPT", {});
-  EXPECT_EQ(JsonLines(Tool("options")), std::vector<json>{{{"result", -2}}});
+  EXPECT_EQ(JsonLines(Tool("options")), (std::vector<json>{{{"result", -2}}}));
   std::remove((DataDir + "TDWOPT.HED").c_str());
   ExpectMissingStore(Tool("options"), "TDWOPT.HED");
 }
