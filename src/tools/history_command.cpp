@@ -19,9 +19,9 @@ void RunHistory(const std::vector<std::string>& args) {
   for (int32_t n = 0; n < count; ++n) {
     PopupInfo record;
     const int16_t result = ReadMessage(record, n, 0);
-    nlohmann::json line = {{"n", n}, {"result", result}};
+    nlohmann::ordered_json line = {{"n", n}, {"result", result}};
     if (result == 0) line.update(PopupInfoJson(record));
-    PrintJsonLine(line);
+    PrintOrderedJsonLine(line);
   }
 }
 

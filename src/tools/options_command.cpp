@@ -12,9 +12,9 @@ void RunOptions(const std::vector<std::string>& args) {
   UseDataDir(args[0]);
   OptionSet options;
   const int16_t result = ReadOptions(options);
-  nlohmann::json line = {{"result", result}};
+  nlohmann::ordered_json line = {{"result", result}};
   if (result == 0) line.update(OptionSetJson(options));
-  PrintJsonLine(line);
+  PrintOrderedJsonLine(line);
 }
 
 }  // namespace tdw::tool

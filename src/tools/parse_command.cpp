@@ -9,7 +9,6 @@
 #include "core/cp932.h"
 #include "core/records.h"
 #include "retrieval/popup_info_parser.h"
-#include "tools/record_json.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
@@ -32,7 +31,7 @@ void RunParse(const std::vector<std::string>& args) {
   while (!text.empty()) {
     PopupInfo record;
     ParsePopupInfo(text, record);
-    PrintJsonLine(PopupInfoJson(record));
+    PrintOrderedJsonLine(PopupInfoJson(record));
   }
 }
 

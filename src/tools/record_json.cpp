@@ -5,7 +5,7 @@
 
 namespace tdw::tool {
 
-nlohmann::json SiteEntryJson(const SiteEntry& entry) {
+nlohmann::ordered_json SiteEntryJson(const SiteEntry& entry) {
   return {{"name", entry.name},
           {"address", entry.address},
           {"noProxy", entry.noProxy},
@@ -15,7 +15,7 @@ nlohmann::json SiteEntryJson(const SiteEntry& entry) {
           {"pluginName", entry.pluginName}};
 }
 
-nlohmann::json OptionSetJson(const OptionSet& options) {
+nlohmann::ordered_json OptionSetJson(const OptionSet& options) {
   return {{"startMinimized", options.startMinimized},
           {"useProxy", options.useProxy},
           {"useWav", options.useWav},
@@ -24,21 +24,6 @@ nlohmann::json OptionSetJson(const OptionSet& options) {
           {"reloadTime", options.reloadTime},
           {"wavFile", options.wavFile},
           {"popupDialog", options.popupDialog}};
-}
-
-nlohmann::json PopupInfoJson(const PopupInfo& record) {
-  return {{"Version", record.Version},
-          {"SiteName", record.SiteName},
-          {"AdminEMail", record.AdminEMail},
-          {"Subject", record.Subject},
-          {"UpdateDateTime", record.UpdateDateTime},
-          {"UpdateCount", record.UpdateCount},
-          {"URL", record.URL},
-          {"UpdateURL", record.UpdateURL},
-          {"SendURL", record.SendURL},
-          {"SendFile", record.SendFile},
-          {"Body", record.Body},
-          {"Kind", record.Kind}};
 }
 
 void UseDataDir(const std::string& dir) {

@@ -1,4 +1,5 @@
-// The shared records as JSON objects for tdwtool, under their field names.
+// Sites and options as JSON objects for tdwtool, under their field names in the record's order;
+// PopupInfoJson is in tools/tool_command.h.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,9 +8,8 @@
 
 namespace tdw::tool {
 
-nlohmann::json SiteEntryJson(const SiteEntry& entry);
-nlohmann::json OptionSetJson(const OptionSet& options);
-nlohmann::json PopupInfoJson(const PopupInfo& record);
+nlohmann::ordered_json SiteEntryJson(const SiteEntry& entry);
+nlohmann::ordered_json OptionSetJson(const OptionSet& options);
 
 // DataDir set to `dir`, ending with "/": the stores of the commands are read from there.
 void UseDataDir(const std::string& dir);

@@ -16,11 +16,11 @@ void RunRecords(const std::vector<std::string>& args) {
   for (int32_t n = 0; n < count; ++n) {
     const IndexEntry entry = ReadIndexEntry(header, n);
     const RecordRead read = ReadRecord(n, header, archive);
-    PrintJsonLine({{"n", n},
-                   {"deleted", entry.deleted != kEntryLive},
-                   {"position", entry.position},
-                   {"result", read.result},
-                   {"text", read.text}});
+    PrintOrderedJsonLine({{"n", n},
+                          {"deleted", entry.deleted != kEntryLive},
+                          {"position", entry.position},
+                          {"result", read.result},
+                          {"text", read.text}});
   }
 }
 

@@ -15,9 +15,9 @@ void RunSites(const std::vector<std::string>& args) {
   for (int32_t n = 0; n < count; ++n) {
     SiteEntry entry;
     const int16_t result = ReadSite(entry, n);
-    nlohmann::json line = {{"n", n}, {"result", result}};
+    nlohmann::ordered_json line = {{"n", n}, {"result", result}};
     if (result == 0) line.update(SiteEntryJson(entry));
-    PrintJsonLine(line);
+    PrintOrderedJsonLine(line);
   }
 }
 

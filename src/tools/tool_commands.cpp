@@ -4,13 +4,37 @@
 
 namespace tdw::tool {
 
-void PrintJsonLine(const nlohmann::json& object) {
+namespace {
+
+template <typename Json>
+void PrintLine(const Json& object) {
   // Invalid UTF-8 cannot reach here (texts come from the code page 932 decoder), but a damaged
   // file must never abort the dump: replace rather than throw.
-  std::cout << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  std::cout << object.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+}
+
+}  // namespace
+
+void PrintJsonLine(const nlohmann::json& object) { PrintLine(object); }
+void PrintOrderedJsonLine(const nlohmann::ordered_json& object) { PrintLine(object); }
+
+nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
+  return {{"Version", r.Version},
+          {"SiteName", r.SiteName},
+          {"AdminEMail", r.AdminEMail},
+          {"Subject", r.Subject},
+          {"UpdateDateTime", r.UpdateDateTime},
+          {"UpdateCount", r.UpdateCount},
+          {"URL", r.URL},
+          {"UpdateURL", r.UpdateURL},
+          {"SendURL", r.SendURL},
+          {"SendFile", r.SendFile},
+          {"Body", r.Body},
+          {"Kind", r.Kind}};
 }
 
 void RunParse(const std::vector<std::string>& args);    // parse_command.cpp
+void RunCheck(const std::vector<std::string>& args);    // check_command.cpp
 void RunRecords(const std::vector<std::string>& args);  // records_command.cpp
 void RunSites(const std::vector<std::string>& args);    // sites_command.cpp
 void RunOptions(const std::vector<std::string>& args);  // options_command.cpp
@@ -21,6 +45,10 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"parse", "FILE",
        "the postings of a popup information file (code page 932), as subscribers read them", 1,
        RunParse},
+      {"check", "DIR",
+       "one user's poll of the sites in the data folder DIR, storing what is new as the program "
+       "does; prints the popups, messages, sounds and list lines it would show",
+       1, RunCheck},
       {"records", "DIR NAME",
        "every index entry of the record store DIR/NAME.HED + DIR/NAME.ARC, with its text", 2,
        RunRecords},
