@@ -2,6 +2,7 @@
 // document: the cost of one poll of a full site list, transfers and parsing included.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,7 @@
 namespace tdw {
 namespace {
 
-constexpr int kSites = 100;
+constexpr size_t kSites = 100;
 
 const char kDocument[] =
     "SiteName:Bench\r\nSubject:first\r\nUpdateDateTime:2026/12/03 00:00:00\r\n\r\none\r\n\x01\r\n"
@@ -28,7 +29,7 @@ void BM_CheckSites100LoopbackSites(benchmark::State& state) {
   InstallPlatform(&platform);
   std::vector<std::unique_ptr<test::LoopbackHttpServer>> servers;
   CheckList list;
-  for (int i = 0; i < kSites; ++i) {
+  for (size_t i = 0; i < kSites; ++i) {
     servers.push_back(std::make_unique<test::LoopbackHttpServer>());
     servers.back()->Serve("/popup.txt", test::HttpReply(200, kDocument));
     CheckEntry row;

@@ -23,21 +23,6 @@ std::string ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
-nlohmann::json RecordJson(const PopupInfo& r) {
-  return {{"Version", r.Version},
-          {"SiteName", r.SiteName},
-          {"AdminEMail", r.AdminEMail},
-          {"Subject", r.Subject},
-          {"UpdateDateTime", r.UpdateDateTime},
-          {"UpdateCount", r.UpdateCount},
-          {"URL", r.URL},
-          {"UpdateURL", r.UpdateURL},
-          {"SendURL", r.SendURL},
-          {"SendFile", r.SendFile},
-          {"Body", r.Body},
-          {"Kind", r.Kind}};
-}
-
 }  // namespace
 
 void RunParse(const std::vector<std::string>& args) {
@@ -46,7 +31,7 @@ void RunParse(const std::vector<std::string>& args) {
   while (!text.empty()) {
     PopupInfo record;
     ParsePopupInfo(text, record);
-    PrintJsonLine(RecordJson(record));
+    PrintOrderedJsonLine(PopupInfoJson(record));
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/records.h"
+
 namespace tdw::tool {
 
 struct ToolCommand {
@@ -23,5 +25,10 @@ const std::vector<ToolCommand>& ToolCommands();
 
 // Prints one JSON object as a line on stdout.
 void PrintJsonLine(const nlohmann::json& object);
+// The same with the keys in the order given.
+void PrintOrderedJsonLine(const nlohmann::ordered_json& object);
+
+// The fields of a posting under their own names, Version to Kind in the record's order.
+nlohmann::ordered_json PopupInfoJson(const PopupInfo& r);
 
 }  // namespace tdw::tool

@@ -170,7 +170,7 @@ TEST_F(InetClientTest, BodyOf32704BytesOrMoreIsOverflow) {
   }
 }
 
-TEST_F(InetClientTest, ResponseBrokenOffIsFailedRequest) {
+TEST_F(InetClientTest, CutOffResponseIsNeverTakenAsShortDocument) {
   const std::string whole = HttpReply(200, std::string(500, 'z'));
   struct Case {
     const char* name;

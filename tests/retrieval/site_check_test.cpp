@@ -100,7 +100,7 @@ TEST_F(SiteCheckTest, ErrorStatusBecomesOneNotice) {
   EXPECT_EQ(SubjectsOf(1), Subjects{"Error Code: 500"});
 }
 
-TEST_F(SiteCheckTest, UnreachableRowGetsEmptyRangeAndTheRunGoesOn) {
+TEST_F(SiteCheckTest, OneUnreachableSiteDoesNotStopTheOthers) {
   server.Serve("/a.txt", HttpReply(200, Posting("a")));
   const std::string whole = HttpReply(200, Posting("cut"));
   server.Serve("/cut.txt", test::CannedReply{whole, {}, whole.size() - 3});

@@ -35,14 +35,6 @@ std::string PathOf(const std::string& target) {
   return slash == std::string::npos ? "/" : target.substr(slash);
 }
 
-void SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return;  // the client went away; nothing left to tell it
-    bytes.remove_prefix(static_cast<size_t>(sent));
-  }
-}
-
 }  // namespace
 
 std::string HttpReply(int status, std::string_view body, const std::vector<std::string>& headers) {
@@ -138,6 +130,20 @@ bool LoopbackHttpServer::WaitUnlessStopped(std::chrono::milliseconds timeout) {
   return !stopping_;
 }
 
+bool LoopbackHttpServer::SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    // A client that stops reading must not keep the server from stopping.
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFds_[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
+    if (stopping_) return false;
+    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+    if (sent <= 0) return false;  // the client went away; nothing left to tell it
+    bytes.remove_prefix(static_cast<size_t>(sent));
+  }
+  return true;
+}
+
 std::string LoopbackHttpServer::ReadRequestHead(int fd) {
   std::string head;
   char buffer[4096];
@@ -191,7 +197,10 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     close(fd);
     return;
   }
-  SendAll(fd, std::string_view(reply.bytes).substr(0, reply.sendBytes));
+  if (!SendAll(fd, std::string_view(reply.bytes).substr(0, reply.sendBytes))) {
+    close(fd);
+    return;
+  }
   switch (reply.end) {
     case ReplyEnd::kClose: shutdown(fd, SHUT_WR); break;
     case ReplyEnd::kReset: {

@@ -71,6 +71,8 @@ class LoopbackHttpServer {
   void AcceptLoop();
   void HandleConnection(int fd);
   std::string ReadRequestHead(int fd);
+  // False when the client went away or the server stopped first.
+  bool SendAll(int fd, std::string_view bytes);
   // False when the server stopped before `timeout` passed; waits for the stop when timeout < 0.
   bool WaitUnlessStopped(std::chrono::milliseconds timeout);
   // The reply for a target and the key its hits count under; called with mutex_ held.

@@ -1,0 +1,33 @@
+// Polling every subscribed site in one run: the poll timer's run (automatic) and the user's
+// "all sites" command. User-interface thread only. A run waits on the network with the event loop
+// turning, so a trigger can arrive while a run is under way; runs never overlap (see PollAllSites).
+#pragma once
+
+#include <cstdint>
+
+namespace tdw {
+
+inline constexpr const char* kConnectionFailedText =
+    "プロキシまたはサーバーへの接続に失敗しました。";
+
+// Checks every site that is not excluded and hands what arrived to reception; shows its own
+// messages and errors. A trigger that arrives while a run is under way starts no run of its own:
+// a timer's is dropped (the next period polls again); a user's turns the run under way into a
+// user's run, so its results are announced to the user as if the user had started it.
+void PollAllSites(int16_t automatic);
+
+// True while a run is under way: a poll, or another run that holds a PollRunScope.
+bool PollRunning();
+
+// Marks a run under way for as long as it lives, so that no poll starts in its middle. A single
+// site's reload, which shares SiteTable and the message stores with a poll, holds one too; it
+// must not be created while PollRunning().
+class PollRunScope {
+ public:
+  explicit PollRunScope(int16_t automatic);
+  ~PollRunScope();
+  PollRunScope(const PollRunScope&) = delete;
+  PollRunScope& operator=(const PollRunScope&) = delete;
+};
+
+}  // namespace tdw

@@ -1,0 +1,68 @@
+#include "retrieval/site_rename.h"
+
+#include "core/globals.h"
+#include "core/text.h"
+#include "retrieval/site_files.h"
+#include "storage/store_file.h"
+
+namespace tdw {
+
+namespace {
+
+// The name as it can stand in a file name. A NUL would cut the path short at the system call,
+// so it goes with the characters a file name cannot hold.
+std::string FileSafeName(const std::string& name) {
+  std::string result = StripInvalidFileChars(name);
+  std::erase(result, '\0');
+  return result;
+}
+
+MessageFiles MessageFilesOf(const std::string& siteName) {
+  return {"MSG" + siteName + ".HED", "MSG" + siteName + ".ARC"};
+}
+
+void CopyMessageFile(const std::string& from, const std::string& to) {
+  ErrorContext = from + "->" + to + "のファイルコピーに失敗しました。";
+  CopyStoreFile(DataDir + from, DataDir + to);
+}
+
+void DeleteMessageFile(const std::string& name) {
+  ErrorContext = DataDir + name + "が削除できません。";
+  DeleteStoreFile(DataDir + name);
+}
+
+}  // namespace
+
+std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& announced) {
+  SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+  const std::string wanted = FileSafeName(announced);
+  // A name made only of characters a file name cannot hold would leave the site nameless.
+  if (wanted.empty() || wanted == FileSafeName(entry.name)) return std::nullopt;
+
+  const MessageFiles old = MessageFilesOf(entry.name);
+  const std::string newName = FreeSiteName(wanted);
+  const MessageFiles renamed = MessageFilesOf(newName);
+  CopyMessageFile(old.header, renamed.header);
+  try {
+    CopyMessageFile(old.archive, renamed.archive);
+  } catch (...) {
+    // A lone header copy would make the name look taken to the next rename.
+    try {
+      DeleteStoreFile(DataDir + renamed.header);
+    } catch (...) {
+      // The copy's failure is the one to report.
+    }
+    throw;
+  }
+  ErrorContext.clear();
+  entry.name = newName;
+  return old;
+}
+
+void DeleteRenamedFiles(const MessageFiles& old) {
+  DeleteMessageFile(old.header);
+  DeleteMessageFile(old.archive);
+  ErrorContext.clear();
+}
+
+}  // namespace tdw

@@ -1,0 +1,28 @@
+// Renaming a site to the name its popup information announces. A site's message files are named
+// after it, so a rename copies them to the new name first and deletes the old ones only once the
+// site entry has been written under the new name; a failure never leaves a site without history.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tdw {
+
+// The bare file names (without DataDir) of one message store.
+struct MessageFiles {
+  std::string header;
+  std::string archive;
+};
+
+// When `announced` names the site differently, copies its message files to the new name and
+// renames the site in SiteTable; returns the old files for DeleteRenamedFiles. The new name is the
+// announced one without the characters a file name cannot hold, with " #" and the lowest free
+// number appended when DataDir already holds a header file of that name. When a copy fails the site
+// keeps its name and files, the partial copy is removed and the error is raised.
+std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& announced);
+
+// Deletes the old message files of a rename.
+void DeleteRenamedFiles(const MessageFiles& old);
+
+}  // namespace tdw

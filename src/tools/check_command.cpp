@@ -1,0 +1,100 @@
+#include "core/app_error.h"
+#include "core/globals.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "retrieval/curl_easy.h"
+#include "retrieval/poll_scheduler.h"
+#include "storage/message_store.h"
+#include "storage/option_store.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
+#include "tools/tool_command.h"
+
+namespace tdw::tool {
+
+namespace {
+
+// Prints what the program would show, in order, and shows nothing. Questions are answered No.
+class RecordingPlatform : public Platform {
+ public:
+  int16_t MessageBox(const std::string& prompt, int16_t style, const std::string&) override {
+    PrintOrderedJsonLine({{"event", "message"}, {"text", prompt}, {"style", style}});
+    const bool question = style == kStyleYesNo || style == kStyleYesNoCancel;
+    return question ? kAnswerNo : kAnswerOk;
+  }
+  void DoEvents() override {}
+  void BusyPointer(bool) override {}
+  void ShellOpen(const std::string&) override {}
+  void PlaySound(const std::string& path) override {
+    PrintOrderedJsonLine({{"event", "sound"}, {"path", path}});
+  }
+  void AppendSiteLine(const std::string&) override { ++lines_; }
+  void ReplaceSiteLine(int32_t index, const std::string& text) override {
+    PrintOrderedJsonLine({{"event", "line"}, {"site", index}, {"text", text}});
+  }
+  void RemoveSiteLine(int32_t) override { --lines_; }
+  int32_t SiteLineCount() override { return lines_; }
+  void ClearSiteLines() override { lines_ = 0; }
+  void ShowPopup(const PopupInfo& r, int32_t site) override {
+    nlohmann::ordered_json event = {{"event", "popup"}, {"site", site}};
+    event.update(PopupInfoJson(r));
+    PrintOrderedJsonLine(event);
+  }
+  void SetPollInterval(int32_t) override {}
+  void ResetPollTicks() override {}
+  bool IsWindowOpen(intptr_t) override { return false; }
+  int32_t OpenWindowCount() override { return 0; }
+  void CloseOtherWindows() override {}
+
+ private:
+  int32_t lines_ = 0;
+};
+
+// The sites in site number order, as start-up reads them; deleted records wait at the end.
+void LoadSites() {
+  for (int32_t n = 0;; ++n) {
+    SiteEntry entry;
+    const int16_t result = ReadSite(entry, n);
+    if (result == -2) break;
+    if (result == 0) SiteTable.push_back(entry);
+  }
+}
+
+// As start-up does: a site with either message file missing gets both anew.
+void CreateMissingMessageFiles() {
+  for (size_t site = 0; site < SiteTable.size(); ++site) {
+    const auto s = static_cast<int32_t>(site);
+    const std::string header = MessageFileName("MSG.HED", s);
+    const std::string archive = MessageFileName("MSG.ARC", s);
+    if (FileExists(DataDir + header) && FileExists(DataDir + archive)) continue;
+    CreateStoreFile(archive);
+    CreateStoreFile(header);
+  }
+}
+
+void LoadOptions() {
+  if (!FileExists(DataDir + kOptionStoreHeader)) return;  // the defaults: no proxy, no sound
+  if (ReadOptions(Options) != 0) Fail(kOptionSettingsDamagedText);
+}
+
+}  // namespace
+
+// tdwtool check DIR; declared in tool_commands.cpp.
+void RunCheck(const std::vector<std::string>& args) {
+  std::string dir = args[0];
+  AddDirSep(dir);
+  if (!DirExists(dir)) Fail(dir + "が見つかりません。");
+  DataDir = dir;
+  LoadSites();
+  LoadOptions();
+  CreateMissingMessageFiles();
+  ErrorContext.clear();
+
+  InitInternetLibrary();
+  RecordingPlatform platform;
+  InstallPlatform(&platform);
+  PollAllSites(0);
+  InstallPlatform(nullptr);
+}
+
+}  // namespace tdw::tool

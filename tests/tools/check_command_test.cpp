@@ -1,0 +1,140 @@
+// tdwtool check run as its own process on a data folder whose sites live on a loopback server.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/cp932.h"
+#include "core/globals.h"
+#include "core/paths.h"
+#include "storage/message_store.h"
+#include "storage/option_store.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
+#include "support/app_state_test.h"
+#include "support/loopback_http_server.h"
+#include "support/run_process.h"
+
+namespace tdw {
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::vector<nlohmann::json> events;
+  std::string errors;
+};
+
+class CheckCommandTest : public test::AppStateTest {
+ protected:
+  // Runs tdwtool check on the folder; stdout is read as JSON lines, stderr kept as text.
+  static ToolRun RunTool(const std::string& dir) {
+    const test::ProcessResult result = test::RunProcess({TDW_TOOL_PATH, "check", dir});
+    ToolRun run{result.exitStatus, {}, result.err};
+    size_t start = 0;
+    for (size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      run.events.push_back(nlohmann::json::parse(result.out.substr(start, end - start)));
+    }
+    return run;
+  }
+
+  void AddSite(const std::string& name, const std::string& address) {
+    if (SiteTable.empty()) {
+      CreateStoreFile(kSiteStoreHeader);
+      CreateStoreFile(kSiteStoreArchive);
+    }
+    SiteEntry entry;
+    entry.name = name;
+    entry.address = address;
+    entry.urlFollow = 1;
+    SiteTable.push_back(entry);
+    WriteSite(entry, static_cast<int32_t>(SiteTable.size() - 1));
+  }
+
+  test::LoopbackHttpServer server;
+};
+
+const std::string kFile = Cp932Encode(
+    "SiteName:新しい名前\r\nSubject:二\r\nUpdateDateTime:2024/01/02 00:00:00\r\n\r\n本文\r\n"
+    "\x01\r\nSubject:一\r\nUpdateDateTime:2024/01/01 00:00:00\r\n\r\n");
+
+TEST_F(CheckCommandTest, PrintsWhatAUsersPollShowsAndStoresItAsTheProgramDoes) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("old", server.host() + "/info.txt");
+  AddSite("dead", test::RandomLoopbackHost() + "/info.txt");
+
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> kinds;
+  for (const auto& e : run.events) kinds.push_back(e["event"]);
+  EXPECT_THAT(kinds,
+              ::testing::ElementsAre("line", "line", "popup", "line", "line", "popup", "message"));
+  EXPECT_EQ(run.events[2]["site"], 0);
+  EXPECT_EQ(run.events[2]["Subject"], "一");
+  EXPECT_EQ(run.events[2]["Kind"], 0);
+  EXPECT_EQ(run.events[5]["Subject"], "二");
+  EXPECT_EQ(run.events[5]["Body"], "本文\r\n");
+  EXPECT_EQ(run.events[4]["site"], 0);
+  EXPECT_EQ(run.events[4]["text"].get<std::string>().rfind("新しい名前 ", 0), 0u);
+  EXPECT_EQ(run.events[6]["text"], "プロキシまたはサーバーへの接続に失敗しました。");
+  EXPECT_EQ(run.events[6]["style"], 16);
+
+  // The stores read back in this process.
+  SiteTable.clear();
+  for (int32_t n = 0; n < 2; ++n) {
+    SiteEntry entry;
+    ASSERT_EQ(ReadSite(entry, n), 0);
+    SiteTable.push_back(entry);
+  }
+  EXPECT_EQ(SiteTable[0].name, "新しい名前");
+  PopupInfo second;
+  ASSERT_EQ(ReadMessage(second, 1, 0), 0);
+  EXPECT_EQ(second.Subject, "二");
+  EXPECT_EQ(ReadMessage(second, 2, 0), -2);
+  EXPECT_TRUE(FileExists(DataDir + "MSGdead.HED")) << "missing message files are made";
+}
+
+TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("old", server.host() + "/info.txt");
+  CreateOptionStore();
+  OptionSet options;
+  options.useWav = 1;
+  options.wavFile = WriteFile("arrival.wav", "RIFF");
+  WriteOptions(options);
+
+  const ToolRun first = RunTool(DataDir);
+  ASSERT_EQ(first.status, 0) << first.errors;
+  ASSERT_GE(first.events.size(), 3u);
+  EXPECT_EQ(first.events[2]["event"], "sound");
+  EXPECT_EQ(first.events[2]["path"], options.wavFile);
+
+  const ToolRun second = RunTool(DataDir);
+  ASSERT_EQ(second.status, 0) << second.errors;
+  ASSERT_EQ(second.events.size(), 1u);
+  EXPECT_EQ(second.events[0]["event"], "message");
+  EXPECT_EQ(second.events[0]["text"], "ポップアップ情報はありません。");
+  EXPECT_EQ(second.events[0]["style"], 64);
+}
+
+TEST_F(CheckCommandTest, FolderThatCannotBePolledExitsWithTheReason) {
+  struct Case {
+    const char* name;
+    std::string dir;
+    std::string error;
+  } cases[] = {
+      {"no such folder", root + "nowhere/", root + "nowhere/が見つかりません。\n"},
+      {"no site store", DataDir, DataDir + "TDWSITE.HEDが見つかりません。\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = RunTool(c.dir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.events.empty());
+    EXPECT_EQ(run.errors, c.error);
+  }
+}
+
+}  // namespace
+}  // namespace tdw
