@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/records.h"
 #include "retrieval/history_commands.h"
@@ -12,6 +13,7 @@
 namespace tdw::test {
 namespace {
 
+// Served in code page 932, as sites publish it.
 constexpr const char* kDocument =
     "SiteName: ABC\r\n"
     "Subject: 冬のお知らせ\r\n"
@@ -23,8 +25,8 @@ class SiteReloadTest : public SitesTest {
  protected:
   void SetUp() override {
     SitesTest::SetUp();
-    server.Serve("/other.txt", HttpReply(200, kDocument));
-    server.Serve("/info.txt", HttpReply(200, kDocument));
+    server.Serve("/other.txt", HttpReply(200, Cp932Encode(kDocument)));
+    server.Serve("/info.txt", HttpReply(200, Cp932Encode(kDocument)));
     AddSite("builtin", server.host() + "/other.txt");
     site = AddSite("ABC", server.host() + "/info.txt");
   }
