@@ -8,6 +8,7 @@
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/records.h"
+#include "retrieval/inet_client.h"
 #include "retrieval/popup_info_parser.h"
 #include "tools/tool_command.h"
 
@@ -26,7 +27,13 @@ std::string ReadFileBytes(const std::string& path) {
 }  // namespace
 
 void RunParse(const std::vector<std::string>& args) {
-  const std::string document = Cp932Decode(ReadFileBytes(args[0]));
+  const std::string bytes = ReadFileBytes(args[0]);
+  // Subscribers refuse a longer file as a whole, so it has no postings to show.
+  if (bytes.size() > kMaxBodyBytes) {
+    Fail(args[0] + "は " + std::to_string(bytes.size()) + " バイトあります。購読者が読めるのは " +
+         std::to_string(kMaxBodyBytes) + " バイトまでです。");
+  }
+  const std::string document = Cp932Decode(bytes);
   std::string_view text = document;
   while (!text.empty()) {
     PopupInfo record;

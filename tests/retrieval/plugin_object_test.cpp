@@ -230,12 +230,7 @@ TEST(ReadPluginRow, KindAndColumns) {
 TEST(ReadPluginRow, RowOutsideTheTableRaises9) {
   const PostingsTable table(1);
   PopupInfo record;
-  try {
-    ReadPluginRow(table, record, 1);
-    ADD_FAILURE() << "no error was raised";
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.number, kErrIndexOutOfRange);
-  }
+  EXPECT_EQ(ErrorOf([&] { ReadPluginRow(table, record, 1); }).number, kErrIndexOutOfRange);
 }
 
 }  // namespace

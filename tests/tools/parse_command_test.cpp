@@ -82,6 +82,22 @@ TEST_F(ParseCommandTest, FilesWithoutPostings) {
   }
 }
 
+TEST_F(ParseCommandTest, FileLongerThanSubscribersReadIsRefused) {
+  // 32,703 bytes are the most a subscriber reads: one posting with a body filling the rest.
+  const std::string header = "Subject:long\r\n\r\n";
+  const std::string fits = header + std::string(32703 - header.size(), 'x');
+  const test::ProcessResult whole = Parse(WriteFile("fits.txt", fits));
+  ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+  EXPECT_EQ(JsonLines(whole.out).size(), 1u);
+
+  const std::string path = WriteFile("long.txt", fits + "x");
+  const test::ProcessResult refused = Parse(path);
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            path + "は 32704 バイトあります。購読者が読めるのは 32703 バイトまでです。\n");
+}
+
 TEST_F(ParseCommandTest, MissingFileFailsNamingIt) {
   const std::string path = root + "absent.txt";
   const test::ProcessResult result = Parse(path);
