@@ -13,6 +13,7 @@
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -37,6 +38,7 @@ frmPopUp::frmPopUp() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Tidewell Client - 新着情報"));
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
