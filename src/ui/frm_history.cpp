@@ -226,9 +226,9 @@ void frmHistory::Form_KeyDown(int key) {
 }
 
 bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress) {
-    Form_KeyDown(static_cast<QKeyEvent*>(event)->key());
-    if (!isVisible()) return true;  // closed by its key
+  if (const int key = PreviewedKey(this, watched, event)) {
+    Form_KeyDown(key);
+    if (key == Qt::Key_Escape) return true;  // the window is closed
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -69,10 +69,10 @@ void SetBackground(QLineEdit* box, const QColor& colour) {
 QList<QWidget*> WindowsToClose(const QWidget* asking) {
   QList<QWidget*> windows;
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    const Qt::WindowType type = window->windowType();
-    if (window == asking || !window->isVisible()) continue;
-    if (type != Qt::Window && type != Qt::Dialog) continue;
-    if (window->objectName() == "frmSiteList" || window->objectName() == "frmOption") continue;
+    const QString name = window->objectName();
+    if (window == asking || !window->isVisible() || !name.startsWith(QLatin1String("frm")))
+      continue;
+    if (name == QLatin1String("frmSiteList") || name == QLatin1String("frmOption")) continue;
     windows.push_back(window);
   }
   return windows;
@@ -200,8 +200,7 @@ bool frmSite::Apply() {
 }
 
 bool frmSite::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress &&
-      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+  if (PreviewedKey(this, watched, event) == Qt::Key_Escape) {
     close();
     return true;
   }

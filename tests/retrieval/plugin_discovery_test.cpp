@@ -10,6 +10,8 @@
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "retrieval/history_commands.h"
+#include "retrieval/reception.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
 
@@ -140,6 +142,21 @@ TEST_F(PluginDiscoveryTest, SiteNamesAreTakenOverUnlessTheyWouldLeaveTheDataFold
     EXPECT_TRUE(FileExists(MessagePath(c.taken, ".HED")));
     EXPECT_EQ(platform.siteLines.size(), SiteTable.size());
   }
+}
+
+TEST_F(PluginDiscoveryTest, SlashNamedSiteReceivesAndTakesTheNameOfItsFirstPosting) {
+  setenv("TDW_TEST_SITE_NAME", "Tide/well", 1);
+  InstallNamed("Tide.so");
+  platform.ExpectMessage(Question("Tide"), kStyleYesNo, kAnswerYes);
+  DiscoverPlugins();
+  PopupInfo first = Posting("opening", "2026/12/20 12:00:00");
+  first.SiteName = "Tide/well News";
+
+  ASSERT_TRUE(StorePosting(1, first));
+
+  EXPECT_EQ(SiteTable[1].name, "Tidewell News");
+  EXPECT_FALSE(FileExists(MessagePath("Tidewell", ".HED")));
+  EXPECT_EQ(HistoryHeaderLines(1), std::vector<std::string>{"2026/12/20 12:00:00   opening"});
 }
 
 TEST_F(PluginDiscoveryTest, OpenWindowsAreClosedOnlyAfterYesAndTheMarkerIsWrittenEitherWay) {

@@ -167,14 +167,14 @@ struct OpenCase {
 };
 
 PopupInfo WithContact(const std::string& subject, const std::string& url, const std::string& mail) {
-  PopupInfo record = SitesTest::Posting(subject, "2026/12/01 10:00:00");
+  PopupInfo record = Posting(subject, "2026/12/01 10:00:00");
   record.URL = url;
   record.AdminEMail = mail;
   return record;
 }
 
 PopupInfo Notice() {
-  PopupInfo record = SitesTest::Posting("Error Code: 404", "2026/12/02 10:00:00");
+  PopupInfo record = Posting("Error Code: 404", "2026/12/02 10:00:00");
   record.Kind = kKindNotice;
   return record;
 }

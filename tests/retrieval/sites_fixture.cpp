@@ -1,6 +1,7 @@
 #include "sites_fixture.h"
 
 #include "core/globals.h"
+#include "core/platform.h"
 #include "retrieval/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -8,14 +9,13 @@
 
 namespace tdw::test {
 
-void SitesTest::SetUp() {
-  AppStateTest::SetUp();
+void CreateSiteStore() {
   CreateStoreFile(kSiteStoreArchive);
   CreateStoreFile(kSiteStoreHeader);
 }
 
-int32_t SitesTest::AddSite(const std::string& name, const std::string& address,
-                           const std::string& pluginName) {
+int32_t AddSite(const std::string& name, const std::string& address,
+                const std::string& pluginName) {
   SiteEntry entry;
   entry.name = name;
   entry.address = address;
@@ -26,22 +26,21 @@ int32_t SitesTest::AddSite(const std::string& name, const std::string& address,
   WriteSite(entry, site);
   CreateStoreFile("MSG" + name + ".ARC");
   CreateStoreFile("MSG" + name + ".HED");
-  platform.siteLines.push_back(Line(name, address, ""));
+  CurrentPlatform().AppendSiteLine(Line(name, address, ""));
   return site;
 }
 
-int32_t SitesTest::AddRecord(int32_t site, const PopupInfo& record) {
+int32_t AddRecord(int32_t site, const PopupInfo& record) {
   const int32_t n = EntryCount(MessageFileName(kMessageHeaderTemplate, site));
   WriteMessage(record, n, site);
   return n;
 }
 
-int32_t SitesTest::AddPosting(int32_t site, const std::string& subject,
-                              const std::string& dateTime) {
+int32_t AddPosting(int32_t site, const std::string& subject, const std::string& dateTime) {
   return AddRecord(site, Posting(subject, dateTime));
 }
 
-PopupInfo SitesTest::Posting(const std::string& subject, const std::string& dateTime) {
+PopupInfo Posting(const std::string& subject, const std::string& dateTime) {
   PopupInfo record;
   record.Subject = subject;
   record.UpdateDateTime = dateTime;
@@ -49,12 +48,11 @@ PopupInfo SitesTest::Posting(const std::string& subject, const std::string& date
   return record;
 }
 
-std::string SitesTest::MessagePath(const std::string& name, const std::string& ext) const {
+std::string MessagePath(const std::string& name, const std::string& ext) {
   return DataDir + "MSG" + name + ext;
 }
 
-std::string SitesTest::Line(const std::string& name, const std::string& address,
-                            const std::string& date) {
+std::string Line(const std::string& name, const std::string& address, const std::string& date) {
   return SiteListLine(name, address, date, 0);
 }
 
