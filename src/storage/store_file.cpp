@@ -147,7 +147,7 @@ void CopyStoreFile(const std::string& from, const std::string& to) {
   if (FaultHits(FileOp::kCopy)) RaiseErrno(errno);
   const Descriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
   Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  constexpr size_t kChunk = 64 * 1024;
+  constexpr size_t kChunk = size_t{64} * 1024;
   for (int64_t offset = 0;; offset += static_cast<int64_t>(kChunk)) {
     const std::string chunk = ReadUpTo(in.fd, offset, kChunk);
     WriteAll(out.fd, offset, chunk);

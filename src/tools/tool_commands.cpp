@@ -33,8 +33,12 @@ nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
           {"Kind", r.Kind}};
 }
 
-void RunParse(const std::vector<std::string>& args);  // parse_command.cpp
-void RunCheck(const std::vector<std::string>& args);  // check_command.cpp
+void RunParse(const std::vector<std::string>& args);    // parse_command.cpp
+void RunCheck(const std::vector<std::string>& args);    // check_command.cpp
+void RunRecords(const std::vector<std::string>& args);  // records_command.cpp
+void RunSites(const std::vector<std::string>& args);    // sites_command.cpp
+void RunOptions(const std::vector<std::string>& args);  // options_command.cpp
+void RunHistory(const std::vector<std::string>& args);  // history_command.cpp
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -45,6 +49,15 @@ const std::vector<ToolCommand>& ToolCommands() {
        "one user's poll of the sites in the data folder DIR, storing what is new as the program "
        "does; prints the popups, messages, sounds and list lines it would show",
        1, RunCheck},
+      {"records", "DIR NAME",
+       "every index entry of the record store DIR/NAME.HED + DIR/NAME.ARC, with its text", 2,
+       RunRecords},
+      {"sites", "DIR", "every entry of the site store in DIR (a dat folder), with its site", 1,
+       RunSites},
+      {"options", "DIR", "the option record of the option store in DIR", 1, RunOptions},
+      {"history", "DIR SITENAME",
+       "every entry of the message history of the site of that name in DIR, with its posting", 2,
+       RunHistory},
   };
   return commands;
 }

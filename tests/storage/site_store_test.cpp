@@ -17,7 +17,6 @@ namespace {
 using namespace std::string_literals;
 
 using test::BlockImage;
-using test::EntryImage;
 using test::HeaderImage;
 
 class SiteStoreTest : public test::StoreTest {

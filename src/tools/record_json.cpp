@@ -1,0 +1,34 @@
+#include "tools/record_json.h"
+
+#include "core/globals.h"
+#include "core/paths.h"
+
+namespace tdw::tool {
+
+nlohmann::ordered_json SiteEntryJson(const SiteEntry& entry) {
+  return {{"name", entry.name},
+          {"address", entry.address},
+          {"noProxy", entry.noProxy},
+          {"urlFollow", entry.urlFollow},
+          {"excluded", entry.excluded},
+          {"lastModified", entry.lastModified},
+          {"pluginName", entry.pluginName}};
+}
+
+nlohmann::ordered_json OptionSetJson(const OptionSet& options) {
+  return {{"startMinimized", options.startMinimized},
+          {"useProxy", options.useProxy},
+          {"useWav", options.useWav},
+          {"proxyAddress", options.proxyAddress},
+          {"proxyPort", options.proxyPort},
+          {"reloadTime", options.reloadTime},
+          {"wavFile", options.wavFile},
+          {"popupDialog", options.popupDialog}};
+}
+
+void UseDataDir(const std::string& dir) {
+  DataDir = dir;
+  AddDirSep(DataDir);
+}
+
+}  // namespace tdw::tool

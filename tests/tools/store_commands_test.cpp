@@ -1,0 +1,204 @@
+// tdwtool records, sites, options and history, run as the real program on store files built
+// byte by byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/globals.h"
+#include "storage/store_image.h"
+#include "support/app_state_test.h"
+#include "support/run_process.h"
+
+namespace tdw {
+namespace {
+
+using namespace std::string_literals;
+using nlohmann::json;
+using test::BlockImage;
+using test::BlockPosition;
+using test::EntryImage;
+using test::HeaderImage;
+
+class StoreCommandsTest : public test::AppStateTest {
+ protected:
+  // Runs tdwtool with the data folder as its first argument.
+  test::ProcessResult Tool(const std::string& command, const std::vector<std::string>& rest = {}) {
+    std::vector<std::string> argv = {TDW_TOOL_PATH, command, DataDir};
+    argv.insert(argv.end(), rest.begin(), rest.end());
+    return test::RunProcess(argv);
+  }
+
+  // A store in DataDir: one entry per block of `blocks`, record k in block k, then `extra`
+  // entries; the block texts are code page 932.
+  void PutStore(const std::string& name, const std::vector<std::string>& blocks,
+                const std::string& extraEntries = "") const {
+    std::string header = HeaderImage();
+    std::string archive = HeaderImage();
+    for (size_t k = 0; k < blocks.size(); ++k) {
+      header += EntryImage(0, BlockPosition(static_cast<int>(k)));
+      archive += BlockImage(blocks[k], 0);
+    }
+    WriteFile("dat/" + name + ".HED", header + extraEntries);
+    WriteFile("dat/" + name + ".ARC", archive);
+  }
+
+  static std::vector<json> JsonLines(const test::ProcessResult& result) {
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    std::vector<json> lines;
+    size_t start = 0;
+    for (size_t end = result.out.find('\n'); end != std::string::npos;
+         end = result.out.find('\n', start)) {
+      lines.push_back(json::parse(result.out.substr(start, end - start)));
+      start = end + 1;
+    }
+    EXPECT_EQ(start, result.out.size()) << "output does not end with a line end";
+    return lines;
+  }
+
+  void ExpectMissingStore(const test::ProcessResult& result, const std::string& file) const {
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, DataDir + file + "が見つかりません。\n");
+  }
+};
+
+TEST_F(StoreCommandsTest, RecordsListsEveryEntryWithItsText) {
+  PutStore("X", {"A\0"s, "\x93\xfa\x96\x7b"}, EntryImage(-1, BlockPosition(0)) + EntryImage(0, 0));
+  const std::vector<json> lines = JsonLines(Tool("records", {"X"}));
+  const std::vector<json> expected = {
+      {{"n", 0},
+       {"deleted", false},
+       {"position", 513},
+       {"result", 0},
+       {"text", "A\0"s + std::string(506, ' ')}},
+      {{"n", 1},
+       {"deleted", false},
+       {"position", 1025},
+       {"result", 0},
+       {"text", "日本" + std::string(504, ' ')}},
+      {{"n", 2}, {"deleted", true}, {"position", 513}, {"result", -1}, {"text", ""}},
+      {{"n", 3}, {"deleted", false}, {"position", 0}, {"result", -1}, {"text", ""}},
+  };
+  EXPECT_EQ(lines, expected);
+  ExpectMissingStore(Tool("records", {"NONE"}), "NONE.HED");
+}
+
+TEST_F(StoreCommandsTest, SitesListsEverySite) {
+  PutStore("TDWSITE",
+           {"1\0"
+            "0\0"
+            "1\0"
+            "stamp\0"
+            "\x83\x5c\x83\x74\x83\x67\0"
+            "a.example/p.txt\0"
+            "Plug\0"s,
+            "0\0"
+            "1\0"
+            "0\0"
+            "\0"
+            "Six\0"
+            "b.example/\0"s},
+           EntryImage(-1, BlockPosition(0)));
+  const std::vector<json> expected = {
+      {{"n", 0},
+       {"result", 0},
+       {"name", "ソフト"},
+       {"address", "a.example/p.txt"},
+       {"noProxy", 1},
+       {"urlFollow", 1},
+       {"excluded", 0},
+       {"lastModified", "stamp"},
+       {"pluginName", "Plug"}},
+      {{"n", 1},
+       {"result", 0},
+       {"name", "Six"},
+       {"address", "b.example/"},
+       {"noProxy", 0},
+       {"urlFollow", 0},
+       {"excluded", 1},
+       {"lastModified", ""},
+       {"pluginName", ""}},
+      {{"n", 2}, {"result", -1}},
+  };
+  EXPECT_EQ(JsonLines(Tool("sites")), expected);
+  std::remove((DataDir + "TDWSITE.HED").c_str());
+  ExpectMissingStore(Tool("sites"), "TDWSITE.HED");
+}
+
+TEST_F(StoreCommandsTest, OptionsPrintsTheOptionRecord) {
+  PutStore("TDWOPT", {"0\0"
+                      "1\0"
+                      "1\0"
+                      "proxy.example\0"
+                      "8080\0"
+                      "10\0"
+                      "/s.wav\0"
+                      "1\0"s});
+  const std::vector<json> expected = {
+      {{"result", 0},
+       {"startMinimized", 0},
+       {"useProxy", 1},
+       {"useWav", 1},
+       {"proxyAddress", "proxy.example"},
+       {"proxyPort", "8080"},
+       {"reloadTime", "10"},
+       {"wavFile", "/s.wav"},
+       {"popupDialog", 1}},
+  };
+  EXPECT_EQ(JsonLines(Tool("options")), expected);
+
+  PutStore("TDWOPT", {});
+  EXPECT_EQ(JsonLines(Tool("options")), (std::vector<json>{{{"result", -2}}}));
+  std::remove((DataDir + "TDWOPT.HED").c_str());
+  ExpectMissingStore(Tool("options"), "TDWOPT.HED");
+}
+
+TEST_F(StoreCommandsTest, HistoryListsThePostingsOfTheNamedSite) {
+  PutStore("MSGA.B",
+           {"m@a.example\0"
+            "line\r\n\0"
+            "\0"
+            "http://a.example/s\0"
+            "A.B\0"
+            "\x8c\x8f\x96\xbc\0"
+            "3\0"
+            "2026/12/20 04:00:00\0"
+            "\0"
+            "http://a.example/\0"
+            "1.0\0"
+            "2\0"s},
+           EntryImage(-1, BlockPosition(0)));
+  const std::vector<json> expected = {
+      {{"n", 0},
+       {"result", 0},
+       {"AdminEMail", "m@a.example"},
+       {"Body", "line\r\n"},
+       {"SendFile", ""},
+       {"SendURL", "http://a.example/s"},
+       {"SiteName", "A.B"},
+       {"Subject", "件名"},
+       {"UpdateCount", "3"},
+       {"UpdateDateTime", "2026/12/20 04:00:00"},
+       {"UpdateURL", ""},
+       {"URL", "http://a.example/"},
+       {"Version", "1.0"},
+       {"Kind", 2}},
+      {{"n", 1}, {"result", -1}},
+  };
+  EXPECT_EQ(JsonLines(Tool("history", {"A.B"})), expected);
+  ExpectMissingStore(Tool("history", {"Other"}), "MSGOther.HED");
+}
+
+TEST_F(StoreCommandsTest, DamagedRecordFailsWithTheStoreText) {
+  PutStore("TDWSITE", {"x\0"
+                       "0\0"s});
+  const test::ProcessResult result = Tool("sites");
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, "サイトデータの入出力時に異常が発生しました。\n");
+}
+
+}  // namespace
+}  // namespace tdw
