@@ -7,8 +7,10 @@
 #include <QPushButton>
 
 #include "core/globals.h"
+#include "core/messages.h"
 #include "core/platform.h"
 #include "ui/controls.h"
+#include "ui/frm_history.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
@@ -54,8 +56,6 @@ void frmPopUp::BuildControls() {
   cmdOK->setAutoDefault(true);
   cmdHistory = Place(new QPushButton(QStringLiteral("履歴"), this), "cmdHistory",
                      TwipRect(3720, 3060, 1215, 375));
-  // The history window is not built yet.
-  cmdHistory->setEnabled(false);
 
   auto* frame = Place(new QGroupBox(QStringLiteral("ポップアップ情報"), this), "Frame1",
                       TwipRect(120, 60, 7080, 2880));
@@ -117,7 +117,9 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site) {
 
 void frmPopUp::cmdView_Click() { CurrentPlatform().ShellOpen(U8(txtURL->text())); }
 
-void frmPopUp::cmdHistory_Click() {}
+void frmPopUp::cmdHistory_Click() {
+  RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
+}
 
 bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
   if (PreviewedKey(this, watched, event) == Qt::Key_Escape) close();
