@@ -1,12 +1,25 @@
-// The client's entry point.
-#include <iostream>
+// The client: one copy at a time, the start-up sequence, then the event loop until an end command.
+#include <QApplication>
 
-#include "core/globals.h"
+#include "app/end_signal.h"
+#include "app/single_instance.h"
+#include "core/paths.h"
+#include "core/platform.h"
 #include "retrieval/curl_easy.h"
+#include "ui/qt_platform.h"
+#include "ui/start_up.h"
 
-int main() {
-  // Before any thread starts: libcurl's global set-up is not thread-safe on every build.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // Closing the last window only hides the program in the tray.
+  QApplication::setQuitOnLastWindowClosed(false);
+  const tdw::SingleInstance instance;
+  if (!instance.IsFirst()) return 0;
+
   tdw::InitInternetLibrary();
-  std::cout << tdw::kProductName << " " << tdw::VersionText() << "\n";
-  return 0;
+  tdw::QtPlatform platform;
+  tdw::InstallPlatform(&platform);
+  tdw::EndOnTerminationSignals(platform);
+  if (!tdw::RunStartUp(platform, tdw::ProgramDir())) return 1;
+  return QApplication::exec();
 }

@@ -97,6 +97,11 @@ PluginObject::PluginObject(const std::string& pluginName)
   if (!IsAcceptableName(pluginName)) {
     RaisePluginError(kErrCannotCreateObject, className_, "プラグイン名が不正です");
   }
+  OpenLibrary(pluginName);
+  CreateObject();
+}
+
+void PluginObject::OpenLibrary(const std::string& pluginName) {
   const std::string path = FindPluginFile(pluginName);
   if (path.empty()) {
     RaisePluginError(kErrCannotCreateObject, className_,
@@ -108,14 +113,17 @@ PluginObject::PluginObject(const std::string& pluginName)
     RaisePluginError(kErrCannotCreateObject, className_,
                      path + " を読み込めません: " + (reason ? reason : ""));
   }
-  auto create =
+  create_ =
       reinterpret_cast<TdwPluginCreateFunction>(dlsym(library_.get(), TDW_PLUGIN_ENTRY_POINT));
-  if (!create) {
+  if (!create_) {
     RaisePluginError(kErrCannotCreateObject, className_,
                      path + " に " TDW_PLUGIN_ENTRY_POINT " がありません");
   }
+}
+
+void PluginObject::CreateObject() {
   void* self = nullptr;
-  const TdwPluginFunctions* functions = create(TDW_PLUGIN_ABI_VERSION, className_.c_str(), &self);
+  const TdwPluginFunctions* functions = create_(TDW_PLUGIN_ABI_VERSION, className_.c_str(), &self);
   if (!functions) {
     RaisePluginError(kErrCannotCreateObject, className_, "このクラスはありません");
   }

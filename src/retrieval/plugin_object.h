@@ -47,11 +47,14 @@ class PluginObject {
     void operator()(void* handle) const;
   };
 
+  void OpenLibrary(const std::string& pluginName);
+  void CreateObject();
   [[noreturn]] void RaiseMemberFailure(const char* member) const;
   std::string ReadText(const char* (*getter)(void*), const char* member);
 
   std::string className_;
   std::unique_ptr<void, LibraryCloser> library_;  // outlives the object made from it
+  TdwPluginCreateFunction create_ = nullptr;
   const TdwPluginFunctions* functions_ = nullptr;
   void* self_ = nullptr;
 };

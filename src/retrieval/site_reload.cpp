@@ -16,6 +16,13 @@ constexpr const char* kNothingNewText = "ポップアップ情報はありませ
 }  // namespace
 
 void ReloadSite(int32_t site) {
+  // A run under way shares the sites and their histories; it checks this site too, and now
+  // announces what it finds to the user.
+  if (PollRunning()) {
+    PollAllSites(0);
+    return;
+  }
+  const PollRunScope run(0);
   RunUserCommand([site] {
     BusyPointerOn();
     const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));

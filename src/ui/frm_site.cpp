@@ -156,8 +156,11 @@ bool frmSite::AddMode() const { return txtSiteName->isHidden(); }
 
 SiteForm frmSite::Form() const {
   SiteForm form;
-  form.addMode = AddMode();
-  form.name = U8(txtSiteName->text());
+  // Once added, the site is saved again under the name it has, like an edited one: a second
+  // temporary name would leave the files of the first behind.
+  form.addMode = AddMode() && !added_;
+  form.name =
+      added_ ? SiteTable.at(static_cast<size_t>(siteRecNumber_)).name : U8(txtSiteName->text());
   form.address = U8(txtSiteURL->text());
   form.lastModified = U8(txtLastUpdate->text());
   form.pluginName = U8(txtPlugin->text());
@@ -185,10 +188,14 @@ bool frmSite::CloseOtherWindowsToAdd() {
 }
 
 bool frmSite::SaveSite() {
-  if (AddMode() && !CloseOtherWindowsToAdd()) return false;
   SiteForm form = Form();
+  if (form.addMode && !CloseOtherWindowsToAdd()) return false;
   const bool saved = SaveSiteEntry(form, siteRecNumber_);
-  if (!AddMode() && U8(txtSiteName->text()) != form.name) txtSiteName->setText(Q(form.name));
+  if (AddMode()) {
+    added_ = added_ || saved;
+  } else if (U8(txtSiteName->text()) != form.name) {
+    txtSiteName->setText(Q(form.name));
+  }
   return saved;
 }
 

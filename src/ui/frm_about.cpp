@@ -1,0 +1,58 @@
+#include "ui/frm_about.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "core/build_settings.h"
+#include "core/globals.h"
+#include "core/platform.h"
+#include "ui/program_icon.h"
+#include "ui/qt_text.h"
+#include "ui/twips.h"
+
+namespace tdw {
+
+namespace {
+QPointer<frmAbout> openWindow;
+}
+
+frmAbout* frmAbout::Open() {
+  // A closed one may still wait for its deletion: it is gone all the same.
+  if (openWindow.isNull() || openWindow->isHidden()) openWindow = new frmAbout();
+  return openWindow.data();
+}
+
+frmAbout::frmAbout() {
+  setObjectName(QStringLiteral("frmAbout"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報"));
+  setWindowIcon(ProgramIcon());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFixedSize(TwipSize(4935, 1920));
+
+  lblProductWithVer = new QLabel(Q(std::string(kProductName) + " - Ver." + VersionText()), this);
+  lblProductWithVer->setObjectName(QStringLiteral("lblProductWithVer"));
+  lblProductWithVer->setGeometry(TwipRect(240, 240, 3600, 300));
+  lblProductWithVer->setAttribute(Qt::WA_TranslucentBackground);
+
+  picTDW = new QLabel(this);
+  picTDW->setObjectName(QStringLiteral("picTDW"));
+  picTDW->setGeometry(TwipRect(2760, 840, 495, 495));
+  picTDW->setPixmap(ProgramIcon().pixmap(picTDW->size()));
+  picTDW->setCursor(Qt::PointingHandCursor);
+  picTDW->installEventFilter(this);
+}
+
+void frmAbout::picTDW_Click() { CurrentPlatform().ShellOpen(TDW_MAKER_HOMEPAGE); }
+
+bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picTDW && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    picTDW_Click();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace tdw

@@ -1,0 +1,27 @@
+// The version window: product name and version; its picture opens the maker's home page. At
+// most one exists; it deletes itself when closed.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace tdw {
+
+class frmAbout : public QWidget {
+ public:
+  // The open window, or a new one.
+  static frmAbout* Open();
+
+  QLabel* lblProductWithVer = nullptr;
+  QLabel* picTDW = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  frmAbout();
+  void picTDW_Click();
+};
+
+}  // namespace tdw

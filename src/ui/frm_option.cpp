@@ -1,0 +1,228 @@
+#include "ui/frm_option.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "storage/option_store.h"
+#include "ui/controls.h"
+#include "ui/key_preview.h"
+#include "ui/option_entries.h"
+#include "ui/poll_interval.h"
+#include "ui/program_icon.h"
+#include "ui/qt_text.h"
+#include "ui/twips.h"
+
+namespace tdw {
+
+namespace {
+
+QPointer<frmOption> openDialog;
+
+QLineEdit* TextBox(QWidget* parent, const char* name, QRect place, const QString& tip) {
+  auto* box = Place(new QLineEdit(parent), name, place);
+  box->setToolTip(tip);
+  return box;
+}
+
+int16_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+
+std::string TrimmedText(const QLineEdit* box) { return Trim(U8(box->text())); }
+
+}  // namespace
+
+void SetBoxEnabled(QLineEdit* box, bool enabled) {
+  box->setEnabled(enabled);
+  QPalette palette = box->palette();
+  const QPalette standard = QApplication::palette(box);
+  const QColor colour = enabled ? standard.color(QPalette::Active, QPalette::Base)
+                                : standard.color(QPalette::Active, QPalette::Button);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, colour);
+  }
+  box->setPalette(palette);
+}
+
+frmOption* frmOption::Open() {
+  // A closed one may still wait for its deletion: it is gone all the same.
+  if (openDialog.isNull() || openDialog->isHidden()) openDialog = new frmOption();
+  return openDialog.data();
+}
+
+frmOption* frmOption::Current() { return openDialog.data(); }
+
+frmOption::frmOption() {
+  setObjectName(QStringLiteral("frmOption"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Tidewell Client - ｵﾌﾟｼｮﾝ"));
+  setWindowIcon(ProgramIcon());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setFixedSize(TwipSize(5220, 2970));
+  BuildControls();
+  InstallKeyPreview(this);
+}
+
+void frmOption::BuildControls() {
+  chkUseProxy = Place(new QCheckBox(QStringLiteral("ﾌﾟﾛｷｼを使用する"), this), "chkUseProxy",
+                      TwipRect(120, 120, 2400, 255));
+  chkUseProxy->setToolTip(QStringLiteral("チェックするとプロキシを経由して接続を行います"));
+  Place(new QLabel(QStringLiteral("ｱﾄﾞﾚｽ"), this), "Label1(0)", TwipRect(360, 480, 600, 255));
+  txtProxyAddress = TextBox(this, "txtProxyAddress", TwipRect(960, 450, 2400, 300),
+                            QStringLiteral("プロキシのアドレスを指定します"));
+  Place(new QLabel(QStringLiteral("ﾎﾟｰﾄ"), this), "Label2", TwipRect(3480, 480, 480, 255));
+  txtProxyPort = TextBox(this, "txtProxyPort", TwipRect(3960, 450, 1095, 300),
+                         QStringLiteral("プロキシのポート番号を指定します"));
+  txtProxyPort->setMaxLength(6);
+
+  Place(new QLabel(QStringLiteral("新着確認間隔"), this), "Label3", TwipRect(120, 900, 1200, 255));
+  txtReloadTime = Place(new QLineEdit(this), "txtReloadTime", TwipRect(1320, 870, 420, 300));
+  txtReloadTime->setMaxLength(2);
+  Place(new QLabel(QStringLiteral("分ごと"), this), "Label4", TwipRect(1800, 900, 720, 255));
+
+  chkUseWav = Place(new QCheckBox(QStringLiteral("ポップアップ情報を取得したらWAVを鳴らす"), this),
+                    "chkUseWav", TwipRect(120, 1290, 4920, 255));
+  chkUseWav->setToolTip(QStringLiteral("ポップアップ情報を受信した際にＷＡＶを鳴らします"));
+  Place(new QLabel(QStringLiteral("ﾌｧｲﾙ名"), this), "Label1(1)", TwipRect(360, 1650, 720, 255));
+  txtWavFile = TextBox(this, "txtWavFile", TwipRect(1080, 1620, 3975, 300),
+                       QStringLiteral("ＷＡＶファイルを指定します"));
+
+  chkStartMinimize = Place(new QCheckBox(QStringLiteral("起動時は常に最小化"), this),
+                           "chkStartMinimize", TwipRect(120, 2040, 4920, 255));
+  chkStartMinimize->setToolTip(
+      QStringLiteral("チェックすると、起動時に自動的にタスクトレイに入ります"));
+
+  cmdOK = Place(new QPushButton(QStringLiteral("ＯＫ"), this), "cmdOK",
+                TwipRect(1320, 2460, 1095, 375));
+  cmdCancel = Place(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this), "cmdCancel",
+                    TwipRect(2520, 2460, 1095, 375));
+  cmdUpdate = Place(new QPushButton(QStringLiteral("更新"), this), "cmdUpdate",
+                    TwipRect(3720, 2460, 1095, 375));
+
+  // Design-time state: both check boxes off, so their boxes start disabled.
+  SetBoxEnabled(txtProxyAddress, false);
+  SetBoxEnabled(txtProxyPort, false);
+  SetBoxEnabled(txtWavFile, false);
+
+  connect(chkUseProxy, &QCheckBox::toggled, this, &frmOption::chkUseProxy_Click);
+  connect(chkUseWav, &QCheckBox::toggled, this, &frmOption::chkUseWav_Click);
+  connect(cmdOK, &QPushButton::clicked, this, &frmOption::cmdOK_Click);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmOption::cmdCancel_Click);
+  connect(cmdUpdate, &QPushButton::clicked, this, &frmOption::Apply);
+}
+
+void frmOption::chkUseProxy_Click() {
+  SetBoxEnabled(txtProxyAddress, chkUseProxy->isChecked());
+  SetBoxEnabled(txtProxyPort, chkUseProxy->isChecked());
+}
+
+void frmOption::chkUseWav_Click() { SetBoxEnabled(txtWavFile, chkUseWav->isChecked()); }
+
+void frmOption::FillFromOptions() {
+  chkStartMinimize->setChecked(Options.startMinimized == 1);
+  chkUseProxy->setChecked(Options.useProxy == 1);
+  SetBoxEnabled(txtProxyAddress, Options.useProxy == 1);
+  SetBoxEnabled(txtProxyPort, Options.useProxy == 1);
+  chkUseWav->setChecked(Options.useWav != 0);
+  SetBoxEnabled(txtWavFile, Options.useWav != 0);
+  txtProxyAddress->setText(Q(Options.proxyAddress));
+  txtProxyPort->setText(Q(Options.proxyPort));
+  txtReloadTime->setText(Q(Options.reloadTime));
+  txtWavFile->setText(Q(Options.wavFile));
+}
+
+void frmOption::FillFirstRun() {
+  LetUnLoadCancel(true);
+  txtProxyPort->clear();
+  SetBoxEnabled(txtProxyAddress, false);
+  SetBoxEnabled(txtProxyPort, false);
+  chkUseWav->setChecked(true);
+  txtWavFile->setText(Q(FirstRunOptions().wavFile));
+  txtReloadTime->setText(QStringLiteral("10"));
+  cmdCancel->hide();
+}
+
+void frmOption::RunFirstRun() {
+  frmOption* dialog = Open();
+  dialog->FillFirstRun();
+  dialog->show();
+  const auto handle = reinterpret_cast<intptr_t>(dialog);
+  while (IsFormOpen(handle)) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+bool frmOption::ValidateOptions() {
+  const OptionEntries entries{chkUseProxy->isChecked(), U8(txtProxyAddress->text()),
+                              U8(txtProxyPort->text()), U8(txtReloadTime->text()),
+                              chkUseWav->isChecked(),   U8(txtWavFile->text())};
+  const std::optional<EntryFault> fault = FindEntryFault(entries);
+  if (!fault) return true;
+  ShowMessage(fault->message, kStyleStop);
+  QLineEdit* boxes[] = {txtProxyAddress, txtProxyPort, txtReloadTime, txtWavFile};
+  boxes[static_cast<int>(fault->field)]->setFocus();
+  return false;
+}
+
+bool frmOption::SaveOptions() {
+  try {
+    ErrorContext = "オプションデータの入出力時に異常が発生しました。";
+    Options.startMinimized = Flag(chkStartMinimize);
+    Options.useProxy = Flag(chkUseProxy);
+    Options.useWav = Flag(chkUseWav);
+    Options.proxyAddress = TrimmedText(txtProxyAddress);
+    Options.proxyPort = TrimmedText(txtProxyPort);
+    Options.reloadTime = TrimmedText(txtReloadTime);
+    Options.wavFile = TrimmedText(txtWavFile);
+    CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
+    CurrentPlatform().ResetPollTicks();
+    WriteOptions(Options);
+    ErrorContext.clear();
+    return true;
+  } catch (...) {
+    ShowError();
+    return false;
+  }
+}
+
+bool frmOption::Apply() {
+  BusyPointerOn();
+  const bool applied = ValidateOptions() && SaveOptions();
+  BusyPointerOff();
+  return applied;
+}
+
+void frmOption::cmdOK_Click() {
+  if (!Apply()) return;
+  unloadCancel_ = false;
+  close();
+}
+
+void frmOption::cmdCancel_Click() {
+  unloadCancel_ = false;
+  close();
+}
+
+bool frmOption::eventFilter(QObject* watched, QEvent* event) {
+  if (PreviewedKey(this, watched, event) == Qt::Key_Escape) close();
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmOption::closeEvent(QCloseEvent* event) {
+  if (unloadCancel_) {
+    event->ignore();
+  } else {
+    event->accept();
+  }
+}
+
+}  // namespace tdw

@@ -1,0 +1,67 @@
+// The options dialog: proxy, poll interval, arrival sound and start in the tray. At most one
+// exists; it deletes itself when closed. In first-run mode it can only be left by a successful
+// ＯＫ. User-interface thread only.
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+namespace tdw {
+
+class frmOption : public QWidget {
+ public:
+  // The open dialog, or a new one.
+  static frmOption* Open();
+  // The open dialog, or null.
+  static frmOption* Current();
+
+  // Opens the dialog for a first run, filled with the first-run values, and returns when it has
+  // closed, that is when the options were saved; window events run meanwhile.
+  static void RunFirstRun();
+
+  // While true, Esc and the title-bar close box cannot close the dialog.
+  void LetUnLoadCancel(bool value) { unloadCancel_ = value; }
+
+  // The check boxes and texts from OptionSet, with the enabling that goes with them.
+  void FillFromOptions();
+
+  // Checks the entries in order; the first fault is shown and its box gets the focus.
+  bool ValidateOptions();
+  // Copies the entries into OptionSet, restarts the poll period and writes the option store.
+  bool SaveOptions();
+  bool Apply();
+
+  QCheckBox* chkUseProxy = nullptr;
+  QLineEdit* txtProxyAddress = nullptr;
+  QLineEdit* txtProxyPort = nullptr;
+  QLineEdit* txtReloadTime = nullptr;
+  QCheckBox* chkUseWav = nullptr;
+  QLineEdit* txtWavFile = nullptr;
+  QCheckBox* chkStartMinimize = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QPushButton* cmdUpdate = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  frmOption();
+  void BuildControls();
+  void FillFirstRun();
+  void chkUseProxy_Click();
+  void chkUseWav_Click();
+  void cmdOK_Click();
+  void cmdCancel_Click();
+
+  bool unloadCancel_ = false;
+};
+
+// An enabled text box has the normal text-box background; a disabled one the button face.
+void SetBoxEnabled(QLineEdit* box, bool enabled);
+
+}  // namespace tdw

@@ -1,0 +1,134 @@
+#include "ui/frm_pop_up.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/platform.h"
+#include "ui/controls.h"
+#include "ui/frm_history.h"
+#include "ui/key_preview.h"
+#include "ui/program_icon.h"
+#include "ui/qt_text.h"
+#include "ui/twips.h"
+
+namespace tdw {
+
+namespace {
+
+// A read-only field without a border on the button face: it can be focused and copied from.
+QLineEdit* Field(QWidget* parent, const char* name, QRect place, const QString& tip) {
+  auto* box = Place(new QLineEdit(parent), name, place);
+  box->setReadOnly(true);
+  box->setFrame(false);
+  box->setToolTip(tip);
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+  box->setPalette(palette);
+  return box;
+}
+
+}  // namespace
+
+frmPopUp::frmPopUp() {
+  setObjectName(QStringLiteral("frmPopUp"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Tidewell Client - 新着情報"));
+  setWindowIcon(ProgramIcon());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(TwipSize(7320, 3570));
+  BuildControls();
+  InstallKeyPreview(this);
+}
+
+void frmPopUp::BuildControls() {
+  // ＯＫ comes first in the tab order, so it has the focus when the window opens.
+  cmdOK = Place(new QPushButton(QStringLiteral("ＯＫ"), this), "cmdOK",
+                TwipRect(2400, 3060, 1215, 375));
+  cmdOK->setAutoDefault(true);
+  cmdHistory = Place(new QPushButton(QStringLiteral("履歴"), this), "cmdHistory",
+                     TwipRect(3720, 3060, 1215, 375));
+  // The history window is not built yet.
+
+  auto* frame = Place(new QGroupBox(QStringLiteral("ポップアップ情報"), this), "Frame1",
+                      TwipRect(120, 60, 7080, 2880));
+  Place(new QLabel(QStringLiteral("ｻｲﾄ名"), frame), "Label1(0)", TwipRect(120, 330, 960, 255));
+  txtSiteName = Field(frame, "txtSiteName", TwipRect(1080, 300, 5880, 285),
+                      QStringLiteral("対象サイトの名称です"));
+  Place(new QLabel(QStringLiteral("ｻﾌﾞｼﾞｪｸﾄ"), frame), "Label3", TwipRect(120, 660, 960, 255));
+  txtSubject = Field(frame, "txtSubject", TwipRect(1080, 630, 5880, 285),
+                     QStringLiteral("ポップアップ情報のタイトルです"));
+  lblURL = Place(new QLabel(QStringLiteral("URL"), frame), "lblURL", TwipRect(120, 990, 960, 255));
+  txtURL = Field(frame, "txtURL", TwipRect(1080, 960, 4920, 285),
+                 QStringLiteral("このＵＲＬが送信されています"));
+  cmdView = Place(new QPushButton(QStringLiteral("表示"), frame), "cmdView",
+                  TwipRect(6120, 930, 840, 345));
+  Place(new QLabel(QStringLiteral("ﾒｯｾｰｼﾞ"), frame), "Label5", TwipRect(120, 1350, 960, 255));
+  txtBody = Place(new QPlainTextEdit(frame), "txtBody", TwipRect(1080, 1320, 5880, 1440));
+  txtBody->setReadOnly(true);
+  txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtBody->setToolTip(QStringLiteral("ポップアップ情報の本文です"));
+
+  lblSiteIndex = Place(new QLabel(this), "lblSiteIndex", QRect());
+  lblSiteIndex->hide();
+
+  setTabOrder(cmdOK, cmdHistory);
+  setTabOrder(cmdHistory, txtSiteName);
+  setTabOrder(txtSiteName, txtSubject);
+  setTabOrder(txtSubject, txtURL);
+  setTabOrder(txtURL, cmdView);
+  setTabOrder(cmdView, txtBody);
+  cmdOK->setFocus();
+
+  connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
+  connect(cmdView, &QPushButton::clicked, this, &frmPopUp::cmdView_Click);
+  connect(cmdHistory, &QPushButton::clicked, this, &frmPopUp::cmdHistory_Click);
+}
+
+void frmPopUp::Fill(const PopupInfo& record, int32_t site) {
+  txtBody->setPlainText(Q(record.Body));
+  if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
+    txtSiteName->setText(Q(SiteTable[static_cast<size_t>(site)].name));
+  }
+  txtSubject->setText(Q(record.Subject));
+  lblSiteIndex->setText(QString::number(site));
+  const bool hasAddress = !record.SendURL.empty() || !record.SendFile.empty();
+  if (!record.SendURL.empty()) {
+    lblURL->setText(QStringLiteral("URL"));
+    txtURL->setText(Q(record.SendURL));
+  } else if (!record.SendFile.empty()) {
+    lblURL->setText(QStringLiteral("ﾌｧｲﾙ"));
+    txtURL->setText(Q(record.SendFile));
+  }
+  lblURL->setVisible(hasAddress);
+  txtURL->setVisible(hasAddress);
+  cmdView->setVisible(hasAddress);
+  txtSiteName->setCursorPosition(0);
+  txtSubject->setCursorPosition(0);
+  txtURL->setCursorPosition(0);
+}
+
+void frmPopUp::cmdView_Click() { CurrentPlatform().ShellOpen(U8(txtURL->text())); }
+
+void frmPopUp::cmdHistory_Click() {
+  RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
+}
+
+bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
+  if (PreviewedKey(this, watched, event) == Qt::Key_Escape) close();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ShowPopup(const PopupInfo& record, int32_t site) {
+  auto* window = new frmPopUp();
+  window->Fill(record, site);
+  window->show();
+}
+
+}  // namespace tdw

@@ -1,0 +1,47 @@
+// The notice window for one received posting or notice. Any number may be open; each deletes
+// itself when closed. User-interface thread only.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+#include "core/records.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tdw {
+
+class frmPopUp : public QWidget {
+ public:
+  frmPopUp();
+
+  // Fills the fields from a posting of site number `site` (its SiteTable index).
+  void Fill(const PopupInfo& record, int32_t site);
+
+  QLineEdit* txtSiteName = nullptr;
+  QLineEdit* txtSubject = nullptr;
+  QLabel* lblURL = nullptr;
+  QLineEdit* txtURL = nullptr;
+  QPushButton* cmdView = nullptr;
+  QPlainTextEdit* txtBody = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdHistory = nullptr;
+  QLabel* lblSiteIndex = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void cmdView_Click();
+  void cmdHistory_Click();
+};
+
+// Opens a new popup window for the posting and returns at once.
+void ShowPopup(const PopupInfo& record, int32_t site);
+
+}  // namespace tdw

@@ -1,0 +1,302 @@
+#include "ui/frm_site_list.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "retrieval/poll_scheduler.h"
+#include "retrieval/site_commands.h"
+#include "storage/option_store.h"
+#include "ui/controls.h"
+#include "ui/frm_about.h"
+#include "ui/frm_history.h"
+#include "ui/frm_option.h"
+#include "ui/frm_site.h"
+#include "ui/key_preview.h"
+#include "ui/key_state.h"
+#include "ui/poll_interval.h"
+#include "ui/program_icon.h"
+#include "ui/tray_icon.h"
+#include "ui/twips.h"
+
+namespace tdw {
+
+namespace {
+
+constexpr int kTicksPerPoll = 60;
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text, QRect place) {
+  return Place(new QPushButton(text, parent), name, place);
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect place) {
+  return Place(new QLabel(text, parent), name, place);
+}
+
+QAction* Item(QMenu* menu, const char* name, const QString& caption) {
+  return Named(menu->addAction(caption), name);
+}
+
+// A fixed-pitch face in which a full-width character takes exactly two half-width columns, so
+// the fields of every site line stand under the column labels.
+QFont SiteListFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(12);  // 9 points at 96 dots per inch: 6 pixels a half-width column
+  return font;
+}
+
+}  // namespace
+
+frmSiteList::frmSiteList()
+    : endProcess([] { std::_Exit(0); }), keys_(std::make_unique<KeyState>()) {
+  setObjectName(QStringLiteral("frmSiteList"));
+  setWindowTitle(QStringLiteral("Tidewell Client - サイト一覧"));
+  setWindowIcon(ProgramIcon());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(TwipSize(5280, 3645));
+  BuildControls();
+  BuildSiteMenu();
+  BuildTrayMenu();
+  InstallKeyPreview(this);
+  lstSite->viewport()->installEventFilter(this);
+
+  timKeyCheck = Named(new QTimer(this), "timKeyCheck");
+  connect(timKeyCheck, &QTimer::timeout, this, &frmSiteList::timKeyCheck_Timer);
+  timKeyCheck->start(100);
+  timLoadNews = Named(new QTimer(this), "timLoadNews");
+  connect(timLoadNews, &QTimer::timeout, this, &frmSiteList::timLoadNews_Timer);
+}
+
+frmSiteList::~frmSiteList() = default;
+
+void frmSiteList::BuildControls() {
+  Label(this, "Label1", QStringLiteral("サイト名"), TwipRect(120, 120, 1455, 255));
+  Label(this, "Label2", QStringLiteral("アドレス"), TwipRect(2040, 120, 1215, 255));
+  Label(this, "Label3", QStringLiteral("最終更新日"), TwipRect(3600, 120, 1095, 255));
+  Label(this, "Label4", QStringLiteral("有効"), TwipRect(4560, 120, 495, 255));
+
+  lstSite = Named(new QListWidget(this), "lstSite");
+  lstSite->setGeometry(TwipRect(120, 360, 5055, 2220));
+  lstSite->setSelectionMode(QAbstractItemView::SingleSelection);
+  lstSite->setSortingEnabled(false);
+  lstSite->setFont(SiteListFont());
+  lstSite->setToolTip(QStringLiteral("サイトの一覧です"));
+  lstSite->addItem(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
+
+  chkPopupDialog = Named(
+      new QCheckBox(QStringLiteral("ポップアップ情報を取得したらポップアップして表示する"), this),
+      "chkPopupDialog");
+  chkPopupDialog->setGeometry(TwipRect(240, 2760, 4695, 255));
+  chkPopupDialog->setToolTip(
+      QStringLiteral("ポップアップ表示を停止します　ただし通信異常の説明は表示されます"));
+  connect(chkPopupDialog, &QCheckBox::clicked, this, &frmSiteList::chkPopupDialog_Click);
+
+  auto* cmdEnd = Button(this, "cmdEnd", QStringLiteral("常駐解除"), TwipRect(120, 3240, 1095, 300));
+  auto* cmdTasktray =
+      Button(this, "cmdTasktray", QStringLiteral("閉じる"), TwipRect(1320, 3240, 1095, 300));
+  auto* cmdOption =
+      Button(this, "cmdOption", QStringLiteral("ｵﾌﾟｼｮﾝ"), TwipRect(2640, 3240, 1095, 300));
+  auto* cmdAbout =
+      Button(this, "cmdAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), TwipRect(3840, 3240, 1335, 300));
+  connect(cmdEnd, &QPushButton::clicked, this, &frmSiteList::cmdEnd_Click);
+  connect(cmdTasktray, &QPushButton::clicked, this, &QWidget::close);
+  connect(cmdOption, &QPushButton::clicked, this, &frmSiteList::OpenOptionDialog);
+  connect(cmdAbout, &QPushButton::clicked, this, &frmSiteList::OpenVersionWindow);
+}
+
+void frmSiteList::BuildSiteMenu() {
+  mnuSite = Named(new QMenu(QStringLiteral("ｻｲﾄ情報(&S)"), this), "mnuSite");
+  mnuSiteReload = Item(mnuSite, "mnuSiteReload", QStringLiteral("新着情報受信(&L)"));
+  mnuSite->addSeparator();
+  mnuViewHistory = Item(mnuSite, "mnuViewHistory", QStringLiteral("履歴(&H)"));
+  mnuViewHomePage = Item(mnuSite, "mnuViewHomePage", QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ(P)"));
+  mnuSendMail = Item(mnuSite, "mnuSendMail", QStringLiteral("ｻｲﾄ管理者にﾒｰﾙを送信(&S)"));
+  mnuSite->addSeparator();
+  mnuSiteAdd = Item(mnuSite, "mnuSiteAdd", QStringLiteral("ｻｲﾄの追加(&A)"));
+  mnuSiteEdit = Item(mnuSite, "mnuSiteEdit", QStringLiteral("ｻｲﾄの修正(&R)"));
+  mnuSiteRm = Item(mnuSite, "mnuSiteRm", QStringLiteral("ｻｲﾄの削除(&D)"));
+
+  connect(mnuSiteReload, &QAction::triggered, this, &frmSiteList::mnuSiteReload_Click);
+  connect(mnuViewHistory, &QAction::triggered, this, &frmSiteList::mnuViewHistory_Click);
+  connect(mnuViewHomePage, &QAction::triggered, this, &frmSiteList::mnuViewHomePage_Click);
+  connect(mnuSendMail, &QAction::triggered, this, &frmSiteList::mnuSendMail_Click);
+  connect(mnuSiteAdd, &QAction::triggered, this, &frmSiteList::mnuSiteAdd_Click);
+  connect(mnuSiteEdit, &QAction::triggered, this, &frmSiteList::mnuSiteEdit_Click);
+  connect(mnuSiteRm, &QAction::triggered, this, &frmSiteList::mnuSiteRm_Click);
+}
+
+void frmSiteList::BuildTrayMenu() {
+  mnuTaskRight = Named(new QMenu(QStringLiteral("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"), this), "mnuTaskRight");
+  connect(Item(mnuTaskRight, "mnuSiteList", QStringLiteral("ｻｲﾄﾘｽﾄ表示(&L)")), &QAction::triggered,
+          this, &frmSiteList::mnuSiteList_Click);
+  connect(Item(mnuTaskRight, "mnuReloadALL", QStringLiteral("全てのｻｲﾄの新着受信(&R)")),
+          &QAction::triggered, this, &frmSiteList::mnuReloadALL_Click);
+  connect(Item(mnuTaskRight, "mnuOption", QStringLiteral("ｵﾌﾟｼｮﾝ設定(&O)")), &QAction::triggered,
+          this, &frmSiteList::OpenOptionDialog);
+  connect(Item(mnuTaskRight, "mnuVersion", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)")), &QAction::triggered,
+          this, &frmSiteList::OpenVersionWindow);
+  connect(Item(mnuTaskRight, "mnuEnd2", QStringLiteral("終了(&X)")), &QAction::triggered, this,
+          &frmSiteList::EndProgram);
+}
+
+void frmSiteList::SetPollInterval(int32_t milliseconds) {
+  // A Qt timer of interval 0 would fire continuously; for this program 0 means stopped.
+  if (milliseconds <= 0) {
+    timLoadNews->stop();
+  } else {
+    timLoadNews->start(milliseconds);
+  }
+}
+
+void frmSiteList::AddTrayIcon() {
+  tray_ = std::make_unique<TrayIcon>(*this);
+  tray_->Add();
+}
+
+void frmSiteList::RemoveTrayIcon() {
+  if (tray_) tray_->Remove();
+  tray_.reset();
+}
+
+void frmSiteList::EndProgram() {
+  RemoveTrayIcon();
+  // Lets the removal reach the desktop before the process goes.
+  QCoreApplication::processEvents();
+  endProcess();
+}
+
+void frmSiteList::cmdEnd_Click() {
+  hide();
+  EndProgram();
+}
+
+void frmSiteList::mnuSiteList_Click() { show(); }
+
+void frmSiteList::mnuReloadALL_Click() {
+  BusyPointerOn();
+  PollAllSites(0);
+  BusyPointerOff();
+}
+
+void frmSiteList::OpenOptionDialog() {
+  frmOption* dialog = frmOption::Open();
+  dialog->move(BesideCorner(pos()));
+  dialog->FillFromOptions();
+  dialog->show();
+}
+
+void frmSiteList::OpenVersionWindow() {
+  frmAbout* window = frmAbout::Open();
+  window->move(BesideCorner(pos()));
+  window->show();
+}
+
+void frmSiteList::chkPopupDialog_Click() {
+  RunUserCommand([this] {
+    Options.popupDialog = chkPopupDialog->isChecked() ? 1 : 0;
+    WriteOptions(Options);
+  });
+}
+
+void frmSiteList::timKeyCheck_Timer() { SelectAllWhileCtrlAHeld(*keys_); }
+
+void frmSiteList::timLoadNews_Timer() {
+  ++ticks_;
+  if (ticks_ < kTicksPerPoll) return;
+  ticks_ = 0;
+  PollAllSites(1);
+  SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
+}
+
+bool frmSiteList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstSite->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    lstSite_MouseUp(static_cast<QMouseEvent*>(event)->button());
+  } else if (const int key = PreviewedKey(this, watched, event)) {
+    Form_KeyDown(key);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void frmSiteList::Form_KeyDown(int key) {
+  if (key == Qt::Key_Escape) {
+    close();
+  } else if (key == Qt::Key_Space && lstSite->hasFocus()) {
+    lstSite_MouseUp(Qt::LeftButton);
+  } else if (key == Qt::Key_Delete && lstSite->hasFocus() && !lstSite->selectedItems().empty()) {
+    if (mnuSiteRm->isEnabled()) mnuSiteRm_Click();
+  }
+}
+
+void frmSiteList::lstSite_MouseUp(Qt::MouseButton button) {
+  // Other buttons do nothing.
+  if (button != Qt::LeftButton && button != Qt::RightButton) return;
+  const bool selected = !lstSite->selectedItems().empty();
+  const QList<QAction*> needSelection = {mnuSiteReload,  mnuViewHomePage, mnuSendMail,
+                                         mnuViewHistory, mnuSiteEdit,     mnuSiteRm};
+  QList<bool> wasEnabled;
+  for (QAction* item : needSelection) {
+    wasEnabled.append(item->isEnabled());
+    if (!selected) item->setEnabled(false);
+  }
+  mnuSite->exec(QCursor::pos());
+  for (qsizetype i = 0; i < needSelection.size(); ++i) needSelection[i]->setEnabled(wasEnabled[i]);
+}
+
+void frmSiteList::closeEvent(QCloseEvent* event) {
+  // Every request to close the window only hides it.
+  event->ignore();
+  hide();
+}
+
+void frmSiteList::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+    // Minimising hides the window; the tray icon brings it back in the normal state.
+    QTimer::singleShot(0, this, [this] {
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      hide();
+    });
+  }
+}
+
+int32_t frmSiteList::SelectedSite() const {
+  const QList<QListWidgetItem*> selected = lstSite->selectedItems();
+  return selected.isEmpty() ? -1 : lstSite->row(selected.front());
+}
+
+void frmSiteList::mnuSiteReload_Click() { ReloadSite(SelectedSite()); }
+
+void frmSiteList::mnuViewHistory_Click() {
+  const int32_t site = SelectedSite();
+  RunUserCommand([site] { ShowHistory(site); });
+}
+
+void frmSiteList::mnuViewHomePage_Click() { OpenHomePage(SelectedSite()); }
+void frmSiteList::mnuSendMail_Click() { SendMailToAdmin(SelectedSite()); }
+void frmSiteList::mnuSiteAdd_Click() { OpenSiteDialogToAdd(this); }
+void frmSiteList::mnuSiteEdit_Click() { OpenSiteDialogToEdit(this, SelectedSite()); }
+
+void frmSiteList::mnuSiteRm_Click() {
+  RemoveSite(SelectedSite());
+  lstSite->clearSelection();
+}
+
+}  // namespace tdw

@@ -1,0 +1,99 @@
+// The main window: the list of subscribed sites, the popup option, the buttons of the resident
+// program, the site menu and the tray menu, and the program's two timers. Created once, hidden
+// and shown but never destroyed while the program runs. User-interface thread only.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+namespace tdw {
+
+class KeyState;
+class TrayIcon;
+
+class frmSiteList : public QWidget {
+ public:
+  frmSiteList();
+  ~frmSiteList() override;
+
+  // The tick counter of the poll timer.
+  void LETSec(int16_t ticks) { ticks_ = ticks; }
+  int16_t Ticks() const { return ticks_; }
+  // The poll timer's interval; 0 stops it.
+  void SetPollInterval(int32_t milliseconds);
+
+  // Adds the program's icon to the tray (from TrayIconData) and removes it.
+  void AddTrayIcon();
+  void RemoveTrayIcon();
+  bool HasTrayIcon() const { return tray_ != nullptr; }
+
+  // Removes the tray icon and ends the process at once; nothing is written.
+  void EndProgram();
+  // How the process ends; tests replace it.
+  std::function<void()> endProcess;
+
+  // The handlers that the tray and the tests reach.
+  void mnuSiteList_Click();
+  void mnuReloadALL_Click();
+  void OpenOptionDialog();
+  void OpenVersionWindow();
+  void timKeyCheck_Timer();
+  void timLoadNews_Timer();
+
+  QListWidget* lstSite = nullptr;
+  QCheckBox* chkPopupDialog = nullptr;
+  QMenu* mnuSite = nullptr;
+  QMenu* mnuTaskRight = nullptr;
+  QTimer* timKeyCheck = nullptr;
+  QTimer* timLoadNews = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildSiteMenu();
+  void BuildTrayMenu();
+  void Form_KeyDown(int key);
+  void lstSite_MouseUp(Qt::MouseButton button);
+  void chkPopupDialog_Click();
+  void cmdEnd_Click();
+
+  // The index of the selected line, -1 when none is.
+  int32_t SelectedSite() const;
+  // The site commands, one per item of the site menu.
+  void mnuSiteReload_Click();
+  void mnuViewHistory_Click();
+  void mnuViewHomePage_Click();
+  void mnuSendMail_Click();
+  void mnuSiteAdd_Click();
+  void mnuSiteEdit_Click();
+  void mnuSiteRm_Click();
+
+  QAction* mnuSiteReload = nullptr;
+  QAction* mnuViewHistory = nullptr;
+  QAction* mnuViewHomePage = nullptr;
+  QAction* mnuSendMail = nullptr;
+  QAction* mnuSiteAdd = nullptr;
+  QAction* mnuSiteEdit = nullptr;
+  QAction* mnuSiteRm = nullptr;
+
+  int16_t ticks_ = 0;
+  std::unique_ptr<KeyState> keys_;
+  std::unique_ptr<TrayIcon> tray_;
+};
+
+}  // namespace tdw

@@ -1,0 +1,141 @@
+#include "ui/qt_platform.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include "ui/frm_pop_up.h"
+#include "ui/frm_site_list.h"
+#include "ui/program_icon.h"
+#include "ui/qt_text.h"
+
+namespace tdw {
+
+namespace {
+
+QMessageBox::StandardButtons ButtonsOf(int16_t style) {
+  switch (style & 0x7) {
+    case 1: return QMessageBox::Ok | QMessageBox::Cancel;
+    case 3: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case 4: return QMessageBox::Yes | QMessageBox::No;
+    default: return QMessageBox::Ok;
+  }
+}
+
+QMessageBox::Icon IconOf(int16_t style) {
+  switch (style & 0x70) {
+    case 16: return QMessageBox::Critical;
+    case 32: return QMessageBox::Question;
+    case 48: return QMessageBox::Warning;
+    case 64: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+int16_t AnswerOf(int button) {
+  switch (button) {
+    case QMessageBox::Yes: return kAnswerYes;
+    case QMessageBox::No: return kAnswerNo;
+    case QMessageBox::Cancel: return kAnswerCancel;
+    default: return kAnswerOk;
+  }
+}
+
+// The windows that count as the program's other windows: all but the site list and options.
+bool IsOtherWindow(const QWidget* widget) {
+  const QString name = widget->objectName();
+  return widget->isWindow() && widget->isVisible() && name.startsWith(QLatin1String("frm")) &&
+         name != QLatin1String("frmSiteList") && name != QLatin1String("frmOption");
+}
+
+}  // namespace
+
+std::string ShellOpenArgument(const std::string& target) {
+  const bool bareMail = target.find('@') != std::string::npos &&
+                        target.find(':') == std::string::npos &&
+                        target.find('/') == std::string::npos;
+  return bareMail ? "mailto:" + target : target;
+}
+
+QtPlatform::QtPlatform() = default;
+QtPlatform::~QtPlatform() = default;
+
+frmSiteList& QtPlatform::SiteList() {
+  if (!siteList_) siteList_ = std::make_unique<frmSiteList>();
+  return *siteList_;
+}
+
+int16_t QtPlatform::MessageBox(const std::string& prompt, int16_t style,
+                               const std::string& caption) {
+  QMessageBox box(IconOf(style), Q(caption), Q(prompt), ButtonsOf(style));
+  box.setWindowIcon(ProgramIcon());
+  return AnswerOf(box.exec());
+}
+
+void QtPlatform::DoEvents() { QCoreApplication::processEvents(); }
+
+void QtPlatform::BusyPointer(bool on) {
+  if (on) {
+    if (QApplication::overrideCursor() == nullptr) QApplication::setOverrideCursor(Qt::WaitCursor);
+    return;
+  }
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+}
+
+void QtPlatform::ShellOpen(const std::string& target) {
+  // An argument vector, never a shell: the text cannot become a command.
+  QProcess::startDetached(QStringLiteral("xdg-open"), {Q(ShellOpenArgument(target))});
+}
+
+void QtPlatform::PlaySound(const std::string& path) {
+  if (!sound_) sound_ = std::make_unique<QSoundEffect>();
+  sound_->setSource(QUrl::fromLocalFile(Q(path)));
+  sound_->play();
+}
+
+void QtPlatform::AppendSiteLine(const std::string& text) { SiteList().lstSite->addItem(Q(text)); }
+
+void QtPlatform::ReplaceSiteLine(int32_t index, const std::string& text) {
+  if (QListWidgetItem* item = SiteList().lstSite->item(index)) item->setText(Q(text));
+}
+
+void QtPlatform::RemoveSiteLine(int32_t index) { delete SiteList().lstSite->takeItem(index); }
+
+int32_t QtPlatform::SiteLineCount() { return SiteList().lstSite->count(); }
+
+void QtPlatform::ClearSiteLines() { SiteList().lstSite->clear(); }
+
+void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site) { tdw::ShowPopup(record, site); }
+
+// Saving the options before the site list window exists brings it into existence early, hidden,
+// with its poll timer running.
+void QtPlatform::SetPollInterval(int32_t milliseconds) { SiteList().SetPollInterval(milliseconds); }
+
+void QtPlatform::ResetPollTicks() { SiteList().LETSec(0); }
+
+// A closed window may wait for its deletion a little while; it no longer counts as open.
+bool QtPlatform::IsWindowOpen(intptr_t handle) {
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (reinterpret_cast<intptr_t>(widget) == handle) return widget->isVisible();
+  }
+  return false;
+}
+
+int32_t QtPlatform::OpenWindowCount() {
+  int32_t count = 0;
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (IsOtherWindow(widget)) ++count;
+  }
+  return count;
+}
+
+void QtPlatform::CloseOtherWindows() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (IsOtherWindow(widget)) widget->close();
+  }
+}
+
+}  // namespace tdw

@@ -1,0 +1,54 @@
+// The Platform port on Qt Widgets: message boxes, events, the pointer, the shell, sound, and the
+// windows of the program. It owns the site list window, which it creates when first needed.
+// Install it once QApplication exists; it must outlive every window. User-interface thread only.
+#pragma once
+
+#include <memory>
+
+#include "core/platform.h"
+
+class QSoundEffect;
+
+namespace tdw {
+
+class frmSiteList;
+
+class QtPlatform : public Platform {
+ public:
+  QtPlatform();
+  ~QtPlatform() override;
+
+  // The site list window, created hidden when it does not exist yet.
+  frmSiteList& SiteList();
+  bool HasSiteList() const { return siteList_ != nullptr; }
+
+  int16_t MessageBox(const std::string& prompt, int16_t style, const std::string& caption) override;
+  void DoEvents() override;
+  void BusyPointer(bool on) override;
+  void ShellOpen(const std::string& target) override;
+  void PlaySound(const std::string& path) override;
+
+  void AppendSiteLine(const std::string& text) override;
+  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void RemoveSiteLine(int32_t index) override;
+  int32_t SiteLineCount() override;
+  void ClearSiteLines() override;
+
+  void ShowPopup(const PopupInfo& record, int32_t site) override;
+
+  void SetPollInterval(int32_t milliseconds) override;
+  void ResetPollTicks() override;
+
+  bool IsWindowOpen(intptr_t handle) override;
+  int32_t OpenWindowCount() override;
+  void CloseOtherWindows() override;
+
+ private:
+  std::unique_ptr<frmSiteList> siteList_;
+  std::unique_ptr<QSoundEffect> sound_;
+};
+
+// What xdg-open is given for a shell target: a bare mail address becomes a mailto: address.
+std::string ShellOpenArgument(const std::string& target);
+
+}  // namespace tdw

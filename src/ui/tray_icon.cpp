@@ -1,0 +1,39 @@
+#include "ui/tray_icon.h"
+
+#include <QMenu>
+
+#include <algorithm>
+#include <string>
+
+#include "core/cp932.h"
+#include "core/globals.h"
+#include "ui/frm_site_list.h"
+#include "ui/program_icon.h"
+#include "ui/qt_text.h"
+
+namespace tdw {
+
+QString TrayTipText() {
+  const auto& tip = TrayIconData.tip;
+  const auto end = std::find(tip.begin(), tip.end(), uint8_t{0});
+  return Q(Cp932Decode(std::string(tip.begin(), end)));
+}
+
+TrayIcon::TrayIcon(frmSiteList& window) : window_(window), icon_(ProgramIcon()) {
+  // The desktop pops the menu up on a right click (Context) itself.
+  icon_.setContextMenu(window_.mnuTaskRight);
+  connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::Activated);
+}
+
+void TrayIcon::Add() {
+  icon_.setToolTip(TrayTipText());
+  icon_.show();
+}
+
+void TrayIcon::Remove() { icon_.hide(); }
+
+void TrayIcon::Activated(QSystemTrayIcon::ActivationReason reason) {
+  if (reason == QSystemTrayIcon::Trigger) window_.mnuSiteList_Click();
+}
+
+}  // namespace tdw

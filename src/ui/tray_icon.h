@@ -1,0 +1,33 @@
+// The program's icon in the tray: a left click shows the site list window, a right click pops up
+// the tray menu. When the desktop has no tray the program goes on without one. Owned by the site
+// list window, which must outlive it.
+#pragma once
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+namespace tdw {
+
+class frmSiteList;
+
+class TrayIcon : public QObject {
+ public:
+  explicit TrayIcon(frmSiteList& window);
+
+  // Shows the icon with the tip of TrayIconData.
+  void Add();
+  void Remove();
+  QString ToolTip() const { return icon_.toolTip(); }
+  bool IsShown() const { return icon_.isVisible(); }
+
+ private:
+  void Activated(QSystemTrayIcon::ActivationReason reason);
+
+  frmSiteList& window_;
+  QSystemTrayIcon icon_;
+};
+
+// The tip text that TrayIconData holds: its code page 932 bytes up to the NUL.
+QString TrayTipText();
+
+}  // namespace tdw

@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "core/globals.h"
+#include "core/platform.h"
+#include "qt_app_test.h"
+#include "storage/option_store.h"
+#include "ui/frm_option.h"
+#include "ui/frm_site_list.h"
+#include "ui/option_entries.h"
+#include "ui/twips.h"
+
+namespace tdw::test {
+namespace {
+
+constexpr const char* kEmpty = "値が入力されていません。";
+constexpr const char* kNotDigits = "数字以外の文字が入力されています。";
+constexpr const char* kZero = "0以上の値を入力して下さい。";
+constexpr const char* kAboveSixty = "60以下の値を入力して下さい。";
+constexpr const char* kNoWav = "ＷＡＶファイルが存在しません。";
+
+class OptionEntriesTest : public AppStateTest {};
+
+TEST_F(OptionEntriesTest, FirstFaultInCheckingOrder) {
+  const std::string wav = WriteFile("sound.wav", "RIFF");
+  const std::string missing = root + "missing.wav";
+  struct Case {
+    const char* name;
+    OptionEntries entries;
+    const char* message;  // null: accepted
+    OptionField field;
+  };
+  using F = OptionField;
+  const Case cases[] = {
+      {"reload 0", {false, "", "", "0", false, ""}, kZero, F::ReloadTime},
+      {"reload 00", {false, "", "", "00", false, ""}, kZero, F::ReloadTime},
+      {"reload 61", {false, "", "", "61", false, ""}, kAboveSixty, F::ReloadTime},
+      {"reload 60", {false, "", "", "60", false, ""}, nullptr, F::ReloadTime},
+      {"reload 1", {false, "", "", "1", false, ""}, nullptr, F::ReloadTime},
+      {"reload blank first", {false, "", "", " 5", false, ""}, nullptr, F::ReloadTime},
+      {"reload with a letter", {false, "", "", "1a", false, ""}, kNotDigits, F::ReloadTime},
+      {"reload blank between", {false, "", "", "1 2", false, ""}, kNotDigits, F::ReloadTime},
+      {"reload empty", {false, "", "", "  ", false, ""}, kEmpty, F::ReloadTime},
+      {"reload of many digits", {false, "", "", "0100", false, ""}, kAboveSixty, F::ReloadTime},
+      {"proxy off: address and port untested",
+       {false, "", "x y", "10", false, ""},
+       nullptr,
+       F::ProxyAddress},
+      {"proxy on, no address", {true, " ", "8080", "10", false, ""}, kEmpty, F::ProxyAddress},
+      {"proxy on, port not digits",
+       {true, "proxy", "80a", "10", false, ""},
+       kNotDigits,
+       F::ProxyPort},
+      {"proxy on, no port", {true, "proxy", "", "10", false, ""}, kEmpty, F::ProxyPort},
+      {"proxy on, six-digit port",
+       {true, "proxy", "999999", "10", false, ""},
+       nullptr,
+       F::ProxyPort},
+      {"proxy fault before reload fault", {true, "", "", "0", false, ""}, kEmpty, F::ProxyAddress},
+      {"wav off: file untested", {false, "", "", "10", false, missing}, nullptr, F::WavFile},
+      {"wav on, missing file", {false, "", "", "10", true, missing}, kNoWav, F::WavFile},
+      {"wav on, file present", {false, "", "", "10", true, wav}, nullptr, F::WavFile},
+      {"reload fault before wav fault",
+       {false, "", "", "61", true, missing},
+       kAboveSixty,
+       F::ReloadTime},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<EntryFault> fault = FindEntryFault(c.entries);
+    if (c.message == nullptr) {
+      EXPECT_FALSE(fault.has_value()) << fault->message;
+      continue;
+    }
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->message, c.message);
+    EXPECT_EQ(fault->field, c.field);
+  }
+}
+
+class OptionDialogTest : public QtAppTest {
+ protected:
+  void SetUp() override {
+    QtAppTest::SetUp();
+    CreateOptionStore();
+  }
+
+  static OptionSet Stored() {
+    OptionSet stored;
+    EXPECT_EQ(ReadOptions(stored), 0);
+    return stored;
+  }
+
+  frmOption* OpenDialog() {
+    qt.SiteList().OpenOptionDialog();
+    return frmOption::Open();
+  }
+};
+
+TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
+  frmOption* dialog = OpenDialog();
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tidewell Client - ｵﾌﾟｼｮﾝ"));
+  EXPECT_EQ(dialog->size(), TwipSize(5220, 2970));
+  EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+  struct Case {
+    const char* name;
+    QString text;
+    QString tip;
+  };
+  const Case cases[] = {
+      {"chkUseProxy", QStringLiteral("ﾌﾟﾛｷｼを使用する"),
+       QStringLiteral("チェックするとプロキシを経由して接続を行います")},
+      {"Label1(0)", QStringLiteral("ｱﾄﾞﾚｽ"), {}},
+      {"txtProxyAddress", {}, QStringLiteral("プロキシのアドレスを指定します")},
+      {"Label2", QStringLiteral("ﾎﾟｰﾄ"), {}},
+      {"txtProxyPort", {}, QStringLiteral("プロキシのポート番号を指定します")},
+      {"Label3", QStringLiteral("新着確認間隔"), {}},
+      {"txtReloadTime", {}, {}},
+      {"Label4", QStringLiteral("分ごと"), {}},
+      {"chkUseWav", QStringLiteral("ポップアップ情報を取得したらWAVを鳴らす"),
+       QStringLiteral("ポップアップ情報を受信した際にＷＡＶを鳴らします")},
+      {"Label1(1)", QStringLiteral("ﾌｧｲﾙ名"), {}},
+      {"txtWavFile", {}, QStringLiteral("ＷＡＶファイルを指定します")},
+      {"chkStartMinimize", QStringLiteral("起動時は常に最小化"),
+       QStringLiteral("チェックすると、起動時に自動的にタスクトレイに入ります")},
+      {"cmdOK", QStringLiteral("ＯＫ"), {}},
+      {"cmdCancel", QStringLiteral("ｷｬﾝｾﾙ"), {}},
+      {"cmdUpdate", QStringLiteral("更新"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* control = Child<QWidget>(dialog, c.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->toolTip(), c.tip);
+    EXPECT_EQ(CaptionOf(control), c.text);
+    EXPECT_TRUE(dialog->rect().contains(control->geometry())) << "outside the window";
+  }
+  EXPECT_EQ(dialog->txtProxyPort->maxLength(), 6);
+  EXPECT_EQ(dialog->txtReloadTime->maxLength(), 2);
+  EXPECT_EQ(dialog->pos(), BesideCorner(qt.SiteList().pos()));
+}
+
+TEST_F(OptionDialogTest, FilledFromTheOptionsWithMatchingEnabling) {
+  Options = OptionSet{1, 1, 0, "proxy.example", "8080", "15", "/x.wav", 1};
+  frmOption* dialog = OpenDialog();
+  EXPECT_TRUE(dialog->chkStartMinimize->isChecked());
+  EXPECT_TRUE(dialog->chkUseProxy->isChecked());
+  EXPECT_FALSE(dialog->chkUseWav->isChecked());
+  EXPECT_TRUE(dialog->txtProxyAddress->isEnabled());
+  EXPECT_TRUE(dialog->txtProxyPort->isEnabled());
+  EXPECT_FALSE(dialog->txtWavFile->isEnabled());
+  EXPECT_EQ(dialog->txtWavFile->palette().color(QPalette::Base),
+            QApplication::palette().color(QPalette::Button));
+  EXPECT_EQ(dialog->txtProxyAddress->palette().color(QPalette::Base),
+            QApplication::palette().color(QPalette::Base));
+  EXPECT_EQ(dialog->txtProxyAddress->text(), QStringLiteral("proxy.example"));
+  EXPECT_EQ(dialog->txtReloadTime->text(), QStringLiteral("15"));
+
+  // Ticking a box enables its text boxes.
+  dialog->chkUseWav->click();
+  EXPECT_TRUE(dialog->txtWavFile->isEnabled());
+  dialog->chkUseProxy->click();
+  EXPECT_FALSE(dialog->txtProxyPort->isEnabled());
+}
+
+TEST_F(OptionDialogTest, OpeningAgainRefillsTheSameDialog) {
+  Options.reloadTime = "10";
+  frmOption* dialog = OpenDialog();
+  dialog->txtReloadTime->setText("33");
+  qt.SiteList().OpenOptionDialog();
+  EXPECT_EQ(frmOption::Open(), dialog);
+  EXPECT_EQ(dialog->txtReloadTime->text(), QStringLiteral("10"));
+}
+
+TEST_F(OptionDialogTest, AFaultIsShownAndItsBoxFocused) {
+  Options.reloadTime = "10";
+  frmOption* dialog = OpenDialog();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  dialog->chkUseProxy->setChecked(true);
+  dialog->txtProxyAddress->setText("proxy");
+  dialog->txtProxyPort->setText("8o");
+  platform.ExpectMessage(kNotDigits, kStyleStop);
+  EXPECT_FALSE(dialog->ValidateOptions());
+  EXPECT_EQ(QApplication::focusWidget(), dialog->txtProxyPort);
+}
+
+TEST_F(OptionDialogTest, UpdateSavesTrimmedAndRestartsThePollPeriod) {
+  Options.reloadTime = "5";
+  Options.popupDialog = 1;
+  frmOption* dialog = OpenDialog();
+  frmSiteList& siteList = qt.SiteList();
+  siteList.SetPollInterval(3000);
+  siteList.LETSec(42);
+  dialog->txtReloadTime->setText(" 7");
+  dialog->txtProxyAddress->setText("  unused proxy  ");
+  dialog->cmdUpdate->click();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Options.reloadTime, "7");
+  EXPECT_EQ(Options.proxyAddress, "unused proxy");
+  EXPECT_EQ(Options.popupDialog, 1);
+  EXPECT_EQ(Stored(), Options);
+  EXPECT_EQ(siteList.Ticks(), 0);
+  EXPECT_EQ(siteList.timLoadNews->interval(), 7000);
+  EXPECT_TRUE(siteList.timLoadNews->isActive());
+  EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(OptionDialogTest, OkClosesAfterSavingCancelWithout) {
+  Options.reloadTime = "5";
+  frmOption* dialog = OpenDialog();
+  dialog->txtReloadTime->setText("9");
+  dialog->cmdCancel->click();
+  EXPECT_EQ(Options.reloadTime, "5");
+  OptionSet untouched;
+  EXPECT_EQ(ReadOptions(untouched), -2);
+  EXPECT_EQ(OpenWindow("frmOption"), nullptr);
+
+  dialog = OpenDialog();
+  dialog->txtReloadTime->setText("9");
+  dialog->cmdOK->click();
+  EXPECT_EQ(Options.reloadTime, "9");
+  EXPECT_EQ(Stored().reloadTime, "9");
+  EXPECT_EQ(OpenWindow("frmOption"), nullptr);
+}
+
+TEST_F(OptionDialogTest, NormalModeEscCloses) {
+  frmOption* dialog = OpenDialog();
+  dialog->activateWindow();
+  dialog->txtReloadTime->setFocus();
+  QTest::keyClick(dialog->txtReloadTime, Qt::Key_Escape);
+  EXPECT_EQ(OpenWindow("frmOption"), nullptr);
+}
+
+TEST_F(OptionDialogTest, FirstRunRefusesEscAndCloseUntilOkSaves) {
+  bool checked = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = static_cast<frmOption*>(OpenWindow("frmOption"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->cmdCancel->isVisible());
+    EXPECT_FALSE(dialog->txtProxyAddress->isEnabled());
+    EXPECT_TRUE(dialog->chkUseWav->isChecked());
+    EXPECT_EQ(dialog->txtReloadTime->text(), QStringLiteral("10"));
+    dialog->txtReloadTime->setFocus();
+    QTest::keyClick(dialog->txtReloadTime, Qt::Key_Escape);
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    // 更新 saves and stays.
+    dialog->chkUseWav->setChecked(false);
+    dialog->cmdUpdate->click();
+    EXPECT_TRUE(dialog->isVisible());
+    checked = true;
+    dialog->cmdOK->click();
+  });
+  frmOption::RunFirstRun();
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(Options.reloadTime, "10");
+  EXPECT_EQ(Options.useWav, 0);
+  EXPECT_EQ(Stored(), Options);
+  EXPECT_EQ(OpenWindow("frmOption"), nullptr);
+}
+
+}  // namespace
+}  // namespace tdw::test

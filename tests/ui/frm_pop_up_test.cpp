@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "core/globals.h"
+#include "qt_app_test.h"
+#include "ui/frm_pop_up.h"
+#include "ui/twips.h"
+
+namespace tdw::test {
+namespace {
+
+class PopUpTest : public QtAppTest {
+ protected:
+  void SetUp() override {
+    QtAppTest::SetUp();
+    SiteTable = {SiteEntry{"組み込み", "a/", 0, 1, 0, "", ""},
+                 SiteEntry{"サイト二", "b/", 0, 1, 0, "", ""}};
+  }
+
+  // The window that ShowPopup opened.
+  QWidget* Show(const PopupInfo& record, int32_t site) {
+    const QWidgetList before = QApplication::topLevelWidgets();
+    ShowPopup(record, site);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == QLatin1String("frmPopUp") && !before.contains(w)) return w;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(PopUpTest, ShowsTheSiteAndThePosting) {
+  PopupInfo posting;
+  posting.Subject = "お知らせ";
+  posting.Body = "本文です\r\n二行目";
+  QWidget* popup = Show(posting, 1);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->windowTitle(), QStringLiteral("Tidewell Client - 新着情報"));
+  EXPECT_EQ(popup->size(), TwipSize(7320, 3570));
+  EXPECT_EQ(Child<QLineEdit>(popup, "txtSiteName")->text(), QStringLiteral("サイト二"));
+  EXPECT_EQ(Child<QLineEdit>(popup, "txtSubject")->text(), QStringLiteral("お知らせ"));
+  EXPECT_EQ(Child<QPlainTextEdit>(popup, "txtBody")->toPlainText(),
+            QStringLiteral("本文です\n二行目"));
+  EXPECT_EQ(Child<QLabel>(popup, "lblSiteIndex")->text(), QStringLiteral("1"));
+  EXPECT_FALSE(Child<QLabel>(popup, "lblSiteIndex")->isVisible());
+  EXPECT_TRUE(Child<QLineEdit>(popup, "txtSubject")->isReadOnly());
+  EXPECT_TRUE(Child<QPlainTextEdit>(popup, "txtBody")->isReadOnly());
+  struct Case {
+    const char* name;
+    QString text;
+  };
+  const Case captions[] = {
+      {"Label1(0)", QStringLiteral("ｻｲﾄ名")}, {"Label3", QStringLiteral("ｻﾌﾞｼﾞｪｸﾄ")},
+      {"Label5", QStringLiteral("ﾒｯｾｰｼﾞ")},   {"cmdView", QStringLiteral("表示")},
+      {"cmdOK", QStringLiteral("ＯＫ")},      {"cmdHistory", QStringLiteral("履歴")},
+  };
+  for (const Case& c : captions) {
+    SCOPED_TRACE(c.name);
+    QWidget* control = Child<QWidget>(popup, c.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(CaptionOf(control), c.text);
+  }
+  EXPECT_EQ(Child<QWidget>(popup, "Frame1")->property("title").toString(),
+            QStringLiteral("ポップアップ情報"));
+  EXPECT_EQ(Child<QWidget>(popup, "txtURL")->toolTip(),
+            QStringLiteral("このＵＲＬが送信されています"));
+}
+
+TEST_F(PopUpTest, TheAddressRowShowsTheSentAddressOrFileOrNothing) {
+  struct Case {
+    const char* name;
+    std::string sendURL;
+    std::string sendFile;
+    bool shown;
+    QString label;
+    QString address;
+  };
+  const Case cases[] = {
+      {"neither", "", "", false, {}, {}},
+      {"both: the address wins", "http://a.example/x", "/tmp/f.txt", true, "URL",
+       "http://a.example/x"},
+      {"only a file", "", "/tmp/f.txt", true, QStringLiteral("ﾌｧｲﾙ"), "/tmp/f.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopupInfo posting;
+    posting.SendURL = c.sendURL;
+    posting.SendFile = c.sendFile;
+    QWidget* popup = Show(posting, 0);
+    ASSERT_NE(popup, nullptr);
+    auto* label = Child<QLabel>(popup, "lblURL");
+    auto* address = Child<QLineEdit>(popup, "txtURL");
+    auto* view = Child<QPushButton>(popup, "cmdView");
+    EXPECT_EQ(label->isVisible(), c.shown);
+    EXPECT_EQ(address->isVisible(), c.shown);
+    EXPECT_EQ(view->isVisible(), c.shown);
+    if (!c.shown) continue;
+    EXPECT_EQ(label->text(), c.label);
+    EXPECT_EQ(address->text(), c.address);
+    platform.shellOpened.clear();
+    view->click();
+    EXPECT_EQ(platform.shellOpened, std::vector<std::string>{c.address.toStdString()});
+  }
+}
+
+TEST_F(PopUpTest, EnterEscAndSpaceCloseTheWindowRightAfterItOpens) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    QWidget* popup = Show(PopupInfo{}, 0);
+    ASSERT_NE(popup, nullptr);
+    popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(popup));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, Child<QWidget>(popup, "cmdOK"));
+    QTest::keyClick(focused, key);
+    EXPECT_FALSE(popup->isVisible());
+  }
+}
+
+TEST_F(PopUpTest, ClosingOneLeavesTheOthersOpen) {
+  QWidget* first = Show(PopupInfo{}, 0);
+  QWidget* second = Show(PopupInfo{}, 1);
+  ASSERT_NE(first, second);
+  Child<QPushButton>(first, "cmdOK")->click();
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_TRUE(second->isVisible());
+}
+
+}  // namespace
+}  // namespace tdw::test

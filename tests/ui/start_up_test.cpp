@@ -1,0 +1,304 @@
+#include "ui/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+#include "core/app_error.h"
+#include "core/globals.h"
+#include "core/paths.h"
+#include "qt_app_test.h"
+#include "retrieval/site_list_line.h"
+#include "storage/message_store.h"
+#include "storage/option_store.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
+#include "ui/frm_option.h"
+#include "ui/frm_site_list.h"
+
+namespace tdw::test {
+namespace {
+
+constexpr const char* kSiteDataError = "サイトデータの入出力時に異常が発生しました。";
+
+SiteEntry Site(const std::string& name, int16_t excluded = 0) {
+  return SiteEntry{name, name + ".example/popup.txt", 0, 1, excluded, "", ""};
+}
+
+class StartUpTest : public QtAppTest {
+ protected:
+  void SetUp() override {
+    QtAppTest::SetUp();
+    wav = WriteFile("Tidewell.wav", "RIFF");
+  }
+
+  // A site store holding these sites as records 0, 1, ...
+  void PrepareSites(const std::vector<SiteEntry>& sites) {
+    CreateStoreFile(kSiteStoreHeader);
+    CreateStoreFile(kSiteStoreArchive);
+    for (size_t n = 0; n < sites.size(); ++n) WriteSite(sites[n], static_cast<int32_t>(n));
+  }
+
+  // An option store with a valid record: polling every 10 minutes, the sound off.
+  OptionSet PrepareOptions(int16_t startMinimized = 0) {
+    OptionSet options{startMinimized, 0, 0, "", "", "10", wav, 1};
+    CreateOptionStore();
+    WriteOptions(options);
+    return options;
+  }
+
+  // The first-run dialog, when it appears, gets the test's WAV file and is confirmed with ＯＫ.
+  void ConfirmFirstRunDialog(const std::function<void(frmOption*)>& adjust = {}) {
+    QTimer::singleShot(0, [this, adjust] {
+      auto* dialog = static_cast<frmOption*>(OpenWindow("frmOption"));
+      ASSERT_NE(dialog, nullptr) << "no first-run dialog";
+      firstRunSeen = true;
+      EXPECT_FALSE(dialog->cmdCancel->isVisible());
+      dialog->txtWavFile->setText(QString::fromStdString(wav));
+      if (adjust) adjust(dialog);
+      dialog->cmdOK->click();
+    });
+  }
+
+  bool Start() {
+    const bool resident = RunStartUp(qt, root);
+    ProcessEvents();
+    return resident;
+  }
+
+  QStringList Lines() {
+    QStringList lines;
+    QListWidget* list = qt.SiteList().lstSite;
+    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+    return lines;
+  }
+
+  QString LineOf(const SiteEntry& site, const std::string& date = "") {
+    return QString::fromStdString(SiteListLine(site.name, site.address, date, site.excluded));
+  }
+
+  void ExpectRowsLinesAndRecordsAlike() {
+    ASSERT_EQ(static_cast<int>(SiteTable.size()), qt.SiteLineCount());
+    for (size_t n = 0; n < SiteTable.size(); ++n) {
+      SiteEntry stored;
+      try {
+        ASSERT_EQ(ReadSite(stored, static_cast<int32_t>(n)), 0);
+      } catch (const AppError&) {
+        continue;  // the damaged record, whose row holds its place
+      }
+      EXPECT_EQ(stored, SiteTable[n]) << "row " << n;
+    }
+  }
+
+  bool HasMessageFiles(int32_t site) {
+    return FileExists(DataDir + MessageFileName(kMessageHeaderTemplate, site)) &&
+           FileExists(DataDir + MessageFileName(kMessageArchiveTemplate, site));
+  }
+
+  std::string wav;
+  bool firstRunSeen = false;
+};
+
+TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) {
+  std::filesystem::remove_all(root + "dat");
+  ConfirmFirstRunDialog();
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(firstRunSeen);
+  EXPECT_TRUE(DirExists(root + "dat/"));
+  EXPECT_TRUE(DirExists(root + "dat/Plugin/"));
+
+  SiteEntry record0;
+  ASSERT_EQ(ReadSite(record0, 0), 0);
+  EXPECT_EQ(record0, BuiltInSite());
+  SiteEntry none;
+  EXPECT_EQ(ReadSite(none, 1), -2);
+  OptionSet stored;
+  ASSERT_EQ(ReadOptions(stored), 0);
+  EXPECT_EQ(stored, (OptionSet{0, 0, 1, "", "", "10", wav, 1}));
+  EXPECT_EQ(Options, stored);
+
+  EXPECT_TRUE(HasMessageFiles(0));
+  ASSERT_EQ(Lines().size(), 1);
+  const QString line = Lines()[0];
+  EXPECT_EQ(line, LineOf(BuiltInSite()));
+  EXPECT_TRUE(line.endsWith(QStringLiteral("          ○")));
+
+  frmSiteList& window = qt.SiteList();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.HasTrayIcon());
+  EXPECT_TRUE(window.chkPopupDialog->isChecked());
+  EXPECT_EQ(window.timLoadNews->interval(), 3000);
+  EXPECT_TRUE(window.timLoadNews->isActive());
+  EXPECT_EQ(window.Ticks(), 0);
+}
+
+TEST_F(StartUpTest, ASiteStoreMissingOneFileStartsAnewWithTheBuiltInSite) {
+  PrepareSites({BuiltInSite(), Site("one"), Site("two")});
+  PrepareOptions();
+  std::filesystem::remove(DataDir + kSiteStoreArchive);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(SiteTable.size(), 1u);
+  EXPECT_EQ(SiteTable[0], BuiltInSite());
+  EXPECT_EQ(Lines(), QStringList{LineOf(BuiltInSite())});
+}
+
+TEST_F(StartUpTest, DeletedSiteRecordsAreSkipped) {
+  PrepareSites({BuiltInSite(), Site("one"), Site("gone"), Site("three")});
+  DeleteRecord(2, kSiteStoreHeader, kSiteStoreArchive);
+  PrepareOptions();
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[1].name, "one");
+  EXPECT_EQ(SiteTable[2].name, "three");
+  EXPECT_EQ(Lines(),
+            QStringList({LineOf(BuiltInSite()), LineOf(Site("one")), LineOf(Site("three"))}));
+  ExpectRowsLinesAndRecordsAlike();
+}
+
+TEST_F(StartUpTest, ASiteWhoseMessageArchiveIsGoneStartsWithAnEmptyHistory) {
+  PrepareSites({BuiltInSite(), Site("one", 1)});
+  PrepareOptions();
+  SiteTable = {BuiltInSite(), Site("one", 1)};
+  CreateStoreFile(MessageFileName(kMessageArchiveTemplate, 1));
+  CreateStoreFile(MessageFileName(kMessageHeaderTemplate, 1));
+  PopupInfo posting;
+  posting.UpdateDateTime = "2026/12/01 10:00:00";
+  posting.Subject = "kept";
+  WriteMessage(posting, 0, 1);
+  ASSERT_EQ(LastUpdateDate(1), "2026/12/01 10:00:00");
+  std::filesystem::remove(DataDir + MessageFileName(kMessageArchiveTemplate, 1));
+
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(HasMessageFiles(1));
+  EXPECT_EQ(LastUpdateDate(1), "");
+  EXPECT_EQ(Lines()[1], LineOf(Site("one", 1)));
+  EXPECT_TRUE(Lines()[1].endsWith(QStringLiteral("          ×")));
+}
+
+TEST_F(StartUpTest, TheLastPostingsDateStandsInTheLine) {
+  PrepareSites({BuiltInSite(), Site("one")});
+  PrepareOptions();
+  SiteTable = {BuiltInSite(), Site("one")};
+  CreateStoreFile(MessageFileName(kMessageArchiveTemplate, 1));
+  CreateStoreFile(MessageFileName(kMessageHeaderTemplate, 1));
+  PopupInfo posting;
+  posting.UpdateDateTime = "2026/11/30 23:59:59";
+  WriteMessage(posting, 0, 1);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Lines()[1], LineOf(Site("one"), "2026/11/30"));
+}
+
+TEST_F(StartUpTest, ADamagedSiteRecordKeepsTheLaterSitesOnTheirOwnRecords) {
+  PrepareSites({BuiltInSite(), Site("one"), Site("two"), Site("three")});
+  // Record 1 with a flag that is not a number.
+  WriteRecord(std::string("x\0"
+                          "0\0"
+                          "0\0"
+                          "\0"
+                          "one\0"
+                          "one.example/\0",
+                          20),
+              1, kSiteStoreHeader, kSiteStoreArchive);
+  PrepareOptions();
+  platform.ExpectMessage(kSiteDataError, kStyleStop);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(SiteTable.size(), 4u);
+  EXPECT_EQ(SiteTable[1].excluded, 1) << "the unreadable record is never polled";
+  EXPECT_EQ(SiteTable[2].name, "two");
+  EXPECT_EQ(SiteTable[3].name, "three");
+  EXPECT_EQ(Lines()[2], LineOf(Site("two")));
+  ExpectRowsLinesAndRecordsAlike();
+}
+
+TEST_F(StartUpTest, StartMinimizedShowsNoWindowButArmsTheFirstPoll) {
+  PrepareSites({BuiltInSite()});
+  PrepareOptions(1);
+  ASSERT_TRUE(Start());
+  frmSiteList& window = qt.SiteList();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(window.HasTrayIcon());
+  EXPECT_EQ(window.timLoadNews->interval(), 3000);
+  EXPECT_TRUE(window.timLoadNews->isActive());
+}
+
+TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"WAV file gone",
+       [this] {
+         OptionSet options{0, 0, 1, "", "", "10", root + "gone.wav", 1};
+         CreateOptionStore();
+         WriteOptions(options);
+       },
+       "ＷＡＶファイルが存在しません。"},
+      {"flag out of range",
+       [] {
+         CreateOptionStore();
+         WriteOptions(OptionSet{3, 0, 0, "", "", "10", "", 1});
+       },
+       "オプション設定のデータが破損しています。"},
+      {"no option record", [] { CreateOptionStore(); }, "オプション設定のデータが破損しています。"},
+      {"record not readable",
+       [] {
+         CreateOptionStore();
+         WriteRecord(std::string("0\0"
+                                 "0\0",
+                                 4),
+                     0, kOptionStoreHeader, kOptionStoreArchive);
+       },
+       "オプションデータの入出力時に異常が発生しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PrepareSites({BuiltInSite()});
+    c.prepare();
+    firstRunSeen = false;
+    platform.ExpectMessage(c.message, kStyleStop);
+    ConfirmFirstRunDialog([](frmOption* dialog) { dialog->txtReloadTime->setText("25"); });
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(firstRunSeen);
+    OptionSet stored;
+    ASSERT_EQ(ReadOptions(stored), 0);
+    EXPECT_EQ(stored.reloadTime, "25");
+    EXPECT_EQ(stored.popupDialog, 1);
+    EXPECT_EQ(Options, stored);
+    qt.SiteList().RemoveTrayIcon();
+  }
+}
+
+TEST_F(StartUpTest, AFailureBeforeTheTrayIconEndsTheProgramAfterItsMessage) {
+  const std::string programDir = root + "no/such/folder/";
+  platform.ExpectMessage("不明なエラーが発生しました。\r\n(53:" + ErrorDescription(53) + ")",
+                         kStyleStop);
+  EXPECT_FALSE(RunStartUp(qt, programDir));
+  EXPECT_FALSE(qt.HasSiteList());
+}
+
+TEST_F(StartUpTest, ThePopupBoxFollowsTheOptionAndWritesItBack) {
+  PrepareSites({BuiltInSite()});
+  OptionSet options = PrepareOptions();
+  options.popupDialog = 0;
+  WriteOptions(options);
+  ASSERT_TRUE(Start());
+  QCheckBox* box = qt.SiteList().chkPopupDialog;
+  EXPECT_FALSE(box->isChecked());
+  box->click();
+  OptionSet stored;
+  ASSERT_EQ(ReadOptions(stored), 0);
+  EXPECT_EQ(stored.popupDialog, 1);
+  EXPECT_EQ(Options.popupDialog, 1);
+}
+
+}  // namespace
+}  // namespace tdw::test
