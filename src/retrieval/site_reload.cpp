@@ -16,6 +16,13 @@ constexpr const char* kNothingNewText = "ポップアップ情報はありませ
 }  // namespace
 
 void ReloadSite(int32_t site) {
+  // Runs never overlap: during a poll this request only makes it a user's poll, whose results
+  // this site's are among.
+  if (PollRunning()) {
+    PollAllSites(0);
+    return;
+  }
+  const PollRunScope run(0);
   RunUserCommand([site] {
     BusyPointerOn();
     const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
@@ -24,11 +31,7 @@ void ReloadSite(int32_t site) {
       BusyPointerOff();
       return;
     }
-    CheckList list(2);
-    list[0].address = entry.address;
-    list[0].noProxy = entry.noProxy;
-    list[0].lastModified = entry.lastModified;
-    list[0].pluginName = entry.pluginName;
+    CheckList list = {CheckEntryFor(entry), CheckEntry{}};
     ResultList results;
     if (CheckSites(list, results)) {
       ErrorContext.clear();

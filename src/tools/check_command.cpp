@@ -8,6 +8,7 @@
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "tools/record_json.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
@@ -81,10 +82,8 @@ void LoadOptions() {
 
 // tdwtool check DIR; declared in tool_commands.cpp.
 void RunCheck(const std::vector<std::string>& args) {
-  std::string dir = args[0];
-  AddDirSep(dir);
-  if (!DirExists(dir)) Fail(dir + "が見つかりません。");
-  DataDir = dir;
+  UseDataDir(args[0]);
+  if (!DirExists(DataDir)) Fail(DataDir + "が見つかりません。");
   LoadSites();
   LoadOptions();
   CreateMissingMessageFiles();

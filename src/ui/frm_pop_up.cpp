@@ -7,12 +7,15 @@
 #include <QPushButton>
 
 #include "core/globals.h"
+#include "core/messages.h"
 #include "core/platform.h"
 #include "ui/controls.h"
+#include "ui/frm_history.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -37,6 +40,7 @@ frmPopUp::frmPopUp() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Tidewell Client - 新着情報"));
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -52,8 +56,6 @@ void frmPopUp::BuildControls() {
   cmdOK->setAutoDefault(true);
   cmdHistory = Place(new QPushButton(QStringLiteral("履歴"), this), "cmdHistory",
                      TwipRect(3720, 3060, 1215, 375));
-  // The history window is not built yet.
-  cmdHistory->setEnabled(false);
 
   auto* frame = Place(new QGroupBox(QStringLiteral("ポップアップ情報"), this), "Frame1",
                       TwipRect(120, 60, 7080, 2880));
@@ -115,7 +117,9 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site) {
 
 void frmPopUp::cmdView_Click() { CurrentPlatform().ShellOpen(U8(txtURL->text())); }
 
-void frmPopUp::cmdHistory_Click() {}
+void frmPopUp::cmdHistory_Click() {
+  RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
+}
 
 bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
   if (PreviewedKey(this, watched, event) == Qt::Key_Escape) close();

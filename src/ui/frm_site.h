@@ -55,6 +55,7 @@ class frmSite : public QWidget {
   bool CloseOtherWindowsToAdd();
 
   int32_t siteRecNumber_ = 0;
+  bool added_ = false;  // an add-mode dialog has saved its site
 };
 
 // The site menu's openers, placing the new dialog beside `siteList` and showing it non-modally.

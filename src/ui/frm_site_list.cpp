@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -19,16 +18,20 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "retrieval/poll_scheduler.h"
+#include "retrieval/site_commands.h"
 #include "storage/option_store.h"
 #include "ui/controls.h"
 #include "ui/frm_about.h"
+#include "ui/frm_history.h"
 #include "ui/frm_option.h"
+#include "ui/frm_site.h"
 #include "ui/key_preview.h"
 #include "ui/key_state.h"
 #include "ui/poll_interval.h"
 #include "ui/program_icon.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -48,16 +51,6 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption) {
   return Named(menu->addAction(caption), name);
 }
 
-// A fixed-pitch face in which a full-width character takes exactly two half-width columns, so
-// the fields of every site line stand under the column labels.
-QFont SiteListFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
-  font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(12);  // 9 points at 96 dots per inch: 6 pixels a half-width column
-  return font;
-}
-
 }  // namespace
 
 frmSiteList::frmSiteList()
@@ -65,6 +58,7 @@ frmSiteList::frmSiteList()
   setObjectName(QStringLiteral("frmSiteList"));
   setWindowTitle(QStringLiteral("Tidewell Client - サイト一覧"));
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -138,12 +132,6 @@ void frmSiteList::BuildSiteMenu() {
   connect(mnuSiteAdd, &QAction::triggered, this, &frmSiteList::mnuSiteAdd_Click);
   connect(mnuSiteEdit, &QAction::triggered, this, &frmSiteList::mnuSiteEdit_Click);
   connect(mnuSiteRm, &QAction::triggered, this, &frmSiteList::mnuSiteRm_Click);
-
-  // The site commands are not built yet: their items stay present but disabled.
-  for (QAction* item : {mnuSiteReload, mnuViewHistory, mnuViewHomePage, mnuSendMail, mnuSiteAdd,
-                        mnuSiteEdit, mnuSiteRm}) {
-    item->setEnabled(false);
-  }
 }
 
 void frmSiteList::BuildTrayMenu() {
@@ -280,12 +268,26 @@ void frmSiteList::changeEvent(QEvent* event) {
   }
 }
 
-void frmSiteList::mnuSiteReload_Click() {}
-void frmSiteList::mnuViewHistory_Click() {}
-void frmSiteList::mnuViewHomePage_Click() {}
-void frmSiteList::mnuSendMail_Click() {}
-void frmSiteList::mnuSiteAdd_Click() {}
-void frmSiteList::mnuSiteEdit_Click() {}
-void frmSiteList::mnuSiteRm_Click() {}
+int32_t frmSiteList::SelectedSite() const {
+  const QList<QListWidgetItem*> selected = lstSite->selectedItems();
+  return selected.isEmpty() ? -1 : lstSite->row(selected.front());
+}
+
+void frmSiteList::mnuSiteReload_Click() { ReloadSite(SelectedSite()); }
+
+void frmSiteList::mnuViewHistory_Click() {
+  const int32_t site = SelectedSite();
+  RunUserCommand([site] { ShowHistory(site); });
+}
+
+void frmSiteList::mnuViewHomePage_Click() { OpenHomePage(SelectedSite()); }
+void frmSiteList::mnuSendMail_Click() { SendMailToAdmin(SelectedSite()); }
+void frmSiteList::mnuSiteAdd_Click() { OpenSiteDialogToAdd(this); }
+void frmSiteList::mnuSiteEdit_Click() { OpenSiteDialogToEdit(this, SelectedSite()); }
+
+void frmSiteList::mnuSiteRm_Click() {
+  RemoveSite(SelectedSite());
+  lstSite->clearSelection();
+}
 
 }  // namespace tdw

@@ -72,6 +72,8 @@ class frmSiteList : public QWidget {
   void chkPopupDialog_Click();
   void cmdEnd_Click();
 
+  // The index of the selected line, -1 when none is.
+  int32_t SelectedSite() const;
   // The site commands, one per item of the site menu.
   void mnuSiteReload_Click();
   void mnuViewHistory_Click();

@@ -12,6 +12,7 @@
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/utf8.h"
+#include "retrieval/plugin_discovery.h"
 #include "retrieval/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
@@ -111,9 +112,6 @@ void ReadSites(Platform& platform) {
   }
 }
 
-// Plugin discovery: offers the plugins installed since the last start. Not built yet.
-void DiscoverNewPlugins() {}
-
 }  // namespace
 
 SiteEntry BuiltInSite() {
@@ -152,7 +150,7 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
     frmSiteList& window = platform.SiteList();
     platform.ClearSiteLines();
     ReadSites(platform);
-    DiscoverNewPlugins();
+    DiscoverPlugins();
     window.chkPopupDialog->setChecked(Options.popupDialog == 1);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
     if (Options.startMinimized != 1) window.show();

@@ -9,6 +9,7 @@
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "reception_fixture.h"
+#include "retrieval/site_commands.h"
 #include "support/loopback_http_server.h"
 
 namespace tdw {
@@ -168,6 +169,26 @@ TEST_F(PollAllSitesTest, NoPollStartsWhileASingleSiteReloadHoldsTheRun) {
   EXPECT_FALSE(PollRunning());
   PollAllSites(1);
   EXPECT_EQ(Hits("a"), 1);
+}
+
+TEST_F(PollAllSitesTest, SingleSiteReloadAndPollNeverOverlap) {
+  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
+  AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
+  Options.popupDialog = 0;
+  platform.onDoEvents = [&] {
+    if (PollRunning()) PollAllSites(1);
+  };
+  ReloadSite(1);
+  EXPECT_EQ(Hits("a"), 0) << "the timer's poll was dropped";
+  EXPECT_EQ(Hits("b"), 1);
+
+  platform.onDoEvents = [&] {
+    if (PollRunning()) ReloadSite(1);
+  };
+  PollAllSites(1);
+  EXPECT_EQ(Hits("a"), 1);
+  EXPECT_EQ(Hits("b"), 2) << "the reload started no fetch of its own";
+  EXPECT_EQ(platform.popups.size(), 2u) << "the timer's run became the user's: a's posting shows";
 }
 
 TEST_F(PollAllSitesTest, NextRunStartsOnceTheLastHasEnded) {

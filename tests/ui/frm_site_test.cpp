@@ -123,6 +123,22 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
   EXPECT_EQ(SiteTable.size(), 3u);
 }
 
+TEST_F(SiteDialogTest, UpdatingAnAddedSiteAgainKeepsItsNameAndFiles) {
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  Type(dialog->txtSiteURL, "new.example/a.txt");
+  QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+  Type(dialog->txtSiteURL, "new.example/b.txt");
+
+  QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].name, "(サイト名未取得[0])");
+  EXPECT_EQ(Stored(2).address, "new.example/b.txt");
+  EXPECT_FALSE(FileExists(MessagePath("(サイト名未取得[1])", ".HED")));
+  ASSERT_EQ(platform.siteLines.size(), 3u);
+  EXPECT_EQ(platform.siteLines[2], Line("(サイト名未取得[0])", "new.example/b.txt", ""));
+}
+
 TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
   QWidget* popup = OpenWindow("frmPopUp");
   dialog = OpenSiteDialogToAdd(siteList.get());

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <string>
+
+#include "core/globals.h"
+#include "qt_app_test.h"
+#include "sites_fixture.h"
+#include "storage/site_store.h"
+#include "ui/frm_history.h"
+#include "ui/frm_site.h"
+#include "ui/frm_site_list.h"
+
+namespace tdw::test {
+namespace {
+
+// The site menu of the real site list window, on sites of a real store.
+class SiteMenuTest : public QtAppTest {
+ protected:
+  void SetUp() override {
+    QtAppTest::SetUp();
+    CreateSiteStore();
+    qt.ClearSiteLines();  // the window's sample lines
+    AddSite("たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt");
+    AddSite("ABC", "abc.example/info.txt");
+    AddSite("DEF", "def.example/info.txt");
+    AddPosting(1, "お知らせ", "2026/12/20 09:00:00");
+    list = qt.SiteList().lstSite;
+  }
+
+  void Select(int row) {
+    list->setCurrentRow(row);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+  }
+
+  void Run(const char* item) {
+    auto* action = qt.SiteList().findChild<QAction*>(QString::fromLatin1(item));
+    ASSERT_NE(action, nullptr) << item;
+    ASSERT_TRUE(action->isEnabled()) << item;
+    action->trigger();
+    ProcessEvents();
+  }
+
+  QListWidget* list = nullptr;
+};
+
+TEST_F(SiteMenuTest, RemovingTheSelectedSiteRemovesItsLineAndLeavesNoSelection) {
+  Select(1);
+  platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, kAnswerYes);
+
+  Run("mnuSiteRm");
+
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(1)->text().toStdString(), Line("DEF", "def.example/info.txt", ""));
+  EXPECT_TRUE(list->selectedItems().isEmpty());
+  ASSERT_EQ(SiteTable.size(), 2u);
+  EXPECT_EQ(SiteTable[1].name, "DEF");
+}
+
+TEST_F(SiteMenuTest, DeleteKeyNeedsASelectionAndSparesTheBuiltInSite) {
+  qt.SiteList().show();
+  qt.SiteList().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&qt.SiteList()));
+  list->setFocus();
+  ASSERT_TRUE(list->hasFocus());
+  list->clearSelection();
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(list->count(), 3);
+
+  Select(0);
+  list->setFocus();
+  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
+  QTest::keyClick(list, Qt::Key_Delete);
+  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(SiteTable.size(), 3u);
+}
+
+TEST_F(SiteMenuTest, HistoryOpensOnTheSelectedSite) {
+  Select(1);
+  Run("mnuViewHistory");
+
+  auto* history = static_cast<frmHistory*>(OpenWindow("frmHistory"));
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->cmbSiteName->currentIndex(), 1);
+  EXPECT_EQ(history->lstHeader->count(), 1);
+}
+
+TEST_F(SiteMenuTest, HistoryOfASiteWithoutMessageFilesShowsTheStoreText) {
+  std::filesystem::remove(MessagePath("DEF", ".HED"));
+  Select(2);
+  platform.ExpectMessage(MessagePath("DEF", ".HED") + "が見つかりません。", kStyleStop);
+
+  Run("mnuViewHistory");
+
+  EXPECT_EQ(OpenWindow("frmHistory"), nullptr);
+}
+
+TEST_F(SiteMenuTest, AddAndEditOpenTheSiteDialogInTheirModes) {
+  Run("mnuSiteAdd");
+  auto* added = static_cast<frmSite*>(OpenWindow("frmSite"));
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->windowTitle().toStdString(), "ｻｲﾄの追加");
+  EXPECT_TRUE(added->txtSiteName->isHidden());
+
+  Select(2);
+  Run("mnuSiteEdit");
+  ProcessEvents();
+  auto* edited = static_cast<frmSite*>(OpenWindow("frmSite"));
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->windowTitle().toStdString(), "ｻｲﾄの修正");
+  EXPECT_EQ(edited->txtSiteName->text().toStdString(), "DEF");
+
+  Select(0);
+  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
+  Run("mnuSiteEdit");
+}
+
+TEST_F(SiteMenuTest, HomePageOpensTheAddressOfTheLastPosting) {
+  PopupInfo posting = Posting("web", "2026/12/21 09:00:00");
+  posting.URL = "http://www.abc.example/";
+  AddRecord(1, posting);
+  Select(1);
+
+  Run("mnuViewHomePage");
+
+  EXPECT_EQ(platform.shellOpened, std::vector<std::string>{"http://www.abc.example/"});
+}
+
+TEST_F(SiteMenuTest, PopupHistoryButtonOpensTheSitesHistory) {
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
+  QWidget* popup = OpenWindow("frmPopUp");
+  ASSERT_NE(popup, nullptr);
+  auto* button = popup->findChild<QPushButton*>("cmdHistory");
+  ASSERT_TRUE(button->isEnabled());
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  QTest::mouseClick(button, Qt::LeftButton);
+
+  int histories = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->objectName() == "frmHistory" && window->isVisible()) ++histories;
+  }
+  EXPECT_EQ(histories, 2);
+  EXPECT_NE(OpenWindow("frmPopUp"), nullptr);
+}
+
+}  // namespace
+}  // namespace tdw::test
