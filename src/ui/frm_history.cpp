@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 #include "core/globals.h"
 #include "core/messages.h"
@@ -172,8 +173,8 @@ void frmHistory::DeleteAll() {
     try {
       DeleteAllHistory(ChosenSite(), count, deleted);
     } catch (...) {
-      std::vector<int32_t> oldest;  // the bottom lines went first
-      for (int32_t i = 0; i < deleted; ++i) oldest.push_back(count - 1 - i);
+      std::vector<int32_t> oldest(static_cast<size_t>(deleted));  // the bottom lines went first
+      std::iota(oldest.begin(), oldest.end(), count - deleted);
       RemoveLines(oldest);
       throw;
     }
