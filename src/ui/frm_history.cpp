@@ -23,6 +23,7 @@
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -49,6 +50,7 @@ frmHistory::frmHistory() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Tidewell Client - 履歴");
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setFixedSize(TwipSize(7275, 5250));
   BuildControls();
   InstallKeyPreview(this);
