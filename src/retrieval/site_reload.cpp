@@ -16,8 +16,8 @@ constexpr const char* kNothingNewText = "ポップアップ情報はありませ
 }  // namespace
 
 void ReloadSite(int32_t site) {
-  // A run under way shares the sites and their histories; it checks this site too, and now
-  // announces what it finds to the user.
+  // Runs never overlap: during a poll this request only makes it a user's poll, whose results
+  // this site's are among.
   if (PollRunning()) {
     PollAllSites(0);
     return;
@@ -31,11 +31,7 @@ void ReloadSite(int32_t site) {
       BusyPointerOff();
       return;
     }
-    CheckList list(2);
-    list[0].address = entry.address;
-    list[0].noProxy = entry.noProxy;
-    list[0].lastModified = entry.lastModified;
-    list[0].pluginName = entry.pluginName;
+    CheckList list = {CheckEntryFor(entry), CheckEntry{}};
     ResultList results;
     if (CheckSites(list, results)) {
       ErrorContext.clear();

@@ -10,6 +10,7 @@
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -28,6 +29,7 @@ frmAbout::frmAbout() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報"));
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(TwipSize(4935, 1920));

@@ -11,16 +11,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "retrieval/history_commands.h"
+#include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -47,54 +50,34 @@ frmHistory::frmHistory() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Tidewell Client - 履歴");
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setFixedSize(TwipSize(7275, 5250));
   BuildControls();
   InstallKeyPreview(this);
 }
 
 void frmHistory::BuildControls() {
-  Frame1 = new QGroupBox("ｻｲﾄ", this);
-  Frame1->setObjectName("Frame1");
-  Frame1->setGeometry(TwipRect(120, 60, 7035, 720));
-  cmbSiteName = new QComboBox(Frame1);
-  cmbSiteName->setObjectName("cmbSiteName");
-  cmbSiteName->setEditable(false);
-  cmbSiteName->setGeometry(TwipRect(120, 300, 6795, 330));
-
-  lstHeader = new QListWidget(this);
-  lstHeader->setObjectName("lstHeader");
+  Frame1 = Place(new QGroupBox("ｻｲﾄ", this), "Frame1", TwipRect(120, 60, 7035, 720));
+  cmbSiteName = Place(new QComboBox(Frame1), "cmbSiteName", TwipRect(120, 300, 6795, 330));
+  lstHeader = Place(new QListWidget(this), "lstHeader", TwipRect(120, 900, 7035, 1680));
   lstHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  lstHeader->setGeometry(TwipRect(120, 900, 7035, 1680));
 
-  lblURL = new QLabel("URL", this);
-  lblURL->setObjectName("lblURL");
-  lblURL->setGeometry(TwipRect(120, 2700, 600, 300));
-  txtURL = new QLineEdit(this);
-  txtURL->setObjectName("txtURL");
+  lblURL = Place(new QLabel("URL", this), "lblURL", TwipRect(120, 2700, 600, 300));
+  txtURL = Place(new QLineEdit(this), "txtURL", TwipRect(780, 2700, 5340, 300));
   txtURL->setFrame(false);
   txtURL->setReadOnly(true);
   txtURL->setBackgroundRole(QPalette::Button);
   txtURL->setAutoFillBackground(true);
-  txtURL->setGeometry(TwipRect(780, 2700, 5340, 300));
-  cmdView = new QPushButton("表示", this);
-  cmdView->setObjectName("cmdView");
-  cmdView->setGeometry(TwipRect(6240, 2640, 915, 375));
+  cmdView = Place(new QPushButton("表示", this), "cmdView", TwipRect(6240, 2640, 915, 375));
 
-  txtBody = new QPlainTextEdit(this);
-  txtBody->setObjectName("txtBody");
+  txtBody = Place(new QPlainTextEdit(this), "txtBody", TwipRect(120, 3120, 7035, 1440));
   txtBody->setReadOnly(true);
   txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtBody->setGeometry(TwipRect(120, 3120, 7035, 1440));
 
-  cmdClose = new QPushButton("閉じる", this);
-  cmdClose->setObjectName("cmdClose");
-  cmdClose->setGeometry(TwipRect(120, 4680, 1215, 405));
-  cmdDelete = new QPushButton("削除", this);
-  cmdDelete->setObjectName("cmdDelete");
-  cmdDelete->setGeometry(TwipRect(4620, 4680, 1215, 405));
-  cmdAllDel = new QPushButton("全て削除", this);
-  cmdAllDel->setObjectName("cmdAllDel");
-  cmdAllDel->setGeometry(TwipRect(5940, 4680, 1215, 405));
+  cmdClose = Place(new QPushButton("閉じる", this), "cmdClose", TwipRect(120, 4680, 1215, 405));
+  cmdDelete = Place(new QPushButton("削除", this), "cmdDelete", TwipRect(4620, 4680, 1215, 405));
+  cmdAllDel =
+      Place(new QPushButton("全て削除", this), "cmdAllDel", TwipRect(5940, 4680, 1215, 405));
 
   connect(cmbSiteName, &QComboBox::currentIndexChanged, this, [this] { cmbSiteName_Click(); });
   connect(lstHeader, &QListWidget::itemSelectionChanged, this, [this] {
@@ -192,8 +175,8 @@ void frmHistory::DeleteAll() {
     try {
       DeleteAllHistory(ChosenSite(), count, deleted);
     } catch (...) {
-      std::vector<int32_t> oldest;  // the bottom lines went first
-      for (int32_t i = 0; i < deleted; ++i) oldest.push_back(count - 1 - i);
+      std::vector<int32_t> oldest(static_cast<size_t>(deleted));  // the bottom lines went first
+      std::iota(oldest.begin(), oldest.end(), count - deleted);
       RemoveLines(oldest);
       throw;
     }

@@ -15,6 +15,7 @@
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -39,6 +40,7 @@ frmPopUp::frmPopUp() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Tidewell Client - 新着情報"));
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -54,7 +56,6 @@ void frmPopUp::BuildControls() {
   cmdOK->setAutoDefault(true);
   cmdHistory = Place(new QPushButton(QStringLiteral("履歴"), this), "cmdHistory",
                      TwipRect(3720, 3060, 1215, 375));
-  // The history window is not built yet.
 
   auto* frame = Place(new QGroupBox(QStringLiteral("ポップアップ情報"), this), "Frame1",
                       TwipRect(120, 60, 7080, 2880));

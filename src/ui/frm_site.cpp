@@ -12,10 +12,12 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "retrieval/site_commands.h"
+#include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -26,36 +28,18 @@ constexpr const char* kCloseWindowsToAdd =
 
 QPointer<frmSite> openDialog;
 
-QLabel* NewLabel(QWidget* parent, const char* name, const char* text, QRect place) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(place);
-  return label;
-}
-
-QLineEdit* NewTextBox(QWidget* parent, const char* name, const char* tip, QRect place) {
-  auto* box = new QLineEdit(parent);
-  box->setObjectName(name);
+QLineEdit* TextBox(QWidget* parent, const char* name, const char* tip, QRect place) {
+  auto* box = Place(new QLineEdit(parent), name, place);
   box->setToolTip(tip);
-  box->setGeometry(place);
   box->setAutoFillBackground(true);
   return box;
 }
 
-QCheckBox* NewCheckBox(QWidget* parent, const char* name, const char* text, const char* tip,
-                       QRect place) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(name);
+QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const char* tip,
+                    QRect place) {
+  auto* box = Place(new QCheckBox(text, parent), name, place);
   box->setToolTip(tip);
-  box->setGeometry(place);
   return box;
-}
-
-QPushButton* NewButton(QWidget* parent, const char* name, const char* text, QRect place) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(name);
-  button->setGeometry(place);
-  return button;
 }
 
 void SetBackground(QLineEdit* box, const QColor& colour) {
@@ -97,39 +81,40 @@ frmSite::frmSite() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Tidewell Client - サイト情報");
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setFixedSize(TwipSize(4680, 2790));
   BuildControls();
   InstallKeyPreview(this);
 }
 
 void frmSite::BuildControls() {
-  chkRMFlag = NewCheckBox(this, "chkRMFlag", "ポップアップ情報の新着確認を行わない",
-                          "ここをチェックすると、一時的に自動巡回からはずされます",
-                          TwipRect(120, 120, 4455, 255));
-  lblSiteName = NewLabel(this, "lblSiteName", "ｻｲﾄ名", TwipRect(120, 525, 735, 255));
-  txtSiteName = NewTextBox(this, "txtSiteName",
-                           "サイト名が表示されます。一時的に変更することも可能ですが、"
-                           "ポップアップ情報を取得した際に戻ります",
-                           TwipRect(960, 480, 3615, 300));
-  lblSiteURL = NewLabel(this, "lblSiteURL", "ｱﾄﾞﾚｽ", TwipRect(120, 885, 735, 255));
-  txtSiteURL = NewTextBox(this, "txtSiteURL", "ポップアップ情報ファイルのアドレスを指定します",
-                          TwipRect(960, 840, 3615, 300));
-  lblPlugin = NewLabel(this, "lblPlugin", "Plugin", TwipRect(120, 1245, 735, 255));
-  txtPlugin = NewTextBox(this, "txtPlugin", "", TwipRect(960, 1200, 3615, 300));
+  chkRMFlag = CheckBox(this, "chkRMFlag", "ポップアップ情報の新着確認を行わない",
+                       "ここをチェックすると、一時的に自動巡回からはずされます",
+                       TwipRect(120, 120, 4455, 255));
+  lblSiteName = Place(new QLabel("ｻｲﾄ名", this), "lblSiteName", TwipRect(120, 525, 735, 255));
+  txtSiteName = TextBox(this, "txtSiteName",
+                        "サイト名が表示されます。一時的に変更することも可能ですが、"
+                        "ポップアップ情報を取得した際に戻ります",
+                        TwipRect(960, 480, 3615, 300));
+  lblSiteURL = Place(new QLabel("ｱﾄﾞﾚｽ", this), "lblSiteURL", TwipRect(120, 885, 735, 255));
+  txtSiteURL = TextBox(this, "txtSiteURL", "ポップアップ情報ファイルのアドレスを指定します",
+                       TwipRect(960, 840, 3615, 300));
+  lblPlugin = Place(new QLabel("Plugin", this), "lblPlugin", TwipRect(120, 1245, 735, 255));
+  txtPlugin = TextBox(this, "txtPlugin", "", TwipRect(960, 1200, 3615, 300));
   txtPlugin->setReadOnly(true);
   SetBackground(txtPlugin, palette().color(QPalette::Button));
   chkUseProxy =
-      NewCheckBox(this, "chkUseProxy", "ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない",
-                  "チェックするとプロキシを経由しないで接続します", TwipRect(120, 1605, 4455, 255));
-  chkReloadURL = NewCheckBox(this, "chkReloadURL", "URLが変更された時は自動的に更新する",
-                             "対象のサイトのＵＲＬの変更情報を受信した際に、"
-                             "自動的に対象先のＵＲＬの更新をかけます",
-                             TwipRect(120, 1920, 4455, 255));
-  txtLastUpdate = NewTextBox(this, "txtLastUpdate", "", TwipRect(0, 0, 0, 0));
+      CheckBox(this, "chkUseProxy", "ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない",
+               "チェックするとプロキシを経由しないで接続します", TwipRect(120, 1605, 4455, 255));
+  chkReloadURL = CheckBox(this, "chkReloadURL", "URLが変更された時は自動的に更新する",
+                          "対象のサイトのＵＲＬの変更情報を受信した際に、"
+                          "自動的に対象先のＵＲＬの更新をかけます",
+                          TwipRect(120, 1920, 4455, 255));
+  txtLastUpdate = TextBox(this, "txtLastUpdate", "", TwipRect(0, 0, 0, 0));
   txtLastUpdate->hide();
-  cmdOK = NewButton(this, "cmdOK", "ＯＫ", TwipRect(120, 2280, 1335, 375));
-  cmdCancel = NewButton(this, "cmdCancel", "ｷｬﾝｾﾙ", TwipRect(1680, 2280, 1335, 375));
-  cmdUpdate = NewButton(this, "cmdUpdate", "更新", TwipRect(3240, 2280, 1335, 375));
+  cmdOK = Place(new QPushButton("ＯＫ", this), "cmdOK", TwipRect(120, 2280, 1335, 375));
+  cmdCancel = Place(new QPushButton("ｷｬﾝｾﾙ", this), "cmdCancel", TwipRect(1680, 2280, 1335, 375));
+  cmdUpdate = Place(new QPushButton("更新", this), "cmdUpdate", TwipRect(3240, 2280, 1335, 375));
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -32,6 +31,7 @@
 #include "ui/program_icon.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -51,16 +51,6 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption) {
   return Named(menu->addAction(caption), name);
 }
 
-// A fixed-pitch face in which a full-width character takes exactly two half-width columns, so
-// the fields of every site line stand under the column labels.
-QFont SiteListFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("IPAGothic"), QStringLiteral("monospace")});
-  font.setStyleHint(QFont::Monospace);
-  font.setPixelSize(12);  // 9 points at 96 dots per inch: 6 pixels a half-width column
-  return font;
-}
-
 }  // namespace
 
 frmSiteList::frmSiteList()
@@ -68,6 +58,7 @@ frmSiteList::frmSiteList()
   setObjectName(QStringLiteral("frmSiteList"));
   setWindowTitle(QStringLiteral("Tidewell Client - サイト一覧"));
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);

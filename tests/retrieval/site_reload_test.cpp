@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/records.h"
 #include "retrieval/history_commands.h"
+#include "retrieval/poll_scheduler.h"
 #include "retrieval/site_commands.h"
 #include "sites_fixture.h"
 #include "support/loopback_http_server.h"
@@ -79,6 +81,41 @@ TEST_F(SiteReloadTest, UnreachableServerIsReportedAndNothingProcessed) {
   EXPECT_TRUE(platform.popups.empty());
   EXPECT_TRUE(HistoryHeaderLines(site).empty());
   EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(SiteReloadTest, ReloadAndPollNeverRunAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> outer;
+    std::function<void()> inner;  // arrives while the outer run waits on the network
+  };
+  const Case cases[] = {
+      {"timer poll during a reload", [this] { ReloadSite(site); }, [] { PollAllSites(1); }},
+      {"reload during a timer poll", [] { PollAllSites(1); }, [this] { ReloadSite(site); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackHttpServer fresh;
+    fresh.Serve("/other.txt", HttpReply(200, ""));
+    fresh.Serve("/info.txt", HttpReply(200, ""));
+    SiteTable[0].address = fresh.host() + "/other.txt";
+    SiteTable[1].address = fresh.host() + "/info.txt";
+    bool arrived = false;
+    platform.onDoEvents = [&] {
+      if (arrived) return;
+      arrived = true;
+      c.inner();
+    };
+    // Nothing is new either way; only a user's run says so.
+    platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
+
+    c.outer();
+
+    platform.onDoEvents = nullptr;
+    EXPECT_TRUE(arrived);
+    EXPECT_LE(fresh.Hits("/info.txt"), 1);
+    EXPECT_FALSE(PollRunning());
+  }
 }
 
 }  // namespace

@@ -177,6 +177,11 @@ TEST_F(RecordStoreTest, LiveEntriesStayBeforeDeletedOnes) {
   const std::vector<int16_t> results = {Read(0).result, Read(1).result, Read(2).result,
                                         Read(3).result, Read(4).result};
   EXPECT_EQ(results, (std::vector<int16_t>{0, 0, -1, -1, -2}));
+
+  // A write at the entry count adds a live entry behind the deleted ones rather than reviving one.
+  Write("e", 4);
+  EXPECT_EQ(Bytes(kHed).substr(512 + 4 * 6), EntryImage(0, BlockPosition(4)));
+  EXPECT_EQ(Read(4).text, Padded("e", 1));
 }
 
 TEST_F(RecordStoreTest, DeletedEntryWithNoBlockReadsAsEmpty) {
@@ -243,6 +248,18 @@ TEST_F(RecordStoreTest, MissingHeaderFailsEveryOperation) {
   EXPECT_EQ(FailureText([] { Write("x", 0); }), notFound);
   EXPECT_EQ(FailureText([] { Read(0); }), notFound);
   EXPECT_EQ(FailureText([] { DeleteRecord(0, kHed, kArc); }), notFound);
+  EXPECT_EQ(FailureText([] { ReadIndexEntry(kHed, 0); }), notFound);
+  EXPECT_EQ(FailureText([] { WriteIndexEntry(kHed, 0, IndexEntry{}); }), notFound);
+  EXPECT_EQ(FailureText([] { RemoveIndexEntry(kHed, 0); }), notFound);
+  EXPECT_FALSE(StoreFileExists(Path(kHed)));
+}
+
+TEST_F(RecordStoreTest, MissingArchiveFailsTheBlockOperations) {
+  std::remove(Path(kArc).c_str());
+  const std::string notFound = Path(kArc) + "が見つかりません。";
+  EXPECT_EQ(FailureText([] { ReadBlock(kArc, 513); }), notFound);
+  EXPECT_EQ(FailureText([] { WriteBlock(kArc, 513, ArchiveBlock{}); }), notFound);
+  EXPECT_FALSE(StoreFileExists(Path(kArc)));
 }
 
 }  // namespace
