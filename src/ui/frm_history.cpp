@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 
 #include "core/globals.h"
 #include "core/messages.h"
@@ -22,6 +23,7 @@
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -48,6 +50,7 @@ frmHistory::frmHistory() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Tidewell Client - 履歴");
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setFixedSize(TwipSize(7275, 5250));
   BuildControls();
   InstallKeyPreview(this);
@@ -172,8 +175,8 @@ void frmHistory::DeleteAll() {
     try {
       DeleteAllHistory(ChosenSite(), count, deleted);
     } catch (...) {
-      std::vector<int32_t> oldest;  // the bottom lines went first
-      for (int32_t i = 0; i < deleted; ++i) oldest.push_back(count - 1 - i);
+      std::vector<int32_t> oldest(static_cast<size_t>(deleted));  // the bottom lines went first
+      std::iota(oldest.begin(), oldest.end(), count - deleted);
       RemoveLines(oldest);
       throw;
     }

@@ -17,6 +17,7 @@
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
+#include "ui/window_fonts.h"
 
 namespace tdw {
 
@@ -80,6 +81,7 @@ frmSite::frmSite() {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Tidewell Client - サイト情報");
   setWindowIcon(ProgramIcon());
+  setFont(WindowFont());
   setFixedSize(TwipSize(4680, 2790));
   BuildControls();
   InstallKeyPreview(this);

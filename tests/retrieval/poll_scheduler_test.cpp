@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <filesystem>
 
 #include "core/cp932.h"
 #include "core/globals.h"
@@ -122,6 +122,22 @@ TEST_F(PollAllSitesTest, RaisedErrorIsShownAndEndsTheRun) {
   PollAllSites(1);
   EXPECT_EQ(Hits("a"), 0);
   EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(PollAllSitesTest, StoreFailureEndsTheRunAndLeavesTheRestForTheNextPoll) {
+  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
+  const int32_t b = AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
+  std::filesystem::remove(DataDir + "MSGa.ARC");
+  std::filesystem::remove(DataDir + "MSGa.HED");
+  platform.ExpectMessage(DataDir + "MSGa.HEDが見つかりません。", kStyleStop);
+  PollAllSites(0);
+  EXPECT_EQ(Hits("b"), 1);
+  EXPECT_TRUE(History(b).empty()) << "records after the failing one are dropped";
+  EXPECT_FALSE(platform.busy);
+
+  SiteTable[0].excluded = 1;
+  PollAllSites(0);
+  EXPECT_THAT(Subjects(b), ElementsAre("二"));
 }
 
 TEST_F(PollAllSitesTest, TimerTickDuringARunStartsNoSecondRun) {

@@ -16,7 +16,10 @@
 #include "core/paths.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
+#include "ui/frm_about.h"
 #include "ui/frm_history.h"
+#include "ui/frm_option.h"
+#include "ui/frm_pop_up.h"
 #include "ui/twips.h"
 
 namespace tdw::test {
@@ -47,12 +50,12 @@ class SiteDialogTest : public SitesTest {
     SitesTest::TearDown();
   }
 
-  // A stand-in for one of the program's other windows.
-  QWidget* OpenWindow(const char* name) {
-    auto* window = new QWidget(nullptr, Qt::Dialog);
-    window->setObjectName(name);
-    window->show();
-    return window;
+  // The visible top-level window of that object name, or null.
+  static QWidget* OpenWindow(const char* name) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->objectName() == QLatin1String(name) && window->isVisible()) return window;
+    }
+    return nullptr;
   }
 
   static void Type(QLineEdit* box, const std::string& text) {
@@ -102,9 +105,13 @@ TEST_F(SiteDialogTest, AddingWithNoOtherWindowAsksNothingAndClosesOnOk) {
 TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions) {
   QPointer<frmHistory> first = ShowHistory(1);
   QPointer<frmHistory> second = ShowHistory(0);
-  QWidget* popup = OpenWindow("frmPopUp");
-  QWidget* version = OpenWindow("frmAbout");
-  QWidget* options = OpenWindow("frmOption");
+  ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
+  QPointer<QWidget> popup = OpenWindow("frmPopUp");
+  ASSERT_FALSE(popup.isNull());
+  QPointer<frmAbout> version = frmAbout::Open();
+  version->show();
+  QPointer<frmOption> options = frmOption::Open();
+  options->show();
   dialog = OpenSiteDialogToAdd(siteList.get());
   Type(dialog->txtSiteURL, "new.example");
   platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerYes);
@@ -114,8 +121,9 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
 
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(second.isNull());
-  EXPECT_FALSE(popup->isVisible());
-  EXPECT_FALSE(version->isVisible());
+  EXPECT_TRUE(popup.isNull());
+  EXPECT_TRUE(version.isNull());
+  ASSERT_FALSE(options.isNull());
   EXPECT_TRUE(options->isVisible());
   EXPECT_TRUE(siteList->isVisible());
   ASSERT_FALSE(dialog.isNull());
@@ -140,14 +148,14 @@ TEST_F(SiteDialogTest, UpdatingAnAddedSiteAgainKeepsItsNameAndFiles) {
 }
 
 TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
-  QWidget* popup = OpenWindow("frmPopUp");
+  ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
   dialog = OpenSiteDialogToAdd(siteList.get());
   Type(dialog->txtSiteURL, "new.example");
   platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerNo);
 
   QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
 
-  EXPECT_TRUE(popup->isVisible());
+  EXPECT_NE(OpenWindow("frmPopUp"), nullptr);
   EXPECT_FALSE(dialog.isNull());
   EXPECT_EQ(SiteTable.size(), 2u);
   EXPECT_EQ(platform.siteLines.size(), 2u);

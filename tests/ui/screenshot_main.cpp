@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "core/platform.h"
 #include "retrieval/site_list_line.h"
+#include "screenshot_site_windows.h"
 #include "ui/frm_option.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
@@ -25,7 +26,8 @@ using tdw::SiteEntry;
 
 QWidget* SiteListWindow(tdw::QtPlatform& platform) {
   tdw::SiteTable = {
-      SiteEntry{"たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt", 0, 1, 0, "", ""},
+      SiteEntry{"たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt", 0, 1, 0, "",
+                ""},
       SiteEntry{"海辺の雑貨店", "shop.example/popup.txt", 0, 1, 0, "", ""},
       SiteEntry{"Weather Report", "weather.example/info.txt", 0, 1, 1, "", ""},
       SiteEntry{"ｶﾀｶﾅ半角のサイト名ABC", "halfwidth.example/p.txt", 0, 1, 0, "", ""},
@@ -43,7 +45,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform) {
 }
 
 QWidget* OptionDialog(tdw::QtPlatform& platform) {
-  tdw::Options = tdw::OptionSet{0, 1, 1, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", 1};
+  tdw::Options =
+      tdw::OptionSet{0, 1, 1, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", 1};
   platform.SiteList().OpenOptionDialog();
   return tdw::frmOption::Open();
 }
@@ -86,6 +89,9 @@ int main(int argc, char** argv) {
       {"site_list.png", SiteListWindow},
       {"options.png", OptionDialog},
       {"popup.png", PopupWindow},
+      {"history.png", tdw::screenshot::HistoryWindow},
+      {"site_add.png", tdw::screenshot::SiteDialogToAdd},
+      {"site_edit.png", tdw::screenshot::SiteDialogToEdit},
   };
   int failures = 0;
   for (const Shot& shot : shots) {
