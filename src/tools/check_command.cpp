@@ -84,6 +84,8 @@ void LoadOptions() {
 void RunCheck(const std::vector<std::string>& args) {
   UseDataDir(args[0]);
   if (!DirExists(DataDir)) Fail(DataDir + "が見つかりません。");
+  // Plugin sites are served by the plugins the program itself would load.
+  PluginDir = PluginDirFor(CommonFilesDir());
   LoadSites();
   LoadOptions();
   CreateMissingMessageFiles();
