@@ -138,6 +138,25 @@ TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
   EXPECT_EQ(run.events[2]["Subject"], "件名");
 }
 
+TEST_F(CheckCommandTest, UnreadableSiteRecordIsReportedAndTheSitesAfterItKeepTheirNumbers) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("first", test::RandomLoopbackHost() + "/none.txt");
+  AddSite("damaged", "unused.example/");
+  AddSite("third", server.host() + "/info.txt");
+  WriteRecord("x", 1, kSiteStoreHeader, kSiteStoreArchive);  // no longer seven fields
+
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_GE(run.events.size(), 2u);
+  EXPECT_EQ(run.events[0]["event"], "message");
+  EXPECT_EQ(run.events[0]["text"], "サイトデータの入出力時に異常が発生しました。");
+  std::vector<int> popupSites;
+  for (const auto& e : run.events) {
+    if (e["event"] == "popup") popupSites.push_back(e["site"]);
+  }
+  EXPECT_THAT(popupSites, ::testing::ElementsAre(2, 2));
+}
+
 TEST_F(CheckCommandTest, FolderThatCannotBePolledExitsWithTheReason) {
   struct Case {
     const char* name;
