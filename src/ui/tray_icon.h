@@ -20,9 +20,10 @@ class TrayIcon : public QObject {
   QString ToolTip() const { return icon_.toolTip(); }
   bool IsShown() const { return icon_.isVisible(); }
 
- private:
+  // A left click (Trigger) shows the site list window; the desktop opens the menu itself.
   void Activated(QSystemTrayIcon::ActivationReason reason);
 
+ private:
   frmSiteList& window_;
   QSystemTrayIcon icon_;
 };

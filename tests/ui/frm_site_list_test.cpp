@@ -259,6 +259,21 @@ TEST_F(SiteListTest, TrayTipIsProductAndVersion) {
   EXPECT_EQ(TrayTipText(), QStringLiteral("Tidewell Client 1.14"));
 }
 
+TEST_F(SiteListTest, ALeftClickOnTheTrayIconShowsTheWindowInTheNormalState) {
+  FillTrayIconData(1, 1);
+  window().AddTrayIcon();
+  EXPECT_EQ(window().Tray()->ToolTip(), QStringLiteral("Tidewell Client 1.14"));
+  window().show();
+  window().showMinimized();
+  ProcessEvents();
+  ASSERT_FALSE(window().isVisible());
+  window().Tray()->Activated(QSystemTrayIcon::Context);
+  EXPECT_FALSE(window().isVisible());
+  window().Tray()->Activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_FALSE(window().isMinimized());
+}
+
 TEST_F(SiteListTest, EndingRemovesTheTrayIconThenEndsTheProcess) {
   FillTrayIconData(1, 1);
   bool ended = false;

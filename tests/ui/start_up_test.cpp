@@ -217,6 +217,21 @@ TEST_F(StartUpTest, ADamagedSiteRecordKeepsTheLaterSitesOnTheirOwnRecords) {
   ExpectRowsLinesAndRecordsAlike();
 }
 
+TEST_F(StartUpTest, ASiteWhoseMessageFilesCannotBeMadeStillGetsItsLine) {
+  PrepareSites({BuiltInSite(), Site("one"), Site("two")});
+  PrepareOptions();
+  // A folder where the archive of site 1 should be: it cannot be made.
+  SiteTable = {BuiltInSite(), Site("one")};
+  const std::string archive = DataDir + MessageFileName(kMessageArchiveTemplate, 1);
+  std::filesystem::create_directories(archive + "/inside");
+  platform.ExpectMessage(archive + kTextCannotOpen, kStyleStop);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Lines(),
+            QStringList({LineOf(BuiltInSite()), LineOf(Site("one")), LineOf(Site("two"))}));
+  ExpectRowsLinesAndRecordsAlike();
+  EXPECT_TRUE(HasMessageFiles(2));
+}
+
 TEST_F(StartUpTest, StartMinimizedShowsNoWindowButArmsTheFirstPoll) {
   PrepareSites({BuiltInSite()});
   PrepareOptions(1);
