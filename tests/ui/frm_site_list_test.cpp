@@ -161,6 +161,24 @@ TEST_F(SiteListTest, WithASelectionTheSiteItemsKeepTheirState) {
                 });
 }
 
+TEST_F(SiteListTest, ARightClickLeavesTheSelectionAsItWas) {
+  EnableAllSiteItems();
+  window().lstSite->clear();
+  window().lstSite->addItems({"a", "b"});
+  window().show();
+  const QPoint onSecondLine = window().lstSite->visualItemRect(window().lstSite->item(1)).center();
+  WhileMenuOpen(
+      [&] { QTest::mouseClick(window().lstSite->viewport(), Qt::RightButton, {}, onSecondLine); },
+      [&](QMenu* menu) { EXPECT_FALSE(EnabledItems(menu)[QStringLiteral("mnuSiteRm")]); });
+  EXPECT_TRUE(window().lstSite->selectedItems().isEmpty());
+
+  window().lstSite->setCurrentRow(0);
+  WhileMenuOpen(
+      [&] { QTest::mouseClick(window().lstSite->viewport(), Qt::RightButton, {}, onSecondLine); },
+      [&](QMenu* menu) { EXPECT_TRUE(EnabledItems(menu)[QStringLiteral("mnuSiteRm")]); });
+  EXPECT_EQ(window().lstSite->currentRow(), 0);
+}
+
 TEST_F(SiteListTest, SpaceOnTheListOpensTheSiteMenu) {
   window().show();
   window().activateWindow();
