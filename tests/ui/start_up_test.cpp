@@ -64,6 +64,7 @@ class StartUpTest : public QtAppTest {
       dialog->txtWavFile->setText(QString::fromStdString(wav));
       if (adjust) adjust(dialog);
       dialog->cmdOK->click();
+      if (qt.HasSiteList()) intervalAfterFirstRunSave = qt.SiteList().timLoadNews->interval();
     });
   }
 
@@ -104,6 +105,7 @@ class StartUpTest : public QtAppTest {
 
   std::string wav;
   bool firstRunSeen = false;
+  int intervalAfterFirstRunSave = -1;  // -1: no site list window existed then
 };
 
 TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) {
@@ -111,6 +113,8 @@ TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) 
   ConfirmFirstRunDialog();
   ASSERT_TRUE(Start());
   EXPECT_TRUE(firstRunSeen);
+  // Saving brought the site list window into existence early, its poll timer at the reload time.
+  EXPECT_EQ(intervalAfterFirstRunSave, 10000);
   EXPECT_TRUE(DirExists(root + "dat/"));
   EXPECT_TRUE(DirExists(root + "dat/Plugin/"));
 
