@@ -100,8 +100,11 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[static_cast<size_t>(month - 1)];
 }
 
-std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+// The value zero-padded to `width` digits.
+std::string Padded(int value, size_t width) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return digits;
 }
 
 }  // namespace
@@ -120,8 +123,8 @@ std::string HttpDateToText(std::string_view text) {
   const int minute = ReadNumber(time.substr(3, 2));
   const int second = ReadNumber(time.substr(6, 2));
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return "";
-  return std::to_string(year) + "/" + TwoDigits(month) + "/" + TwoDigits(day) + " " +
-         TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second);
+  return Padded(year, 4) + "/" + Padded(month, 2) + "/" + Padded(day, 2) + " " + Padded(hour, 2) +
+         ":" + Padded(minute, 2) + ":" + Padded(second, 2);
 }
 
 std::string NowText() {

@@ -61,8 +61,6 @@ frmOption* frmOption::Open() {
   return openDialog.data();
 }
 
-frmOption* frmOption::Current() { return openDialog.data(); }
-
 frmOption::frmOption() {
   setObjectName(QStringLiteral("frmOption"));
   setAttribute(Qt::WA_DeleteOnClose);

@@ -15,8 +15,6 @@ class frmOption : public QWidget {
  public:
   // The open dialog, or a new one.
   static frmOption* Open();
-  // The open dialog, or null.
-  static frmOption* Current();
 
   // Opens the dialog for a first run, filled with the first-run values, and returns when it has
   // closed, that is when the options were saved; window events run meanwhile.

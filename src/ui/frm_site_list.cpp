@@ -218,7 +218,15 @@ void frmSiteList::timLoadNews_Timer() {
 }
 
 bool frmSiteList::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lstSite->viewport() && event->type() == QEvent::MouseButtonRelease) {
+  const bool onList = watched == lstSite->viewport();
+  const QEvent::Type type = event->type();
+  if (onList && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+      static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+    // Only the left button selects a line: the site menu works on the selected line, not on the
+    // line under a right click.
+    return true;
+  }
+  if (onList && type == QEvent::MouseButtonRelease) {
     lstSite_MouseUp(static_cast<QMouseEvent*>(event)->button());
   } else if (const int key = PreviewedKey(this, watched, event)) {
     Form_KeyDown(key);

@@ -37,6 +37,7 @@ class frmSiteList : public QWidget {
   void AddTrayIcon();
   void RemoveTrayIcon();
   bool HasTrayIcon() const { return tray_ != nullptr; }
+  TrayIcon* Tray() const { return tray_.get(); }
 
   // Removes the tray icon and ends the process at once; nothing is written.
   void EndProgram();

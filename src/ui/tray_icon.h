@@ -18,11 +18,11 @@ class TrayIcon : public QObject {
   void Add();
   void Remove();
   QString ToolTip() const { return icon_.toolTip(); }
-  bool IsShown() const { return icon_.isVisible(); }
 
- private:
+  // A left click (Trigger) shows the site list window; the desktop opens the menu itself.
   void Activated(QSystemTrayIcon::ActivationReason reason);
 
+ private:
   frmSiteList& window_;
   QSystemTrayIcon icon_;
 };

@@ -82,5 +82,17 @@ TEST_F(BinaryTest, ASecondStartEndsAtOnceAndLeavesTheFirstUntouched) {
   EXPECT_EQ(x->WaitForViewableWindow(kSiteListTitle, seconds(5)), window);
 }
 
+TEST_F(BinaryTest, TheLockOfACopyThatDiedIsTakenOver) {
+  const pid_t dead = StartClient();
+  ASSERT_TRUE(x->WaitForViewableWindow(kSiteListTitle, seconds(30)).has_value());
+  kill(dead, SIGKILL);
+  ASSERT_TRUE(WaitForExit(dead, seconds(10)).has_value());
+
+  const pid_t next = StartClient();
+  EXPECT_TRUE(x->WaitForViewableWindow(kSiteListTitle, seconds(30)).has_value())
+      << ReadFileBytes(root + "client.log");
+  EXPECT_TRUE(IsRunning(next));
+}
+
 }  // namespace
 }  // namespace tdw::test

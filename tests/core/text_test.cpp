@@ -63,6 +63,8 @@ TEST(HttpDateToText, ValidDates) {
       {"Sun, 06 Nov 1994 08:49:37 GMT", "1994/11/06 08:49:37"},
       {"Thu, 29 Feb 2024 00:00:00 GMT", "2024/02/29 00:00:00"},
       {"Fri, 31 DEC 2027 23:59:59 +0900", "2027/12/31 23:59:59"},
+      // A year below 1000 keeps its four digits, or the text would no longer sort by date.
+      {"Mon, 01 Jan 0100 00:00:00 GMT", "0100/01/01 00:00:00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -161,6 +161,24 @@ TEST_F(SiteListTest, WithASelectionTheSiteItemsKeepTheirState) {
                 });
 }
 
+TEST_F(SiteListTest, ARightClickLeavesTheSelectionAsItWas) {
+  EnableAllSiteItems();
+  window().lstSite->clear();
+  window().lstSite->addItems({"a", "b"});
+  window().show();
+  const QPoint onSecondLine = window().lstSite->visualItemRect(window().lstSite->item(1)).center();
+  WhileMenuOpen(
+      [&] { QTest::mouseClick(window().lstSite->viewport(), Qt::RightButton, {}, onSecondLine); },
+      [&](QMenu* menu) { EXPECT_FALSE(EnabledItems(menu)[QStringLiteral("mnuSiteRm")]); });
+  EXPECT_TRUE(window().lstSite->selectedItems().isEmpty());
+
+  window().lstSite->setCurrentRow(0);
+  WhileMenuOpen(
+      [&] { QTest::mouseClick(window().lstSite->viewport(), Qt::RightButton, {}, onSecondLine); },
+      [&](QMenu* menu) { EXPECT_TRUE(EnabledItems(menu)[QStringLiteral("mnuSiteRm")]); });
+  EXPECT_EQ(window().lstSite->currentRow(), 0);
+}
+
 TEST_F(SiteListTest, SpaceOnTheListOpensTheSiteMenu) {
   window().show();
   window().activateWindow();
@@ -257,6 +275,21 @@ TEST_F(SiteListTest, CtrlAHeldSelectsTheWholePopupBody) {
 TEST_F(SiteListTest, TrayTipIsProductAndVersion) {
   FillTrayIconData(1, 1);
   EXPECT_EQ(TrayTipText(), QStringLiteral("Tidewell Client 1.14"));
+}
+
+TEST_F(SiteListTest, ALeftClickOnTheTrayIconShowsTheWindowInTheNormalState) {
+  FillTrayIconData(1, 1);
+  window().AddTrayIcon();
+  EXPECT_EQ(window().Tray()->ToolTip(), QStringLiteral("Tidewell Client 1.14"));
+  window().show();
+  window().showMinimized();
+  ProcessEvents();
+  ASSERT_FALSE(window().isVisible());
+  window().Tray()->Activated(QSystemTrayIcon::Context);
+  EXPECT_FALSE(window().isVisible());
+  window().Tray()->Activated(QSystemTrayIcon::Trigger);
+  EXPECT_TRUE(window().isVisible());
+  EXPECT_FALSE(window().isMinimized());
 }
 
 TEST_F(SiteListTest, EndingRemovesTheTrayIconThenEndsTheProcess) {

@@ -64,6 +64,7 @@ class StartUpTest : public QtAppTest {
       dialog->txtWavFile->setText(QString::fromStdString(wav));
       if (adjust) adjust(dialog);
       dialog->cmdOK->click();
+      if (qt.HasSiteList()) intervalAfterFirstRunSave = qt.SiteList().timLoadNews->interval();
     });
   }
 
@@ -104,6 +105,7 @@ class StartUpTest : public QtAppTest {
 
   std::string wav;
   bool firstRunSeen = false;
+  int intervalAfterFirstRunSave = -1;  // -1: no site list window existed then
 };
 
 TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) {
@@ -111,6 +113,8 @@ TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) 
   ConfirmFirstRunDialog();
   ASSERT_TRUE(Start());
   EXPECT_TRUE(firstRunSeen);
+  // Saving brought the site list window into existence early, its poll timer at the reload time.
+  EXPECT_EQ(intervalAfterFirstRunSave, 10000);
   EXPECT_TRUE(DirExists(root + "dat/"));
   EXPECT_TRUE(DirExists(root + "dat/Plugin/"));
 
@@ -215,6 +219,21 @@ TEST_F(StartUpTest, ADamagedSiteRecordKeepsTheLaterSitesOnTheirOwnRecords) {
   EXPECT_EQ(SiteTable[3].name, "three");
   EXPECT_EQ(Lines()[2], LineOf(Site("two")));
   ExpectRowsLinesAndRecordsAlike();
+}
+
+TEST_F(StartUpTest, ASiteWhoseMessageFilesCannotBeMadeStillGetsItsLine) {
+  PrepareSites({BuiltInSite(), Site("one"), Site("two")});
+  PrepareOptions();
+  // A folder where the archive of site 1 should be: it cannot be made.
+  SiteTable = {BuiltInSite(), Site("one")};
+  const std::string archive = DataDir + MessageFileName(kMessageArchiveTemplate, 1);
+  std::filesystem::create_directories(archive + "/inside");
+  platform.ExpectMessage(archive + kTextCannotOpen, kStyleStop);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(Lines(),
+            QStringList({LineOf(BuiltInSite()), LineOf(Site("one")), LineOf(Site("two"))}));
+  ExpectRowsLinesAndRecordsAlike();
+  EXPECT_TRUE(HasMessageFiles(2));
 }
 
 TEST_F(StartUpTest, StartMinimizedShowsNoWindowButArmsTheFirstPoll) {
