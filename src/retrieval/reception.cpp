@@ -60,13 +60,13 @@ bool IsOldOrDuplicate(const PopupInfo& latest, const PopupInfo& record) {
   return latest.Subject == record.Subject && latest.UpdateDateTime == record.UpdateDateTime;
 }
 
+// Live means not marked deleted: an empty entry (no block) is live although no read returns it.
 int32_t LiveRecordCount(int32_t site) {
-  const std::string header = MessageFileName("MSG.HED", site);
-  const std::string archive = MessageFileName("MSG.ARC", site);
+  const std::string header = MessageFileName(kMessageHeaderTemplate, site);
   const int32_t count = EntryCount(header);
   int32_t live = 0;
   for (int32_t n = 0; n < count; ++n) {
-    if (ReadRecord(n, header, archive).result == 0) ++live;
+    if (ReadIndexEntry(header, n).deleted == kEntryLive) ++live;
   }
   return live;
 }

@@ -1,5 +1,6 @@
 #include "core/app_error.h"
 #include "core/globals.h"
+#include "core/messages.h"
 #include "core/paths.h"
 #include "core/platform.h"
 #include "retrieval/curl_easy.h"
@@ -51,25 +52,43 @@ class RecordingPlatform : public Platform {
   int32_t lines_ = 0;
 };
 
-// The sites in site number order, as start-up reads them; deleted records wait at the end.
+// The sites in site number order, as start-up reads them: deleted records wait at the end, and a
+// record that cannot be read is reported and keeps its place as an excluded row, so that the site
+// numbers of the records after it stay their record numbers.
 void LoadSites() {
-  for (int32_t n = 0;; ++n) {
+  // Bounded by the index, since a damaged header fails every read.
+  const int32_t count = EntryCount(kSiteStoreHeader);
+  for (int32_t n = 0; n < count; ++n) {
     SiteEntry entry;
-    const int16_t result = ReadSite(entry, n);
+    int16_t result = 0;
+    try {
+      result = ReadSite(entry, n);
+    } catch (...) {
+      ShowError();
+      SiteEntry unreadable;
+      unreadable.excluded = 1;
+      SiteTable.push_back(unreadable);
+      continue;
+    }
     if (result == -2) break;
     if (result == 0) SiteTable.push_back(entry);
   }
 }
 
-// As start-up does: a site with either message file missing gets both anew.
+// As start-up does: a site with either message file missing gets both anew; a failure is
+// reported and the poll goes on.
 void CreateMissingMessageFiles() {
   for (size_t site = 0; site < SiteTable.size(); ++site) {
     const auto s = static_cast<int32_t>(site);
-    const std::string header = MessageFileName("MSG.HED", s);
-    const std::string archive = MessageFileName("MSG.ARC", s);
+    const std::string header = MessageFileName(kMessageHeaderTemplate, s);
+    const std::string archive = MessageFileName(kMessageArchiveTemplate, s);
     if (FileExists(DataDir + header) && FileExists(DataDir + archive)) continue;
-    CreateStoreFile(archive);
-    CreateStoreFile(header);
+    try {
+      CreateStoreFile(archive);
+      CreateStoreFile(header);
+    } catch (...) {
+      ShowError();
+    }
   }
 }
 
@@ -84,14 +103,19 @@ void LoadOptions() {
 void RunCheck(const std::vector<std::string>& args) {
   UseDataDir(args[0]);
   if (!DirExists(DataDir)) Fail(DataDir + "が見つかりません。");
-  LoadSites();
+  // Plugin sites are served by the plugins the program itself would load.
+  PluginDir = PluginDirFor(CommonFilesDir());
+  // Without a site store nothing can be polled: that is the tool's own failure, not a message.
+  if (!FileExists(DataDir + kSiteStoreHeader))
+    Fail(DataDir + kSiteStoreHeader + "が見つかりません。");
   LoadOptions();
-  CreateMissingMessageFiles();
-  ErrorContext.clear();
 
   InitInternetLibrary();
   RecordingPlatform platform;
   InstallPlatform(&platform);
+  LoadSites();
+  CreateMissingMessageFiles();
+  ErrorContext.clear();
   PollAllSites(0);
   InstallPlatform(nullptr);
 }

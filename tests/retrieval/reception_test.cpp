@@ -10,6 +10,7 @@
 #include "reception_fixture.h"
 #include "retrieval/site_list_line.h"
 #include "storage/message_store.h"
+#include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "storage/store_file.h"
 
@@ -337,6 +338,22 @@ TEST_F(Reception, AddressNoticeReusesADeletedEntryAtTheEnd) {
   ASSERT_EQ(history.size(), 3u);
   EXPECT_EQ(history[1].record.Subject, "四");
   EXPECT_EQ(history[2].record.Subject, "ＵＲＬが更新されました");
+}
+
+TEST_F(Reception, AddressNoticeCountsAnEmptyLiveEntryAndKeepsThePostingThatBroughtIt) {
+  const int32_t site = AddSite("サイト", "old.example/info.txt");
+  ASSERT_TRUE(StorePosting(site, Posting("一", "2024/01/01 00:00:00")));
+  ASSERT_TRUE(StorePosting(site, Posting("二", "2024/01/02 00:00:00")));
+  // Entry 0 stays live but loses its block: an empty record, which no read returns.
+  WriteIndexEntry(MessageFileName(kMessageHeaderTemplate, site), 0, IndexEntry{kEntryLive, 0});
+  PopupInfo moved = Posting("三", "2024/01/03 00:00:00");
+  moved.UpdateURL = "new.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, moved));
+  const auto history = History(site);
+  ASSERT_EQ(history.size(), 4u);
+  EXPECT_EQ(history[0].result, -1);
+  EXPECT_EQ(history[2].record.Subject, "三");
+  EXPECT_EQ(history[3].record.Subject, "ＵＲＬが更新されました");
 }
 
 TEST_F(Reception, SiteThatDoesNotFollowKeepsItsAddressAndLearnsOfTheNewOne) {

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -116,6 +118,43 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
   EXPECT_EQ(second.events[0]["event"], "message");
   EXPECT_EQ(second.events[0]["text"], "ポップアップ情報はありません。");
   EXPECT_EQ(second.events[0]["style"], 64);
+}
+
+TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
+  const std::string dataHome = root + "share/";
+  std::filesystem::create_directories(dataHome + "TidewellCrientPlugin");
+  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, dataHome + "TidewellCrientPlugin/PlainList.so");
+  ASSERT_EQ(setenv("XDG_DATA_HOME", dataHome.c_str(), 1), 0);
+  server.Serve("/list.txt", test::HttpReply(200, Cp932Encode("2024/01/01 00:00:00\t件名\n")));
+  AddSite("list", server.host() + "/list.txt");
+  SiteTable[0].pluginName = "PlainList";
+  WriteSite(SiteTable[0], 0);
+
+  const ToolRun run = RunTool(DataDir);
+  unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.events.size(), 3u) << run.events.back().dump();
+  EXPECT_EQ(run.events[2]["event"], "popup");
+  EXPECT_EQ(run.events[2]["Subject"], "件名");
+}
+
+TEST_F(CheckCommandTest, UnreadableSiteRecordIsReportedAndTheSitesAfterItKeepTheirNumbers) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("first", test::RandomLoopbackHost() + "/none.txt");
+  AddSite("damaged", "unused.example/");
+  AddSite("third", server.host() + "/info.txt");
+  WriteRecord("x", 1, kSiteStoreHeader, kSiteStoreArchive);  // no longer seven fields
+
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_GE(run.events.size(), 2u);
+  EXPECT_EQ(run.events[0]["event"], "message");
+  EXPECT_EQ(run.events[0]["text"], "サイトデータの入出力時に異常が発生しました。");
+  std::vector<int> popupSites;
+  for (const auto& e : run.events) {
+    if (e["event"] == "popup") popupSites.push_back(e["site"]);
+  }
+  EXPECT_THAT(popupSites, ::testing::ElementsAre(2, 2));
 }
 
 TEST_F(CheckCommandTest, FolderThatCannotBePolledExitsWithTheReason) {
