@@ -7,6 +7,7 @@
 
 #include "core/app_error.h"
 #include "core/cp932.h"
+#include "core/globals.h"
 #include "core/records.h"
 #include "retrieval/inet_client.h"
 #include "retrieval/popup_info_parser.h"
@@ -19,8 +20,12 @@ namespace {
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(path + "が開けません。");
+  // A read error may also escape as an exception (a folder given as the file, for one).
+  const std::string unreadable = path + "が読めません。";
+  ErrorContext = unreadable;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Fail(path + "が読めません。");
+  if (in.bad()) Fail(unreadable);
+  ErrorContext.clear();
   return bytes;
 }
 

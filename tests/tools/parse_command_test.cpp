@@ -106,5 +106,12 @@ TEST_F(ParseCommandTest, MissingFileFailsNamingIt) {
   EXPECT_EQ(result.err, path + "が開けません。\n");
 }
 
+TEST_F(ParseCommandTest, FolderGivenAsTheFileFailsNamingIt) {
+  const test::ProcessResult result = Parse(root);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, root + "が読めません。\n");
+}
+
 }  // namespace
 }  // namespace tdw
