@@ -66,8 +66,9 @@ void frmHistory::BuildControls() {
   txtURL = Place(new QLineEdit(this), "txtURL", TwipRect(780, 2700, 5340, 300));
   txtURL->setFrame(false);
   txtURL->setReadOnly(true);
-  txtURL->setBackgroundRole(QPalette::Button);
-  txtURL->setAutoFillBackground(true);
+  QPalette buttonFace = txtURL->palette();
+  buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
+  txtURL->setPalette(buttonFace);
   cmdView = Place(new QPushButton("表示", this), "cmdView", TwipRect(6240, 2640, 915, 375));
 
   txtBody = Place(new QPlainTextEdit(this), "txtBody", TwipRect(120, 3120, 7035, 1440));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -224,6 +225,21 @@ TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
       EXPECT_EQ(platform.shellOpened, std::vector<std::string>{c.address});
     }
   }
+}
+
+TEST_F(HistoryWindowTest, AddressBoxIsDrawnOnTheButtonFaceWithoutBorder) {
+  PopupInfo record = Posting("link", "2026/12/20 00:00:00");
+  record.Kind = kKindSendURL;
+  record.SendURL = "http://news.example/a";
+  AddRecord(site, record);
+  Open(site);
+  ClickLine(0);
+  ASSERT_TRUE(window->txtURL->isVisible());
+
+  const QImage drawn = window->txtURL->grab().toImage();
+  const QPoint pastTheText(drawn.width() - 3, drawn.height() / 2);
+  EXPECT_EQ(drawn.pixelColor(pastTheText), window->palette().color(QPalette::Button));
+  EXPECT_FALSE(window->txtURL->hasFrame());
 }
 
 TEST_F(HistoryWindowTest, MissingMessageFileOpensNoWindow) {
