@@ -71,7 +71,7 @@ std::string NormalizeSiteURL(std::string_view text) {
 
 namespace {
 
-// Reads exactly `width` decimal digits; -1 when any is missing.
+// The value of a run of decimal digits; -1 when it is empty or holds anything else.
 int ReadNumber(std::string_view digits) {
   int value = 0;
   if (digits.empty()) return -1;

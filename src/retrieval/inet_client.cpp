@@ -183,7 +183,8 @@ void clsInetClient::SetOptions(const std::string& url, curl_slist* headers,
                                std::atomic<bool>& cancel) {
   CURL* h = session_.get();
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http");
+  // Only plain HTTP is asked for; a site that moved to HTTPS is followed there.
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);

@@ -43,9 +43,11 @@ void WriteMarker(const std::string& pluginName) {
 }
 
 // A "/" would lead the site's message files out of the data folder; such a name takes the form
-// the site's first posting would rename it to.
+// the site's first posting would rename it to. A name whose message files exist already belongs
+// to another site: sharing them would mix both histories, so it takes the lowest free number.
 std::string SiteNameFor(const std::string& offered) {
-  return offered.find('/') == std::string::npos ? offered : StripInvalidFileChars(offered);
+  return FreeSiteName(offered.find('/') == std::string::npos ? offered
+                                                             : StripInvalidFileChars(offered));
 }
 
 }  // namespace

@@ -84,14 +84,15 @@ void Save(SiteForm& form, int32_t site) {
     CreateMissingMessageFiles(site);
     return;
   }
-  if (typed.empty() || typed != Trim(StripInvalidFileChars(entry.name))) {
+  // A stored name that only loses blanks or characters a file name cannot hold is a rename all
+  // the same: its history files bear the stored name.
+  if (typed.empty() || typed != entry.name) {
     // An emptied name box moves the history to a temporary name, as a rename would.
     const std::string newName = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     if (newName != typed) form.name = newName;
     RenameAndWrite(entry, site, form, newName);
     return;
   }
-  entry.name = typed;
   TakeFields(entry, form);
   WriteSite(entry, site);
 }

@@ -52,6 +52,15 @@ class RecordingPlatform : public Platform {
   int32_t lines_ = 0;
 };
 
+// Installs the platform for as long as it lives, so that no error leaves it installed.
+class InstalledPlatform {
+ public:
+  explicit InstalledPlatform(Platform& platform) { InstallPlatform(&platform); }
+  ~InstalledPlatform() { InstallPlatform(nullptr); }
+  InstalledPlatform(const InstalledPlatform&) = delete;
+  InstalledPlatform& operator=(const InstalledPlatform&) = delete;
+};
+
 // The sites in site number order, as start-up reads them: deleted records wait at the end, and a
 // record that cannot be read is reported and keeps its place as an excluded row, so that the site
 // numbers of the records after it stay their record numbers.
@@ -112,12 +121,11 @@ void RunCheck(const std::vector<std::string>& args) {
 
   InitInternetLibrary();
   RecordingPlatform platform;
-  InstallPlatform(&platform);
+  const InstalledPlatform installed(platform);
   LoadSites();
   CreateMissingMessageFiles();
   ErrorContext.clear();
   PollAllSites(0);
-  InstallPlatform(nullptr);
 }
 
 }  // namespace tdw::tool

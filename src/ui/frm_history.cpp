@@ -117,13 +117,15 @@ void frmHistory::ShowRecord() {
     if (ReadHistoryLine(record, lstHeader->count(), lstHeader->currentRow(), ChosenSite()) != 0) {
       return;
     }
+    // A sent file shows as in the popup window, where an address sent as well comes first.
+    const bool fileOnly = record.Kind == kKindSendFile && record.SendURL.empty();
     switch (record.Kind) {
       case kKindPlain: ShowAddressRow("", false); break;
       case kKindSendURL: ShowAddressRow("URL", true); break;
-      case kKindSendFile: ShowAddressRow("ﾌｧｲﾙ", true); break;
+      case kKindSendFile: ShowAddressRow(fileOnly ? "ﾌｧｲﾙ" : "URL", true); break;
       default: ShowAddressRow("", false); break;  // notices send nothing
     }
-    txtURL->setText(Q(record.Kind == kKindSendFile ? record.SendFile : record.SendURL));
+    txtURL->setText(Q(fileOnly ? record.SendFile : record.SendURL));
     txtBody->setPlainText(BodyText(record.Body));
   });
 }

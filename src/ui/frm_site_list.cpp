@@ -299,8 +299,10 @@ void frmSiteList::mnuSiteAdd_Click() { OpenSiteDialogToAdd(this); }
 void frmSiteList::mnuSiteEdit_Click() { OpenSiteDialogToEdit(this, SelectedSite()); }
 
 void frmSiteList::mnuSiteRm_Click() {
+  const int lines = lstSite->count();
   RemoveSite(SelectedSite());
-  lstSite->clearSelection();
+  // The list would select the removed line's neighbour; a site that stays keeps its selection.
+  if (lstSite->count() < lines) lstSite->clearSelection();
 }
 
 }  // namespace tdw

@@ -87,6 +87,16 @@ void AppendSiteLineOf(Platform& platform, int32_t i) {
   }
 }
 
+// A site header that does not hold whole index entries fails every read alike, and no read
+// would ever report the end of the store: one message is enough.
+bool SiteHeaderHoldsWholeEntries() {
+  try {
+    return (StoreFileSize(kSiteStoreHeader) - kStoreHeaderSize) % kIndexEntrySize == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
 // Every live site record into SiteTable and the list, in record order. A record that cannot be
 // read keeps its place as an excluded row without name or address, so that row, line and record
 // numbers stay equal for the sites after it and no later write lands on another site's record.
@@ -99,6 +109,7 @@ void ReadSites(Platform& platform) {
       result = ReadSite(entry, k);
     } catch (...) {
       ShowError();
+      if (!SiteHeaderHoldsWholeEntries()) break;
       SiteEntry unreadable;
       unreadable.excluded = 1;
       SiteTable.push_back(unreadable);

@@ -237,6 +237,21 @@ TEST_F(InetClientTest, StatusAndLastModifiedOfFinalResponse) {
   EXPECT_EQ(server.Hits("/new"), 1);
 }
 
+TEST_F(InetClientTest, RedirectToHttpsIsFollowed) {
+  // Through a proxy, the secure leg shows as the proxy's CONNECT request.
+  LoopbackHttpServer proxy(0);
+  proxy.Serve("http://origin.example/moved",
+              HttpReply(301, "", {"Location: https://secure.example/info.txt"}));
+  clsInetClient client;
+  ASSERT_TRUE(client.INETOPEN(proxy.host(), std::to_string(proxy.port())));
+  ASSERT_TRUE(client.mHTTPConnect("origin.example"));
+  EXPECT_FALSE(client.mHTTPOpenRequest("moved")) << "this proxy refuses the tunnel";
+  std::vector<std::string> lines;
+  for (const auto& request : proxy.Requests()) lines.push_back(request.requestLine);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("CONNECT secure.example:443 ", 0), 0u) << lines[1];
+}
+
 TEST_F(InetClientTest, RedirectLoopEndsAsFailedRequest) {
   server.Serve("/loop", HttpReply(302, "", {"Location: /loop"}));
   clsInetClient client;

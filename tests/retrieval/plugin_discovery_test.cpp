@@ -144,6 +144,24 @@ TEST_F(PluginDiscoveryTest, SiteNamesAreTakenOverUnlessTheyWouldLeaveTheDataFold
   }
 }
 
+TEST_F(PluginDiscoveryTest,
+       SiteNameOfAnotherSiteGetsTheLowestFreeNumberInsteadOfSharingItsHistory) {
+  const int32_t shop = AddSite("Shop", "shop.example/info.txt");
+  AddPosting(shop, "kept", "2026/12/20 09:00:00");
+  setenv("TDW_TEST_SITE_NAME", "Shop", 1);
+  InstallNamed("ShopPlugin.so");
+  platform.ExpectMessage(Question("ShopPlugin"), kStyleYesNo, kAnswerYes);
+
+  DiscoverPlugins();
+
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].name, "Shop #1");
+  EXPECT_TRUE(FileExists(MessagePath("Shop #1", ".HED")));
+  EXPECT_TRUE(FileExists(MessagePath("Shop #1", ".ARC")));
+  EXPECT_TRUE(HistoryHeaderLines(2).empty());
+  EXPECT_EQ(HistoryHeaderLines(shop), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
+}
+
 TEST_F(PluginDiscoveryTest, SlashNamedSiteReceivesAndTakesTheNameOfItsFirstPosting) {
   setenv("TDW_TEST_SITE_NAME", "Tide/well", 1);
   InstallNamed("Tide.so");

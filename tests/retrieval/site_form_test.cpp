@@ -190,6 +190,21 @@ TEST_F(SiteFormTest, KeepingTheNameLeavesTheHistoryFilesAlone) {
   }
 }
 
+TEST_F(SiteFormTest, StoredNameWithBlanksMovesItsHistoryWhenSavedTrimmed) {
+  // A plugin may name its site with blanks around the name; the dialog shows it so.
+  const int32_t site = AddSite(" Shop ", "shop.example/list.txt");
+  AddPosting(site, "kept", "2026/12/20 09:00:00");
+  SiteForm form = EditForm(" Shop ", "shop.example/list.txt");
+
+  ASSERT_TRUE(SaveSiteEntry(form, site));
+
+  EXPECT_EQ(SiteTable[2].name, "Shop");
+  EXPECT_EQ(Stored(site).name, "Shop");
+  EXPECT_FALSE(FileExists(MessagePath(" Shop ", ".HED")));
+  EXPECT_EQ(HistoryHeaderLines(site), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
+  EXPECT_TRUE(RebuildSiteLine(site));
+}
+
 TEST_F(SiteFormTest, FailedCopyKeepsTheOldNameInMemoryToo) {
   platform.ExpectMessage(MessagePath("ABC", ".ARC") + "->" + MessagePath("New", ".ARC") +
                              "のファイルコピーに失敗しました。",

@@ -196,6 +196,8 @@ TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
       {"sent address", kKindSendURL, "http://news.example/a", "", true, "URL",
        "http://news.example/a"},
       {"sent file", kKindSendFile, "", "/srv/files/a.txt", true, "ﾌｧｲﾙ", "/srv/files/a.txt"},
+      {"sent file after an address", kKindSendFile, "http://news.example/b", "/srv/files/b.txt",
+       true, "URL", "http://news.example/b"},
       {"notice", kKindNotice, "", "", false, "", ""},
   };
   const int32_t mixed = AddSite("mixed", "mixed.example/");

@@ -64,6 +64,42 @@ TEST_F(SiteMenuTest, RemovingTheSelectedSiteRemovesItsLineAndLeavesNoSelection) 
   EXPECT_EQ(SiteTable[1].name, "DEF");
 }
 
+TEST_F(SiteMenuTest, RemovalThatRemovesNothingKeepsTheSelection) {
+  struct Case {
+    const char* name;
+    int row;
+    int16_t removeAnswer;  // 0: the built-in site is refused before any question
+    int16_t closeAnswer;   // 0: no other window is open
+  };
+  const Case cases[] = {
+      {"the built-in site", 0, 0, 0},
+      {"No to removing", 1, kAnswerNo, 0},
+      {"keeping an open popup", 2, kAnswerYes, kAnswerNo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.row);
+    if (c.removeAnswer == 0) {
+      platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
+    } else {
+      platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, c.removeAnswer);
+    }
+    if (c.closeAnswer != 0) {
+      qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
+      platform.ExpectMessage(
+          "サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。"
+          "よろしいですか?",
+          kStyleYesNoCancel, c.closeAnswer);
+    }
+
+    Run("mnuSiteRm");
+
+    EXPECT_EQ(list->count(), 3);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->row(list->selectedItems().front()), c.row);
+  }
+}
+
 TEST_F(SiteMenuTest, DeleteKeyNeedsASelectionAndSparesTheBuiltInSite) {
   qt.SiteList().show();
   qt.SiteList().activateWindow();

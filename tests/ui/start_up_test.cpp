@@ -221,6 +221,17 @@ TEST_F(StartUpTest, ADamagedSiteRecordKeepsTheLaterSitesOnTheirOwnRecords) {
   ExpectRowsLinesAndRecordsAlike();
 }
 
+TEST_F(StartUpTest, ADamagedSiteHeaderShowsOneMessageInsteadOfLoopingForever) {
+  PrepareSites({BuiltInSite(), Site("one")});
+  const std::string header = DataDir + kSiteStoreHeader;
+  std::filesystem::resize_file(header, std::filesystem::file_size(header) + 1);
+  PrepareOptions();
+  platform.ExpectMessage(header + kTextDamaged, kStyleStop);
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(SiteTable.empty());
+  EXPECT_TRUE(Lines().isEmpty());
+}
+
 TEST_F(StartUpTest, ASiteWhoseMessageFilesCannotBeMadeStillGetsItsLine) {
   PrepareSites({BuiltInSite(), Site("one"), Site("two")});
   PrepareOptions();
