@@ -50,8 +50,13 @@ frmAbout::frmAbout() {
 void frmAbout::picTDW_Click() { CurrentPlatform().ShellOpen(TDW_MAKER_HOMEPAGE); }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picTDW && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+  if (watched != picTDW || event->type() != QEvent::MouseButtonRelease) {
+    return QWidget::eventFilter(watched, event);
+  }
+  // A click is a left press and release on the picture; a press taken off it before the release
+  // opens nothing.
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() == Qt::LeftButton && picTDW->rect().contains(mouse->position().toPoint())) {
     picTDW_Click();
   }
   return QWidget::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -168,9 +169,13 @@ void frmSiteList::RemoveTrayIcon() {
 }
 
 void frmSiteList::EndProgram() {
+  // The process ends at once: no poll tick that falls due and no queued click may start
+  // anything while the icon's removal goes out.
+  timLoadNews->stop();
+  timKeyCheck->stop();
   RemoveTrayIcon();
   // Lets the removal reach the desktop before the process goes.
-  QCoreApplication::processEvents();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   endProcess();
 }
 

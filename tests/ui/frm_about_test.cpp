@@ -39,8 +39,26 @@ TEST_F(AboutTest, ThePictureOpensTheMakersHomePage) {
   qt.SiteList().OpenVersionWindow();
   QWidget* about = OpenWindow("frmAbout");
   ASSERT_NE(about, nullptr);
-  QTest::mouseClick(Child<QLabel>(about, "picTDW"), Qt::LeftButton);
-  EXPECT_EQ(platform.shellOpened, std::vector<std::string>{TDW_MAKER_HOMEPAGE});
+  auto* picture = Child<QLabel>(about, "picTDW");
+  struct Case {
+    const char* name;
+    Qt::MouseButton button;
+    QPoint release;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"left, released on the picture", Qt::LeftButton, picture->rect().center(), true},
+      {"left, released off the picture", Qt::LeftButton, picture->rect().bottomRight() * 2, false},
+      {"right", Qt::RightButton, picture->rect().center(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.shellOpened.clear();
+    QTest::mousePress(picture, c.button, {}, picture->rect().center());
+    QTest::mouseRelease(picture, c.button, {}, c.release);
+    EXPECT_EQ(platform.shellOpened,
+              c.opens ? std::vector<std::string>{TDW_MAKER_HOMEPAGE} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "core/globals.h"
 #include "qt_app_test.h"
@@ -304,6 +306,17 @@ TEST_F(SiteListTest, EndingRemovesTheTrayIconThenEndsTheProcess) {
   Child<QAbstractButton>(&window(), "cmdEnd")->click();
   EXPECT_TRUE(ended);
   EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(SiteListTest, EndingLetsNoPollTickThatFellDueRun) {
+  bool ended = false;
+  window().endProcess = [&] { ended = true; };
+  window().LETSec(59);
+  window().SetPollInterval(1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the 60th tick is due
+  window().EndProgram();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(window().Ticks(), 59) << "a poll started while the program ended";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "core/platform.h"
 #include "retrieval/site_list_line.h"
 #include "screenshot_site_windows.h"
+#include "ui/frm_about.h"
 #include "ui/frm_option.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
@@ -67,6 +68,11 @@ QWidget* PopupWindow(tdw::QtPlatform&) {
   return nullptr;
 }
 
+QWidget* VersionWindow(tdw::QtPlatform& platform) {
+  platform.SiteList().OpenVersionWindow();
+  return tdw::frmAbout::Open();
+}
+
 struct Shot {
   const char* file;
   std::function<QWidget*(tdw::QtPlatform&)> open;
@@ -89,6 +95,7 @@ int main(int argc, char** argv) {
       {"site_list.png", SiteListWindow},
       {"options.png", OptionDialog},
       {"popup.png", PopupWindow},
+      {"about.png", VersionWindow},
       {"history.png", tdw::screenshot::HistoryWindow},
       {"site_add.png", tdw::screenshot::SiteDialogToAdd},
       {"site_edit.png", tdw::screenshot::SiteDialogToEdit},
