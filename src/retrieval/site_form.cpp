@@ -7,9 +7,9 @@
 #include "core/utf8.h"
 #include "retrieval/site_files.h"
 #include "retrieval/site_list_line.h"
+#include "retrieval/site_rename.h"
 #include "storage/message_store.h"
 #include "storage/site_store.h"
-#include "storage/store_file.h"
 
 namespace tdw {
 
@@ -32,16 +32,6 @@ bool AddressTaken(const std::string& address, int32_t site) {
   return false;
 }
 
-void CopyFileNamed(const std::string& from, const std::string& to) {
-  ErrorContext = from + "->" + to + "のファイルコピーに失敗しました。";
-  CopyStoreFile(from, to);
-}
-
-void DeleteFileNamed(const std::string& path) {
-  ErrorContext = path + "が削除できません。";
-  DeleteStoreFile(path);
-}
-
 void TakeFields(SiteEntry& entry, const SiteForm& form) {
   entry.address = NormalizeSiteURL(form.address);
   entry.lastModified = form.lastModified;
@@ -56,22 +46,15 @@ void TakeFields(SiteEntry& entry, const SiteForm& form) {
 void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
                     const std::string& newName) {
   const std::string oldName = entry.name;
-  const std::string oldHeader = DataDir + MessageFileName(kMessageHeaderTemplate, site);
-  const std::string oldArchive = DataDir + MessageFileName(kMessageArchiveTemplate, site);
-  entry.name = newName;
+  const MessageFiles oldFiles = CopyHistoryToName(site, newName, CopyNames::kFullPaths);
   try {
-    CopyFileNamed(oldHeader, DataDir + MessageFileName(kMessageHeaderTemplate, site));
-    CopyFileNamed(oldArchive, DataDir + MessageFileName(kMessageArchiveTemplate, site));
-    ErrorContext.clear();
     TakeFields(entry, form);
     WriteSite(entry, site);
   } catch (...) {
     entry.name = oldName;  // the site's files are still the old ones
     throw;
   }
-  DeleteFileNamed(oldHeader);
-  DeleteFileNamed(oldArchive);
-  ErrorContext.clear();
+  DeleteRenamedFiles(oldFiles);
 }
 
 void Save(SiteForm& form, int32_t site) {

@@ -21,8 +21,9 @@ MessageFiles MessageFilesOf(const std::string& siteName) {
   return {"MSG" + siteName + ".HED", "MSG" + siteName + ".ARC"};
 }
 
-void CopyMessageFile(const std::string& from, const std::string& to) {
-  ErrorContext = from + "->" + to + "のファイルコピーに失敗しました。";
+void CopyMessageFile(const std::string& from, const std::string& to, CopyNames names) {
+  const std::string prefix = names == CopyNames::kFullPaths ? DataDir : "";
+  ErrorContext = prefix + from + "->" + prefix + to + "のファイルコピーに失敗しました。";
   CopyStoreFile(DataDir + from, DataDir + to);
 }
 
@@ -39,12 +40,16 @@ std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& a
   // A name made only of characters a file name cannot hold would leave the site nameless.
   if (wanted.empty() || wanted == FileSafeName(entry.name)) return std::nullopt;
 
+  return CopyHistoryToName(site, FreeSiteName(wanted), CopyNames::kFileNames);
+}
+
+MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
+  SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   const MessageFiles old = MessageFilesOf(entry.name);
-  const std::string newName = FreeSiteName(wanted);
   const MessageFiles renamed = MessageFilesOf(newName);
-  CopyMessageFile(old.header, renamed.header);
+  CopyMessageFile(old.header, renamed.header, names);
   try {
-    CopyMessageFile(old.archive, renamed.archive);
+    CopyMessageFile(old.archive, renamed.archive, names);
   } catch (...) {
     // A lone header copy would make the name look taken to the next rename.
     try {

@@ -15,6 +15,15 @@ struct MessageFiles {
   std::string archive;
 };
 
+// How a failed copy names its two files in ErrorContext: reception names the files, the site
+// dialog their full paths.
+enum class CopyNames { kFileNames, kFullPaths };
+
+// Copies site `site`'s message files to those of `newName` and renames the site in SiteTable;
+// returns the old files for DeleteRenamedFiles. When a copy fails the site keeps its name and
+// files, the partial copy is removed and the error is raised.
+MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names);
+
 // When `announced` names the site differently, copies its message files to the new name and
 // renames the site in SiteTable; returns the old files for DeleteRenamedFiles. The new name is the
 // announced one without the characters a file name cannot hold, with " #" and the lowest free

@@ -219,6 +219,8 @@ TEST_F(SiteFormTest, FailedCopyKeepsTheOldNameInMemoryToo) {
   EXPECT_EQ(Stored(1).name, "ABC");
   EXPECT_TRUE(FileExists(MessagePath("ABC", ".HED")));
   EXPECT_TRUE(FileExists(MessagePath("ABC", ".ARC")));
+  EXPECT_FALSE(FileExists(MessagePath("New", ".HED")))
+      << "a lone header copy would make the next rename take a numbered name";
   EXPECT_EQ(HistoryHeaderLines(1).size(), 1u);
 }
 
