@@ -129,7 +129,9 @@ std::optional<std::string> XSession::WaitForViewableWindow(
   const std::string quoted = "\"" + title + "\"";
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
-    std::istringstream tree(Run({"xwininfo", "-root", "-tree"}));
+    // The titles are Japanese, and xwininfo prints them as UTF-8 only under a UTF-8 locale;
+    // a bare machine runs the tests in the C locale.
+    std::istringstream tree(Run({"env", "LC_ALL=C.UTF-8", "xwininfo", "-root", "-tree"}));
     std::string line;
     while (std::getline(tree, line)) {
       if (line.find(quoted) == std::string::npos) continue;
