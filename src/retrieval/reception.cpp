@@ -19,7 +19,6 @@ namespace tdw {
 
 namespace {
 
-constexpr const char* kNothingNewText = "ポップアップ情報はありません。";
 constexpr const char* kAddressChangedSubject = "ＵＲＬが更新されました";
 constexpr const char* kAddressAnnouncedSubject = "ＵＲＬの変更が通知されました";
 constexpr const char* kAddressKeptLine =

@@ -11,6 +11,9 @@
 
 namespace tdw {
 
+// What a user's run that showed no popup says.
+inline constexpr const char* kNothingNewText = "ポップアップ情報はありません。";
+
 // Stores `record` for site number `site` when it is new; false when it is older than, or a
 // duplicate of, the site's latest stored posting. Renames the site to the name the record
 // announces and follows an announced address (only when the site's URL-follow flag is set; a site

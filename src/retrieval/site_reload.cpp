@@ -9,12 +9,6 @@
 
 namespace tdw {
 
-namespace {
-
-constexpr const char* kNothingNewText = "ポップアップ情報はありません。";
-
-}  // namespace
-
 void ReloadSite(int32_t site) {
   // Runs never overlap: during a poll this request only makes it a user's poll, whose results
   // this site's are among.
