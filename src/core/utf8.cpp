@@ -28,25 +28,6 @@ char32_t Utf8Decode(std::string_view text) {
   return cp;
 }
 
-size_t Utf8Length(std::string_view text) {
-  size_t count = 0;
-  while (!text.empty()) {
-    text.remove_prefix(Utf8CharLength(text));
-    ++count;
-  }
-  return count;
-}
-
-std::vector<std::string_view> Utf8Chars(std::string_view text) {
-  std::vector<std::string_view> chars;
-  while (!text.empty()) {
-    const size_t n = Utf8CharLength(text);
-    chars.push_back(text.substr(0, n));
-    text.remove_prefix(n);
-  }
-  return chars;
-}
-
 std::string_view Utf8Mid(std::string_view text, size_t start, size_t count) {
   std::string_view rest = text;
   for (size_t i = 0; i < start && !rest.empty(); ++i) rest.remove_prefix(Utf8CharLength(rest));

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tdw {
 
@@ -13,12 +12,6 @@ size_t Utf8CharLength(std::string_view text);
 
 // The code point at the front of a non-empty text (U+FFFD when malformed).
 char32_t Utf8Decode(std::string_view text);
-
-// The number of characters.
-size_t Utf8Length(std::string_view text);
-
-// The text split into its characters.
-std::vector<std::string_view> Utf8Chars(std::string_view text);
 
 // The first `count` characters (all of them when the text is shorter).
 std::string_view Utf8Left(std::string_view text, size_t count);
