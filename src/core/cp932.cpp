@@ -85,6 +85,18 @@ std::string Cp932Encode(std::string_view utf8) {
   return out;
 }
 
+std::string DropNonCp932(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const std::string_view ch = utf8.substr(0, Utf8CharLength(utf8));
+    if (IsAscii(ch) || Cp932Encode(ch) != "?") out += ch;
+    utf8.remove_prefix(ch.size());
+  }
+  return out;
+}
+
 std::string Cp932Decode(std::string_view cp932) {
   if (IsAscii(cp932)) return std::string(cp932);
   std::string out;

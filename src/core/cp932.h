@@ -11,6 +11,10 @@ namespace tdw {
 // UTF-8 → code page 932. A character with no code page 932 form becomes "?".
 std::string Cp932Encode(std::string_view utf8);
 
+// The text without the characters that have no code page 932 form: what a store keeps of it where
+// a "?" in their place would not do, as in a name that is also a file name.
+std::string DropNonCp932(std::string_view utf8);
+
 // Code page 932 → UTF-8. A byte that starts no valid sequence becomes U+FFFD and is skipped.
 std::string Cp932Decode(std::string_view cp932);
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/app_error.h"
+#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -43,11 +44,14 @@ void WriteMarker(const std::string& pluginName) {
 }
 
 // A "/" would lead the site's message files out of the data folder; such a name takes the form
-// the site's first posting would rename it to. A name whose message files exist already belongs
-// to another site: sharing them would mix both histories, so it takes the lowest free number.
+// the site's first posting would rename it to. A character the site store cannot hold goes, so
+// that the message files bear the name the store gives back. A name whose message files exist
+// already belongs to another site: sharing them would mix both histories, so it takes the lowest
+// free number.
 std::string SiteNameFor(const std::string& offered) {
-  return FreeSiteName(offered.find('/') == std::string::npos ? offered
-                                                             : StripInvalidFileChars(offered));
+  const std::string storable = DropNonCp932(offered);
+  return FreeSiteName(storable.find('/') == std::string::npos ? storable
+                                                              : StripInvalidFileChars(storable));
 }
 
 }  // namespace

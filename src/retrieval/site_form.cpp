@@ -1,5 +1,6 @@
 #include "retrieval/site_form.h"
 
+#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -59,7 +60,8 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
 
 void Save(SiteForm& form, int32_t site) {
   SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
-  const std::string typed = Trim(form.name);
+  // The history files bear the name as the site store gives it back.
+  const std::string typed = DropNonCp932(Trim(form.name));
   if (form.addMode) {
     entry.name = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     TakeFields(entry, form);
@@ -72,7 +74,7 @@ void Save(SiteForm& form, int32_t site) {
   if (typed.empty() || typed != entry.name) {
     // An emptied name box moves the history to a temporary name, as a rename would.
     const std::string newName = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
-    if (newName != typed) form.name = newName;
+    form.name = newName;
     RenameAndWrite(entry, site, form, newName);
     return;
   }

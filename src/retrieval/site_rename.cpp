@@ -1,5 +1,6 @@
 #include "retrieval/site_rename.h"
 
+#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "retrieval/site_files.h"
@@ -10,9 +11,10 @@ namespace tdw {
 namespace {
 
 // The name as it can stand in a file name. A NUL would cut the path short at the system call,
-// so it goes with the characters a file name cannot hold.
+// so it goes with the characters a file name cannot hold; a character the site store cannot hold
+// would come back from it as "?" and leave the history files under a name no site bears.
 std::string FileSafeName(const std::string& name) {
-  std::string result = StripInvalidFileChars(name);
+  std::string result = StripInvalidFileChars(DropNonCp932(name));
   std::erase(result, '\0');
   return result;
 }

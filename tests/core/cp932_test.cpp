@@ -40,6 +40,29 @@ TEST(Cp932, UnmappableCharacterEncodesAsQuestionMarkAndConversionGoesOn) {
   EXPECT_EQ(Cp932Length("a\xF0\x9F\x98\x80"), 2u);
 }
 
+TEST(Cp932, DroppingKeepsOnlyWhatCodePage932CanHold) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string kept;
+  } cases[] = {
+      {"ASCII with a question mark", "a?b", "a?b"},
+      {"Japanese and half-width katakana", "あ漢ｱ～", "あ漢ｱ～"},
+      {"an accented letter", "Caf\u00e9", "Caf"},
+      {"the replacement character of an undecodable byte", "a\uFFFDb", "ab"},
+      {"a character outside the basic plane", "a\U0001F600", "a"},
+      {"a byte that is no UTF-8",
+       "a\xFF"
+       "b",
+       "ab"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DropNonCp932(c.utf8), c.kept);
+    EXPECT_EQ(Cp932Decode(Cp932Encode(c.kept)), c.kept);
+  }
+}
+
 TEST(Cp932, InvalidBytesDecodeToReplacementCharacter) {
   EXPECT_EQ(Cp932Decode("a\xFF"
                         "b"),

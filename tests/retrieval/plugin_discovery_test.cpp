@@ -127,6 +127,8 @@ TEST_F(PluginDiscoveryTest, SiteNamesAreTakenOverUnlessTheyWouldLeaveTheDataFold
       {"Tide:well*", "Tide:well*"},
       {"Tide/well", "Tidewell"},
       {"../../outside", "....outside"},
+      // The site store keeps no "?" stand-in for such a character in the name of its files.
+      {"Caf\u00e9 \u2603", "Caf "},
   };
   int number = 0;
   for (const Case& c : cases) {
@@ -139,6 +141,9 @@ TEST_F(PluginDiscoveryTest, SiteNamesAreTakenOverUnlessTheyWouldLeaveTheDataFold
     DiscoverPlugins();
 
     EXPECT_EQ(SiteTable.back().name, c.taken);
+    SiteEntry stored;
+    ASSERT_EQ(ReadSite(stored, static_cast<int32_t>(SiteTable.size()) - 1), 0);
+    EXPECT_EQ(stored.name, c.taken);
     EXPECT_TRUE(FileExists(MessagePath(c.taken, ".HED")));
     EXPECT_EQ(platform.siteLines.size(), SiteTable.size());
   }

@@ -257,6 +257,10 @@ TEST_F(Reception, AnnouncedNameLosesWhatAFileNameCannotHold) {
       {"only invalid characters differ: no rename", "A:B", "AB"},
       {"nothing but invalid characters: ignored", "///", "AB"},
       {"a NUL would cut the file name short", std::string("C\0D", 3), "CD"},
+      // The site store would give such characters back as "?", naming files no site has.
+      {"an undecodable byte's replacement character", "Bad\uFFFDName", "BadName"},
+      {"a character outside code page 932", "Caf\u00e9", "Caf"},
+      {"only such characters differ: no rename", "AB\u00e9", "AB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,6 +270,9 @@ TEST_F(Reception, AnnouncedNameLosesWhatAFileNameCannotHold) {
     record.SiteName = c.announced;
     ASSERT_TRUE(StorePosting(site, record));
     EXPECT_EQ(SiteTable[0].name, c.expected);
+    SiteEntry stored;
+    ASSERT_EQ(ReadSite(stored, site), 0);
+    EXPECT_EQ(stored.name, c.expected);
     EXPECT_TRUE(MessageFileExists(c.expected, ".HED"));
     EXPECT_THAT(Subjects(site), ElementsAre("一"));
   }

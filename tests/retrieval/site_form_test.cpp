@@ -161,6 +161,23 @@ TEST_F(SiteFormTest, NameIsTrimmedBeforeTheFreeNameSearch) {
   EXPECT_TRUE(FileExists(MessagePath("New #1", ".HED")));
 }
 
+TEST_F(SiteFormTest, NameKeepsOnlyWhatTheSiteStoreCanHoldSoItsHistoryIsFoundAgain) {
+  SiteForm form = EditForm("Caf\u00e9", "abc.example/info.txt");
+
+  ASSERT_TRUE(SaveSiteEntry(form, 1));
+
+  EXPECT_EQ(form.name, "Caf");
+  EXPECT_EQ(SiteTable[1].name, "Caf");
+  EXPECT_EQ(Stored(1).name, "Caf");
+  EXPECT_TRUE(FileExists(MessagePath("Caf", ".HED")));
+  EXPECT_FALSE(FileExists(MessagePath("Caf\u00e9", ".HED")));
+  EXPECT_EQ(HistoryHeaderLines(1), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
+
+  form = EditForm("Caf\u00e9", "abc.example/info.txt");
+  ASSERT_TRUE(SaveSiteEntry(form, 1));
+  EXPECT_EQ(SiteTable[1].name, "Caf") << "the same name typed again is no rename";
+}
+
 TEST_F(SiteFormTest, KeepingTheNameLeavesTheHistoryFilesAlone) {
   struct Case {
     const char* name;
