@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -53,10 +54,16 @@ Latest FindLatest(int32_t site) {
   return {std::nullopt, 0};
 }
 
-// Texts compare code by code: UTF-8 byte order is code point order.
+// A text as the message store gives it back: a character with no code page 932 form (the
+// replacement of an undecodable byte, a plugin's accented letter) comes back as "?".
+std::string AsStored(const std::string& text) { return Cp932Decode(Cp932Encode(text)); }
+
+// Texts compare code by code: UTF-8 byte order is code point order. The record is compared as it
+// would be stored, or a posting holding such a character would be new again at every check.
 bool IsOldOrDuplicate(const PopupInfo& latest, const PopupInfo& record) {
-  if (!latest.UpdateDateTime.empty() && latest.UpdateDateTime > record.UpdateDateTime) return true;
-  return latest.Subject == record.Subject && latest.UpdateDateTime == record.UpdateDateTime;
+  const std::string dateTime = AsStored(record.UpdateDateTime);
+  if (!latest.UpdateDateTime.empty() && latest.UpdateDateTime > dateTime) return true;
+  return latest.Subject == AsStored(record.Subject) && latest.UpdateDateTime == dateTime;
 }
 
 // Live means not marked deleted: an empty entry (no block) is live although no read returns it.
