@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/records.h"
-#include "retrieval/popup_info_parser.h"
+#include "formats/popup_info_parser.h"
 
 namespace {
 

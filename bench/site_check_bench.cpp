@@ -8,8 +8,8 @@
 
 #include "core/globals.h"
 #include "core/platform.h"
-#include "retrieval/curl_easy.h"
-#include "retrieval/site_check.h"
+#include "net/curl_easy.h"
+#include "client/site_check.h"
 #include "support/fake_platform.h"
 #include "support/loopback_http_server.h"
 

@@ -10,7 +10,7 @@
 
 #include "core/records.h"
 #include "core/text.h"
-#include "retrieval/popup_info_parser.h"
+#include "formats/popup_info_parser.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app/single_instance.h"
 #include "core/paths.h"
 #include "core/platform.h"
-#include "retrieval/curl_easy.h"
+#include "net/curl_easy.h"
 #include "ui/qt_platform.h"
 #include "ui/start_up.h"
 

@@ -17,7 +17,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "retrieval/history_commands.h"
+#include "client/history_commands.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"

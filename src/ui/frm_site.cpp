@@ -11,7 +11,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
-#include "retrieval/site_commands.h"
+#include "client/site_commands.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"

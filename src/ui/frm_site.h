@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "retrieval/site_form.h"
+#include "client/site_form.h"
 
 class QCheckBox;
 class QLabel;

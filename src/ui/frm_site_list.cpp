@@ -18,8 +18,8 @@
 
 #include "core/globals.h"
 #include "core/messages.h"
-#include "retrieval/poll_scheduler.h"
-#include "retrieval/site_commands.h"
+#include "client/poll_scheduler.h"
+#include "client/site_commands.h"
 #include "storage/option_store.h"
 #include "ui/controls.h"
 #include "ui/frm_about.h"

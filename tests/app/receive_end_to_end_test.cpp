@@ -13,7 +13,7 @@
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
-#include "retrieval/site_list_line.h"
+#include "client/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"

@@ -18,7 +18,7 @@
 
 #include "core/app_error.h"
 #include "core/globals.h"
-#include "retrieval/history_commands.h"
+#include "client/history_commands.h"
 #include "sites_fixture.h"
 #include "storage/message_store.h"
 

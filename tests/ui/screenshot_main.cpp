@@ -13,7 +13,7 @@
 
 #include "core/globals.h"
 #include "core/platform.h"
-#include "retrieval/site_list_line.h"
+#include "client/site_list_line.h"
 #include "screenshot_site_windows.h"
 #include "ui/frm_about.h"
 #include "ui/frm_option.h"

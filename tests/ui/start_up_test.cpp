@@ -15,7 +15,7 @@
 #include "core/globals.h"
 #include "core/paths.h"
 #include "qt_app_test.h"
-#include "retrieval/site_list_line.h"
+#include "client/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"

@@ -1,0 +1,84 @@
+#include "client/history_commands.h"
+
+#include <algorithm>
+
+#include "core/globals.h"
+#include "core/platform.h"
+#include "core/utf8.h"
+#include "client/site_list_line.h"
+#include "storage/message_store.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
+
+namespace tdw {
+
+namespace {
+
+SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
+
+void ReplaceSiteLineDate(int32_t site, const std::string& updateDateTime) {
+  const SiteEntry& entry = Site(site);
+  const std::string date(Utf8Left(updateDateTime, 10));
+  CurrentPlatform().ReplaceSiteLine(site,
+                                    SiteListLine(entry.name, entry.address, date, entry.excluded));
+}
+
+void ClearStampAndWrite(int32_t site) {
+  Site(site).lastModified.clear();
+  WriteSite(Site(site), site);
+}
+
+}  // namespace
+
+std::string HistoryHeaderLine(const PopupInfo& record) {
+  return record.UpdateDateTime + "   " + record.Subject;
+}
+
+std::vector<std::string> HistoryHeaderLines(int32_t site) {
+  std::vector<std::string> lines;
+  const int32_t count = EntryCount(MessageFileName(kMessageHeaderTemplate, site));
+  for (int32_t n = count - 1; n >= 0; --n) {
+    PopupInfo record;
+    if (ReadMessage(record, n, site) == 0) lines.push_back(HistoryHeaderLine(record));
+  }
+  return lines;
+}
+
+int16_t ReadHistoryLine(PopupInfo& record, int32_t lineCount, int32_t line, int32_t site) {
+  if (line < 0 || line >= lineCount) return -2;
+  return ReadMessage(record, lineCount - 1 - line, site);
+}
+
+void DeleteHistoryLines(int32_t site, int32_t lineCount, const std::vector<int32_t>& selected,
+                        std::vector<int32_t>& deleted) {
+  std::vector<int32_t> lines = selected;
+  std::sort(lines.begin(), lines.end());
+  // Top line first: the newest record goes first, so the numbers of the older records still to
+  // be deleted do not move.
+  for (const int32_t line : lines) {
+    DeleteMessage(lineCount - 1 - line, site);
+    deleted.push_back(line);
+  }
+  ClearStampAndWrite(site);
+  // With its last posting gone the site shows no date, as after deleting all.
+  if (!lines.empty() && static_cast<int32_t>(lines.size()) == lineCount) {
+    ReplaceSiteLineDate(site, "");
+  }
+}
+
+void RefreshSiteLineFromHistory(int32_t site, int32_t lineCount) {
+  if (lineCount == 0) return;
+  PopupInfo newest;
+  if (ReadMessage(newest, lineCount - 1, site) == 0) {
+    ReplaceSiteLineDate(site, newest.UpdateDateTime);
+  }
+}
+
+void DeleteAllHistory(int32_t site, int32_t lineCount, int32_t& deletedCount) {
+  // Record 0 is the oldest; every deletion moves the others down to it.
+  for (deletedCount = 0; deletedCount < lineCount; ++deletedCount) DeleteMessage(0, site);
+  ClearStampAndWrite(site);
+  ReplaceSiteLineDate(site, "");
+}
+
+}  // namespace tdw

@@ -1,0 +1,109 @@
+#include "client/plugin_discovery.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+
+#include "core/app_error.h"
+#include "core/cp932.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "plugins/plugin_object.h"
+#include "client/site_files.h"
+#include "client/site_list_line.h"
+#include "storage/site_store.h"
+
+namespace tdw {
+
+namespace {
+
+constexpr const char* kCloseWindowsToAdd =
+    "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?";
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool ServesSite(const std::string& pluginName) {
+  const std::string wanted = Lower(pluginName);
+  return std::any_of(SiteTable.begin(), SiteTable.end(),
+                     [&](const SiteEntry& entry) { return Lower(entry.pluginName) == wanted; });
+}
+
+void WriteMarker(const std::string& pluginName) {
+  const std::string path = PluginMarkerPath(pluginName);
+  ErrorContext = path + "が開けません。";
+  std::ofstream marker(path, std::ios::binary | std::ios::trunc);
+  if (!marker) RaiseError(kErrPathAccess);
+  ErrorContext.clear();
+}
+
+// A "/" would lead the site's message files out of the data folder; such a name takes the form
+// the site's first posting would rename it to. A character the site store cannot hold goes, so
+// that the message files bear the name the store gives back. A name whose message files exist
+// already belongs to another site: sharing them would mix both histories, so it takes the lowest
+// free number.
+std::string SiteNameFor(const std::string& offered) {
+  const std::string storable = DropNonCp932(offered);
+  return FreeSiteName(storable.find('/') == std::string::npos ? storable
+                                                              : StripInvalidFileChars(storable));
+}
+
+}  // namespace
+
+std::string PluginMarkerPath(const std::string& pluginName) {
+  return DataDir + "Plugin/" + pluginName + ".CHK";
+}
+
+void DiscoverPlugins() {
+  for (const std::string& fileName : PluginFileNames()) {
+    const std::string pluginName = StripExtension(fileName);
+    if (FileExists(PluginMarkerPath(pluginName))) continue;
+    if (ServesSite(pluginName)) continue;
+    if (ShowMessage(pluginName + "\r\n" + kPluginQuestion, kStyleYesNo) == kAnswerYes) {
+      RegisterPlugin(CurrentPlatform().SiteLineCount(), fileName);
+    }
+    WriteMarker(pluginName);
+  }
+}
+
+bool RegisterPlugin(int32_t site, const std::string& fileName) {
+  Platform& platform = CurrentPlatform();
+  if (platform.OpenWindowCount() > 0) {
+    if (ShowMessage(kCloseWindowsToAdd, kStyleYesNoCancel) != kAnswerYes) return false;
+    platform.CloseOtherWindows();
+  }
+  const std::string pluginName = StripExtension(fileName);
+  SiteEntry entry;
+  {
+    PluginObject plugin(pluginName);
+    entry.name = SiteNameFor(plugin.SiteName());
+    entry.address = NormalizeSiteURL(plugin.SiteURL());
+  }
+  entry.urlFollow = 1;
+  entry.pluginName = pluginName;
+  SiteTable.resize(static_cast<size_t>(site) + 1);
+  SiteTable[static_cast<size_t>(site)] = entry;
+  try {
+    WriteSite(entry, site);
+  } catch (...) {
+    SiteTable.pop_back();  // the store did not take it either
+    throw;
+  }
+  const std::string line = SiteListLine(entry.name, entry.address, "", entry.excluded);
+  try {
+    CreateMissingMessageFiles(site);
+  } catch (...) {
+    platform.AppendSiteLine(line);  // the site is stored: rows and lines stay numbered alike
+    throw;
+  }
+  platform.AppendSiteLine(line);
+  return true;
+}
+
+}  // namespace tdw

@@ -1,0 +1,32 @@
+// Reception: deciding which records of a check run are new, keeping them in the sites' message
+// histories, bringing the site entries up to date with what the sites say about themselves, and
+// announcing new postings through the platform (list lines, popups, the arrival sound). Runs on
+// the user-interface thread after the check has finished; store and copy failures are raised.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+#include "client/site_check.h"
+
+namespace tdw {
+
+// What a user's run that showed no popup says.
+inline constexpr const char* kNothingNewText = "ポップアップ情報はありません。";
+
+// Stores `record` for site number `site` when it is new; false when it is older than, or a
+// duplicate of, the site's latest stored posting. Renames the site to the name the record
+// announces and follows an announced address (only when the site's URL-follow flag is set; a site
+// that does not follow gets a notice of the announced address instead), writes the site entry and
+// rebuilds the site's list line.
+bool StorePosting(int32_t site, const PopupInfo& record);
+
+// Stores every row's records, last made first, and announces what is new: notices always, with the
+// sound; new postings when `automatic` is 0 or the popup option is on, the sound once before the
+// first popup. Returns true when some popup window was opened.
+bool ReceiveResults(const CheckList& list, const ResultList& results, int16_t automatic);
+
+// ReceiveResults; then a user's run (`automatic` 0) that opened no popup says so.
+void ProcessResults(const CheckList& list, const ResultList& results, int16_t automatic);
+
+}  // namespace tdw

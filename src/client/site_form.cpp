@@ -1,0 +1,117 @@
+#include "client/site_form.h"
+
+#include "core/cp932.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/platform.h"
+#include "core/text.h"
+#include "core/utf8.h"
+#include "client/site_files.h"
+#include "client/site_list_line.h"
+#include "client/site_rename.h"
+#include "storage/message_store.h"
+#include "storage/site_store.h"
+
+namespace tdw {
+
+namespace {
+
+constexpr const char* kInvalidNameText = "サイト名には \\/:,;*?\"<>| の文字は使用できません。";
+constexpr const char* kNoAddressText = "値が入力されていません。";
+constexpr const char* kDuplicateAddressText = "既に同じURLのサイトが登録されています。";
+
+SiteFormField Refuse(const char* text, SiteFormField field) {
+  ShowMessage(text, kStyleStop);
+  return field;
+}
+
+bool AddressTaken(const std::string& address, int32_t site) {
+  const int32_t lines = CurrentPlatform().SiteLineCount();
+  for (int32_t i = 0; i < lines && i < static_cast<int32_t>(SiteTable.size()); ++i) {
+    if (i != site && SiteTable[static_cast<size_t>(i)].address == address) return true;
+  }
+  return false;
+}
+
+void TakeFields(SiteEntry& entry, const SiteForm& form) {
+  entry.address = NormalizeSiteURL(form.address);
+  entry.lastModified = form.lastModified;
+  entry.urlFollow = form.urlFollow;
+  entry.noProxy = form.noProxy;
+  entry.excluded = form.excluded;
+  entry.pluginName = form.pluginName;
+}
+
+// Writes the entry under `newName`, its history files copied there first; the old files go only
+// once the copies and the record are written, so a failure never leaves the site without them.
+void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
+                    const std::string& newName) {
+  const std::string oldName = entry.name;
+  const MessageFiles oldFiles = CopyHistoryToName(site, newName, CopyNames::kFullPaths);
+  try {
+    TakeFields(entry, form);
+    WriteSite(entry, site);
+  } catch (...) {
+    entry.name = oldName;  // the site's files are still the old ones
+    throw;
+  }
+  DeleteRenamedFiles(oldFiles);
+}
+
+void Save(SiteForm& form, int32_t site) {
+  SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
+  // The history files bear the name as the site store gives it back.
+  const std::string typed = DropNonCp932(Trim(form.name));
+  if (form.addMode) {
+    entry.name = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
+    TakeFields(entry, form);
+    WriteSite(entry, site);
+    CreateMissingMessageFiles(site);
+    return;
+  }
+  // A stored name that only loses blanks or characters a file name cannot hold is a rename all
+  // the same: its history files bear the stored name.
+  if (typed.empty() || typed != entry.name) {
+    // An emptied name box moves the history to a temporary name, as a rename would.
+    const std::string newName = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
+    form.name = newName;
+    RenameAndWrite(entry, site, form, newName);
+    return;
+  }
+  TakeFields(entry, form);
+  WriteSite(entry, site);
+}
+
+}  // namespace
+
+SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
+  if (!IsValidFileName(form.name)) return Refuse(kInvalidNameText, SiteFormField::kName);
+  if (form.address.empty()) return Refuse(kNoAddressText, SiteFormField::kAddress);
+  if (AddressTaken(form.address, site)) {
+    return Refuse(kDuplicateAddressText, SiteFormField::kAddress);
+  }
+  return SiteFormField::kNone;
+}
+
+bool SaveSiteEntry(SiteForm& form, int32_t site) {
+  if (site < 0) return false;
+  if (static_cast<int32_t>(SiteTable.size()) <= site)
+    SiteTable.resize(static_cast<size_t>(site) + 1);
+  return RunUserCommand([&] { Save(form, site); });
+}
+
+bool RebuildSiteLine(int32_t site) {
+  return RunUserCommand([&] {
+    const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+    const std::string date(Utf8Left(LastUpdateDate(site), 10));
+    const std::string line = SiteListLine(entry.name, entry.address, date, entry.excluded);
+    Platform& platform = CurrentPlatform();
+    if (site >= platform.SiteLineCount()) {
+      platform.AppendSiteLine(line);
+    } else {
+      platform.ReplaceSiteLine(site, line);
+    }
+  });
+}
+
+}  // namespace tdw

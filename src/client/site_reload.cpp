@@ -1,0 +1,40 @@
+#include "client/site_commands.h"
+
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/platform.h"
+#include "client/poll_scheduler.h"
+#include "client/reception.h"
+#include "client/site_check.h"
+
+namespace tdw {
+
+void ReloadSite(int32_t site) {
+  // Runs never overlap: during a poll this request only makes it a user's poll, whose results
+  // this site's are among.
+  if (PollRunning()) {
+    PollAllSites(0);
+    return;
+  }
+  const PollRunScope run(0);
+  RunUserCommand([site] {
+    BusyPointerOn();
+    const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+    if (entry.excluded != 0) {
+      ShowMessage(kNothingNewText, kStyleInformation);
+      BusyPointerOff();
+      return;
+    }
+    CheckList list = {CheckEntryFor(entry), CheckEntry{}};
+    ResultList results;
+    if (CheckSites(list, results)) {
+      ErrorContext.clear();
+      ProcessResults(list, results, 0);
+    } else {
+      ShowMessage(kConnectionFailedText, kStyleStop);
+    }
+    BusyPointerOff();
+  });
+}
+
+}  // namespace tdw

@@ -1,0 +1,401 @@
+#include "client/reception.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "core/app_error.h"
+#include "core/globals.h"
+#include "reception_fixture.h"
+#include "client/site_list_line.h"
+#include "storage/message_store.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
+#include "storage/store_file.h"
+
+namespace tdw {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Reception : public test::ReceptionTest {
+ protected:
+  void TearDown() override {
+    ClearFileFault();
+    ReceptionTest::TearDown();
+  }
+};
+
+TEST_F(Reception, NewestFirstFileIsStoredOldestFirstWithOneSound) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  EnableSound();
+  Options.popupDialog = 1;
+  Receive(site,
+          {Posting("三", "2024/03/01 00:00:00"), Posting("二", "2024/02/01 00:00:00"),
+           Posting("一", "2024/01/01 00:00:00")},
+          1);
+  EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三"));
+  ASSERT_EQ(platform.popups.size(), 3u);
+  EXPECT_EQ(platform.popups[0].record.Subject, "一");
+  EXPECT_EQ(platform.popups[2].record.Subject, "三");
+  EXPECT_EQ(platform.popups[2].site, site);
+  EXPECT_THAT(platform.events, ElementsAre("sound", "popup", "popup", "popup"));
+  EXPECT_EQ(platform.siteLines[0], SiteListLine("サイト", "a.example/info.txt", "2024/03/01", 0));
+}
+
+TEST_F(Reception, SameFileAgainStoresNothingAndTheUserIsTold) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  const std::vector<PopupInfo> file = {Posting("二", "2024/02/01 00:00:00"),
+                                       Posting("一", "2024/01/01 00:00:00")};
+  Receive(site, file, 1);
+  platform.popups.clear();
+  platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
+  Receive(site, file, 0);
+  EXPECT_THAT(Subjects(site), ElementsAre("一", "二"));
+  EXPECT_TRUE(platform.popups.empty());
+}
+
+TEST_F(Reception, TimerRunWithPopupOptionOffStoresAndUpdatesTheLineSilently) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  EnableSound();
+  Options.popupDialog = 0;
+  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, 1);
+  EXPECT_THAT(Subjects(site), ElementsAre("一"));
+  EXPECT_EQ(platform.siteLines[0], SiteListLine("サイト", "a.example/info.txt", "2024/01/05", 0));
+  EXPECT_TRUE(platform.popups.empty());
+  EXPECT_TRUE(platform.soundsPlayed.empty());
+  EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(Reception, ListLineShowsTheFirstTenCharactersOfTheDate) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  Receive(site, {Posting("一", "令和六年一月五日午前十時")}, 1);
+  EXPECT_EQ(platform.siteLines[0],
+            SiteListLine("サイト", "a.example/info.txt", "令和六年一月五日午前", 0));
+}
+
+TEST_F(Reception, UserRunAnnouncesWhateverThePopupOptionSays) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  Options.popupDialog = 0;
+  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, 0);
+  EXPECT_EQ(platform.popups.size(), 1u);
+}
+
+TEST_F(Reception, NoticeIsAlwaysShownWithTheSoundAndTheNextPostingTakesItsNumber) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  EnableSound();
+  Options.popupDialog = 0;
+  Receive(site, {Posting("一", "2024/01/01 00:00:00")}, 1);
+  Receive(site, {Notice("Error Code: 404", "2024/01/02 00:00:00")}, 1);
+  Receive(site, {Notice("Error Code: 500", "2024/01/03 00:00:00")}, 1);
+  EXPECT_THAT(Subjects(site), ElementsAre("一", "Error Code: 500"))
+      << "the second error replaces the first";
+  EXPECT_THAT(platform.events, ElementsAre("sound", "popup", "sound", "popup"));
+
+  Receive(site, {Posting("二", "2024/01/04 00:00:00")}, 1);
+  EXPECT_THAT(Subjects(site), ElementsAre("一", "二"));
+}
+
+TEST_F(Reception, NoticesPlayTheSoundEachTimePostingsOncePerRun) {
+  const int32_t a = AddSite("A", "a.example/info.txt");
+  const int32_t b = AddSite("B", "b.example/info.txt");
+  EnableSound();
+  CheckList list(3);
+  list[0].address = "a.example/info.txt";
+  list[1].address = "b.example/info.txt";
+  list[1].firstResult = 2;
+  list[2].firstResult = 4;
+  const ResultList results = {
+      Posting("a2", "2024/01/02 00:00:00"), Posting("a1", "2024/01/01 00:00:00"),
+      Notice("Error Code: 404", "2024/01/03 00:00:00"), Posting("b1", "2024/01/01 00:00:00")};
+  ProcessResults(list, results, 0);
+  EXPECT_THAT(platform.events, ElementsAre("sound", "popup", "popup", "popup", "sound", "popup"));
+  EXPECT_THAT(Subjects(a), ElementsAre("a1", "a2"));
+  EXPECT_THAT(Subjects(b), ElementsAre("b1", "Error Code: 404"));
+}
+
+TEST_F(Reception, RowOfAnUnknownAddressIsSkipped) {
+  AddSite("A", "a.example/info.txt");
+  CheckList list(2);
+  list[0].address = "gone.example/info.txt";
+  list[1].firstResult = 1;
+  platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
+  ProcessResults(list, {Posting("x", "2024/01/01 00:00:00")}, 0);
+  EXPECT_TRUE(History(0).empty());
+}
+
+TEST_F(Reception, NewnessAgainstTheLatestPosting) {
+  struct Case {
+    const char* name;
+    std::vector<PopupInfo> stored;
+    PopupInfo record;
+    bool isNew;
+  } cases[] = {
+      {"empty store rejects a record with no subject and no date", {}, Posting("", ""), false},
+      {"empty store takes a record with only a subject", {}, Posting("s", ""), true},
+      {"empty store takes a record with only a date", {}, Posting("", "2024/01/01"), true},
+      {"a store of notices only takes even an empty record",
+       {Notice("Error Code: 404", "2024/01/01 00:00:00")},
+       Posting("", ""),
+       true},
+      {"equal date and subject is a duplicate",
+       {Posting("s", "2024/01/01 00:00:00")},
+       Posting("s", "2024/01/01 00:00:00"),
+       false},
+      {"equal date with another subject is new",
+       {Posting("s", "2024/01/01 00:00:00")},
+       Posting("t", "2024/01/01 00:00:00"),
+       true},
+      {"an older date is old",
+       {Posting("s", "2024/01/02 00:00:00")},
+       Posting("t", "2024/01/01 23:59:59"),
+       false},
+      {"a later date is new",
+       {Posting("s", "2024/01/02 00:00:00")},
+       Posting("s", "2024/01/02 00:00:01"),
+       true},
+      {"a latest posting without a date takes any other subject",
+       {Posting("s", "")},
+       Posting("t", ""),
+       true},
+      // The store keeps "?" for a character without a code page 932 form.
+      {"an undecodable byte's replacement in the subject: the same posting is a duplicate",
+       {Posting("A\uFFFDB", "2024/01/01 00:00:00")},
+       Posting("A\uFFFDB", "2024/01/01 00:00:00"),
+       false},
+      {"a plugin's subject outside code page 932: the same posting is a duplicate",
+       {Posting("Caf\u00e9", "2024/01/01 00:00:00")},
+       Posting("Caf\u00e9", "2024/01/01 00:00:00"),
+       false},
+      {"a replacement character in the date: the same posting is a duplicate",
+       {Posting("s", "2024/01/01 00:00:0\uFFFD")},
+       Posting("s", "2024/01/01 00:00:0\uFFFD"),
+       false},
+      {"such a subject differing in a real character is new",
+       {Posting("A\uFFFDB", "2024/01/01 00:00:00")},
+       Posting("A\uFFFDC", "2024/01/01 00:00:00"),
+       true},
+      {"the notice after the latest posting is passed over",
+       {Posting("s", "2024/01/02 00:00:00"), Notice("Error Code: 404", "2024/01/01 00:00:00")},
+       Posting("t", "2024/01/01 12:00:00"),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t site = AddSite("site" + std::to_string(SiteTable.size()), "h/");
+    for (size_t n = 0; n < c.stored.size(); ++n) {
+      WriteMessage(c.stored[n], static_cast<int32_t>(n), site);
+    }
+    EXPECT_EQ(StorePosting(site, c.record), c.isNew);
+    if (!c.isNew) {
+      EXPECT_EQ(History(site).size(), c.stored.size()) << "nothing was written";
+    }
+  }
+}
+
+TEST_F(Reception, NewPostingTakesThePlaceOfADeletedEntryAfterTheLatest) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  Receive(site, {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")}, 1);
+  DeleteMessage(1, site);
+  ASSERT_EQ(History(site).size(), 2u);
+  ASSERT_EQ(History(site)[1].result, -1);
+  EXPECT_TRUE(StorePosting(site, Posting("三", "2024/01/03 00:00:00")));
+  EXPECT_THAT(Subjects(site), ElementsAre("一", "三"));
+}
+
+TEST_F(Reception, AnnouncedNameWithASlashRenamesTheSiteAndItsFiles) {
+  const int32_t site = AddSite("(サイト名未取得[0])", "a.example/info.txt");
+  PopupInfo record = Posting("一", "2024/01/01 00:00:00");
+  record.SiteName = "たいどうぇる/さぽーと";
+  ASSERT_TRUE(StorePosting(site, record));
+
+  EXPECT_EQ(SiteTable[0].name, "たいどうぇるさぽーと");
+  SiteEntry stored;
+  ASSERT_EQ(ReadSite(stored, site), 0);
+  EXPECT_EQ(stored.name, "たいどうぇるさぽーと");
+  EXPECT_TRUE(MessageFileExists("たいどうぇるさぽーと", ".HED"));
+  EXPECT_TRUE(MessageFileExists("たいどうぇるさぽーと", ".ARC"));
+  EXPECT_FALSE(MessageFileExists("(サイト名未取得[0])", ".HED"));
+  EXPECT_FALSE(MessageFileExists("(サイト名未取得[0])", ".ARC"));
+  EXPECT_THAT(Subjects(site), ElementsAre("一"));
+  EXPECT_EQ(platform.siteLines[0],
+            SiteListLine("たいどうぇるさぽーと", "a.example/info.txt", "2024/01/01", 0));
+}
+
+TEST_F(Reception, NameTakenByAnotherSitesFilesGetsTheLowestFreeNumber) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> taken;
+    std::string expected;
+  } cases[] = {
+      {"plain name free", {}, "Shop"},
+      {"plain name taken", {"Shop"}, "Shop #1"},
+      {"plain name and #1 taken", {"Shop", "Shop #1"}, "Shop #2"},
+      {"a gap is filled", {"Shop", "Shop #2"}, "Shop #1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    for (const auto& other : c.taken) AddSite(other, "other.example/" + other);
+    const int32_t site = AddSite("new", "new.example/");
+    PopupInfo record = Posting("一", "2024/01/01 00:00:00");
+    record.SiteName = "Shop";
+    ASSERT_TRUE(StorePosting(site, record));
+    EXPECT_EQ(SiteTable[static_cast<size_t>(site)].name, c.expected);
+    EXPECT_TRUE(MessageFileExists(c.expected, ".HED"));
+    EXPECT_TRUE(MessageFileExists(c.expected, ".ARC"));
+    EXPECT_FALSE(MessageFileExists("new", ".HED"));
+  }
+}
+
+TEST_F(Reception, NumberedSiteAlternatesBetweenTwoNumbersWhileThePlainNameIsTaken) {
+  AddSite("Shop", "shop.example/");
+  const int32_t site = AddSite("new", "new.example/");
+  const char* expected[] = {"Shop #1", "Shop #2", "Shop #1", "Shop #2"};
+  for (int day = 0; day < 4; ++day) {
+    SCOPED_TRACE(day);
+    PopupInfo record = Posting("p", "2024/01/0" + std::to_string(day + 1) + " 00:00:00");
+    record.SiteName = "Shop";
+    ASSERT_TRUE(StorePosting(site, record));
+    EXPECT_EQ(SiteTable[1].name, expected[day]);
+  }
+  EXPECT_EQ(History(site).size(), 4u) << "the history moves along with every rename";
+  EXPECT_FALSE(MessageFileExists("Shop #1", ".HED"));
+  EXPECT_TRUE(MessageFileExists("Shop", ".HED"));
+}
+
+TEST_F(Reception, AnnouncedNameLosesWhatAFileNameCannotHold) {
+  struct Case {
+    const char* name;
+    std::string announced;
+    std::string expected;
+  } cases[] = {
+      {"only invalid characters differ: no rename", "A:B", "AB"},
+      {"nothing but invalid characters: ignored", "///", "AB"},
+      {"a NUL would cut the file name short", std::string("C\0D", 3), "CD"},
+      // The site store would give such characters back as "?", naming files no site has.
+      {"an undecodable byte's replacement character", "Bad\uFFFDName", "BadName"},
+      {"a character outside code page 932", "Caf\u00e9", "Caf"},
+      {"only such characters differ: no rename", "AB\u00e9", "AB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    const int32_t site = AddSite("AB", "a.example/");
+    PopupInfo record = Posting("一", "2024/01/01 00:00:00");
+    record.SiteName = c.announced;
+    ASSERT_TRUE(StorePosting(site, record));
+    EXPECT_EQ(SiteTable[0].name, c.expected);
+    SiteEntry stored;
+    ASSERT_EQ(ReadSite(stored, site), 0);
+    EXPECT_EQ(stored.name, c.expected);
+    EXPECT_TRUE(MessageFileExists(c.expected, ".HED"));
+    EXPECT_THAT(Subjects(site), ElementsAre("一"));
+  }
+}
+
+TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
+  for (int failingCopy : {1, 2}) {
+    SCOPED_TRACE(failingCopy == 1 ? "header copy fails" : "archive copy fails");
+    FreshDataDir("copy" + std::to_string(failingCopy));
+    const int32_t site = AddSite("Old", "a.example/");
+    const std::string oldName = SiteTable[0].name;
+    PopupInfo record = Posting("一", "2024/01/01 00:00:00");
+    record.SiteName = "New";
+    InjectFileFault(FileOp::kCopy, failingCopy, EIO);
+    EXPECT_THROW(StorePosting(site, record), AppError);
+    ClearFileFault();
+    const std::string hed = "MSG" + oldName + ".HED";
+    const std::string arc = "MSG" + oldName + ".ARC";
+    EXPECT_EQ(ErrorContext, failingCopy == 1
+                                ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
+                                : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
+    EXPECT_EQ(SiteTable[0].name, oldName);
+    SiteEntry stored;
+    ASSERT_EQ(ReadSite(stored, site), 0);
+    EXPECT_EQ(stored.name, oldName);
+    EXPECT_FALSE(MessageFileExists("New", ".HED")) << "no half-made copy is left behind";
+    EXPECT_THAT(Subjects(site), ElementsAre("一")) << "the record stays stored";
+  }
+}
+
+TEST_F(Reception, AnnouncedAddressIsFollowedWithANoticeThatTheNextPostingReplaces) {
+  const int32_t site = AddSite("サイト", "old.example/info.txt");
+  PopupInfo same = Posting("一", "2024/01/01 00:00:00");
+  same.UpdateURL = "old.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, same));
+  EXPECT_EQ(History(site).size(), 1u) << "the address it already has changes nothing";
+
+  PopupInfo moved = Posting("二", "2024/01/02 00:00:00");
+  moved.UpdateURL = "http://new.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, moved));
+  EXPECT_EQ(SiteTable[0].address, "http://new.example/info.txt") << "taken unchanged";
+  SiteEntry stored;
+  ASSERT_EQ(ReadSite(stored, site), 0);
+  EXPECT_EQ(stored.address, "http://new.example/info.txt");
+  const auto history = History(site);
+  ASSERT_EQ(history.size(), 3u);
+  const PopupInfo& notice = history[2].record;
+  EXPECT_EQ(notice.Subject, "ＵＲＬが更新されました");
+  EXPECT_EQ(notice.Kind, kKindNotice);
+  EXPECT_EQ(notice.Body, "old.example/info.txt -> \r\nhttp://new.example/info.txt");
+  EXPECT_EQ(notice.UpdateDateTime.size(), 19u);
+  EXPECT_TRUE(notice.URL.empty() && notice.SiteName.empty() && notice.UpdateURL.empty());
+  EXPECT_TRUE(platform.popups.empty()) << "the notice is for the history only";
+
+  ASSERT_TRUE(StorePosting(site, Posting("三", "2024/01/03 00:00:00")));
+  EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三"));
+}
+
+TEST_F(Reception, AddressNoticeReusesADeletedEntryAtTheEnd) {
+  const int32_t site = AddSite("サイト", "old.example/info.txt");
+  ASSERT_TRUE(StorePosting(site, Posting("一", "2024/01/01 00:00:00")));
+  ASSERT_TRUE(StorePosting(site, Posting("二", "2024/01/02 00:00:00")));
+  ASSERT_TRUE(StorePosting(site, Posting("三", "2024/01/03 00:00:00")));
+  DeleteMessage(2, site);
+  DeleteMessage(1, site);
+  PopupInfo moved = Posting("四", "2024/01/04 00:00:00");
+  moved.UpdateURL = "new.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, moved));
+  const auto history = History(site);
+  ASSERT_EQ(history.size(), 3u);
+  EXPECT_EQ(history[1].record.Subject, "四");
+  EXPECT_EQ(history[2].record.Subject, "ＵＲＬが更新されました");
+}
+
+TEST_F(Reception, AddressNoticeCountsAnEmptyLiveEntryAndKeepsThePostingThatBroughtIt) {
+  const int32_t site = AddSite("サイト", "old.example/info.txt");
+  ASSERT_TRUE(StorePosting(site, Posting("一", "2024/01/01 00:00:00")));
+  ASSERT_TRUE(StorePosting(site, Posting("二", "2024/01/02 00:00:00")));
+  // Entry 0 stays live but loses its block: an empty record, which no read returns.
+  WriteIndexEntry(MessageFileName(kMessageHeaderTemplate, site), 0, IndexEntry{kEntryLive, 0});
+  PopupInfo moved = Posting("三", "2024/01/03 00:00:00");
+  moved.UpdateURL = "new.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, moved));
+  const auto history = History(site);
+  ASSERT_EQ(history.size(), 4u);
+  EXPECT_EQ(history[0].result, -1);
+  EXPECT_EQ(history[2].record.Subject, "三");
+  EXPECT_EQ(history[3].record.Subject, "ＵＲＬが更新されました");
+}
+
+TEST_F(Reception, SiteThatDoesNotFollowKeepsItsAddressAndLearnsOfTheNewOne) {
+  const int32_t site = AddSite("サイト", "old.example/info.txt", /*urlFollow=*/0);
+  PopupInfo moved = Posting("一", "2024/01/01 00:00:00");
+  moved.UpdateURL = "new.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, moved));
+  EXPECT_EQ(SiteTable[0].address, "old.example/info.txt");
+  SiteEntry stored;
+  ASSERT_EQ(ReadSite(stored, site), 0);
+  EXPECT_EQ(stored.address, "old.example/info.txt");
+  const auto history = History(site);
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[1].record.Subject, "ＵＲＬの変更が通知されました");
+  EXPECT_EQ(history[1].record.Kind, kKindNotice);
+  EXPECT_EQ(history[1].record.Body.rfind("old.example/info.txt -> \r\nnew.example/info.txt\r\n", 0),
+            0u);
+}
+
+}  // namespace
+}  // namespace tdw

@@ -1,0 +1,262 @@
+// CheckSites over real loopback servers: the ranges of records per row, the proxy decision per
+// row, statuses, Last-Modified stamps, unreachable rows and plugin sites.
+#include "client/site_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/app_error.h"
+#include "core/globals.h"
+#include "support/app_state_test.h"
+#include "support/error_of.h"
+#include "support/loopback_http_server.h"
+#include "support/tinyproxy_process.h"
+
+namespace tdw {
+namespace {
+
+using test::ErrorOf;
+
+using test::HttpReply;
+using test::LoopbackHttpServer;
+
+const std::string kThreePostings =
+    "Subject:first\r\nUpdateDateTime:2026/12/03 00:00:00\r\n\r\none\r\n\x01\r\n"
+    "Subject:second\r\n\r\ntwo\r\n\x01\r\n"
+    "Subject:third\r\n\r\nthree\r\n";
+
+std::string Posting(const std::string& subject) {
+  return "Subject:" + subject + "\r\n\r\nbody\r\n";
+}
+
+class SiteCheckTest : public test::AppStateTest {
+ protected:
+  CheckEntry Row(const std::string& path, int16_t noProxy = 0) {
+    CheckEntry row;
+    row.address = server.host() + "/" + path;
+    row.noProxy = noProxy;
+    return row;
+  }
+  // Runs CheckSites over the rows and a closing row.
+  bool Check(std::vector<CheckEntry> rows) {
+    list = std::move(rows);
+    list.emplace_back();
+    list.back().firstResult = -1;  // must be written by the check
+    return CheckSites(list, results);
+  }
+  // The subjects of row i's records.
+  std::vector<std::string> SubjectsOf(size_t i) const {
+    std::vector<std::string> subjects;
+    for (int32_t r = list[i].firstResult; r < list[i + 1].firstResult; ++r) {
+      subjects.push_back(results[static_cast<size_t>(r)].Subject);
+    }
+    return subjects;
+  }
+  // Copies a built plugin library into PluginDir as pluginName + ".so".
+  void InstallPlugin(const char* library, const std::string& pluginName) {
+    std::filesystem::copy_file(library, PluginDir + pluginName + ".so");
+  }
+  LoopbackHttpServer server;
+  CheckList list;
+  ResultList results;
+};
+
+using Subjects = std::vector<std::string>;
+
+TEST_F(SiteCheckTest, EachRowGetsItsOwnRangeInFileOrder) {
+  server.Serve("/three.txt", HttpReply(200, kThreePostings));
+  server.Serve("/empty.txt", HttpReply(200, ""));
+  server.Serve("/one.txt", HttpReply(200, Posting("only")));
+  server.Serve("/moved.txt", HttpReply(301, "", {"Location: /one.txt"}));
+
+  ASSERT_TRUE(Check({Row("three.txt"), Row("empty.txt"), Row("one.txt"), Row("moved.txt")}));
+  EXPECT_EQ(SubjectsOf(0), (Subjects{"first", "second", "third"}));
+  EXPECT_EQ(SubjectsOf(1), Subjects{});
+  EXPECT_EQ(SubjectsOf(2), Subjects{"only"});
+  EXPECT_EQ(SubjectsOf(3), Subjects{"only"});
+  EXPECT_EQ(list[0].firstResult, 0);
+  EXPECT_EQ(list[4].firstResult, 5);
+  EXPECT_EQ(results[0].UpdateDateTime, "2026/12/03 00:00:00");
+  EXPECT_EQ(results[2].Body, "three\r\n");
+}
+
+TEST_F(SiteCheckTest, ErrorStatusBecomesOneNotice) {
+  server.Serve("/gone.txt", HttpReply(404, Posting("not a posting")));
+  server.Serve("/broken.txt", HttpReply(500, ""));
+  ASSERT_TRUE(Check({Row("gone.txt"), Row("broken.txt")}));
+  ASSERT_EQ(results.size(), 2u);
+  PopupInfo expected;
+  expected.Kind = kKindNotice;
+  expected.Subject = "Error Code: 404";
+  expected.Body = "エラーが発生しました。";
+  expected.UpdateDateTime = results[0].UpdateDateTime;
+  EXPECT_EQ(results[0], expected);
+  EXPECT_EQ(results[0].UpdateDateTime.size(), 19u);
+  EXPECT_EQ(results[1].Subject, "Error Code: 500");
+  EXPECT_EQ(SubjectsOf(1), Subjects{"Error Code: 500"});
+}
+
+TEST_F(SiteCheckTest, OneUnreachableSiteDoesNotStopTheOthers) {
+  server.Serve("/a.txt", HttpReply(200, Posting("a")));
+  const std::string whole = HttpReply(200, Posting("cut"));
+  server.Serve("/cut.txt", test::CannedReply{whole, {}, whole.size() - 3});
+  server.Serve("/b.txt", HttpReply(200, Posting("b")));
+  CheckEntry nobody;
+  nobody.address = test::RandomLoopbackHost() + "/nobody.txt";  // nothing listens there
+
+  EXPECT_FALSE(Check({nobody, Row("a.txt"), Row("cut.txt"), Row("b.txt")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{});
+  EXPECT_EQ(SubjectsOf(1), Subjects{"a"});
+  EXPECT_EQ(SubjectsOf(2), Subjects{});  // a cut-off document is never taken as whole
+  EXPECT_EQ(SubjectsOf(3), Subjects{"b"});
+  EXPECT_EQ(list[4].firstResult, 2);
+}
+
+TEST_F(SiteCheckTest, RowWithoutSlashYieldsNothing) {
+  server.Serve("/a.txt", HttpReply(200, Posting("a")));
+  CheckEntry empty;  // the row of an excluded site
+  CheckEntry hostOnly;
+  hostOnly.address = server.host();
+  ASSERT_TRUE(Check({empty, hostOnly, Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{});
+  EXPECT_EQ(SubjectsOf(1), Subjects{});
+  EXPECT_EQ(SubjectsOf(2), Subjects{"a"});
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(SiteCheckTest, AddressWithNothingAfterSlashRequestsTheRoot) {
+  server.Serve("/", HttpReply(200, Posting("root")));
+  ASSERT_TRUE(Check({Row("")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{"root"});
+  EXPECT_EQ(server.Requests()[0].requestLine, "GET / HTTP/1.0");
+}
+
+TEST_F(SiteCheckTest, LastModifiedAgainstTheStamp) {
+  const std::string date = "Last-Modified: Tue, 29 Jun 1999 12:34:56 GMT";
+  server.Serve("/dated.txt", HttpReply(200, Posting("dated"), {date}));
+  server.Serve("/undated.txt", HttpReply(200, Posting("undated")));
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* stamp;
+    bool fetched;
+  } cases[] = {
+      {"no stamp", "dated.txt", "", true},
+      {"stamp earlier", "dated.txt", "Tue, 29 Jun 1999 12:34:55 GMT", true},
+      {"stamp equal", "dated.txt", "Tue, 29 Jun 1999 12:34:56 GMT", false},
+      {"stamp later", "dated.txt", "Wed, 30 Jun 1999 00:00:00 GMT", false},
+      {"no Last-Modified, no stamp", "undated.txt", "", true},
+      {"no Last-Modified, a stamp", "undated.txt", "Wed, 30 Jun 1999 00:00:00 GMT", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckEntry row = Row(c.path);
+    row.lastModified = c.stamp;
+    ASSERT_TRUE(Check({row}));
+    EXPECT_EQ(results.size(), c.fetched ? 1u : 0u);
+  }
+}
+
+TEST_F(SiteCheckTest, ProxyIsDecidedAfreshForEveryRow) {
+  LoopbackHttpServer proxy(0);
+  const std::string origin = "http://" + server.host();
+  proxy.Serve(origin + "/a.txt", HttpReply(200, Posting("via proxy")));
+  server.Serve("/a.txt", HttpReply(200, Posting("direct")));
+  Options.useProxy = 1;
+  Options.proxyAddress = proxy.host();
+  Options.proxyPort = std::to_string(proxy.port());
+
+  ASSERT_TRUE(Check({Row("a.txt"), Row("a.txt", 1), Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{"via proxy"});
+  EXPECT_EQ(SubjectsOf(1), Subjects{"direct"});
+  EXPECT_EQ(SubjectsOf(2), Subjects{"via proxy"});
+  EXPECT_EQ(proxy.Hits(origin + "/a.txt"), 2);
+  EXPECT_EQ(server.Hits("/a.txt"), 1);
+
+  Options.useProxy = 0;
+  ASSERT_TRUE(Check({Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{"direct"});
+}
+
+TEST_F(SiteCheckTest, PostingsArriveThroughRealProxy) {
+  server.Serve("/a.txt", HttpReply(200, kThreePostings));
+  test::TinyproxyProcess proxy;
+  Options.useProxy = 1;
+  Options.proxyAddress = proxy.host();
+  Options.proxyPort = std::to_string(proxy.port());
+  ASSERT_TRUE(Check({Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0), (Subjects{"first", "second", "third"}));
+  EXPECT_EQ(server.Hits("/a.txt"), 1);
+}
+
+TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
+  server.Serve("/a.txt", HttpReply(200, Posting("a")));
+  struct Case {
+    const char* name;
+    std::string address;
+    const char* proxyPort;
+    const char* context;
+  } cases[] = {
+      {"proxy port no number", server.host() + "/a.txt", "eighty",
+       "インターネットに接続できません。"},
+      {"empty host", "/a.txt", "", "インターネットのセッションスタートに失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorContext.clear();
+    Options.useProxy = 1;
+    Options.proxyAddress = "proxy.example";
+    Options.proxyPort = c.proxyPort;
+    CheckEntry row;
+    row.address = c.address;
+    const AppError error = ErrorOf([&] { Check({Row("a.txt", 1), row, Row("a.txt", 1)}); });
+    EXPECT_EQ(error.number, kErrApplication);
+    EXPECT_EQ(ErrorContext, c.context);
+    EXPECT_EQ(results.size(), 1u) << "records made before the error stay";
+  }
+}
+
+TEST_F(SiteCheckTest, OversizedDocumentRaisesOverflow) {
+  server.Serve("/big.txt", HttpReply(200, std::string(32704, 'x')));
+  EXPECT_EQ(ErrorOf([&] { Check({Row("big.txt")}); }).number, kErrOverflow);
+}
+
+TEST_F(SiteCheckTest, DisabledPluginSiteIsSkipped) {
+  InstallPlugin(TDW_BROKEN_PLUGIN, "Disabled");  // its LoadEnabled answers false
+  server.Serve("/p.txt", HttpReply(200, "2026/12/20 09:30:00\tnever read\r\n"));
+  server.Serve("/a.txt", HttpReply(200, Posting("a")));
+  CheckEntry pluginRow = Row("p.txt");
+  pluginRow.pluginName = "Disabled";
+
+  ASSERT_TRUE(Check({pluginRow, Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{});
+  EXPECT_EQ(SubjectsOf(1), Subjects{"a"});
+  EXPECT_EQ(server.Hits("/p.txt"), 0);
+}
+
+TEST_F(SiteCheckTest, PluginSiteRecordsComeFromThePlugin) {
+  InstallPlugin(TDW_EXAMPLE_PLUGIN, "PlainList");
+  server.Serve("/list.txt",
+               HttpReply(200, "2026/12/20 09:30:00\tWinter timetable\thttp://news.example/w\r\n",
+                         {"Last-Modified: Tue, 29 Jun 1999 12:34:56 GMT"}));
+  server.Serve("/a.txt", HttpReply(200, Posting("a")));
+  CheckEntry pluginRow = Row("list.txt");
+  pluginRow.pluginName = "PlainList";
+
+  ASSERT_TRUE(Check({pluginRow, Row("a.txt")}));
+  ASSERT_EQ(SubjectsOf(0), Subjects{"Winter timetable"});
+  const PopupInfo& record = results[0];
+  EXPECT_EQ(record.Version, "PlainList 1.0");
+  EXPECT_EQ(record.AdminEMail, "");
+  EXPECT_EQ(record.UpdateCount, "");
+  EXPECT_EQ(record.SendURL, "http://news.example/w");
+  EXPECT_EQ(record.Kind, kKindSendURL);
+  EXPECT_EQ(SubjectsOf(1), Subjects{"a"});
+}
+
+}  // namespace
+}  // namespace tdw

@@ -1,0 +1,56 @@
+#include "client/site_list_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/cp932.h"
+
+namespace tdw {
+namespace {
+
+const std::string kBlankDate(10, ' ');
+
+TEST(SiteListLine, FieldsAreFittedToTheirColumns) {
+  struct Case {
+    const char* name;
+    std::string siteName, address, date;
+    int16_t excluded;
+    std::string expected;
+  } cases[] = {
+      {"full-width name of 20 bytes, no posting yet", "たいどうぇるさぽーと",
+       "support.tidewell.example/popup/tdwinfo.txt", "", 0,
+       "たいどうぇるさぽーと support.tidewell " + kBlankDate + " ○"},
+      {"short fields are padded with blanks", "abc", "a.example/", "2024/01/02", 0,
+       "abc                  a.example/       2024/01/02 ○"},
+      {"21-byte name keeps 9 full-width and 2 half-width characters", "あいうえおかきくけxyz", "h/",
+       "2024/01/02", 0, "あいうえおかきくけxy h/               2024/01/02 ○"},
+      {"11 full-width characters keep 10", "あいうえおかきくけこさ", "h/", "", 0,
+       "あいうえおかきくけこ h/               " + kBlankDate + " ○"},
+      {"a double-byte character on byte 20 leaves a 19-byte name", "abcdefghijklmnopqrsあ", "h/",
+       "", 0, "abcdefghijklmnopqrs h/               " + kBlankDate + " ○"},
+      {"a double-byte character on byte 16 of the address", "n", "abcdefghijklmnoあ", "", 0,
+       "n                    abcdefghijklmno " + kBlankDate + " ○"},
+      {"excluded site shows a cross and keeps its date", "n", "h/", "1999/06/29", 1,
+       "n                    h/               1999/06/29 ×"},
+      {"any other flag shows no mark", "n", "h/", "1999/06/29", 2,
+       "n                    h/               1999/06/29 "},
+      {"the date is shown unchanged", "n", "h/", "yesterday", 0,
+       "n                    h/               yesterday ○"},
+      {"half-width katakana take one byte each", "ｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄ", "h/", "", 0,
+       "ｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲ h/               " + kBlankDate + " ○"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SiteListLine(c.siteName, c.address, c.date, c.excluded), c.expected);
+  }
+}
+
+TEST(SiteListLine, IsFiftyOneBytesWhenNoCharacterStraddlesAFieldEnd) {
+  EXPECT_EQ(Cp932Length(SiteListLine("たいどうぇるさぽーと", "support.tidewell.example/", "", 0)),
+            51u);
+  EXPECT_EQ(Cp932Length(SiteListLine("", "", "2024/01/02", 1)), 51u);
+}
+
+}  // namespace
+}  // namespace tdw
