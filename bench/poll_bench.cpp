@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "client/poll_scheduler.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/platform.h"
 #include "net/curl_easy.h"
-#include "client/poll_scheduler.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "client/site_check.h"
 #include "core/globals.h"
 #include "core/platform.h"
 #include "net/curl_easy.h"
-#include "client/site_check.h"
 #include "support/fake_platform.h"
 #include "support/loopback_http_server.h"
 

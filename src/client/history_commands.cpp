@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "client/site_list_line.h"
 #include "core/globals.h"
 #include "core/platform.h"
 #include "core/utf8.h"
-#include "client/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <fstream>
 
+#include "client/site_files.h"
+#include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
@@ -12,8 +14,6 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "plugins/plugin_object.h"
-#include "client/site_files.h"
-#include "client/site_list_line.h"
 #include "storage/site_store.h"
 
 namespace tdw {

@@ -1,10 +1,10 @@
 #include "client/poll_scheduler.h"
 
+#include "client/reception.h"
+#include "client/site_check.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
-#include "client/reception.h"
-#include "client/site_check.h"
 
 namespace tdw {
 

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "client/site_list_line.h"
+#include "client/site_rename.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/utf8.h"
-#include "client/site_list_line.h"
-#include "client/site_rename.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "core/records.h"
 #include "client/site_check.h"
+#include "core/records.h"
 
 namespace tdw {
 

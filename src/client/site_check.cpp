@@ -8,10 +8,10 @@
 #include "core/globals.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "formats/popup_info_parser.h"
 #include "net/inet_client.h"
 #include "plugins/plugin_object.h"
 #include "plugins/plugin_row.h"
-#include "formats/popup_info_parser.h"
 
 namespace tdw {
 namespace {

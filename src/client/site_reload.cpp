@@ -1,11 +1,11 @@
 #include "client/site_commands.h"
 
-#include "core/globals.h"
-#include "core/messages.h"
-#include "core/platform.h"
 #include "client/poll_scheduler.h"
 #include "client/reception.h"
 #include "client/site_check.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/platform.h"
 
 namespace tdw {
 

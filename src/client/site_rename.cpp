@@ -1,9 +1,9 @@
 #include "client/site_rename.h"
 
+#include "client/site_files.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/text.h"
-#include "client/site_files.h"
 #include "storage/store_file.h"
 
 namespace tdw {

@@ -9,8 +9,8 @@
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/records.h"
-#include "net/inet_client.h"
 #include "formats/popup_info_parser.h"
+#include "net/inet_client.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {

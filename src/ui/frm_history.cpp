@@ -13,11 +13,11 @@
 #include <memory>
 #include <numeric>
 
+#include "client/history_commands.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "client/history_commands.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"

@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "client/site_commands.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
-#include "client/site_commands.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"

@@ -16,10 +16,10 @@
 
 #include <cstdlib>
 
-#include "core/globals.h"
-#include "core/messages.h"
 #include "client/poll_scheduler.h"
 #include "client/site_commands.h"
+#include "core/globals.h"
+#include "core/messages.h"
 #include "storage/option_store.h"
 #include "ui/controls.h"
 #include "ui/frm_about.h"

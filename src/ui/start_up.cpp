@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "client/plugin_discovery.h"
+#include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/build_settings.h"
 #include "core/globals.h"
@@ -12,8 +14,6 @@
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/utf8.h"
-#include "client/plugin_discovery.h"
-#include "client/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"

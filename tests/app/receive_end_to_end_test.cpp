@@ -10,10 +10,10 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "client/site_list_line.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
-#include "client/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"

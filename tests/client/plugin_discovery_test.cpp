@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "client/history_commands.h"
+#include "client/reception.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
-#include "client/history_commands.h"
-#include "client/reception.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
 

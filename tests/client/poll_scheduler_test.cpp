@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
+#include "client/site_commands.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "reception_fixture.h"
-#include "client/site_commands.h"
 #include "support/loopback_http_server.h"
 
 namespace tdw {

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "core/globals.h"
-#include "core/paths.h"
 #include "client/reception.h"
 #include "client/site_list_line.h"
+#include "core/globals.h"
+#include "core/paths.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/records.h"
 #include "client/site_check.h"
+#include "core/records.h"
 #include "support/app_state_test.h"
 
 namespace tdw::test {

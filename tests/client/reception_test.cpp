@@ -5,10 +5,10 @@
 
 #include <cerrno>
 
+#include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "reception_fixture.h"
-#include "client/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "client/history_commands.h"
 #include "core/globals.h"
 #include "core/paths.h"
-#include "client/history_commands.h"
 #include "sites_fixture.h"
 #include "storage/message_store.h"
 #include "storage/site_store.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "client/history_commands.h"
 #include "core/globals.h"
 #include "core/paths.h"
-#include "client/history_commands.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
 #include "storage/store_file.h"

@@ -3,12 +3,12 @@
 #include <functional>
 #include <string>
 
-#include "core/cp932.h"
-#include "core/globals.h"
-#include "core/records.h"
 #include "client/history_commands.h"
 #include "client/poll_scheduler.h"
 #include "client/site_commands.h"
+#include "core/cp932.h"
+#include "core/globals.h"
+#include "core/records.h"
 #include "sites_fixture.h"
 #include "support/loopback_http_server.h"
 

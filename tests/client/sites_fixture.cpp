@@ -1,8 +1,8 @@
 #include "sites_fixture.h"
 
+#include "client/site_list_line.h"
 #include "core/globals.h"
 #include "core/platform.h"
-#include "client/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "client/history_commands.h"
 #include "core/app_error.h"
 #include "core/globals.h"
-#include "client/history_commands.h"
 #include "sites_fixture.h"
 #include "storage/message_store.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "client/site_list_line.h"
 #include "core/globals.h"
 #include "core/platform.h"
-#include "client/site_list_line.h"
 #include "screenshot_site_windows.h"
 #include "ui/frm_about.h"
 #include "ui/frm_option.h"

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include "client/plugin_discovery.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
-#include "qt_app_test.h"
-#include "client/plugin_discovery.h"
 #include "plugins/plugin_object.h"
+#include "qt_app_test.h"
 #include "sites_fixture.h"
 #include "storage/option_store.h"
 #include "ui/frm_site_list.h"

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "qt_app_test.h"
-#include "client/site_list_line.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"
