@@ -8,7 +8,6 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "core/utf8.h"
 #include "storage/message_store.h"
 #include "storage/site_store.h"
 
@@ -66,7 +65,7 @@ void Save(SiteForm& form, int32_t site) {
     entry.name = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     TakeFields(entry, form);
     WriteSite(entry, site);
-    CreateMissingMessageFiles(site);
+    EnsureMessageFiles(site);
     return;
   }
   // A stored name that only loses blanks or characters a file name cannot hold is a rename all
@@ -103,8 +102,7 @@ bool SaveSiteEntry(SiteForm& form, int32_t site) {
 bool RebuildSiteLine(int32_t site) {
   return RunUserCommand([&] {
     const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-    const std::string date(Utf8Left(LastUpdateDate(site), 10));
-    const std::string line = SiteListLine(entry.name, entry.address, date, entry.excluded);
+    const std::string line = SiteListLine(entry, LastUpdateDate(site));
     Platform& platform = CurrentPlatform();
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);

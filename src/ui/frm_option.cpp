@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -175,7 +176,7 @@ bool frmOption::ValidateOptions() {
 
 bool frmOption::SaveOptions() {
   try {
-    ErrorContext = "オプションデータの入出力時に異常が発生しました。";
+    const ErrorStep step(kOptionDataErrorText);
     Options.startMinimized = Flag(chkStartMinimize);
     Options.useProxy = Flag(chkUseProxy);
     Options.useWav = Flag(chkUseWav);
@@ -186,7 +187,6 @@ bool frmOption::SaveOptions() {
     CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
     CurrentPlatform().ResetPollTicks();
     WriteOptions(Options);
-    ErrorContext.clear();
     return true;
   } catch (...) {
     ShowError();

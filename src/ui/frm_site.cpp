@@ -1,6 +1,5 @@
 #include "ui/frm_site.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +7,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "client/other_windows.h"
 #include "client/site_commands.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -15,6 +15,7 @@
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/program_icon.h"
+#include "ui/qt_platform.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
 #include "ui/window_fonts.h"
@@ -22,9 +23,6 @@
 namespace tdw {
 
 namespace {
-
-constexpr const char* kCloseWindowsToAdd =
-    "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?";
 
 QPointer<frmSite> openDialog;
 
@@ -46,20 +44,6 @@ void SetBackground(QLineEdit* box, const QColor& colour) {
   QPalette palette = box->palette();
   palette.setColor(QPalette::Base, colour);
   box->setPalette(palette);
-}
-
-// The program's windows that adding a site closes: all but the site list, the options dialog
-// and the asking dialog itself.
-QList<QWidget*> WindowsToClose(const QWidget* asking) {
-  QList<QWidget*> windows;
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    const QString name = window->objectName();
-    if (window == asking || !window->isVisible() || !name.startsWith(QLatin1String("frm")))
-      continue;
-    if (name == QLatin1String("frmSiteList") || name == QLatin1String("frmOption")) continue;
-    windows.push_back(window);
-  }
-  return windows;
 }
 
 frmSite* NewDialog(QWidget* siteList, int32_t site, const char* title) {
@@ -164,12 +148,12 @@ bool frmSite::ValidateSite() {
   return false;
 }
 
+// Every other window closes but the dialog itself, which goes on adding the site.
 bool frmSite::CloseOtherWindowsToAdd() {
-  const QList<QWidget*> windows = WindowsToClose(this);
-  if (windows.isEmpty()) return true;
-  if (ShowMessage(kCloseWindowsToAdd, kStyleYesNoCancel) != kAnswerYes) return false;
-  for (QWidget* window : WindowsToClose(this)) window->close();
-  return true;
+  return AgreeToCloseWindows(kCloseWindowsToAdd, static_cast<int32_t>(OtherWindows(this).size()),
+                             [this] {
+                               for (QWidget* window : OtherWindows(this)) window->close();
+                             });
 }
 
 bool frmSite::SaveSite() {
