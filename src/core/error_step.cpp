@@ -12,8 +12,7 @@ int openSteps = 0;
 }  // namespace
 
 ErrorStep::ErrorStep(std::string text)
-    : outer_(std::exchange(ErrorContext, std::move(text))),
-      unwinding_(std::uncaught_exceptions()) {
+    : outer_(std::exchange(ErrorContext, std::move(text))), unwinding_(std::uncaught_exceptions()) {
   ++openSteps;
 }
 

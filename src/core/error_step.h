@@ -25,8 +25,8 @@ class ErrorStep {
   int unwinding_;      // exceptions already in flight when the step began
 };
 
-// Keeps ErrorContext as it was: whatever runs while the saver lives, its text comes back at the end.
-// For work done while a failure is being handled, whose text must still be shown.
+// Keeps ErrorContext as it was: whatever runs while the saver lives, its text comes back at the
+// end. For work done while a failure is being handled, whose text must still be shown.
 class ErrorContextSaver {
  public:
   ErrorContextSaver();
