@@ -50,7 +50,7 @@ std::string SiteNameFor(const std::string& offered) {
 }  // namespace
 
 std::string PluginMarkerPath(const std::string& pluginName) {
-  return DataDir + "Plugin/" + pluginName + ".CHK";
+  return DataDir + kPluginMarkerFolder + "/" + pluginName + ".CHK";
 }
 
 void DiscoverPlugins() {

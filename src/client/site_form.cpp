@@ -16,7 +16,6 @@ namespace tdw {
 namespace {
 
 constexpr const char* kInvalidNameText = "サイト名には \\/:,;*?\"<>| の文字は使用できません。";
-constexpr const char* kNoAddressText = "値が入力されていません。";
 constexpr const char* kDuplicateAddressText = "既に同じURLのサイトが登録されています。";
 
 SiteFormField Refuse(const char* text, SiteFormField field) {
@@ -85,7 +84,7 @@ void Save(SiteForm& form, int32_t site) {
 
 SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
   if (!IsValidFileName(form.name)) return Refuse(kInvalidNameText, SiteFormField::kName);
-  if (form.address.empty()) return Refuse(kNoAddressText, SiteFormField::kAddress);
+  if (form.address.empty()) return Refuse(kNoValueText, SiteFormField::kAddress);
   if (AddressTaken(form.address, site)) {
     return Refuse(kDuplicateAddressText, SiteFormField::kAddress);
   }

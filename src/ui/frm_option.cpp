@@ -149,8 +149,9 @@ void frmOption::FillFirstRun() {
   SetBoxEnabled(txtProxyAddress, false);
   SetBoxEnabled(txtProxyPort, false);
   chkUseWav->setChecked(true);
-  txtWavFile->setText(Q(FirstRunOptions().wavFile));
-  txtReloadTime->setText(QStringLiteral("10"));
+  const OptionSet offered = FirstRunOptions();
+  txtWavFile->setText(Q(offered.wavFile));
+  txtReloadTime->setText(Q(offered.reloadTime));
   cmdCancel->hide();
 }
 

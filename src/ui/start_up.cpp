@@ -52,7 +52,7 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
     DataDir = DataDirFor(programDir);
     PluginDir = PluginDirFor(CommonFilesDir());
     MakeFolder(DataDir);
-    MakeFolder(JoinPath({DataDir, "Plugin"}));
+    MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     LoadOptions();
