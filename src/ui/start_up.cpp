@@ -1,7 +1,5 @@
 #include "ui/start_up.h"
 
-#include <QCheckBox>
-
 #include <cstdint>
 #include <filesystem>
 
@@ -68,7 +66,7 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
     frmSiteList& window = platform.SiteList();
     LoadSites();
     DiscoverPlugins();
-    window.chkPopupDialog->setChecked(Options.popupDialog == 1);
+    window.SetPopupOption(Options.popupDialog == 1);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
     if (Options.startMinimized != 1) window.show();
     window.update();
