@@ -14,6 +14,7 @@
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -93,13 +94,13 @@ bool StorePosting(int32_t site, const PopupInfo& record) {
   if (latest.posting && IsOldOrDuplicate(*latest.posting, record)) return false;
   WriteMessage(record, latest.writeNumber, site);
 
-  const std::optional<MessageFiles> oldFiles = RenameToAnnounced(site, record.SiteName);
+  const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
   if (!record.UpdateURL.empty() && record.UpdateURL != Site(site).address) {
     FollowAnnouncedAddress(site, record.UpdateURL);
   }
   WriteSite(Site(site), site);
   RefreshSiteLine(site, record.UpdateDateTime);
-  if (oldFiles) DeleteRenamedFiles(*oldFiles);
+  if (renamed) DeleteRenamedFiles(*renamed);
   return true;
 }
 
@@ -107,6 +108,7 @@ bool ReceiveResults(const CheckList& list, const ResultList& results, int16_t au
   // The check's network waits let other commands run; a failure text one of them left behind
   // names nothing reception does.
   ErrorContext.clear();
+  const StoreSession session;
   bool shown = false;
   bool announced = false;
   for (size_t row = 0; row + 1 < list.size(); ++row) {

@@ -1,16 +1,107 @@
 #include "client/site_files.h"
 
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/records.h"
+#include "core/text.h"
 #include "storage/message_store.h"
+#include "storage/record_fields.h"
 #include "storage/record_store.h"
+#include "storage/site_store.h"
+#include "storage/store_file.h"
 
 namespace tdw {
 
 namespace {
 
+constexpr std::string_view kRecordPrefix = "MSG";
+constexpr std::string_view kRecordExtension = ".NEW";
+
 bool HeaderExists(const std::string& siteName) {
   return FileExists(DataDir + MessageFilesFor(siteName).header);
+}
+
+std::string RecordPath(const std::string& newName) {
+  return DataDir + std::string(kRecordPrefix) + newName + std::string(kRecordExtension);
+}
+
+// The new name a record's file name stands for; nullopt for any other file.
+std::optional<std::string> NewNameOf(std::string_view fileName) {
+  if (!fileName.starts_with(kRecordPrefix) || !fileName.ends_with(kRecordExtension) ||
+      fileName.size() < kRecordPrefix.size() + kRecordExtension.size()) {
+    return std::nullopt;
+  }
+  fileName.remove_prefix(kRecordPrefix.size());
+  fileName.remove_suffix(kRecordExtension.size());
+  return std::string(fileName);
+}
+
+// The names of the sites the site store holds.
+std::set<std::string> StoredSiteNames() {
+  std::set<std::string> names;
+  for (int32_t k = 0;; ++k) {
+    SiteEntry entry;
+    const int16_t result = ReadSite(entry, k);
+    if (result == -2) return names;
+    if (result == 0) names.insert(entry.name);
+  }
+}
+
+// Gives the site named `from` the name `to` in the site store.
+void RenameStoredSite(const std::string& from, const std::string& to) {
+  for (int32_t k = 0;; ++k) {
+    SiteEntry entry;
+    const int16_t result = ReadSite(entry, k);
+    if (result == -2) return;
+    if (result == 0 && entry.name == from) {
+      entry.name = to;
+      WriteSite(entry, k);
+      return;
+    }
+  }
+}
+
+bool FilesWhole(const std::string& siteName) {
+  const MessageFiles files = MessageFilesFor(siteName);
+  return FileExists(DataDir + files.header) && FileExists(DataDir + files.archive);
+}
+
+void SettleRecord(const std::string& recordName) {
+  const std::optional<std::string> newName = NewNameOf(recordName);
+  if (!newName) return;
+  const std::string path = DataDir + recordName;
+  std::string bytes;
+  {
+    ErrorStep step(path + kTextCannotOpen);
+    StoreFile file(path, OpenMode::kRead);
+    step.Then(path + kTextAccessError);
+    bytes = file.Read(0, static_cast<size_t>(file.Size()));
+    step.Then(path + kTextCannotClose);
+    file.Close();
+  }
+  const std::vector<std::string> fields = SplitFields(bytes);
+  if (fields.size() == 2 && fields[1] == *newName) {
+    const std::string& fromName = fields[0];
+    std::set<std::string> borne = StoredSiteNames();
+    if (!fromName.empty() && borne.count(fromName) != 0 && borne.count(*newName) == 0 &&
+        FilesWhole(*newName)) {
+      RenameStoredSite(fromName, *newName);
+      borne = StoredSiteNames();
+    }
+    if (!fromName.empty() && borne.count(fromName) == 0) DeleteSiteFiles(fromName);
+    if (borne.count(*newName) == 0) DeleteSiteFiles(*newName);
+  } else {
+    // Cut short while it was written: no file had been made yet but, perhaps, a temporary copy.
+    DeleteSiteFiles(*newName);
+  }
+  const ErrorStep step(path + kTextCannotDelete);
+  DeleteStoreFile(path);
 }
 
 }  // namespace
@@ -33,6 +124,57 @@ void EnsureMessageFiles(int32_t site) {
   if (FileExists(DataDir + files.header) && FileExists(DataDir + files.archive)) return;
   CreateStoreFile(files.archive);
   CreateStoreFile(files.header);
+}
+
+void RecordNewSiteFiles(const std::string& newName, const std::string& fromName) {
+  const std::string path = RecordPath(newName);
+  try {
+    StoreFile file(path, OpenMode::kCreate);
+    file.Write(0, JoinFields({fromName, newName}));
+    file.Sync();
+    file.Close();
+    SyncFolder(DataDir);
+  } catch (...) {
+    const ErrorContextSaver saver;
+    try {
+      if (FileExists(path)) DeleteStoreFile(path);
+    } catch (...) {
+      // Left for the next start, which removes a record whose files were never made.
+    }
+    throw;
+  }
+}
+
+void ForgetNewSiteFiles(const std::string& newName) {
+  const std::string path = RecordPath(newName);
+  const ErrorStep step(path + kTextCannotDelete);
+  if (FileExists(path)) DeleteStoreFile(path);
+}
+
+void DiscardNewSiteFiles(const std::string& newName) {
+  DeleteSiteFiles(newName);
+  ForgetNewSiteFiles(newName);
+}
+
+void SettleNewSiteFiles() {
+  for (const std::string& name : FolderFileNames(DataDir)) {
+    if (NewNameOf(name)) SettleRecord(name);
+  }
+}
+
+void DeleteSiteFiles(const std::string& siteName) {
+  const MessageFiles files = MessageFilesFor(siteName);
+  for (const std::string& file : {files.header, files.archive}) {
+    for (const std::string& path : {DataDir + file, TemporaryFileFor(DataDir + file)}) {
+      if (!FileExists(path)) continue;
+      const ErrorStep step(path + kTextCannotDelete);
+      if (path == DataDir + file) {
+        DeleteStoreFileNamed(file);
+      } else {
+        DeleteStoreFile(path);
+      }
+    }
+  }
 }
 
 }  // namespace tdw

@@ -1,5 +1,6 @@
-// A site's two message files as start-up, the site dialog and plugin registration handle them:
-// made when missing, and the free names a new or renamed site can take.
+// A site's two message files as start-up, the site dialog, reception and plugin registration
+// handle them: made when missing, the free names a new or renamed site can take, and the record
+// that keeps a crash from leaving new files behind that no site owns.
 #pragma once
 
 #include <cstdint>
@@ -18,5 +19,26 @@ std::string FreeTemporarySiteName();
 // file holds no history the other could be read with. The archive comes first, so that a failure
 // never leaves a header, which would make the name look taken, without its archive.
 void EnsureMessageFiles(int32_t site);
+
+// New message files — a new site's, or the copies a rename makes — belong to no site until the
+// site store names them. From before the first of them is made until then, "MSG" + name + ".NEW"
+// says whose files they are to become (`fromName`: the renamed site's old name, "" for a new site),
+// so that a start after a crash settles them (SettleNewSiteFiles). The record is written and
+// synced before RecordNewSiteFiles returns; the caller's step names its failure.
+void RecordNewSiteFiles(const std::string& newName, const std::string& fromName);
+// The site store names the new files now: the record goes.
+void ForgetNewSiteFiles(const std::string& newName);
+// The new files are not wanted after all: they go (whatever of them was made), and the record.
+void DiscardNewSiteFiles(const std::string& newName);
+
+// For every record left in DataDir: when the old name is still a site's, no site bears the new
+// name and both new files are whole, the rename is finished (that site takes the new name); then
+// the files of whichever name no site bears are removed, with the record. A record cut short
+// while it was written is removed alone. Reads and writes the site store, which must exist.
+void SettleNewSiteFiles();
+
+// Deletes whatever DataDir holds of the message files of the name (temporary copies and journal
+// included).
+void DeleteSiteFiles(const std::string& siteName);
 
 }  // namespace tdw

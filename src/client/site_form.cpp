@@ -4,11 +4,13 @@
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
 #include "core/cp932.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "storage/message_store.h"
+#include "storage/record_store.h"
 #include "storage/site_store.h"
 
 namespace tdw {
@@ -41,19 +43,49 @@ void TakeFields(SiteEntry& entry, const SiteForm& form) {
 }
 
 // Writes the entry under `newName`, its history files copied there first; the old files go only
-// once the copies and the record are written, so a failure never leaves the site without them.
+// once the copies and the record are written, so a failure never leaves the site without them,
+// and a record that cannot be written takes the copies back.
 void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
                     const std::string& newName) {
   const std::string oldName = entry.name;
-  const MessageFiles oldFiles = CopyHistoryToName(site, newName, CopyNames::kFullPaths);
+  const HistoryMove move = CopyHistoryToName(site, newName, CopyNames::kFullPaths);
   try {
     TakeFields(entry, form);
     WriteSite(entry, site);
   } catch (...) {
-    entry.name = oldName;  // the site's files are still the old ones
+    const ErrorContextSaver saver;
+    try {
+      UndoHistoryCopy(site, move, oldName);
+    } catch (...) {
+      // The next start removes the copies no site bears.
+    }
     throw;
   }
-  DeleteRenamedFiles(oldFiles);
+  DeleteRenamedFiles(move);
+}
+
+// A new site: its message files first, recorded as new, then its record, which makes them the
+// site's. A failure on the way takes everything back; a crash leaves files that the next start
+// removes, since no site bears their name.
+void AddSite(SiteEntry& entry, int32_t site) {
+  const std::string name = entry.name;
+  {
+    const ErrorStep step(DataDir + MessageFilesFor(name).archive + kTextAccessError);
+    RecordNewSiteFiles(name, "");
+  }
+  try {
+    EnsureMessageFiles(site);
+    WriteSite(entry, site);
+  } catch (...) {
+    const ErrorContextSaver saver;
+    try {
+      DiscardNewSiteFiles(name);
+    } catch (...) {
+      // The next start removes them.
+    }
+    throw;
+  }
+  ForgetNewSiteFiles(name);
 }
 
 void Save(SiteForm& form, int32_t site) {
@@ -63,8 +95,7 @@ void Save(SiteForm& form, int32_t site) {
   if (form.addMode) {
     entry.name = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     TakeFields(entry, form);
-    WriteSite(entry, site);
-    EnsureMessageFiles(site);
+    AddSite(entry, site);
     return;
   }
   // A stored name that only loses blanks or characters a file name cannot hold is a rename all
@@ -93,9 +124,12 @@ SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
 
 bool SaveSiteEntry(SiteForm& form, int32_t site) {
   if (site < 0) return false;
-  if (static_cast<int32_t>(SiteTable.size()) <= site)
-    SiteTable.resize(static_cast<size_t>(site) + 1);
-  return RunUserCommand([&] { Save(form, site); });
+  const size_t rows = SiteTable.size();
+  if (static_cast<int32_t>(rows) <= site) SiteTable.resize(static_cast<size_t>(site) + 1);
+  const bool saved = RunUserCommand([&] { Save(form, site); });
+  // A site that could not be added must not be polled as a row without a line.
+  if (!saved && form.addMode && rows < SiteTable.size()) SiteTable.resize(rows);
+  return saved;
 }
 
 bool RebuildSiteLine(int32_t site) {

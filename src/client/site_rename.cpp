@@ -23,21 +23,25 @@ std::string FileSafeName(const std::string& name) {
   return result;
 }
 
-void CopyMessageFile(const std::string& from, const std::string& to, CopyNames names) {
+std::string CopyText(const std::string& from, const std::string& to, CopyNames names) {
   const std::string prefix = names == CopyNames::kFullPaths ? DataDir : "";
-  const ErrorStep step(prefix + from + "->" + prefix + to + kTextCopyFailed);
-  CopyStoreFile(DataDir + from, DataDir + to);
+  return prefix + from + "->" + prefix + to + kTextCopyFailed;
+}
+
+void CopyMessageFile(const std::string& from, const std::string& to, CopyNames names) {
+  const ErrorStep step(CopyText(from, to, names));
+  CopyStoreFileNamed(from, to);
 }
 
 void DeleteMessageFile(const std::string& name) {
   const ErrorStep step(DataDir + name + kTextCannotDelete);
-  DeleteStoreFile(DataDir + name);
+  DeleteStoreFileNamed(name);
 }
 
 }  // namespace
 
-std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& announced) {
-  SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+std::optional<HistoryMove> RenameToAnnounced(int32_t site, const std::string& announced) {
+  const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   const std::string wanted = FileSafeName(announced);
   // A name made only of characters a file name cannot hold would leave the site nameless.
   if (wanted.empty() || wanted == FileSafeName(entry.name)) return std::nullopt;
@@ -45,29 +49,40 @@ std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& a
   return CopyHistoryToName(site, FreeSiteName(wanted), CopyNames::kFileNames);
 }
 
-MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
+HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-  MessageFiles old = MessageFilesFor(entry.name);
+  HistoryMove move{MessageFilesFor(entry.name), newName};
   const MessageFiles renamed = MessageFilesFor(newName);
-  CopyMessageFile(old.header, renamed.header, names);
+  {
+    // Without its record no copy is made: it fails as the first copy would.
+    const ErrorStep step(CopyText(move.old.header, renamed.header, names));
+    RecordNewSiteFiles(newName, entry.name);
+  }
   try {
-    CopyMessageFile(old.archive, renamed.archive, names);
+    CopyMessageFile(move.old.header, renamed.header, names);
+    CopyMessageFile(move.old.archive, renamed.archive, names);
   } catch (...) {
-    // A lone header copy would make the name look taken to the next rename.
+    const ErrorContextSaver saver;
     try {
-      DeleteStoreFile(DataDir + renamed.header);
+      DiscardNewSiteFiles(newName);
     } catch (...) {
-      // The copy's failure is the one to report.
+      // The copy's failure is the one to report; the next start removes what is left.
     }
     throw;
   }
   entry.name = newName;
-  return old;
+  return move;
 }
 
-void DeleteRenamedFiles(const MessageFiles& old) {
-  DeleteMessageFile(old.header);
-  DeleteMessageFile(old.archive);
+void DeleteRenamedFiles(const HistoryMove& move) {
+  DeleteMessageFile(move.old.header);
+  DeleteMessageFile(move.old.archive);
+  ForgetNewSiteFiles(move.newName);
+}
+
+void UndoHistoryCopy(int32_t site, const HistoryMove& move, const std::string& oldName) {
+  SiteTable.at(static_cast<size_t>(site)).name = oldName;
+  DiscardNewSiteFiles(move.newName);
 }
 
 }  // namespace tdw

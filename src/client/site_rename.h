@@ -1,6 +1,8 @@
-// Renaming a site to the name its popup information announces. A site's message files are named
-// after it, so a rename copies them to the new name first and deletes the old ones only once the
-// site entry has been written under the new name; a failure never leaves a site without history.
+// Renaming a site: to the name its popup information announces, or to the one typed in the site
+// dialog. A site's message files are named after it, so a rename copies them to the new name
+// first and deletes the old ones only once the site entry has been written under the new name; a
+// failure never leaves a site without history, and a crash at any point leaves no stray copy: the
+// copies are recorded as new files (site_files.h) until the old files are gone.
 #pragma once
 
 #include <cstdint>
@@ -15,19 +17,29 @@ namespace tdw {
 // dialog their full paths.
 enum class CopyNames { kFileNames, kFullPaths };
 
-// Copies site `site`'s message files to those of `newName` and renames the site in SiteTable;
-// returns the old files for DeleteRenamedFiles. When a copy fails the site keeps its name and
-// files, the partial copy is removed and the error is raised.
-MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names);
+// A rename under way: the files the site leaves and the name it has taken.
+struct HistoryMove {
+  MessageFiles old;
+  std::string newName;
+};
+
+// Copies site `site`'s message files to those of `newName` and renames the site in SiteTable.
+// When a copy fails the site keeps its name and files, the copies made so far are removed and the
+// error is raised.
+HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names);
 
 // When `announced` names the site differently, copies its message files to the new name and
-// renames the site in SiteTable; returns the old files for DeleteRenamedFiles. The new name is the
-// announced one without the characters a file name cannot hold, with " #" and the lowest free
-// number appended when DataDir already holds a header file of that name. When a copy fails the site
-// keeps its name and files, the partial copy is removed and the error is raised.
-std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& announced);
+// renames the site in SiteTable. The new name is the announced one without the characters a file
+// name cannot hold, with " #" and the lowest free number appended when DataDir already holds a
+// header file of that name. When a copy fails the site keeps its name and files, the partial copy
+// is removed and the error is raised.
+std::optional<HistoryMove> RenameToAnnounced(int32_t site, const std::string& announced);
 
-// Deletes the old message files of a rename.
-void DeleteRenamedFiles(const MessageFiles& old);
+// Ends a rename once the site entry is stored under the new name: the old message files go.
+void DeleteRenamedFiles(const HistoryMove& move);
+
+// Takes a rename back when the site entry could not be stored under the new name: the site in
+// SiteTable gets `oldName` again and the copies go.
+void UndoHistoryCopy(int32_t site, const HistoryMove& move, const std::string& oldName);
 
 }  // namespace tdw

@@ -13,6 +13,8 @@
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "storage/store_repair.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -51,6 +53,23 @@ bool SiteHeaderHoldsWholeEntries() {
 
 }  // namespace
 
+void RepairDataFolder() {
+  const StoreSession session;
+  for (const StoreNames& store : StoresInDataDir()) {
+    try {
+      RepairStore(store);
+    } catch (...) {
+      ShowError();
+    }
+  }
+  try {
+    RemoveTemporaryStoreFiles();
+    if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) SettleNewSiteFiles();
+  } catch (...) {
+    ShowError();
+  }
+}
+
 SiteEntry BuiltInSite() {
   SiteEntry site;
   site.name = "たいどうぇるさぽーと";
@@ -83,6 +102,7 @@ std::string LoadStoredOptions() {
 }
 
 void LoadSites() {
+  const StoreSession session;
   SiteTable.clear();
   CurrentPlatform().ClearSiteLines();
   for (int32_t k = 0;; ++k) {

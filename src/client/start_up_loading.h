@@ -10,6 +10,12 @@
 
 namespace tdw {
 
+// Makes DataDir whole again after a crash, before anything is read from it: every store an
+// interrupted operation left is repaired (storage/store_repair.h), temporary copies are removed,
+// and the new message files of an interrupted add or rename are kept or removed
+// (SettleNewSiteFiles). Each failure is shown and the rest goes on.
+void RepairDataFolder();
+
 // The maker's site, the first row of a new site store.
 SiteEntry BuiltInSite();
 
@@ -31,7 +37,8 @@ std::string LoadStoredOptions();
 // excluded row without name or address, so that row, line and record numbers stay equal for the
 // sites after it and no later write lands on another site's record. A site whose files or date
 // fail is shown and still gets its line, without a date. A header that does not hold whole index
-// entries fails every read alike: it is shown once and loading ends there.
+// entries fails every read alike: it is shown once and loading ends there. The stores stay open
+// for the whole load (StoreSession).
 void LoadSites();
 
 }  // namespace tdw

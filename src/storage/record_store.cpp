@@ -1,16 +1,22 @@
 #include "storage/record_store.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/error_step.h"
 #include "core/globals.h"
+#include "storage/open_store.h"
 #include "storage/store_file.h"
+#include "storage/store_journal.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 namespace {
@@ -81,16 +87,16 @@ int64_t EntryOffset(int32_t n) { return kStoreHeaderSize + kIndexEntrySize * int
 bool HasEntry(int64_t headerSize, int32_t n) { return headerSize >= EntryOffset(n) + 1; }
 
 // The store's files as every writer leaves them: whole entries, whole blocks.
-int64_t CheckedHeaderSize(const std::string& headerName) {
-  const int64_t size = StoreFileSize(headerName);
+int64_t CheckedHeaderSize(OpenStore& store) {
+  const int64_t size = store.HeaderSize();
   if (size < kStoreHeaderSize || (size - kStoreHeaderSize) % kIndexEntrySize != 0) {
-    FailDamaged(headerName);
+    FailDamaged(store.HeaderName());
   }
   return size;
 }
 
-int64_t CheckedArchiveSize(const std::string& archiveName) {
-  const int64_t size = StoreFileSize(archiveName);
+int64_t CheckedArchiveSize(OpenStore& store, const std::string& archiveName) {
+  const int64_t size = store.ArchiveSize();
   if (size < kStoreHeaderSize || (size - kStoreHeaderSize) % kBlockSize != 0) {
     FailDamaged(archiveName);
   }
@@ -104,7 +110,7 @@ void CheckRecordNumber(int32_t n) {
 // Follows the chain that starts at `first`, handing each block to `visit`. A link that is no
 // block position inside the archive, or one that comes back to a block already visited, fails
 // as damage before that block is read, so a damaged archive can neither loop nor be read outside.
-void WalkChain(const std::string& archiveName, int32_t first, int64_t archiveSize,
+void WalkChain(OpenStore& store, const std::string& archiveName, int32_t first, int64_t archiveSize,
                const std::function<void(int32_t, const ArchiveBlock&)>& visit) {
   const int64_t blockCount = std::max<int64_t>(0, (archiveSize - kStoreHeaderSize) / kBlockSize);
   std::vector<bool> visited(static_cast<size_t>(blockCount), false);
@@ -115,10 +121,54 @@ void WalkChain(const std::string& archiveName, int32_t first, int64_t archiveSiz
       FailDamaged(archiveName);
     }
     visited[static_cast<size_t>(offset / kBlockSize)] = true;
-    const ArchiveBlock block = ReadBlock(archiveName, p);
+    const ArchiveBlock block = store.Block(p);
     visit(p, block);
     p = block.next;
   }
+}
+
+// The store of these names: the open session's, or one opened for this operation alone and
+// closed by Done().
+class StoreAccess {
+ public:
+  StoreAccess(const std::string& headerName, const std::string& archiveName)
+      : store_(SessionStore(headerName, archiveName)) {
+    if (store_ == nullptr) store_ = &own_.emplace(headerName, archiveName);
+  }
+  OpenStore& operator*() { return *store_; }
+  OpenStore* operator->() { return store_; }
+  SyncTiming Timing() const { return own_ ? SyncTiming::kNow : SyncTiming::kAtSessionEnd; }
+  void Done(const char* headerCloseText) {
+    if (own_) own_->Close(headerCloseText);
+  }
+
+ private:
+  std::optional<OpenStore> own_;
+  OpenStore* store_;
+};
+
+// The other file of a store of the usual names, for the operations given only one of them.
+std::string OtherFileFor(const std::string& name, std::string_view extension,
+                         std::string_view otherExtension) {
+  const std::string stem =
+      name.ends_with(extension) ? name.substr(0, name.size() - extension.size()) : name;
+  return stem + std::string(otherExtension);
+}
+
+std::string ArchiveNameFor(const std::string& headerName) {
+  return OtherFileFor(headerName, ".HED", ".ARC");
+}
+
+std::string HeaderNameFor(const std::string& archiveName) {
+  return OtherFileFor(archiveName, ".ARC", ".HED");
+}
+
+StoreWrite EntryWrite(int32_t n, const IndexEntry& entry) {
+  return {StoreFileKind::kHeader, EntryOffset(n), IndexEntryBytes(entry)};
+}
+
+StoreWrite BlockWrite(int32_t position, const ArchiveBlock& block) {
+  return {StoreFileKind::kArchive, int64_t{position} - 1, ArchiveBlockBytes(block)};
 }
 
 bool IsDoubleByteLead(unsigned char byte) {
@@ -170,6 +220,74 @@ BlockPlan PlanBlocks(std::vector<int32_t> oldChain, int64_t archiveSize, size_t 
   return plan;
 }
 
+// The moves of RemoveIndexEntry: entries n + 1 … one place down, `removed` last.
+std::vector<StoreWrite> RemovalWrites(OpenStore& store, int32_t n, const IndexEntry& removed) {
+  const auto last = static_cast<int32_t>(RoundedEntryCount(store.HeaderSize()) - 1);
+  std::vector<StoreWrite> writes;
+  for (int32_t i = n + 1; i <= last; ++i) writes.push_back(EntryWrite(i - 1, store.Entry(i)));
+  writes.push_back(EntryWrite(std::max(last, n), removed));
+  return writes;
+}
+
+// One operation's writes through the store of these names, made whole or not at all.
+void CommitWrites(const std::string& headerName, const std::string& archiveName,
+                  const std::function<std::vector<StoreWrite>(OpenStore&)>& plan) {
+  StoreAccess store(headerName, archiveName);
+  store->PrepareToWrite();
+  store->Commit(plan(*store), store.Timing());
+  store.Done(kTextCannotClose);
+}
+
+std::vector<StoreWrite> RecordWrites(OpenStore& store, const std::string& text, int32_t n,
+                                     const std::string& headerName,
+                                     const std::string& archiveName) {
+  const int64_t headerSize = CheckedHeaderSize(store);
+  const bool replacing = HasEntry(headerSize, n);
+  if (!replacing && EntryOffset(n) != headerSize) Fail(headerName + kTextRecordGap);
+
+  const int64_t archiveSize = CheckedArchiveSize(store, archiveName);
+  std::vector<int32_t> oldChain;
+  if (replacing) {
+    WalkChain(store, archiveName, store.Entry(n).position, archiveSize,
+              [&oldChain](int32_t p, const ArchiveBlock&) { oldChain.push_back(p); });
+  }
+  const std::vector<std::string> pieces = CutIntoPieces(Cp932Encode(text));
+  const BlockPlan plan = PlanBlocks(std::move(oldChain), archiveSize, pieces.size());
+
+  std::vector<StoreWrite> writes;
+  for (size_t k = 0; k + 1 < pieces.size(); ++k) {
+    writes.push_back(BlockWrite(plan.positions[k], BlockOf(pieces[k], plan.positions[k + 1])));
+  }
+  if (plan.surplus != 0) {
+    const auto count = static_cast<int32_t>(RoundedEntryCount(headerSize));
+    writes.push_back(EntryWrite(count, IndexEntry{kEntryDeleted, plan.surplus}));
+  }
+  writes.push_back(BlockWrite(plan.positions.back(), BlockOf(pieces.back(), 0)));
+  writes.push_back(EntryWrite(n, IndexEntry{kEntryLive, plan.positions.front()}));
+  return writes;
+}
+
+RecordRead ReadFrom(OpenStore& store, int32_t n, const std::string& archiveName) {
+  RecordRead read{-2, ""};
+  if (!HasEntry(CheckedHeaderSize(store), n)) return read;
+  const IndexEntry entry = store.Entry(n);
+  read.result = -1;
+  if (entry.deleted != kEntryLive || entry.position == 0) return read;
+  WalkChain(store, archiveName, entry.position, store.ArchiveSize(),
+            [&read](int32_t, const ArchiveBlock& block) {
+              read.text += Cp932Decode(std::string_view(block.text.data(), block.text.size()));
+            });
+  read.result = 0;
+  return read;
+}
+
+std::vector<StoreWrite> DeletionWrites(OpenStore& store, int32_t n, const std::string& headerName) {
+  if (!HasEntry(CheckedHeaderSize(store), n)) Fail(headerName + kTextNoSuchRecord);
+  IndexEntry removed = store.Entry(n);
+  removed.deleted = kEntryDeleted;
+  return RemovalWrites(store, n, removed);
+}
+
 }  // namespace
 
 StoreHeader NewStoreHeader() {
@@ -218,17 +336,59 @@ ArchiveBlock ArchiveBlockFromBytes(const std::string& bytes) {
 void CreateStoreFile(const std::string& name) {
   const std::string bytes = StoreHeaderBytes(NewStoreHeader());
   const std::string path = FullPath(name);
-  ErrorStep step(path + kTextCannotDelete);
-  if (StoreFileExists(path)) DeleteStoreFile(path);
-  step.Then(path + kTextCannotOpen);
-  StoreFile file(path, OpenMode::kCreate);
-  step.Then(path + kTextAccessError);
-  file.Write(0, bytes);
-  step.Then(path + kTextCannotClose);
-  file.Close();
+  const std::string temporary = TemporaryFileFor(path);
+  ForgetSessionFile(path);
+  ErrorStep step(path + kTextCannotOpen);
+  try {
+    StoreFile file(temporary, OpenMode::kCreate);
+    step.Then(path + kTextAccessError);
+    file.Write(0, bytes);
+    file.Sync();
+    step.Then(path + kTextCannotClose);
+    file.Close();
+    // What keeps the file from taking its name (a folder in its place, say) keeps it from opening.
+    step.Then(path + kTextCannotOpen);
+    RenameStoreFile(temporary, path);
+  } catch (...) {
+    const ErrorContextSaver saver;
+    std::remove(temporary.c_str());
+    throw;
+  }
+  const std::string journal = FullPath(JournalNameFor(name));
+  if (StoreFileExists(journal)) {
+    step.Then(journal + kTextCannotDelete);
+    DeleteStoreFile(journal);
+  }
+  step.Then(DataDir + kTextAccessError);
+  SyncFolder(DataDir);
+}
+
+void CopyStoreFileNamed(const std::string& fromName, const std::string& toName) {
+  ForgetSessionFile(FullPath(toName));
+  CopyStoreFile(FullPath(fromName), FullPath(toName));
+}
+
+void DeleteStoreFileNamed(const std::string& name) {
+  const std::string path = FullPath(name);
+  const std::string journal = FullPath(JournalNameFor(name));
+  ForgetSessionFile(path);
+  DeleteStoreFile(path);
+  ErrorStep step(journal + kTextCannotDelete);
+  if (StoreFileExists(journal)) DeleteStoreFile(journal);
+  step.Then(DataDir + kTextAccessError);
+  if (InStoreSession()) {
+    NoteFolderUnsynced(DataDir);
+  } else {
+    SyncFolder(DataDir);
+  }
 }
 
 int64_t StoreFileSize(const std::string& name) {
+  if (InStoreSession()) {
+    // A file the session holds open has the size the session knows.
+    StoreAccess store(name, ArchiveNameFor(name));
+    if (store->HeaderPath() == FullPath(name)) return store->HeaderSize();
+  }
   const std::string path = ExistingFile(name);
   const ErrorStep step(path + kTextNotFound);
   return FileSizeOf(path);
@@ -239,39 +399,25 @@ int32_t EntryCount(const std::string& headerName) {
 }
 
 IndexEntry ReadIndexEntry(const std::string& headerName, int32_t n) {
-  const std::string path = ExistingFile(headerName);
-  ErrorStep step(path + kTextCannotOpen);
-  StoreFile file(path, OpenMode::kRead);
-  step.Then(path + kTextAccessError);
-  const IndexEntry entry = IndexEntryFromBytes(file.Read(EntryOffset(n), kIndexEntrySize));
-  step.Then(path + kTextCannotTakeSize);
-  file.Close();
+  StoreAccess store(headerName, ArchiveNameFor(headerName));
+  const IndexEntry entry = store->Entry(n);
+  store.Done(kTextCannotTakeSize);
   return entry;
 }
 
 void WriteIndexEntry(const std::string& headerName, int32_t n, const IndexEntry& entry) {
-  const std::string path = ExistingFile(headerName);
-  ErrorStep step(path + kTextCannotOpen);
-  StoreFile file(path, OpenMode::kWrite);
-  step.Then(path + kTextAccessError);
-  file.Write(EntryOffset(n), IndexEntryBytes(entry));
-  step.Then(path + kTextCannotClose);
-  file.Close();
+  CommitWrites(headerName, ArchiveNameFor(headerName),
+               [&](OpenStore&) { return std::vector<StoreWrite>{EntryWrite(n, entry)}; });
 }
 
 void RemoveIndexEntry(const std::string& headerName, int32_t n) {
-  const std::string path = ExistingFile(headerName);
-  ErrorStep step(path + kTextCannotOpen);
-  StoreFile file(path, OpenMode::kReadWrite);
-  step.Then(path + kTextAccessError);
-  const std::string removed = file.Read(EntryOffset(n), kIndexEntrySize);
-  const auto last = static_cast<int32_t>(RoundedEntryCount(file.Size()) - 1);
-  for (int32_t i = n + 1; i <= last; ++i) {
-    file.Write(EntryOffset(i - 1), file.Read(EntryOffset(i), kIndexEntrySize));
-  }
-  file.Write(EntryOffset(std::max(last, n)), removed);
-  step.Then(path + kTextCannotClose);
-  file.Close();
+  CommitWrites(headerName, ArchiveNameFor(headerName),
+               [&](OpenStore& store) { return RemovalWrites(store, n, store.Entry(n)); });
+}
+
+void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveBlock& block) {
+  CommitWrites(HeaderNameFor(archiveName), archiveName,
+               [&](OpenStore&) { return std::vector<StoreWrite>{BlockWrite(position, block)}; });
 }
 
 ArchiveBlock ReadBlock(const std::string& archiveName, int32_t position) {
@@ -285,68 +431,43 @@ ArchiveBlock ReadBlock(const std::string& archiveName, int32_t position) {
   return block;
 }
 
-void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveBlock& block) {
-  const std::string path = ExistingFile(archiveName);
-  ErrorStep step(path + kTextCannotOpen);
-  StoreFile file(path, OpenMode::kWrite);
-  step.Then(path + kTextAccessError);
-  file.Write(int64_t{position} - 1, ArchiveBlockBytes(block));
-  step.Then(path + kTextCannotClose);
-  file.Close();
-}
-
 void WriteRecord(const std::string& text, int32_t n, const std::string& headerName,
                  const std::string& archiveName) {
   CheckRecordNumber(n);
-  const int64_t headerSize = CheckedHeaderSize(headerName);
-  const bool replacing = HasEntry(headerSize, n);
-  if (!replacing && EntryOffset(n) != headerSize) Fail(headerName + kTextRecordGap);
-
-  std::vector<int32_t> oldChain;
-  int64_t archiveSize = 0;
-  if (replacing) {
-    const IndexEntry old = ReadIndexEntry(headerName, n);
-    archiveSize = CheckedArchiveSize(archiveName);
-    WalkChain(archiveName, old.position, archiveSize,
-              [&oldChain](int32_t p, const ArchiveBlock&) { oldChain.push_back(p); });
-  } else {
-    archiveSize = CheckedArchiveSize(archiveName);
-  }
-  const std::vector<std::string> pieces = CutIntoPieces(Cp932Encode(text));
-  const BlockPlan plan = PlanBlocks(std::move(oldChain), archiveSize, pieces.size());
-
-  for (size_t k = 0; k + 1 < pieces.size(); ++k) {
-    WriteBlock(archiveName, plan.positions[k], BlockOf(pieces[k], plan.positions[k + 1]));
-  }
-  if (plan.surplus != 0) {
-    WriteIndexEntry(headerName, EntryCount(headerName), IndexEntry{kEntryDeleted, plan.surplus});
-  }
-  WriteBlock(archiveName, plan.positions.back(), BlockOf(pieces.back(), 0));
-  WriteIndexEntry(headerName, n, IndexEntry{kEntryLive, plan.positions.front()});
+  CommitWrites(headerName, archiveName, [&](OpenStore& store) {
+    return RecordWrites(store, text, n, headerName, archiveName);
+  });
 }
 
 RecordRead ReadRecord(int32_t n, const std::string& headerName, const std::string& archiveName) {
   CheckRecordNumber(n);
-  RecordRead read{-2, ""};
-  if (!HasEntry(CheckedHeaderSize(headerName), n)) return read;
-  const IndexEntry entry = ReadIndexEntry(headerName, n);
-  read.result = -1;
-  if (entry.deleted != kEntryLive || entry.position == 0) return read;
-  WalkChain(archiveName, entry.position, StoreFileSize(archiveName),
-            [&read](int32_t, const ArchiveBlock& block) {
-              read.text += Cp932Decode(std::string_view(block.text.data(), block.text.size()));
-            });
-  read.result = 0;
+  StoreAccess store(headerName, archiveName);
+  RecordRead read = ReadFrom(*store, n, archiveName);
+  store.Done(kTextCannotTakeSize);
   return read;
 }
 
-void DeleteRecord(int32_t n, const std::string& headerName, const std::string& /*archiveName*/) {
+void DeleteRecord(int32_t n, const std::string& headerName, const std::string& archiveName) {
   CheckRecordNumber(n);
-  if (!HasEntry(CheckedHeaderSize(headerName), n)) Fail(headerName + kTextNoSuchRecord);
-  IndexEntry entry = ReadIndexEntry(headerName, n);
-  entry.deleted = kEntryDeleted;
-  WriteIndexEntry(headerName, n, entry);
-  RemoveIndexEntry(headerName, n);
+  CommitWrites(headerName, archiveName,
+               [&](OpenStore& store) { return DeletionWrites(store, n, headerName); });
+}
+
+void UnwriteNewRecord(int32_t n, const std::string& headerName, const std::string& archiveName) {
+  StoreAccess store(headerName, archiveName);
+  const int64_t headerSize = CheckedHeaderSize(*store);
+  const int64_t archiveSize = CheckedArchiveSize(*store, archiveName);
+  if (EntryOffset(n) + kIndexEntrySize != headerSize) return;
+  const int32_t first = store->Entry(n).position;
+  int32_t expected = first;
+  bool atTheEnd = first > kStoreHeaderSize;
+  WalkChain(*store, archiveName, first, archiveSize, [&](int32_t p, const ArchiveBlock&) {
+    atTheEnd = atTheEnd && p == expected;
+    expected = p + static_cast<int32_t>(kBlockSize);
+  });
+  if (!atTheEnd || int64_t{expected} - 1 != archiveSize) return;
+  store->CutTo(EntryOffset(n), int64_t{first} - 1);
+  store.Done(kTextCannotClose);
 }
 
 }  // namespace tdw

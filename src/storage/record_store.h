@@ -1,7 +1,8 @@
 // The record store: a numbered list of text records kept in a header file (".HED": a fixed header
 // and one 6-byte index entry per record) and an archive file (".ARC": chained 512-byte blocks).
 // The layout is described in docs/store-format.md. Names are bare file names inside DataDir; every
-// operation opens and closes its own files, so nothing stays open between calls. Failures throw
+// operation opens and closes its own files, unless a StoreSession (store_session.h) keeps them open
+// for a whole run; nothing stays open beyond that. Failures throw
 // AppError with the step's text in ErrorContext; success ends the step (core/error_step.h), which
 // leaves ErrorContext empty unless the caller's own step names the operation.
 #pragma once
@@ -55,8 +56,15 @@ IndexEntry IndexEntryFromBytes(const std::string& bytes);
 std::string ArchiveBlockBytes(const ArchiveBlock& block);
 ArchiveBlock ArchiveBlockFromBytes(const std::string& bytes);
 
-// Replaces any file of that name by one holding only a fresh header.
+// Replaces any file of that name by one holding only a fresh header. The file is written under a
+// temporary name first and takes its own name only once whole, so a failure or a crash leaves
+// either the old file or the new one; a journal of the store it belonged to goes with the old.
 void CreateStoreFile(const std::string& name);
+// Copies store file `fromName` to `toName` the same way (store_file's CopyStoreFile).
+void CopyStoreFileNamed(const std::string& fromName, const std::string& toName);
+// Deletes store file `name`, and the journal of the store it belongs to. The caller's step names
+// the file.
+void DeleteStoreFileNamed(const std::string& name);
 int64_t StoreFileSize(const std::string& name);
 // (size - 512) / 6, rounded to the nearest whole number, a half to the even neighbour.
 int32_t EntryCount(const std::string& headerName);
@@ -67,11 +75,15 @@ void WriteIndexEntry(const std::string& headerName, int32_t n, const IndexEntry&
 // Moves entry n to the end of the index; the entries after it move one place down.
 void RemoveIndexEntry(const std::string& headerName, int32_t n);
 ArchiveBlock ReadBlock(const std::string& archiveName, int32_t position);
+// The block of a store of the usual names (".HED" beside ".ARC"). These single steps are as safe
+// as the record operations, but a record written block by block is only as whole as its last step.
 void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveBlock& block);
 
 // Stores `text` as record n, reusing the blocks of entry n when it exists (live or deleted) and
 // adding entry n when n = EntryCount; n beyond that is refused. Old blocks the text no longer
-// needs become a deleted entry of their own. Entry n is written last.
+// needs become a deleted entry of their own. Entry n is written last; bytes the files already
+// hold are not written again. After a crash at any point the store holds the old record or the
+// new one (docs/store-format.md).
 void WriteRecord(const std::string& text, int32_t n, const std::string& headerName,
                  const std::string& archiveName);
 
@@ -83,7 +95,13 @@ struct RecordRead {
 };
 RecordRead ReadRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
 
-// Marks entry n deleted and moves it to the end of the index; the archive is not touched.
+// Marks entry n deleted and moves it to the end of the index, in one step; the archive is not
+// touched.
 void DeleteRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
+
+// Takes back record n, which WriteRecord has just added as a new record with nothing written to
+// the store since: the files get back the sizes they had before it. For an operation that must
+// undo its own first step when a later one fails; a store not in that state is left alone.
+void UnwriteNewRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
 
 }  // namespace tdw

@@ -41,7 +41,7 @@ void DeleteSite(int32_t n) {
   const MessageFiles files = MessageFilesOf(n);
   for (const std::string& file : {files.header, files.archive}) {
     const ErrorStep step(file + kTextCannotDelete);
-    if (StoreFileExists(DataDir + file)) DeleteStoreFile(DataDir + file);
+    if (StoreFileExists(DataDir + file)) DeleteStoreFileNamed(file);
   }
 }
 

@@ -1,10 +1,13 @@
 #include "storage/store_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -17,13 +20,21 @@ struct FileFault {
   FileOp op;
   int remaining;  // calls of op still to pass before the one that fails
   int err;
+  std::string path;  // empty: every path
 };
 
 std::optional<FileFault> armedFault;
 
-// Counts one call of `op`; true (with errno set) when this call is the one to fail.
-bool FaultHits(FileOp op) {
-  if (!armedFault || armedFault->op != op) return false;
+std::function<void(FileOp, const std::string&)>& CallHook() {
+  static std::function<void(FileOp, const std::string&)> hook;
+  return hook;
+}
+
+// Counts one call of `op` on `path`; true (with errno set) when this call is the one to fail.
+bool FaultHits(FileOp op, const std::string& path) {
+  if (CallHook()) CallHook()(op, path);
+  if (!armedFault || (armedFault->op != op && armedFault->op != FileOp::kAny)) return false;
+  if (!armedFault->path.empty() && armedFault->path != path) return false;
   if (armedFault->remaining-- > 0) return false;
   errno = armedFault->err;
   armedFault.reset();
@@ -71,56 +82,65 @@ std::string ReadUpTo(int fd, int64_t offset, size_t size) {
   return bytes;
 }
 
-// Owns a descriptor of the copy; a failed open throws at once.
-struct Descriptor {
-  explicit Descriptor(int openedFd) : fd(openedFd) {
-    if (fd < 0) RaiseErrno(errno);
-  }
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Release() { return std::exchange(fd, -1); }
-  int fd;
-};
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
 
 }  // namespace
 
 StoreFile::StoreFile(const std::string& path, OpenMode mode) : path_(path) {
-  if (FaultHits(FileOp::kOpen)) RaiseErrno(errno);
+  if (FaultHits(FileOp::kOpen, path)) RaiseErrno(errno);
   fd_ = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
   if (fd_ < 0) RaiseErrno(errno);
 }
+
+StoreFile::StoreFile(StoreFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
 
 StoreFile::~StoreFile() {
   if (fd_ >= 0) close(fd_);
 }
 
 std::string StoreFile::Read(int64_t offset, size_t size) {
-  if (FaultHits(FileOp::kRead)) RaiseErrno(errno);
+  if (FaultHits(FileOp::kRead, path_)) RaiseErrno(errno);
   std::string bytes = ReadUpTo(fd_, offset, size);
   if (bytes.size() != size) RaiseError(kErrDeviceIo);
   return bytes;
 }
 
 void StoreFile::Write(int64_t offset, std::string_view bytes) {
-  if (FaultHits(FileOp::kWrite)) RaiseErrno(errno);
+  if (FaultHits(FileOp::kWrite, path_)) RaiseErrno(errno);
   WriteAll(fd_, offset, bytes);
 }
 
 int64_t StoreFile::Size() {
-  if (FaultHits(FileOp::kSize)) RaiseErrno(errno);
+  if (FaultHits(FileOp::kSize, path_)) RaiseErrno(errno);
   struct stat info {};
   if (fstat(fd_, &info) != 0) RaiseErrno(errno);
   return info.st_size;
+}
+
+void StoreFile::Sync() {
+  if (FaultHits(FileOp::kSync, path_)) RaiseErrno(errno);
+  if (fdatasync(fd_) != 0) RaiseErrno(errno);
+}
+
+void StoreFile::StartSync() {
+  // Only a head start for the Sync that follows: a failure here is met again there.
+  static_cast<void>(sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE));
+}
+
+void StoreFile::Truncate(int64_t size) {
+  if (FaultHits(FileOp::kTruncate, path_)) RaiseErrno(errno);
+  if (ftruncate(fd_, size) != 0) RaiseErrno(errno);
 }
 
 void StoreFile::Close() {
   // The descriptor is released even when the close is reported as failed.
   const int fd = fd_;
   fd_ = -1;
-  const bool injected = FaultHits(FileOp::kClose);
+  const bool injected = FaultHits(FileOp::kClose, path_);
   const int err = injected ? errno : 0;
   if (close(fd) != 0 && !injected) RaiseErrno(errno);
   if (injected) RaiseErrno(err);
@@ -132,34 +152,88 @@ bool StoreFileExists(const std::string& path) {
 }
 
 int64_t FileSizeOf(const std::string& path) {
-  if (FaultHits(FileOp::kSize)) RaiseErrno(errno);
+  if (FaultHits(FileOp::kSize, path)) RaiseErrno(errno);
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) RaiseErrno(errno);
   return info.st_size;
 }
 
 void DeleteStoreFile(const std::string& path) {
-  if (FaultHits(FileOp::kDelete)) RaiseErrno(errno);
+  if (FaultHits(FileOp::kDelete, path)) RaiseErrno(errno);
   if (unlink(path.c_str()) != 0) RaiseErrno(errno);
 }
 
-void CopyStoreFile(const std::string& from, const std::string& to) {
-  if (FaultHits(FileOp::kCopy)) RaiseErrno(errno);
-  const Descriptor in(open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  Descriptor out(open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  constexpr size_t kChunk = size_t{64} * 1024;
-  for (int64_t offset = 0;; offset += static_cast<int64_t>(kChunk)) {
-    const std::string chunk = ReadUpTo(in.fd, offset, kChunk);
-    WriteAll(out.fd, offset, chunk);
-    if (chunk.size() < kChunk) break;
-  }
-  if (close(out.Release()) != 0) RaiseErrno(errno);
+void RenameStoreFile(const std::string& from, const std::string& to) {
+  if (FaultHits(FileOp::kRename, to)) RaiseErrno(errno);
+  if (rename(from.c_str(), to.c_str()) != 0) RaiseErrno(errno);
 }
 
-void InjectFileFault(FileOp op, int occurrence, int err) {
-  armedFault = FileFault{op, occurrence - 1, err};
+void SyncFolder(const std::string& folder) {
+  if (FaultHits(FileOp::kSync, folder)) RaiseErrno(errno);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) RaiseErrno(errno);
+  const int result = fsync(fd);
+  const int err = errno;
+  close(fd);
+  if (result != 0) RaiseErrno(err);
+}
+
+void SyncStoreFiles(const std::vector<std::string>& paths) {
+  std::vector<StoreFile> files;
+  files.reserve(paths.size());
+  for (const std::string& path : paths) {
+    if (StoreFileExists(path)) files.emplace_back(path, OpenMode::kRead);
+  }
+  for (StoreFile& file : files) file.StartSync();
+  for (StoreFile& file : files) file.Sync();
+  for (StoreFile& file : files) file.Close();
+}
+
+std::vector<std::string> FolderFileNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) RaiseErrno(errno);
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (StoreFileExists(folder + (folder.ends_with('/') ? "" : "/") + name)) names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+std::string TemporaryFileFor(const std::string& path) { return path + ".TMP"; }
+
+void CopyStoreFile(const std::string& from, const std::string& to) {
+  if (FaultHits(FileOp::kCopy, to)) RaiseErrno(errno);
+  const std::string temporary = TemporaryFileFor(to);
+  try {
+    StoreFile in(from, OpenMode::kRead);
+    StoreFile out(temporary, OpenMode::kCreate);
+    constexpr size_t kChunk = size_t{64} * 1024;
+    const int64_t size = in.Size();
+    for (int64_t offset = 0; offset < size; offset += static_cast<int64_t>(kChunk)) {
+      const auto length = static_cast<size_t>(std::min<int64_t>(kChunk, size - offset));
+      out.Write(offset, in.Read(offset, length));
+    }
+    out.Sync();
+    out.Close();
+    in.Close();
+    RenameStoreFile(temporary, to);
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  SyncFolder(FolderOf(to));
+}
+
+void InjectFileFault(FileOp op, int occurrence, int err, const std::string& path) {
+  armedFault = FileFault{op, occurrence - 1, err, path};
 }
 
 void ClearFileFault() { armedFault.reset(); }
+
+void SetFileCallHook(std::function<void(FileOp, const std::string&)> hook) {
+  CallHook() = std::move(hook);
+}
 
 }  // namespace tdw

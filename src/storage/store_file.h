@@ -1,16 +1,31 @@
-// The one file layer of the stores: every open, read, write, size query, delete, copy and close of
-// a store file goes through here, on POSIX calls. A failing call throws AppError with the number
-// for its errno and leaves ErrorContext as the caller set it. Tests can make the Nth call of a
-// kind fail with a chosen errno (see InjectFileFault). Used on the user-interface thread only.
+// The one file layer of the stores: every open, read, write, sync, size query, truncation, rename,
+// delete, copy and close of a store file goes through here, on POSIX calls. A failing call throws
+// AppError with the number for its errno and leaves ErrorContext as the caller set it. Tests can
+// make the Nth call of a kind fail with a chosen errno (see InjectFileFault), or watch every call
+// (SetFileCallHook). Used on the user-interface thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tdw {
 
-enum class FileOp { kOpen, kRead, kWrite, kSize, kDelete, kCopy, kClose };
+enum class FileOp {
+  kOpen,
+  kRead,
+  kWrite,
+  kSize,
+  kDelete,
+  kCopy,
+  kClose,
+  kSync,
+  kTruncate,
+  kRename,
+  kAny,  // for InjectFileFault only: a call of whatever kind
+};
 
 enum class OpenMode {
   kRead,       // read only
@@ -26,12 +41,19 @@ class StoreFile {
   ~StoreFile();
   StoreFile(const StoreFile&) = delete;
   StoreFile& operator=(const StoreFile&) = delete;
+  StoreFile(StoreFile&& other) noexcept;
+  StoreFile& operator=(StoreFile&&) = delete;
 
   // Exactly `size` bytes at `offset`; a file too short to hold them fails with error 57.
   std::string Read(int64_t offset, size_t size);
   // All of `bytes` at `offset`; a write past the end extends the file.
   void Write(int64_t offset, std::string_view bytes);
   int64_t Size();
+  // Returns once what was written has reached the disk (fdatasync).
+  void Sync();
+  // Starts bringing what was written to the disk without waiting for it.
+  void StartSync();
+  void Truncate(int64_t size);
   void Close();
 
  private:
@@ -42,12 +64,30 @@ class StoreFile {
 bool StoreFileExists(const std::string& path);
 int64_t FileSizeOf(const std::string& path);
 void DeleteStoreFile(const std::string& path);
-// Copies `from` to `to`, replacing `to` when it exists.
+// Gives `from` the name `to` in one step, replacing `to` when it exists.
+void RenameStoreFile(const std::string& from, const std::string& to);
+// Returns once the names created, renamed or removed in the folder have reached the disk.
+void SyncFolder(const std::string& folder);
+// Returns once what was written to each of the files has reached the disk. The writeback of all
+// of them is started before the first is waited for, so that the disk sees them together; a file
+// that no longer exists is passed over.
+void SyncStoreFiles(const std::vector<std::string>& paths);
+// The names of the regular files in a folder, in no particular order.
+std::vector<std::string> FolderFileNames(const std::string& folder);
+
+// The name a whole new file is written under before it takes its own (`path` + ".TMP").
+std::string TemporaryFileFor(const std::string& path);
+// Copies `from` to `to`, replacing `to` when it exists. The copy is written under
+// TemporaryFileFor(to), synced, and only then renamed to `to`, so `to` is never a partial copy;
+// a failed copy removes its temporary file.
 void CopyStoreFile(const std::string& from, const std::string& to);
 
-// Test hook: from now on, the `occurrence`-th call (1-based) of `op` fails with errno `err`
-// without touching the file. One fault at a time; ClearFileFault() disarms it.
-void InjectFileFault(FileOp op, int occurrence, int err);
+// Test hooks. From now on, the `occurrence`-th call (1-based) of `op` (of any kind for kAny) fails
+// with errno `err` without touching the file; with `path`, only calls on that full path count.
+// One fault at a time; ClearFileFault() disarms it.
+void InjectFileFault(FileOp op, int occurrence, int err, const std::string& path = "");
 void ClearFileFault();
+// Runs before every call of the file layer with its kind and path (an empty hook removes it).
+void SetFileCallHook(std::function<void(FileOp, const std::string&)> hook);
 
 }  // namespace tdw

@@ -85,11 +85,12 @@ void RunCheck(const std::vector<std::string>& args) {
   // Plugin sites are served by the plugins the program itself would load.
   PluginDir = PluginDirFor(CommonFilesDir());
   RequireSiteStore();
-  LoadOptions();
 
   InitInternetLibrary();
   RecordingPlatform platform;
   const InstalledPlatform installed(platform);
+  RepairDataFolder();
+  LoadOptions();
   LoadSites();
   PollAllSites(0);
 }

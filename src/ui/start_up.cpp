@@ -51,6 +51,7 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
     PluginDir = PluginDirFor(CommonFilesDir());
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
+    RepairDataFolder();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     LoadOptions();

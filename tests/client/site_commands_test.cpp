@@ -130,7 +130,7 @@ TEST_F(SiteCommandsTest, UndeletableMessageFileStillRemovesTheRowAndLine) {
   const SiteEntry fourth = SiteTable[4];
   ExpectRemoveQuestions(kAnswerYes, kAnswerYes);
   platform.ExpectMessage("MSGsite3.HEDが削除できません。", kStyleStop);
-  InjectFileFault(FileOp::kDelete, 1, EACCES);
+  InjectFileFault(FileOp::kDelete, 1, EACCES, DataDir + "MSGsite3.HED");
 
   RemoveSite(3);
   ClearFileFault();

@@ -265,7 +265,7 @@ TEST_F(DeleteSiteTest, NumberTheStoreDoesNotHoldDeletesNothing) {
 }
 
 TEST_F(DeleteSiteTest, MessageFileThatCannotBeDeletedIsNamed) {
-  InjectFileFault(FileOp::kDelete, 2, EACCES);
+  InjectFileFault(FileOp::kDelete, 1, EACCES, Path("MSGS0.ARC"));
   EXPECT_EQ(FailureText([] { DeleteSite(0); }), "MSGS0.ARCが削除できません。");
   EXPECT_FALSE(StoreFileExists(Path("MSGS0.HED")));
   SiteEntry entry;

@@ -1,5 +1,6 @@
 // Failures of single file calls, injected through the file layer: every step names its file and
-// its action in ErrorContext, no descriptor stays open, and nothing written before is lost.
+// its action in ErrorContext, and no descriptor stays open. What the store holds afterwards is
+// crash_safety_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +11,7 @@
 
 #include "storage/record_store.h"
 #include "storage/store_file.h"
-#include "storage/store_image.h"
+#include "storage/store_journal.h"
 #include "storage/store_test_fixture.h"
 
 namespace tdw {
@@ -46,67 +47,85 @@ struct FaultCase {
   const char* name;
   std::function<void()> action;
   FileOp op;
-  int occurrence;
-  const char* file;
-  const char* text;
+  std::string faultFile;  // the call on this file (below DataDir; "" for DataDir itself) fails
+  std::string text;       // ErrorContext afterwards, after DataDir
 };
 
 TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
+  const std::string hed = kHed;
+  const std::string arc = kArc;
+  const std::string journal = JournalNameFor(kHed);
+  const std::string temporary = hed + ".TMP";
   const auto createHed = [] { CreateStoreFile(kHed); };
   const auto size = [] { StoreFileSize(kHed); };
   const auto readEntry = [] { ReadIndexEntry(kHed, 0); };
-  const auto writeEntry = [] { WriteIndexEntry(kHed, 0, IndexEntry{0, 513}); };
+  const auto writeEntry = [] { WriteIndexEntry(kHed, 0, IndexEntry{0, 1025}); };
   const auto removeEntry = [] { RemoveIndexEntry(kHed, 0); };
   const auto readBlock = [] { ReadBlock(kArc, 513); };
   const auto writeBlock = [] { WriteBlock(kArc, 513, ArchiveBlock{}); };
   const auto readRecord = [] { ReadRecord(0, kHed, kArc); };
-  const auto writeRecord = [] { WriteRecord("x", 0, kHed, kArc); };
+  const auto replaceRecord = [] { WriteRecord("x", 0, kHed, kArc); };
+  const auto addRecord = [] { WriteRecord("x", 2, kHed, kArc); };
   const auto deleteRecord = [] { DeleteRecord(0, kHed, kArc); };
   const std::vector<FaultCase> cases = {
-      {"create: delete", createHed, FileOp::kDelete, 1, kHed, kTextCannotDelete},
-      {"create: open", createHed, FileOp::kOpen, 1, kHed, kTextCannotOpen},
-      {"create: write", createHed, FileOp::kWrite, 1, kHed, kTextAccessError},
-      {"create: close", createHed, FileOp::kClose, 1, kHed, kTextCannotClose},
-      {"size", size, FileOp::kSize, 1, kHed, kTextNotFound},
-      {"read entry: open", readEntry, FileOp::kOpen, 1, kHed, kTextCannotOpen},
-      {"read entry: read", readEntry, FileOp::kRead, 1, kHed, kTextAccessError},
-      {"read entry: close", readEntry, FileOp::kClose, 1, kHed, kTextCannotTakeSize},
-      {"write entry: open", writeEntry, FileOp::kOpen, 1, kHed, kTextCannotOpen},
-      {"write entry: write", writeEntry, FileOp::kWrite, 1, kHed, kTextAccessError},
-      {"write entry: close", writeEntry, FileOp::kClose, 1, kHed, kTextCannotClose},
-      {"remove entry: open", removeEntry, FileOp::kOpen, 1, kHed, kTextCannotOpen},
-      {"remove entry: read", removeEntry, FileOp::kRead, 2, kHed, kTextAccessError},
-      {"remove entry: size", removeEntry, FileOp::kSize, 1, kHed, kTextAccessError},
-      {"remove entry: write", removeEntry, FileOp::kWrite, 2, kHed, kTextAccessError},
-      {"remove entry: close", removeEntry, FileOp::kClose, 1, kHed, kTextCannotClose},
-      {"read block: open", readBlock, FileOp::kOpen, 1, kArc, kTextCannotOpen},
-      {"read block: read", readBlock, FileOp::kRead, 1, kArc, kTextAccessError},
-      {"read block: close", readBlock, FileOp::kClose, 1, kArc, kTextCannotClose},
-      {"write block: open", writeBlock, FileOp::kOpen, 1, kArc, kTextCannotOpen},
-      {"write block: write", writeBlock, FileOp::kWrite, 1, kArc, kTextAccessError},
-      {"write block: close", writeBlock, FileOp::kClose, 1, kArc, kTextCannotClose},
-      {"read record: header size", readRecord, FileOp::kSize, 1, kHed, kTextNotFound},
-      {"read record: entry", readRecord, FileOp::kRead, 1, kHed, kTextAccessError},
-      {"read record: archive size", readRecord, FileOp::kSize, 2, kArc, kTextNotFound},
-      {"read record: block", readRecord, FileOp::kRead, 2, kArc, kTextAccessError},
-      {"write record: entry", writeRecord, FileOp::kOpen, 1, kHed, kTextCannotOpen},
-      {"write record: old block", writeRecord, FileOp::kOpen, 2, kArc, kTextCannotOpen},
-      {"write record: block", writeRecord, FileOp::kWrite, 1, kArc, kTextAccessError},
-      {"write record: new entry", writeRecord, FileOp::kWrite, 2, kHed, kTextAccessError},
-      {"delete record: mark", deleteRecord, FileOp::kWrite, 1, kHed, kTextAccessError},
-      {"delete record: move", deleteRecord, FileOp::kOpen, 3, kHed, kTextCannotOpen},
+      {"create: open", createHed, FileOp::kOpen, temporary, hed + kTextCannotOpen},
+      {"create: write", createHed, FileOp::kWrite, temporary, hed + kTextAccessError},
+      {"create: sync", createHed, FileOp::kSync, temporary, hed + kTextAccessError},
+      {"create: close", createHed, FileOp::kClose, temporary, hed + kTextCannotClose},
+      {"create: taking the name", createHed, FileOp::kRename, hed, hed + kTextCannotOpen},
+      {"create: folder sync", createHed, FileOp::kSync, "", kTextAccessError},
+      {"size", size, FileOp::kSize, hed, hed + kTextNotFound},
+      {"read entry: open", readEntry, FileOp::kOpen, hed, hed + kTextCannotOpen},
+      {"read entry: size", readEntry, FileOp::kSize, hed, hed + kTextNotFound},
+      {"read entry: read", readEntry, FileOp::kRead, hed, hed + kTextAccessError},
+      {"read entry: close", readEntry, FileOp::kClose, hed, hed + kTextCannotTakeSize},
+      {"write entry: open", writeEntry, FileOp::kOpen, hed, hed + kTextCannotOpen},
+      {"write entry: journal open", writeEntry, FileOp::kOpen, journal, journal + kTextCannotOpen},
+      {"write entry: journal write", writeEntry, FileOp::kWrite, journal,
+       journal + kTextAccessError},
+      {"write entry: journal sync", writeEntry, FileOp::kSync, journal, journal + kTextAccessError},
+      {"write entry: journal close", writeEntry, FileOp::kClose, journal,
+       journal + kTextCannotClose},
+      {"write entry: write", writeEntry, FileOp::kWrite, hed, hed + kTextAccessError},
+      {"write entry: sync", writeEntry, FileOp::kSync, hed, hed + kTextAccessError},
+      {"write entry: journal removal", writeEntry, FileOp::kDelete, journal,
+       journal + kTextCannotDelete},
+      {"write entry: close", writeEntry, FileOp::kClose, hed, hed + kTextCannotClose},
+      {"remove entry: read", removeEntry, FileOp::kRead, hed, hed + kTextAccessError},
+      {"remove entry: write", removeEntry, FileOp::kWrite, hed, hed + kTextAccessError},
+      {"remove entry: close", removeEntry, FileOp::kClose, hed, hed + kTextCannotClose},
+      {"read block: open", readBlock, FileOp::kOpen, arc, arc + kTextCannotOpen},
+      {"read block: read", readBlock, FileOp::kRead, arc, arc + kTextAccessError},
+      {"read block: close", readBlock, FileOp::kClose, arc, arc + kTextCannotClose},
+      {"write block: open", writeBlock, FileOp::kOpen, arc, arc + kTextCannotOpen},
+      {"write block: write", writeBlock, FileOp::kWrite, arc, arc + kTextAccessError},
+      {"write block: sync", writeBlock, FileOp::kSync, arc, arc + kTextAccessError},
+      {"write block: close", writeBlock, FileOp::kClose, arc, arc + kTextCannotClose},
+      {"read record: header size", readRecord, FileOp::kSize, hed, hed + kTextNotFound},
+      {"read record: entry", readRecord, FileOp::kRead, hed, hed + kTextAccessError},
+      {"read record: archive size", readRecord, FileOp::kSize, arc, arc + kTextNotFound},
+      {"read record: block", readRecord, FileOp::kRead, arc, arc + kTextAccessError},
+      {"write record: header", replaceRecord, FileOp::kOpen, hed, hed + kTextCannotOpen},
+      {"write record: archive", replaceRecord, FileOp::kOpen, arc, arc + kTextCannotOpen},
+      {"write record: block", replaceRecord, FileOp::kWrite, arc, arc + kTextAccessError},
+      {"new record: block", addRecord, FileOp::kWrite, arc, arc + kTextAccessError},
+      {"new record: blocks synced", addRecord, FileOp::kSync, arc, arc + kTextAccessError},
+      {"new record: entry", addRecord, FileOp::kWrite, hed, hed + kTextAccessError},
+      {"new record: entry synced", addRecord, FileOp::kSync, hed, hed + kTextAccessError},
+      {"delete record: journal", deleteRecord, FileOp::kWrite, journal, journal + kTextAccessError},
+      {"delete record: entries", deleteRecord, FileOp::kWrite, hed, hed + kTextAccessError},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.name);
     MakeStore();
     const size_t descriptors = OpenDescriptorCount();
-    InjectFileFault(c.op, c.occurrence, EIO);
+    InjectFileFault(c.op, 1, EIO, Path(c.faultFile));
     try {
       c.action();
       ADD_FAILURE() << "the operation did not fail";
     } catch (const AppError& e) {
       EXPECT_EQ(e.number, kErrDeviceIo);
-      EXPECT_EQ(ErrorContext, Path(c.file) + c.text);
+      EXPECT_EQ(ErrorContext, Path(c.text));
     }
     ClearFileFault();
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
@@ -128,38 +147,6 @@ TEST_F(StoreFaultTest, ErrnoGivesTheErrorNumber) {
       EXPECT_EQ(e.number, number);
     }
   }
-}
-
-TEST_F(StoreFaultTest, FailedNewRecordStaysAbsentAndTheOthersIntact) {
-  const std::string text(1200, 'n');  // three blocks, then the entry: four writes
-  for (int failing = 1; failing <= 4; ++failing) {
-    SCOPED_TRACE(failing);
-    const std::string hed = Bytes(kHed);
-    InjectFileFault(FileOp::kWrite, failing, ENOSPC);
-    EXPECT_THROW(WriteRecord(text, 2, kHed, kArc), AppError);
-    ClearFileFault();
-    EXPECT_EQ(Bytes(kHed), hed);
-    EXPECT_EQ(ReadRecord(2, kHed, kArc).result, -2);
-    EXPECT_EQ(ReadRecord(0, kHed, kArc).text, "a" + std::string(507, ' '));
-    EXPECT_EQ(ReadRecord(1, kHed, kArc).text, "b" + std::string(507, ' '));
-  }
-}
-
-TEST_F(StoreFaultTest, FailedReplacementKeepsTheOldEntry) {
-  const std::string hed = Bytes(kHed);
-  InjectFileFault(FileOp::kWrite, 4, ENOSPC);  // three blocks written, the entry fails
-  EXPECT_THROW(WriteRecord(std::string(1200, 'n'), 0, kHed, kArc), AppError);
-  EXPECT_EQ(Bytes(kHed), hed);
-  EXPECT_EQ(ReadRecord(1, kHed, kArc).text, "b" + std::string(507, ' '));
-}
-
-TEST_F(StoreFaultTest, DeleteFailingAfterTheMarkLeavesTheEntryDeletedInPlace) {
-  InjectFileFault(FileOp::kOpen, 3, EIO);
-  EXPECT_THROW(DeleteRecord(0, kHed, kArc), AppError);
-  EXPECT_EQ(Bytes(kHed),
-            test::HeaderImage() + test::EntryImage(-1, 513) + test::EntryImage(0, 1025));
-  EXPECT_EQ(ReadRecord(0, kHed, kArc).result, -1);
-  EXPECT_EQ(ReadRecord(1, kHed, kArc).result, 0);
 }
 
 }  // namespace

@@ -175,7 +175,9 @@ TEST_F(CheckCommandTest, DamagedSiteHeaderIsReportedOnceAndNothingIsPolled) {
   AddSite("one", server.host() + "/info.txt");
   AddSite("two", server.host() + "/info.txt");
   const std::string header = DataDir + kSiteStoreHeader;
-  std::filesystem::resize_file(header, std::filesystem::file_size(header) + 1);
+  // Cut inside its fixed header: no entry can be read, and start-up's repair cannot mend it (a
+  // partial entry at the end, what a cut-off append leaves, it would cut off).
+  std::filesystem::resize_file(header, 100);
 
   const ToolRun run = RunTool(DataDir);
   ASSERT_EQ(run.status, 0) << run.errors;

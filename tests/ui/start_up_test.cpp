@@ -226,7 +226,9 @@ TEST_F(StartUpTest, ADamagedSiteRecordKeepsTheLaterSitesOnTheirOwnRecords) {
 TEST_F(StartUpTest, ADamagedSiteHeaderShowsOneMessageInsteadOfLoopingForever) {
   PrepareSites({BuiltInSite(), Site("one")});
   const std::string header = DataDir + kSiteStoreHeader;
-  std::filesystem::resize_file(header, std::filesystem::file_size(header) + 1);
+  // Cut inside its fixed header: no entry can be read, and start-up's repair cannot mend it (a
+  // partial entry at the end, what a cut-off append leaves, it would cut off).
+  std::filesystem::resize_file(header, 100);
   PrepareOptions();
   platform.ExpectMessage(header + kTextDamaged, kStyleStop);
   ASSERT_TRUE(Start());

@@ -1,0 +1,73 @@
+#include "storage/store_repair.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "core/error_step.h"
+#include "core/globals.h"
+#include "storage/open_store.h"
+#include "storage/record_store.h"
+#include "storage/store_file.h"
+#include "storage/store_journal.h"
+
+namespace tdw {
+namespace {
+
+constexpr std::string_view kHeaderExtension = ".HED";
+constexpr std::string_view kArchiveExtension = ".ARC";
+
+std::string_view StemOf(std::string_view name, std::string_view extension) {
+  return name.substr(0, name.size() - extension.size());
+}
+
+}  // namespace
+
+std::vector<StoreNames> StoresInDataDir() {
+  std::vector<std::string> stems;
+  for (const std::string& name : FolderFileNames(DataDir)) {
+    for (const std::string_view extension :
+         {kHeaderExtension, kArchiveExtension, std::string_view(kJournalExtension)}) {
+      if (name.size() > extension.size() && name.ends_with(extension)) {
+        stems.emplace_back(StemOf(name, extension));
+        break;
+      }
+    }
+  }
+  std::sort(stems.begin(), stems.end());
+  stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+  std::vector<StoreNames> stores;
+  for (const std::string& stem : stems) {
+    stores.push_back({stem + std::string(kHeaderExtension), stem + std::string(kArchiveExtension)});
+  }
+  return stores;
+}
+
+void RepairStore(const StoreNames& store) {
+  const bool whole =
+      StoreFileExists(DataDir + store.header) && StoreFileExists(DataDir + store.archive);
+  if (!whole) {
+    const std::string journal = DataDir + JournalNameFor(store.header);
+    const ErrorStep step(journal + kTextCannotDelete);
+    // A journal outlives its store only when the store was being deleted.
+    if (!StoreFileExists(DataDir + store.header) && StoreFileExists(journal)) {
+      DeleteStoreFile(journal);
+    }
+    return;
+  }
+  OpenStore open(store.header, store.archive);
+  open.CutTornTail();
+  open.Close(kTextCannotClose);
+}
+
+void RemoveTemporaryStoreFiles() {
+  const std::string suffix = TemporaryFileFor("");
+  for (const std::string& name : FolderFileNames(DataDir)) {
+    if (!name.ends_with(suffix)) continue;
+    const std::string_view stored = StemOf(name, suffix);
+    if (!stored.ends_with(kHeaderExtension) && !stored.ends_with(kArchiveExtension)) continue;
+    const ErrorStep step(DataDir + name + kTextCannotDelete);
+    DeleteStoreFile(DataDir + name);
+  }
+}
+
+}  // namespace tdw

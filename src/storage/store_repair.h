@@ -1,0 +1,29 @@
+// Making the stores of DataDir whole again after a crash, before the program reads them: what a
+// start-up does first. Each store is repaired on its own, so one that cannot be repaired keeps
+// the others from nothing. User-interface thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tdw {
+
+struct StoreNames {
+  std::string header;  // bare file names
+  std::string archive;
+};
+
+// Every store DataDir holds a header, an archive or a journal of, by name order.
+std::vector<StoreNames> StoresInDataDir();
+
+// Rolls back an operation the store's journal shows as interrupted, then cuts what an append
+// cut off by a power loss can leave at the end of its files (docs/store-format.md). A journal
+// whose store files are gone is removed; a store missing one of its files is otherwise left
+// alone.
+void RepairStore(const StoreNames& store);
+
+// Removes the temporary files ("….HED.TMP", "….ARC.TMP") of store files that were being written
+// when the program stopped.
+void RemoveTemporaryStoreFiles();
+
+}  // namespace tdw

@@ -1,0 +1,111 @@
+#include "storage/store_session.h"
+
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/error_step.h"
+#include "core/globals.h"
+#include "storage/open_store.h"
+#include "storage/store_file.h"
+
+namespace tdw {
+namespace {
+
+// Stores kept open at once: two descriptors each, well inside the process's limit.
+constexpr size_t kMaxOpenStores = 16;
+
+struct Session {
+  int depth = 0;
+  std::list<std::unique_ptr<OpenStore>> stores;  // the most recently used first
+  std::set<std::string> unsyncedFiles;
+  std::set<std::string> unsyncedFolders;
+};
+
+Session& Current() {
+  static Session session;
+  return session;
+}
+
+void CloseQuietly(OpenStore& store) {
+  try {
+    store.Close(kTextCannotClose);
+  } catch (...) {
+    // Only reads were left to the descriptor: every write had been made and checked.
+  }
+}
+
+// Syncs what the session wrote without syncing: writeback of every file is started first, so
+// that the file system can bring them all to the disk in one go.
+void SyncAll(Session& session) {
+  SyncStoreFiles({session.unsyncedFiles.begin(), session.unsyncedFiles.end()});
+  for (const std::string& folder : session.unsyncedFolders) SyncFolder(folder);
+}
+
+}  // namespace
+
+StoreSession::StoreSession() { ++Current().depth; }
+
+StoreSession::~StoreSession() {
+  Session& session = Current();
+  if (--session.depth > 0) return;
+  const ErrorContextSaver saver;
+  for (const std::unique_ptr<OpenStore>& store : session.stores) CloseQuietly(*store);
+  session.stores.clear();
+  try {
+    SyncAll(session);
+  } catch (...) {
+    // A sync that fails here has nothing left to undo: every write was made and read back as
+    // made; the disk itself is failing, and the next writes will say so.
+  }
+  session.unsyncedFiles.clear();
+  session.unsyncedFolders.clear();
+}
+
+bool InStoreSession() { return Current().depth > 0; }
+
+OpenStore* SessionStore(const std::string& headerName, const std::string& archiveName) {
+  Session& session = Current();
+  if (session.depth == 0) return nullptr;
+  const std::string headerPath = DataDir + headerName;
+  const auto found = std::find_if(
+      session.stores.begin(), session.stores.end(),
+      [&](const std::unique_ptr<OpenStore>& s) { return s->HeaderPath() == headerPath; });
+  if (found != session.stores.end()) {
+    session.stores.splice(session.stores.begin(), session.stores, found);
+    return session.stores.front().get();
+  }
+  session.stores.push_front(std::make_unique<OpenStore>(headerName, archiveName));
+  if (session.stores.size() > kMaxOpenStores) {
+    CloseQuietly(*session.stores.back());
+    session.stores.pop_back();
+  }
+  return session.stores.front().get();
+}
+
+void ForgetSessionFile(const std::string& path) {
+  Session& session = Current();
+  const auto found = std::find_if(session.stores.begin(), session.stores.end(),
+                                  [&](const std::unique_ptr<OpenStore>& s) {
+                                    return s->HeaderPath() == path || s->ArchivePath() == path;
+                                  });
+  if (found == session.stores.end()) return;
+  CloseQuietly(**found);
+  session.stores.erase(found);
+}
+
+void NoteUnsynced(const std::string& path) {
+  if (InStoreSession()) Current().unsyncedFiles.insert(path);
+}
+
+bool IsUnsynced(const std::string& path) { return Current().unsyncedFiles.count(path) != 0; }
+
+void NoteSynced(const std::string& path) { Current().unsyncedFiles.erase(path); }
+
+void NoteFolderUnsynced(const std::string& folder) {
+  if (InStoreSession()) Current().unsyncedFolders.insert(folder);
+}
+
+}  // namespace tdw
