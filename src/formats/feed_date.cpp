@@ -151,13 +151,11 @@ std::optional<int> ReadOffset(Cursor& in, int sign) {
   return sign * (hours * 3600 + minutes * 60);
 }
 
-// An offset or a zone name, else nothing read.
+// An offset or the name of a zone, else nothing read.
 std::optional<int> ReadZone(Cursor& in) {
   if (in.Take('+')) return ReadOffset(in, 1);
   if (in.Take('-')) return ReadOffset(in, -1);
-  if (!IsLetter(in.Peek())) return std::nullopt;
-  // Other names are UT, as RFC 2822 asks of a zone it cannot know.
-  return NamedOffset(in.Word()).value_or(0);
+  return NamedOffset(in.Word());
 }
 
 // RFC 3339 and its kin: "2024-01-02T03:04:05.678+09:00", "2024-01-02 03:04Z", "2024/01/02".
@@ -220,6 +218,7 @@ std::optional<DateFields> ParseWordDate(std::string_view text) {
       } else if (word == "am" || word == "pm") {
         (word == "pm" ? pm : am) = true;
       } else if (haveTime && !date.offset) {
+        // A name it does not know is UT, as RFC 2822 asks.
         date.offset = NamedOffset(word).value_or(0);
         universal = *date.offset == 0;
       } else if (IndexOfName(kDays, word) < 0 && word != "st" && word != "nd" && word != "rd" &&

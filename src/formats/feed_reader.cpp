@@ -32,12 +32,12 @@ std::string BaseAddress(std::string_view address) {
   return "http://" + trimmed;
 }
 
+// The item's own id, else its link, else its title (made from its text when it has none) and
+// its date as the feed writes it, which does not change with the local time zone.
 std::string ItemIdentity(const FeedEntry& entry, const PopupInfo& record) {
   if (std::string id = CleanText(TrimBlanks(entry.id)); !id.empty()) return id;
   if (std::string link = CleanText(TrimBlanks(entry.link)); !link.empty()) return link;
-  const std::string date = CleanText(TrimBlanks(entry.date));
-  if (!record.Subject.empty() || !date.empty()) return record.Subject + "\n" + date;
-  return record.Body;
+  return record.Subject + "\n" + CleanText(TrimBlanks(entry.date));
 }
 
 struct DatedItem {
