@@ -78,8 +78,13 @@ size_t WellFormedLength(std::string_view text) {
 }
 
 std::string MendUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  size_t valid = 0;
+  for (size_t n = 0; valid < text.size(); valid += n) {
+    n = static_cast<unsigned char>(text[valid]) < 0x80 ? 1 : WellFormedLength(text.substr(valid));
+    if (n == 0) break;
+  }
+  std::string out(text.substr(0, valid));
+  text.remove_prefix(valid);
   while (!text.empty()) {
     const size_t n = WellFormedLength(text);
     if (n == 0) {

@@ -14,10 +14,11 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Of a well-formed UTF-8 text: every byte but the continuation bytes starts a character.
 size_t CharacterCount(std::string_view text) {
-  size_t count = 0;
-  for (; !text.empty(); ++count) text.remove_prefix(Utf8CharLength(text));
-  return count;
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 std::string Cap(std::string text, size_t maxCharacters) {
@@ -51,22 +52,31 @@ std::string TrimBlanks(std::string_view text) {
   return std::string(text);
 }
 
+// Byte by byte: the texts come from the parsers as well-formed UTF-8, and every character this
+// changes is one of a few known sequences.
 std::string CleanText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  while (!text.empty()) {
-    const size_t n = Utf8CharLength(text);
-    const char32_t cp = Utf8Decode(text);
-    if (cp == '\r') {
-      if (text.size() < 2 || text[1] != '\n') out += '\n';
-    } else if (cp == '\n' || cp == '\t' || cp == 0x2028 || cp == 0x2029) {
-      out += cp == '\t' ? '\t' : '\n';
-    } else if (cp == 0xA0) {
-      out += ' ';
-    } else if (cp >= 0x20 && !(cp >= 0x7F && cp <= 0x9F) && cp != 0xFEFF) {
-      out += text.substr(0, n);
+  const auto byte = [&](size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = byte(i);
+    if (c == '\r') {
+      if (byte(i + 1) != '\n') out += '\n';
+    } else if (c < 0x20 || c == 0x7F) {
+      if (c == '\n' || c == '\t') out += static_cast<char>(c);
+    } else if (c == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0xA0) {
+      if (byte(i + 1) == 0xA0) out += ' ';  // a no-break space; U+0080 to U+009F go
+      ++i;
+    } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
+      out += '\n';  // the line and paragraph separators
+      i += 2;
+    } else if (c == 0xEF && byte(i + 1) == 0xBB && byte(i + 2) == 0xBF) {
+      i += 2;  // a byte-order mark inside the text
+    } else {
+      out += static_cast<char>(c);
     }
-    text.remove_prefix(n);
   }
   return out;
 }

@@ -150,7 +150,7 @@ std::string MendReferences(std::string_view xml) {
   out.reserve(xml.size() + xml.size() / 16);
   size_t i = 0;
   while (i < xml.size()) {
-    const size_t next = xml.find_first_of("&<", i);
+    const size_t next = FindMarkupStart(xml, i);
     out += xml.substr(i, next - i);
     if (next == std::string_view::npos) break;
     i = next;

@@ -160,15 +160,19 @@ bool IsLineBlock(const std::string& name) {
 class TextBuilder {
  public:
   void Text(std::string_view text) {
-    for (const char c : text) {
-      if (pre_ && (c == '\n' || c == '\r')) {
-        if (c == '\n') LineBreak();
-      } else if (!pre_ && IsHtmlSpace(c)) {
-        pendingSpace_ = true;
-      } else {
+    for (size_t i = 0; i < text.size();) {
+      if (!IsBreak(text[i])) {
+        const size_t start = i;
+        while (i < text.size() && !IsBreak(text[i])) ++i;
         if (pendingSpace_ && !out_.empty() && out_.back() != '\n') out_ += ' ';
         pendingSpace_ = false;
-        out_ += c;
+        out_.append(text.substr(start, i - start));
+      } else if (!pre_) {
+        pendingSpace_ = true;
+        ++i;
+      } else {
+        if (text[i] == '\n') LineBreak();
+        ++i;
       }
     }
   }
@@ -189,6 +193,9 @@ class TextBuilder {
   std::string Take() { return std::move(out_); }
 
  private:
+  // White space ends a run of text; in <pre> only line ends do.
+  bool IsBreak(char c) const { return pre_ ? c == '\n' || c == '\r' : IsHtmlSpace(c); }
+
   std::string out_;
   bool pendingSpace_ = false;
   bool pre_ = false;
@@ -233,6 +240,13 @@ bool HasMarkup(std::string_view html) {
 
 }  // namespace
 
+size_t FindMarkupStart(std::string_view text, size_t pos) {
+  for (; pos < text.size(); ++pos) {
+    if (text[pos] == '<' || text[pos] == '&') return pos;
+  }
+  return std::string_view::npos;
+}
+
 std::optional<std::string> HtmlNamedCharacter(std::string_view name) {
   const std::string key(name);
   const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(key.c_str()));
@@ -261,7 +275,7 @@ std::string HtmlToText(std::string_view html) {
   TextBuilder text;
   TagReader tags(html);
   for (size_t i = 0; i < html.size();) {
-    const size_t next = html.find_first_of("<&", i);
+    const size_t next = FindMarkupStart(html, i);
     text.Text(html.substr(i, next - i));
     if (next == std::string_view::npos) break;
     i = next;

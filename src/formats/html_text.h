@@ -18,6 +18,9 @@ std::string HtmlToText(std::string_view html);
 // character, "<" included, stays as it is.
 std::string DecodeCharacterReferences(std::string_view text);
 
+// The position of the first "<" or "&" at or after `pos`, npos when there is none.
+size_t FindMarkupStart(std::string_view text, size_t pos);
+
 // The text a named character reference such as "nbsp" (without "&" and ";") stands for.
 std::optional<std::string> HtmlNamedCharacter(std::string_view name);
 

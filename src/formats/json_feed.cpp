@@ -68,10 +68,14 @@ FeedStatus ReadJsonFeed(std::string_view utf8, std::string_view base, FeedChanne
   json document;
   try {
     document = json::parse(utf8);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {
     // Broken JSON is only known to be a feed when it names a version.
     if (utf8.find(kVersionPrefix) == std::string_view::npos) return FeedStatus::kNotAFeed;
-    problem = "JSON Feed の " + std::to_string(error.byte) + " バイト目に誤りがあります。";
+    // Besides syntax errors, a number too large for a double is refused (out_of_range).
+    const auto* syntax = dynamic_cast<const json::parse_error*>(&error);
+    problem = syntax == nullptr
+                  ? "JSON Feed の数値が大きすぎます。"
+                  : "JSON Feed の " + std::to_string(syntax->byte) + " バイト目に誤りがあります。";
     return FeedStatus::kBroken;
   }
   if (TextOf(document, "version").find(kVersionPrefix) == std::string::npos) {

@@ -228,6 +228,9 @@ TEST_F(ReadFeedTest, RefusesAFeedThatCannotBeReadAndSaysWhy) {
        FeedStatus::kBroken, "フィードが 3 行目で途切れています。"},
       {"JSON Feed cut off", R"({"version": "https://jsonfeed.org/version/1.1", "items": [)",
        FeedStatus::kBroken, "JSON Feed の 59 バイト目に誤りがあります。"},
+      {"JSON Feed with a number too large for a double",
+       R"({"version": "https://jsonfeed.org/version/1.1", "items": [{"id": 2e999999}]})",
+       FeedStatus::kBroken, "JSON Feed の数値が大きすぎます。"},
       {"one byte over the feed limit", tooLarge, FeedStatus::kBroken,
        "文書は " + std::to_string(kMaxFeedBytes + 1) +
            " バイトあります。フィードとして読めるのは " + std::to_string(kMaxFeedBytes) +
