@@ -27,7 +27,7 @@ FeedReading Broken(std::string problem) {
 
 // Site addresses are stored without their scheme.
 std::string BaseAddress(std::string_view address) {
-  const std::string trimmed = TrimBlanks(address);
+  std::string trimmed = TrimBlanks(address);
   if (trimmed.empty() || trimmed.find("://") != std::string::npos) return trimmed;
   return "http://" + trimmed;
 }

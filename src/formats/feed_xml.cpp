@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -129,6 +130,13 @@ const xmlNode* NextBelow(const xmlNode* node, const xmlNode* top, bool descend) 
 FeedXml ParseXml(std::string_view utf8, const std::string& address) {
   InitLibxml();
   FeedXml result;
+  // XML never holds NUL; libxml2 would take one for the end of the text, or, among the first four
+  // bytes, for the mark of a UTF-16 or UCS-4 text.
+  std::string withoutNul;
+  if (utf8.find('\0') != std::string_view::npos) {
+    std::remove_copy(utf8.begin(), utf8.end(), std::back_inserter(withoutNul), '\0');
+    utf8 = withoutNul;
+  }
   std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
       xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size())));
   if (!ctxt) return result;
@@ -234,8 +242,7 @@ std::string AttributeOf(const xmlNode* node, const char* name, std::string_view 
 
 std::string LinkOf(const xmlNode* node, std::string_view href) {
   xmlChar* base = xmlNodeGetBase(node->doc, node);
-  const std::string link =
-      ResolveLink(href, base == nullptr ? "" : reinterpret_cast<const char*>(base));
+  std::string link = ResolveLink(href, base == nullptr ? "" : reinterpret_cast<const char*>(base));
   xmlFree(base);
   return link;
 }

@@ -29,8 +29,9 @@ struct FeedXml {
 };
 
 // Parses a UTF-8 text (any encoding declaration in it is ignored) whose address, against which
-// relative links resolve, is `address` ("" when unknown). Malformed parts are skipped as well as
-// libxml2 can; entity references are left in the tree unexpanded and external ones never loaded.
+// relative links resolve, is `address` ("" when unknown). NUL characters are dropped and
+// malformed parts skipped as well as libxml2 can; entity references are left in the tree
+// unexpanded and external ones never loaded.
 FeedXml ParseXml(std::string_view utf8, const std::string& address);
 
 // The text with the references that feeds write but XML does not know made harmless before

@@ -35,7 +35,7 @@ std::string AuthorMail(const json& object) {
     authors.push_back(&*author);
   }
   for (const json* author : authors) {
-    const std::string url = TextOf(*author, "url");
+    std::string url = TextOf(*author, "url");
     if (LowerAscii(url).starts_with("mailto:")) return url;
   }
   return {};

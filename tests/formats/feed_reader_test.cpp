@@ -403,6 +403,8 @@ TEST_F(ReadFeedTest, ReplacesBytesThatAreNoTextOfTheirEncoding) {
        "a\xEF\xBF\xBD"},
       {"a UTF-8 surrogate", "<rss><channel><title>a\xED\xA0\x80z</title></channel></rss>",
        "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
+      {"NUL bytes, which libxml2 would take for the end of the text or for UTF-16",
+       std::string("<\0\0\0rss><channel><title>a\0b</title></channel></rss>", 51), "ab"},
       {"invalid UTF-8 in JSON",
        "{\"version\": \"https://jsonfeed.org/version/1.1\", \"title\": \"a\xC0z\"}",
        "a\xEF\xBF\xBDz"},
