@@ -28,7 +28,6 @@ void ReloadSite(int32_t site) {
     CheckList list = {CheckEntryFor(entry), CheckEntry{}};
     ResultList results;
     if (CheckSites(list, results)) {
-      ErrorContext.clear();
       ProcessResults(list, results, 0);
     } else {
       ShowMessage(kConnectionFailedText, kStyleStop);
