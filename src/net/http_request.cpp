@@ -89,6 +89,14 @@ std::string HttpResponse::Header(std::string_view name) const {
   return noValue;
 }
 
+int64_t HttpResponse::RetryAfterSeconds(int64_t now) const {
+  const std::string value = Header("Retry-After");
+  if (value.empty() || value[0] == '\0') return 0;
+  if (IsDigits(value, false)) return value.size() > 9 ? 999999999 : std::stoll(value);
+  const time_t date = curl_getdate(value.c_str(), nullptr);
+  return date < 0 || date <= now ? 0 : date - now;
+}
+
 std::optional<long> ProxyPortNumber(const std::string& text) {
   const std::string port = Trim(text);
   if (port.empty()) return 80;

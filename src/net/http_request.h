@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +58,9 @@ struct HttpResponse {
   // The value of the final response's first header of that name (any letter case), trimmed; a text
   // that begins with NUL when there is none.
   std::string Header(std::string_view name) const;
+  // The pause a Retry-After header asks for (seconds, or an HTTP date), in seconds from `now`
+  // (seconds since 1970); 0 when there is none, it cannot be read or it has passed.
+  int64_t RetryAfterSeconds(int64_t now) const;
 };
 
 // The number of a proxy port text: an empty text is port 80; nothing when it is no port number.

@@ -213,9 +213,10 @@ TEST_F(PollAllSitesTest, NextRunStartsOnceTheLastHasEnded) {
   AddSite("nohost", "/info.txt");
   PollAllSites(1);
   EXPECT_FALSE(PollRunning()) << "a run that ended in an error leaves no run behind";
+  EXPECT_EQ(Hits("a"), 0) << "the failing run sent no request";
   SiteTable.pop_back();
   PollAllSites(1);
-  EXPECT_EQ(Hits("a"), 2);
+  EXPECT_EQ(Hits("a"), 1);
 }
 
 }  // namespace

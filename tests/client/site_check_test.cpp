@@ -216,13 +216,21 @@ TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
     const AppError error = ErrorOf([&] { Check({Row("a.txt", 1), row, Row("a.txt", 1)}); });
     EXPECT_EQ(error.number, kErrApplication);
     EXPECT_EQ(ErrorContext, c.context);
-    EXPECT_EQ(results.size(), 1u) << "records made before the error stay";
+    EXPECT_TRUE(results.empty());
   }
+  EXPECT_EQ(server.Hits("/a.txt"), 0) << "every request is prepared before any is sent";
 }
 
-TEST_F(SiteCheckTest, OversizedDocumentRaisesOverflow) {
+TEST_F(SiteCheckTest, OversizedDocumentFailsOnlyItsOwnRow) {
   server.Serve("/big.txt", HttpReply(200, std::string(32704, 'x')));
-  EXPECT_EQ(ErrorOf([&] { Check({Row("big.txt")}); }).number, kErrOverflow);
+  server.Serve("/limit.txt", HttpReply(200, Posting(std::string(32703 - 18, 'y'))));
+  server.Serve("/a.txt", HttpReply(200, Posting("a")));
+  ASSERT_TRUE(Check({Row("big.txt"), Row("limit.txt"), Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{});
+  EXPECT_EQ(list[0].outcome, FetchOutcome::kTooLarge);
+  ASSERT_EQ(SubjectsOf(1).size(), 1u) << "32,703 bytes are read whole";
+  EXPECT_EQ(list[1].outcome, FetchOutcome::kDocument);
+  EXPECT_EQ(SubjectsOf(2), Subjects{"a"});
 }
 
 TEST_F(SiteCheckTest, DisabledPluginSiteIsSkipped) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -22,7 +23,8 @@ using test::HttpReply;
 using test::LoopbackHttpServer;
 using test::ReplyEnd;
 
-constexpr std::chrono::milliseconds kSlow{150};
+// Long enough that transfers started together overlap even on a busy machine.
+constexpr std::chrono::milliseconds kSlow{400};
 
 HttpRequest RequestTo(const LoopbackHttpServer& server, const std::string& path) {
   HttpRequest request;
@@ -98,7 +100,8 @@ TEST_F(TransferBatchTest, TransfersInFlightStayWithinTheCaps) {
     SCOPED_TRACE(c.name);
     Limit(c.total, c.perHost);
     LoopbackHttpServer server;
-    const std::vector<HttpResponse> responses = PerformAll(SlowRequests(server, 8));
+    const int count = static_cast<int>(std::min(c.total, c.perHost)) + 2;
+    const std::vector<HttpResponse> responses = PerformAll(SlowRequests(server, count));
     for (const HttpResponse& response : responses) EXPECT_TRUE(response.Arrived());
     EXPECT_EQ(server.MostConcurrent(), c.mostAtOnce);
   }
@@ -108,8 +111,8 @@ TEST_F(TransferBatchTest, EveryOriginHasItsOwnCap) {
   Limit(64, 2);
   LoopbackHttpServer first;
   LoopbackHttpServer second;
-  std::vector<HttpRequest> requests = SlowRequests(first, 5);
-  for (HttpRequest& request : SlowRequests(second, 5)) requests.push_back(request);
+  std::vector<HttpRequest> requests = SlowRequests(first, 3);
+  for (HttpRequest& request : SlowRequests(second, 3)) requests.push_back(request);
   for (const HttpResponse& response : PerformAll(requests)) EXPECT_TRUE(response.Arrived());
   EXPECT_EQ(first.MostConcurrent(), 2);
   EXPECT_EQ(second.MostConcurrent(), 2);
@@ -119,7 +122,7 @@ TEST_F(TransferBatchTest, ThroughAProxyOnlyTheTotalCapHolds) {
   Limit(6, 2);
   LoopbackHttpServer proxy(0);
   std::vector<HttpRequest> requests;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 7; ++i) {
     const std::string path = "doc" + std::to_string(i);
     proxy.Serve("http://origin.example/" + path, CannedReply{HttpReply(200, path), kSlow});
     HttpRequest request;
