@@ -1,7 +1,6 @@
 #include "ui/qt_platform.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSoundEffect>
@@ -96,17 +95,17 @@ void QtPlatform::PlaySound(const std::string& path) {
   sound_->play();
 }
 
-void QtPlatform::AppendSiteLine(const std::string& text) { SiteList().lstSite->addItem(Q(text)); }
+void QtPlatform::AppendSiteLine(const std::string& text) { SiteList().AppendSiteLine(Q(text)); }
 
 void QtPlatform::ReplaceSiteLine(int32_t index, const std::string& text) {
-  if (QListWidgetItem* item = SiteList().lstSite->item(index)) item->setText(Q(text));
+  SiteList().ReplaceSiteLine(index, Q(text));
 }
 
-void QtPlatform::RemoveSiteLine(int32_t index) { delete SiteList().lstSite->takeItem(index); }
+void QtPlatform::RemoveSiteLine(int32_t index) { SiteList().RemoveSiteLine(index); }
 
-int32_t QtPlatform::SiteLineCount() { return SiteList().lstSite->count(); }
+int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 
-void QtPlatform::ClearSiteLines() { SiteList().lstSite->clear(); }
+void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
 void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site) { tdw::ShowPopup(record, site); }
 

@@ -1,7 +1,5 @@
 #include "ui/start_up.h"
 
-#include <QCheckBox>
-
 #include <cstdint>
 #include <filesystem>
 
@@ -162,7 +160,7 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
     platform.ClearSiteLines();
     ReadSites(platform);
     DiscoverPlugins();
-    window.chkPopupDialog->setChecked(Options.popupDialog == 1);
+    window.SetPopupOption(Options.popupDialog == 1);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
     if (Options.startMinimized != 1) window.show();
     window.update();
