@@ -37,12 +37,13 @@ class Batch {
   void Run() {
     if (!multi_) cancel_ = true;
     while (!cancel_) {
-      StartWhatFits();
+      // Room that a finished transfer left is filled before waiting, not after.
+      const bool started = StartWhatFits();
       int stillRunning = 0;
       curl_multi_perform(multi_.get(), &stillRunning);
-      EndFinishedTransfers();
+      const bool ended = EndFinishedTransfers();
       if (running_.empty() && nextUnstarted_ == transfers_.size()) return;
-      curl_multi_poll(multi_.get(), nullptr, 0, 100, nullptr);
+      if (!started && !ended) curl_multi_poll(multi_.get(), nullptr, 0, 100, nullptr);
     }
     AbandonRunning();
   }
@@ -62,8 +63,9 @@ class Batch {
     return found == perOrigin_.end() || found->second < settings_.maxTransfersPerHost;
   }
 
-  // Starts, in request order, every transfer there is room for.
-  void StartWhatFits() {
+  // Starts, in request order, every transfer there is room for; true when it started one.
+  bool StartWhatFits() {
+    bool started = false;
     for (size_t i = nextUnstarted_;
          i < transfers_.size() && running_.size() < settings_.maxTransfers; ++i) {
       if (started_[i] || !HasRoom(i)) continue;
@@ -75,14 +77,19 @@ class Batch {
       }
       running_[handle] = i;
       if (!origins_[i].empty()) ++perOrigin_[origins_[i]];
+      started = true;
     }
     while (nextUnstarted_ < transfers_.size() && started_[nextUnstarted_]) ++nextUnstarted_;
+    return started;
   }
 
-  void EndFinishedTransfers() {
+  // True when a transfer ended (or went on to a redirect).
+  bool EndFinishedTransfers() {
+    bool ended = false;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(multi_.get(), &left)) {
       if (message->msg != CURLMSG_DONE) continue;
+      ended = true;
       CURL* handle = message->easy_handle;
       const CURLcode code = message->data.result;
       curl_multi_remove_handle(multi_.get(), handle);
@@ -93,6 +100,7 @@ class Batch {
       }
       End(handle, code);
     }
+    return ended;
   }
 
   void End(CURL* handle, CURLcode code) {
