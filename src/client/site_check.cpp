@@ -25,7 +25,7 @@ namespace tdw {
 namespace {
 
 // A site that asks for a longer pause still gets polled again after a day.
-constexpr int64_t kLongestRetryPause = 24 * 60 * 60;
+constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
 constexpr std::string_view kSecureScheme = "https://";
 

@@ -73,8 +73,7 @@ bool HttpResponse::Arrived() const {
 }
 
 std::string HttpResponse::Header(std::string_view name) const {
-  const std::string noValue(1, '\0');
-  if (status == 0) return noValue;
+  if (status == 0) return std::string(1, '\0');
   std::string_view rest = headerBlock;
   rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));  // the status line
   while (!rest.empty()) {
@@ -86,7 +85,7 @@ std::string HttpResponse::Header(std::string_view name) const {
       return std::string(TrimBlanks(line.substr(colon + 1)));
     }
   }
-  return noValue;
+  return std::string(1, '\0');
 }
 
 int64_t HttpResponse::RetryAfterSeconds(int64_t now) const {

@@ -202,10 +202,10 @@ TEST_F(TransferBatchTest, CompressedBodiesAreDecodedAndTheLimitHoldsForTheDecode
     const HttpResponse response = PerformAll({RequestTo(server, "doc")}).front();
     EXPECT_TRUE(response.Arrived());
     EXPECT_EQ(response.overflow, c.overflow);
-    EXPECT_EQ(response.body, c.overflow ? response.body : c.document);
+    if (!c.overflow) EXPECT_EQ(response.body, c.document);
     EXPECT_LE(response.body.size(), kMaxBodyBytes);
   }
-  const std::string& headers = server.Requests().back().headers;
+  const std::string headers = server.Requests().back().headers;
   EXPECT_NE(headers.find("Accept-Encoding: "), std::string::npos) << headers;
   EXPECT_NE(headers.find("gzip"), std::string::npos) << headers;
 }
