@@ -202,7 +202,9 @@ TEST_F(TransferBatchTest, CompressedBodiesAreDecodedAndTheLimitHoldsForTheDecode
     const HttpResponse response = PerformAll({RequestTo(server, "doc")}).front();
     EXPECT_TRUE(response.Arrived());
     EXPECT_EQ(response.overflow, c.overflow);
-    if (!c.overflow) EXPECT_EQ(response.body, c.document);
+    if (!c.overflow) {
+      EXPECT_EQ(response.body, c.document);
+    }
     EXPECT_LE(response.body.size(), kMaxBodyBytes);
   }
   const std::string headers = server.Requests().back().headers;
