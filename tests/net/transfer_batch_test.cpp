@@ -139,7 +139,8 @@ TEST_F(TransferBatchTest, ThroughAProxyOnlyTheTotalCapHolds) {
 TEST_F(TransferBatchTest, StalledServerHoldsUpNoOtherTransfer) {
   Limit(64, 4);
   LoopbackHttpServer server;
-  server.Serve("/stall", CannedReply{HttpReply(200, "never"), {}, 0, ReplyEnd::kStall});
+  // Silent far longer than the stall timeout: the client gives up, the server never answers.
+  server.Serve("/stall", CannedReply{HttpReply(200, "never"), std::chrono::seconds(30)});
   std::vector<HttpRequest> requests = {RequestTo(server, "stall")};
   for (HttpRequest& request : SlowRequests(server, 3)) requests.push_back(request);
   const std::vector<HttpResponse> responses = PerformAll(requests);

@@ -120,7 +120,7 @@ int LoopbackHttpServer::Hits(const std::string& target) const {
 
 int LoopbackHttpServer::MostConcurrent() const {
   std::lock_guard lock(mutex_);
-  return mostOpen_;
+  return mostWaiting_;
 }
 
 void LoopbackHttpServer::AcceptLoop() {
@@ -132,12 +132,7 @@ void LoopbackHttpServer::AcceptLoop() {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     std::lock_guard lock(mutex_);
-    mostOpen_ = std::max(mostOpen_, ++open_);
-    connections_.emplace_back([this, fd] {
-      HandleConnection(fd);
-      std::lock_guard closed(mutex_);
-      --open_;
-    });
+    connections_.emplace_back([this, fd] { HandleConnection(fd); });
   }
 }
 
@@ -310,8 +305,15 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     reply = FindEndpoint(request.target, key);
     ++hits_[key];
     requests_.push_back(request);
+    mostWaiting_ = std::max(mostWaiting_, ++waiting_);
   }
-  if (reply.delay.count() > 0 && !WaitUnlessStopped(reply.delay)) return;
+  const bool waited = reply.delay.count() <= 0 || WaitUnlessStopped(reply.delay);
+  {
+    // Counted off before the reply leaves: the client cannot have the next request out before.
+    std::lock_guard lock(mutex_);
+    --waiting_;
+  }
+  if (!waited) return;
   if (!SendAll(connection, std::string_view(reply.bytes).substr(0, reply.sendBytes))) return;
   End(connection, reply.end);
 }

@@ -76,7 +76,7 @@ class LoopbackHttpServer {
   std::vector<RecordedRequest> Requests() const;
   // Requests answered by the endpoint declared for `target` (or, undeclared, that asked for it).
   int Hits(const std::string& target) const;
-  // The most connections that were open at once so far.
+  // The most requests that were awaiting their replies at once so far.
   int MostConcurrent() const;
 
  private:
@@ -106,8 +106,8 @@ class LoopbackHttpServer {
   std::map<std::string, CannedReply> endpoints_;
   std::map<std::string, int> hits_;
   std::vector<RecordedRequest> requests_;
-  int open_ = 0;
-  int mostOpen_ = 0;
+  int waiting_ = 0;  // requests received whose replies have not started
+  int mostWaiting_ = 0;
   std::shared_ptr<ssl_ctx_st> tls_;  // null: plain HTTP
   std::vector<std::thread> connections_;
   std::thread acceptThread_;
