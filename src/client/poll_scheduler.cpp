@@ -61,7 +61,6 @@ void RunPoll() {
   // A user may have asked for a poll while the sites were being checked.
   const int16_t automatic = currentRun.userAsked ? 0 : 1;
   BusyPointerOn();
-  ErrorContext.clear();
   ReceiveCheckedSites(list, results, allReached, automatic);
 }
 
@@ -104,13 +103,8 @@ void PollAllSites(int16_t automatic) {
   }
   if (SiteTable.empty()) return;
   const PollRunScope scope(automatic);
-  try {
-    RunPoll();
-  } catch (...) {
-    ShowError();
-    return;
-  }
-  BusyPointerOff();
+  // A timer's run is a command like the user's: an earlier failure's text is not this run's.
+  if (RunUserCommand(RunPoll)) BusyPointerOff();
 }
 
 }  // namespace tdw

@@ -28,7 +28,6 @@ void ReloadSite(int32_t site) {
     CheckList list = {CheckEntryFor(site, ReadFetchState()), CheckEntry{}};
     ResultList results;
     const bool reached = CheckSites(list, results);
-    ErrorContext.clear();
     ReceiveCheckedSites(list, results, reached, 0);
     BusyPointerOff();
   });

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -133,8 +134,9 @@ void frmOption::FillFirstRun() {
   SetBoxEnabled(txtProxyAddress, false);
   SetBoxEnabled(txtProxyPort, false);
   chkUseWav->setChecked(true);
-  txtWavFile->setText(Q(FirstRunOptions().wavFile));
-  txtReloadTime->setText(QStringLiteral("10"));
+  const OptionSet offered = FirstRunOptions();
+  txtWavFile->setText(Q(offered.wavFile));
+  txtReloadTime->setText(Q(offered.reloadTime));
   cmdCancel->hide();
 }
 
@@ -160,7 +162,7 @@ bool frmOption::ValidateOptions() {
 
 bool frmOption::SaveOptions() {
   try {
-    ErrorContext = "オプションデータの入出力時に異常が発生しました。";
+    const ErrorStep step(kOptionDataErrorText);
     Options.startMinimized = Flag(chkStartMinimize);
     Options.useProxy = Flag(chkUseProxy);
     Options.useWav = Flag(chkUseWav);
@@ -171,7 +173,6 @@ bool frmOption::SaveOptions() {
     CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
     CurrentPlatform().ResetPollTicks();
     WriteOptions(Options);
-    ErrorContext.clear();
     return true;
   } catch (...) {
     ShowError();

@@ -1,6 +1,5 @@
 #include "ui/frm_site.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,12 +7,14 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "client/other_windows.h"
 #include "client/site_commands.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
+#include "ui/qt_platform.h"
 #include "ui/qt_text.h"
 #include "ui/text_box.h"
 #include "ui/twips.h"
@@ -23,9 +24,6 @@ namespace tdw {
 
 namespace {
 
-constexpr const char* kCloseWindowsToAdd =
-    "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?";
-
 QPointer<frmSite> openDialog;
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const char* tip,
@@ -33,20 +31,6 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const c
   auto* box = Place(new QCheckBox(text, parent), name, place);
   box->setToolTip(tip);
   return box;
-}
-
-// The program's windows that adding a site closes: all but the site list, the options dialog
-// and the asking dialog itself.
-QList<QWidget*> WindowsToClose(const QWidget* asking) {
-  QList<QWidget*> windows;
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    const QString name = window->objectName();
-    if (window == asking || !window->isVisible() || !name.startsWith(QLatin1String("frm")))
-      continue;
-    if (name == QLatin1String("frmSiteList") || name == QLatin1String("frmOption")) continue;
-    windows.push_back(window);
-  }
-  return windows;
 }
 
 frmSite* NewDialog(QWidget* siteList, int32_t site, const char* title) {
@@ -150,12 +134,12 @@ bool frmSite::ValidateSite() {
   return false;
 }
 
+// Every other window closes but the dialog itself, which goes on adding the site.
 bool frmSite::CloseOtherWindowsToAdd() {
-  const QList<QWidget*> windows = WindowsToClose(this);
-  if (windows.isEmpty()) return true;
-  if (ShowMessage(kCloseWindowsToAdd, kStyleYesNoCancel) != kAnswerYes) return false;
-  for (QWidget* window : WindowsToClose(this)) window->close();
-  return true;
+  return AgreeToCloseWindows(kCloseWindowsToAdd, static_cast<int32_t>(OtherWindows(this).size()),
+                             [this] {
+                               for (QWidget* window : OtherWindows(this)) window->close();
+                             });
 }
 
 bool frmSite::SaveSite() {

@@ -43,14 +43,19 @@ int16_t AnswerOf(int button) {
   }
 }
 
-// The windows that count as the program's other windows: all but the site list and options.
-bool IsOtherWindow(const QWidget* widget) {
-  const QString name = widget->objectName();
-  return widget->isWindow() && widget->isVisible() && name.startsWith(QLatin1String("frm")) &&
-         name != QLatin1String("frmSiteList") && name != QLatin1String("frmOption");
-}
-
 }  // namespace
+
+QList<QWidget*> OtherWindows(const QWidget* asking) {
+  QList<QWidget*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const QString name = widget->objectName();
+    if (widget == asking || !widget->isVisible() || !name.startsWith(QLatin1String("frm")))
+      continue;
+    if (name == QLatin1String("frmSiteList") || name == QLatin1String("frmOption")) continue;
+    windows.push_back(widget);
+  }
+  return windows;
+}
 
 std::string ShellOpenArgument(const std::string& target) {
   const bool bareMail = target.find('@') != std::string::npos &&
@@ -123,18 +128,10 @@ bool QtPlatform::IsWindowOpen(intptr_t handle) {
   return false;
 }
 
-int32_t QtPlatform::OpenWindowCount() {
-  int32_t count = 0;
-  for (const QWidget* widget : QApplication::topLevelWidgets()) {
-    if (IsOtherWindow(widget)) ++count;
-  }
-  return count;
-}
+int32_t QtPlatform::OpenWindowCount() { return static_cast<int32_t>(OtherWindows(nullptr).size()); }
 
 void QtPlatform::CloseOtherWindows() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (IsOtherWindow(widget)) widget->close();
-  }
+  for (QWidget* widget : OtherWindows(nullptr)) widget->close();
 }
 
 }  // namespace tdw

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "client/site_list_line.h"
+#include "client/start_up_loading.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "qt_app_test.h"

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "client/site_list_line.h"
+#include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
