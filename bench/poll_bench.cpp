@@ -1,10 +1,15 @@
-// PollAllSites over 100 sites on a loopback HTTP server, 20 postings each: the first poll, in
-// which everything is new, and a second one, in which nothing is.
+// PollAllSites over 100 and 1,000 sites on a loopback HTTP server, 20 postings each: the first
+// poll, in which everything is new and every site takes the name its postings announce, and a
+// second one, in which nothing is. CPU is the whole process's; the counters give the calls of the
+// store file layer per site (opens, reads, writes, syncs).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "client/poll_scheduler.h"
 #include "core/cp932.h"
@@ -14,12 +19,13 @@
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "storage/store_file.h"
+#include "storage/store_session.h"
 #include "support/loopback_http_server.h"
 
 namespace tdw {
 namespace {
 
-constexpr int kSites = 100;
 constexpr int kPostings = 20;
 
 // A desktop that shows nothing.
@@ -33,7 +39,7 @@ class QuietPlatform : public Platform {
   void AppendSiteLine(const std::string&) override {}
   void ReplaceSiteLine(int32_t, const std::string&) override {}
   void RemoveSiteLine(int32_t) override {}
-  int32_t SiteLineCount() override { return kSites; }
+  int32_t SiteLineCount() override { return static_cast<int32_t>(SiteTable.size()); }
   void ClearSiteLines() override {}
   void ShowPopup(const PopupInfo&, int32_t) override {}
   void SetPollInterval(int32_t) override {}
@@ -58,9 +64,9 @@ std::string PopupFile(int site) {
 
 class PollFixture {
  public:
-  PollFixture() {
+  explicit PollFixture(int sites) : sites_(sites) {
     InstallPlatform(&platform_);
-    for (int s = 0; s < kSites; ++s) {
+    for (int s = 0; s < sites_; ++s) {
       server_.Serve("/site" + std::to_string(s) + ".txt", test::HttpReply(200, PopupFile(s)));
     }
     std::string pattern = (std::filesystem::temp_directory_path() / "tdw-bench-XXXXXX").string();
@@ -77,9 +83,10 @@ class PollFixture {
     Options.popupDialog = 1;
     DataDir = root_ + std::to_string(run) + "/";
     std::filesystem::create_directories(DataDir);
+    const StoreSession session;
     CreateStoreFile("TDWSITE.HED");
     CreateStoreFile("TDWSITE.ARC");
-    for (int s = 0; s < kSites; ++s) {
+    for (int s = 0; s < sites_; ++s) {
       SiteEntry site;
       site.name = "site" + std::to_string(s);
       site.address = server_.host() + "/site" + std::to_string(s) + ".txt";
@@ -92,30 +99,76 @@ class PollFixture {
   }
 
  private:
+  int sites_;
   QuietPlatform platform_;
   test::LoopbackHttpServer server_;
   std::string root_;
 };
 
+// Counts the store file layer's calls while it lives.
+class FileCallCounter {
+ public:
+  FileCallCounter() {
+    SetFileCallHook([this](FileOp op, const std::string&) { ++calls_[static_cast<size_t>(op)]; });
+  }
+  ~FileCallCounter() { SetFileCallHook({}); }
+  FileCallCounter(const FileCallCounter&) = delete;
+  FileCallCounter& operator=(const FileCallCounter&) = delete;
+
+  void Report(benchmark::State& state, int sites) const {
+    const double perSite = static_cast<double>(state.iterations()) * sites;
+    for (const auto& [name, op] : {std::pair{"opens", FileOp::kOpen},
+                                   {"reads", FileOp::kRead},
+                                   {"writes", FileOp::kWrite},
+                                   {"syncs", FileOp::kSync}}) {
+      state.counters[std::string(name) + "/site"] =
+          static_cast<double>(calls_[static_cast<size_t>(op)]) / perSite;
+    }
+  }
+
+ private:
+  std::array<int64_t, static_cast<size_t>(FileOp::kAny) + 1> calls_{};
+};
+
 void BM_PollAllSitesFirst(benchmark::State& state) {
-  PollFixture fixture;
+  const auto sites = static_cast<int>(state.range(0));
+  PollFixture fixture(sites);
   int run = 0;
+  std::optional<FileCallCounter> counter;
   for (auto _ : state) {
     state.PauseTiming();
+    counter.reset();
     fixture.FreshStores(run++);
+    counter.emplace();
     state.ResumeTiming();
     PollAllSites(1);
   }
+  counter->Report(state, sites);
 }
-BENCHMARK(BM_PollAllSitesFirst)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PollAllSitesFirst)
+    ->ArgName("sites")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_PollAllSitesNothingNew(benchmark::State& state) {
-  PollFixture fixture;
+  const auto sites = static_cast<int>(state.range(0));
+  PollFixture fixture(sites);
   fixture.FreshStores(0);
   PollAllSites(1);
+  const FileCallCounter counter;
   for (auto _ : state) PollAllSites(1);
+  counter.Report(state, sites);
 }
-BENCHMARK(BM_PollAllSitesNothingNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PollAllSitesNothingNew)
+    ->ArgName("sites")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tdw

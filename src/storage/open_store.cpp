@@ -12,8 +12,9 @@
 namespace tdw {
 namespace {
 
-// Blocks kept per store; a history read from end to end does not stay in memory.
+// Blocks and record texts kept per store; a history read from end to end does not stay in memory.
 constexpr size_t kMaxCachedBlocks = 1024;
+constexpr size_t kMaxCachedTexts = 256;
 
 // Headers of stores whose rollback failed in this process: whatever touches them next rolls
 // them back first.
@@ -110,6 +111,16 @@ ArchiveBlock OpenStore::Block(int32_t position) {
   return block;
 }
 
+const std::string* OpenStore::ReadText(int32_t n) const {
+  const auto cached = texts_.find(n);
+  return cached == texts_.end() ? nullptr : &cached->second;
+}
+
+void OpenStore::KeepReadText(int32_t n, std::string text) {
+  if (texts_.size() >= kMaxCachedTexts) texts_.clear();
+  texts_.insert_or_assign(n, std::move(text));
+}
+
 std::string OpenStore::CurrentBytes(StoreFileKind kind, int64_t offset, size_t size) {
   if (kind == StoreFileKind::kHeader) {
     const std::string& bytes = HeaderBytes();
@@ -158,6 +169,7 @@ void OpenStore::Commit(std::vector<StoreWrite> writes, SyncTiming timing) {
     return CurrentBytes(write.file, write.offset, write.bytes.size()) == write.bytes;
   });
   if (writes.empty()) return;
+  texts_.clear();
   const int64_t headerSize = HeaderSize();
   const int64_t archiveSize = Writes(writes, StoreFileKind::kArchive) ? ArchiveSize() : 0;
   const bool appendsOnly = std::all_of(writes.begin(), writes.end(), [&](const StoreWrite& w) {
@@ -339,6 +351,7 @@ void OpenStore::Forget() {
   headerBytes_.reset();
   archiveSize_.reset();
   blocks_.clear();
+  texts_.clear();
 }
 
 bool OpenStore::ChainRunsPastEnd(int32_t first, int64_t archiveSize) {

@@ -48,6 +48,11 @@ class OpenStore {
   // The block at a position inside the archive.
   ArchiveBlock Block(int32_t position);
 
+  // The text record n was last read as, decoded; nullptr when it has not been read since the
+  // store last changed.
+  const std::string* ReadText(int32_t n) const;
+  void KeepReadText(int32_t n, std::string text);
+
   // Called by every operation that will write, before it reads what it plans from: an operation
   // the store's journal shows as interrupted is rolled back first.
   void PrepareToWrite();
@@ -97,6 +102,7 @@ class OpenStore {
   std::optional<std::string> headerBytes_;
   std::optional<int64_t> archiveSize_;
   std::map<int32_t, ArchiveBlock> blocks_;
+  std::map<int32_t, std::string> texts_;
   bool journalChecked_ = false;
   bool writing_ = false;  // opens both files for writing from the start
 };

@@ -273,10 +273,15 @@ RecordRead ReadFrom(OpenStore& store, int32_t n, const std::string& archiveName)
   const IndexEntry entry = store.Entry(n);
   read.result = -1;
   if (entry.deleted != kEntryLive || entry.position == 0) return read;
-  WalkChain(store, archiveName, entry.position, store.ArchiveSize(),
-            [&read](int32_t, const ArchiveBlock& block) {
-              read.text += Cp932Decode(std::string_view(block.text.data(), block.text.size()));
-            });
+  if (const std::string* text = store.ReadText(n)) {
+    read.text = *text;
+  } else {
+    WalkChain(store, archiveName, entry.position, store.ArchiveSize(),
+              [&read](int32_t, const ArchiveBlock& block) {
+                read.text += Cp932Decode(std::string_view(block.text.data(), block.text.size()));
+              });
+    store.KeepReadText(n, read.text);
+  }
   read.result = 0;
   return read;
 }

@@ -95,9 +95,6 @@ StoreFile::StoreFile(const std::string& path, OpenMode mode) : path_(path) {
   if (fd_ < 0) RaiseErrno(errno);
 }
 
-StoreFile::StoreFile(StoreFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
-
 StoreFile::~StoreFile() {
   if (fd_ >= 0) close(fd_);
 }
@@ -124,11 +121,6 @@ int64_t StoreFile::Size() {
 void StoreFile::Sync() {
   if (FaultHits(FileOp::kSync, path_)) RaiseErrno(errno);
   if (fdatasync(fd_) != 0) RaiseErrno(errno);
-}
-
-void StoreFile::StartSync() {
-  // Only a head start for the Sync that follows: a failure here is met again there.
-  static_cast<void>(sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE));
 }
 
 void StoreFile::Truncate(int64_t size) {
@@ -168,26 +160,24 @@ void RenameStoreFile(const std::string& from, const std::string& to) {
   if (rename(from.c_str(), to.c_str()) != 0) RaiseErrno(errno);
 }
 
-void SyncFolder(const std::string& folder) {
+namespace {
+
+// Runs `sync` on a descriptor of the folder.
+void SyncThroughFolder(const std::string& folder, int (*sync)(int)) {
   if (FaultHits(FileOp::kSync, folder)) RaiseErrno(errno);
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) RaiseErrno(errno);
-  const int result = fsync(fd);
+  const int result = sync(fd);
   const int err = errno;
   close(fd);
   if (result != 0) RaiseErrno(err);
 }
 
-void SyncStoreFiles(const std::vector<std::string>& paths) {
-  std::vector<StoreFile> files;
-  files.reserve(paths.size());
-  for (const std::string& path : paths) {
-    if (StoreFileExists(path)) files.emplace_back(path, OpenMode::kRead);
-  }
-  for (StoreFile& file : files) file.StartSync();
-  for (StoreFile& file : files) file.Sync();
-  for (StoreFile& file : files) file.Close();
-}
+}  // namespace
+
+void SyncFolder(const std::string& folder) { SyncThroughFolder(folder, fsync); }
+
+void SyncFileSystemOf(const std::string& folder) { SyncThroughFolder(folder, syncfs); }
 
 std::vector<std::string> FolderFileNames(const std::string& folder) {
   std::vector<std::string> names;

@@ -41,8 +41,6 @@ class StoreFile {
   ~StoreFile();
   StoreFile(const StoreFile&) = delete;
   StoreFile& operator=(const StoreFile&) = delete;
-  StoreFile(StoreFile&& other) noexcept;
-  StoreFile& operator=(StoreFile&&) = delete;
 
   // Exactly `size` bytes at `offset`; a file too short to hold them fails with error 57.
   std::string Read(int64_t offset, size_t size);
@@ -51,8 +49,6 @@ class StoreFile {
   int64_t Size();
   // Returns once what was written has reached the disk (fdatasync).
   void Sync();
-  // Starts bringing what was written to the disk without waiting for it.
-  void StartSync();
   void Truncate(int64_t size);
   void Close();
 
@@ -68,10 +64,10 @@ void DeleteStoreFile(const std::string& path);
 void RenameStoreFile(const std::string& from, const std::string& to);
 // Returns once the names created, renamed or removed in the folder have reached the disk.
 void SyncFolder(const std::string& folder);
-// Returns once what was written to each of the files has reached the disk. The writeback of all
-// of them is started before the first is waited for, so that the disk sees them together; a file
-// that no longer exists is passed over.
-void SyncStoreFiles(const std::vector<std::string>& paths);
+// Returns once everything written to the file system that holds `folder` has reached the disk:
+// one call for any number of files, where syncing each on its own costs a disk flush apiece. It
+// waits for what other programs wrote there as well.
+void SyncFileSystemOf(const std::string& folder);
 // The names of the regular files in a folder, in no particular order.
 std::vector<std::string> FolderFileNames(const std::string& folder);
 

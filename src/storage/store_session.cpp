@@ -37,11 +37,14 @@ void CloseQuietly(OpenStore& store) {
   }
 }
 
-// Syncs what the session wrote without syncing: writeback of every file is started first, so
-// that the file system can bring them all to the disk in one go.
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
+
+// Syncs what the session wrote without syncing, files and names alike, with one call for each file
+// system: a run may have appended to a thousand stores.
 void SyncAll(Session& session) {
-  SyncStoreFiles({session.unsyncedFiles.begin(), session.unsyncedFiles.end()});
-  for (const std::string& folder : session.unsyncedFolders) SyncFolder(folder);
+  std::set<std::string> folders = session.unsyncedFolders;
+  for (const std::string& path : session.unsyncedFiles) folders.insert(FolderOf(path));
+  for (const std::string& folder : folders) SyncFileSystemOf(folder);
 }
 
 }  // namespace
