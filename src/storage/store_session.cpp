@@ -16,6 +16,9 @@ namespace {
 
 // Stores kept open at once: two descriptors each, well inside the process's limit.
 constexpr size_t kMaxOpenStores = 16;
+// Up to this many files a session's end syncs one by one, a disk flush apiece; more are synced
+// with the whole file system at once, which also waits for whatever other programs wrote there.
+constexpr size_t kMaxFilesSyncedOneByOne = 32;
 
 struct Session {
   int depth = 0;
@@ -39,12 +42,22 @@ void CloseQuietly(OpenStore& store) {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
-// Syncs what the session wrote without syncing, files and names alike, with one call for each file
-// system: a run may have appended to a thousand stores.
+// Syncs what the session wrote without syncing, files and then names. A run may have appended to
+// a thousand stores: those are synced with their file system in one call.
 void SyncAll(Session& session) {
-  std::set<std::string> folders = session.unsyncedFolders;
-  for (const std::string& path : session.unsyncedFiles) folders.insert(FolderOf(path));
-  for (const std::string& folder : folders) SyncFileSystemOf(folder);
+  if (session.unsyncedFiles.size() > kMaxFilesSyncedOneByOne) {
+    std::set<std::string> folders = session.unsyncedFolders;
+    for (const std::string& path : session.unsyncedFiles) folders.insert(FolderOf(path));
+    for (const std::string& folder : folders) SyncFileSystemOf(folder);
+    return;
+  }
+  for (const std::string& path : session.unsyncedFiles) {
+    if (!StoreFileExists(path)) continue;  // deleted since it was written
+    StoreFile file(path, OpenMode::kRead);
+    file.Sync();
+    file.Close();
+  }
+  for (const std::string& folder : session.unsyncedFolders) SyncFolder(folder);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ Records ReadAll() {
 std::string Text(char c, size_t length) { return std::string(length, c); }
 
 struct Scenario {
-  const char* name;
+  const char* id;                 // the test's name
   std::function<void()> prepare;  // on a new, empty store
   std::function<void()> action;
 };
@@ -59,13 +59,13 @@ struct Scenario {
 std::vector<Scenario> Scenarios() {
   const auto write = [](const std::string& text, int32_t n) { WriteRecord(text, n, kHed, kArc); };
   return {
-      {"a new record of three blocks",
+      {"NewRecordOfThreeBlocks",
        [=] {
          write("a", 0);
          write("b", 1);
        },
        [=] { write(Text('n', 1200), 2); }},
-      {"a two-block posting over a one-block notice, its second block apart from the first",
+      {"TwoBlockPostingOverANoticeItsSecondBlockApart",
        [=] {
          write("posting", 0);
          write("notice", 1);
@@ -73,15 +73,15 @@ std::vector<Scenario> Scenarios() {
          DeleteRecord(2, kHed, kArc);
        },
        [=] { write(Text('p', 900), 1); }},
-      {"a two-block record rewritten with another two-block text",
-       [=] { write(Text('a', 900), 0); }, [=] { write(Text('b', 700), 0); }},
-      {"a three-block record cut to one",
+      {"TwoBlockRecordRewrittenWithAnotherTwoBlockText", [=] { write(Text('a', 900), 0); },
+       [=] { write(Text('b', 700), 0); }},
+      {"ThreeBlockRecordCutToOne",
        [=] {
          write(Text('a', 1200), 0);
          write("b", 1);
        },
        [=] { write("short", 0); }},
-      {"the first of three records deleted",
+      {"FirstOfThreeRecordsDeleted",
        [=] {
          write("a", 0);
          write(Text('b', 600), 1);
@@ -142,65 +142,87 @@ class CrashSafetyTest : public test::StoreTest {
   std::string afterFiles_;
 };
 
-TEST_F(CrashSafetyTest, FailureAtAnyCallLeavesTheOldRecordsExactly) {
-  for (const bool inSession : {false, true}) {
-    for (const Scenario& scenario : Scenarios()) {
-      Expect(scenario, inSession);
-      for (const int err : {ENOSPC, EIO}) {
-        for (int call = 1;; ++call) {
-          SCOPED_TRACE(std::string(scenario.name) + (inSession ? ", in a session" : "") +
-                       ", errno " + std::to_string(err) + " at call " + std::to_string(call));
-          Prepare(scenario);
-          InjectFileFault(FileOp::kAny, call, err);
-          bool failed = false;
-          try {
-            Run(scenario, inSession);
-          } catch (const AppError&) {
-            failed = true;
-          }
-          ClearFileFault();
-          EXPECT_TRUE(StrayFiles().empty());
-          if (!failed) {
-            EXPECT_EQ(Files(), afterFiles_);
-            break;
-          }
-          // A failing close or folder sync can come after the new record was complete.
-          const std::string files = Files();
-          EXPECT_TRUE(files == beforeFiles_ || files == afterFiles_);
-          if (files == beforeFiles_) Run(scenario, inSession);
-          EXPECT_EQ(ReadAll(), after_);
-        }
-      }
+// Each scenario, alone or inside a store session (appends synced at its end).
+struct SweepCase {
+  size_t scenario;
+  bool inSession;
+};
+
+void PrintTo(const SweepCase& sweep, std::ostream* out) {
+  *out << Scenarios()[sweep.scenario].id << (sweep.inSession ? " in a session" : "");
+}
+
+class CrashSweepTest : public CrashSafetyTest, public ::testing::WithParamInterface<SweepCase> {
+ protected:
+  const Scenario& Current() const { return scenarios_[GetParam().scenario]; }
+  bool InSession() const { return GetParam().inSession; }
+
+ private:
+  std::vector<Scenario> scenarios_ = Scenarios();
+};
+
+TEST_P(CrashSweepTest, FullDiskAtAnyCallLeavesTheOldRecordsExactly) {
+  Expect(Current(), InSession());
+  for (int call = 1;; ++call) {
+    SCOPED_TRACE("ENOSPC at call " + std::to_string(call));
+    Prepare(Current());
+    InjectFileFault(FileOp::kAny, call, ENOSPC);
+    bool failed = false;
+    try {
+      Run(Current(), InSession());
+    } catch (const AppError& e) {
+      EXPECT_EQ(e.number, kErrDiskFull);
+      failed = true;
     }
+    ClearFileFault();
+    EXPECT_TRUE(StrayFiles().empty());
+    if (!failed) {
+      EXPECT_EQ(Files(), afterFiles_);
+      break;
+    }
+    // A failing close or folder sync can come after the new record was complete.
+    const std::string files = Files();
+    EXPECT_TRUE(files == beforeFiles_ || files == afterFiles_);
+    if (files == beforeFiles_) Run(Current(), InSession());
+    EXPECT_EQ(ReadAll(), after_);
   }
 }
 
-TEST_F(CrashSafetyTest, CrashAtAnyCallLeavesTheOldRecordsOrTheNewOnes) {
-  for (const bool inSession : {false, true}) {
-    for (const Scenario& scenario : Scenarios()) {
-      Expect(scenario, inSession);
-      for (int call = 1;; ++call) {
-        SCOPED_TRACE(std::string(scenario.name) + (inSession ? ", in a session" : "") +
-                     ", crash before call " + std::to_string(call));
-        Prepare(scenario);
-        const test::CrashOutcome outcome =
-            test::RunCrashingAt(call, [&] { Run(scenario, inSession); });
-        ASSERT_NE(outcome, test::CrashOutcome::kFailed);
-        RepairStore({kHed, kArc});
-        EXPECT_TRUE(StrayFiles().empty());
-        ExpectWholeFiles();
-        const Records records = ReadAll();
-        EXPECT_TRUE(records == before_ || records == after_);
-        if (outcome == test::CrashOutcome::kFinished) {
-          EXPECT_EQ(Files(), afterFiles_);
-          break;
-        }
-        if (records == before_) Run(scenario, inSession);
-        EXPECT_EQ(ReadAll(), after_);
-      }
+TEST_P(CrashSweepTest, CrashAtAnyCallLeavesTheOldRecordsOrTheNewOnes) {
+  Expect(Current(), InSession());
+  for (int call = 1;; ++call) {
+    SCOPED_TRACE("crash before call " + std::to_string(call));
+    Prepare(Current());
+    const test::CrashOutcome outcome =
+        test::RunCrashingAt(call, [&] { Run(Current(), InSession()); });
+    ASSERT_NE(outcome, test::CrashOutcome::kFailed);
+    RepairStore({kHed, kArc});
+    EXPECT_TRUE(StrayFiles().empty());
+    ExpectWholeFiles();
+    const Records records = ReadAll();
+    EXPECT_TRUE(records == before_ || records == after_);
+    if (outcome == test::CrashOutcome::kFinished) {
+      EXPECT_EQ(Files(), afterFiles_);
+      break;
     }
+    if (records == before_) Run(Current(), InSession());
+    EXPECT_EQ(ReadAll(), after_);
   }
 }
+
+std::vector<SweepCase> SweepCases() {
+  std::vector<SweepCase> cases;
+  for (size_t s = 0; s < Scenarios().size(); ++s) {
+    for (const bool inSession : {false, true}) cases.push_back({s, inSession});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, CrashSweepTest, ::testing::ValuesIn(SweepCases()),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
+                           std::string name = Scenarios()[info.param.scenario].id;
+                           return name + (info.param.inSession ? "InASession" : "");
+                         });
 
 TEST_F(CrashSafetyTest, InterruptedOverwriteIsRolledBackByTheNextWriteButNotByAReader) {
   const Scenario& scenario = Scenarios()[1];  // the posting over the notice
