@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -22,6 +23,11 @@ namespace {
 
 constexpr std::string_view kRecordPrefix = "MSG";
 constexpr std::string_view kRecordExtension = ".NEW";
+
+void DeleteRecordFile(const std::string& path) {
+  const ErrorStep step(path + kTextCannotDelete);
+  if (FileExists(path)) DeleteStoreFile(path);
+}
 
 bool HeaderExists(const std::string& siteName) {
   return FileExists(DataDir + MessageFilesFor(siteName).header);
@@ -100,8 +106,7 @@ void SettleRecord(const std::string& recordName) {
     // Cut short while it was written: no file had been made yet but, perhaps, a temporary copy.
     DeleteSiteFiles(*newName);
   }
-  const ErrorStep step(path + kTextCannotDelete);
-  DeleteStoreFile(path);
+  DeleteRecordFile(path);
 }
 
 }  // namespace
@@ -146,14 +151,16 @@ void RecordNewSiteFiles(const std::string& newName, const std::string& fromName)
 }
 
 void ForgetNewSiteFiles(const std::string& newName) {
-  const std::string path = RecordPath(newName);
-  const ErrorStep step(path + kTextCannotDelete);
-  if (FileExists(path)) DeleteStoreFile(path);
+  try {
+    DeleteRecordFile(RecordPath(newName));
+  } catch (const AppError&) {
+    // The files are the site's already; the next start finds them borne and removes the record.
+  }
 }
 
 void DiscardNewSiteFiles(const std::string& newName) {
   DeleteSiteFiles(newName);
-  ForgetNewSiteFiles(newName);
+  DeleteRecordFile(RecordPath(newName));
 }
 
 void SettleNewSiteFiles() {

@@ -26,7 +26,8 @@ void EnsureMessageFiles(int32_t site);
 // so that a start after a crash settles them (SettleNewSiteFiles). The record is written and
 // synced before RecordNewSiteFiles returns; the caller's step names its failure.
 void RecordNewSiteFiles(const std::string& newName, const std::string& fromName);
-// The site store names the new files now: the record goes.
+// The site store names the new files now: the record goes (or, when it cannot be removed, stays
+// for the next start, which finds the files borne).
 void ForgetNewSiteFiles(const std::string& newName);
 // The new files are not wanted after all: they go (whatever of them was made), and the record.
 void DiscardNewSiteFiles(const std::string& newName);

@@ -337,14 +337,15 @@ void OpenStore::SyncFiles(bool header, bool archive) {
 }
 
 void OpenStore::RemoveJournal(SyncTiming timing) {
-  ErrorStep step(journalPath_ + kTextCannotDelete);
-  DeleteStoreFile(journalPath_);
+  {
+    const ErrorStep step(journalPath_ + kTextCannotDelete);
+    DeleteStoreFile(journalPath_);
+  }
   if (timing == SyncTiming::kAtSessionEnd) {
     NoteFolderUnsynced(folder_);
-    return;
+  } else {
+    SyncFolderAfterChange(folder_);
   }
-  step.Then(folder_ + kTextAccessError);
-  SyncFolder(folder_);
 }
 
 void OpenStore::Forget() {

@@ -65,9 +65,6 @@ class OpenStore {
   // What an append cut off by a power loss can leave: a partial entry or block at the end of a
   // file is cut, and so is every trailing entry whose chain leads past the end of the archive.
   void CutTornTail();
-  // Cuts both files back to these sizes (a file no longer than its size is left alone) and syncs
-  // them.
-  void CutTo(int64_t headerSize, int64_t archiveSize);
 
   // Closes both files, naming each step in ErrorContext; `headerCloseText` follows the header's
   // path when its close fails. Writes a session left unsynced stay the session's to sync.
@@ -84,6 +81,8 @@ class OpenStore {
   void WriteJournal(const StoreJournal& journal);
   void RollBack(const StoreJournal& journal);
   void CutFile(StoreFileKind kind, int64_t size);
+  // Both files cut back to these sizes (a file no longer than its size is left alone), synced.
+  void CutTo(int64_t headerSize, int64_t archiveSize);
   void SyncFiles(bool header, bool archive);
   void RemoveJournal(SyncTiming timing);
   void Forget();

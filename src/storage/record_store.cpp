@@ -86,6 +86,14 @@ int64_t EntryOffset(int32_t n) { return kStoreHeaderSize + kIndexEntrySize * int
 
 bool HasEntry(int64_t headerSize, int32_t n) { return headerSize >= EntryOffset(n) + 1; }
 
+// Removes the journal of the store that store file `name` belongs to, if there is one.
+void RemoveJournalOf(const std::string& name) {
+  const std::string journal = FullPath(JournalNameFor(name));
+  if (!StoreFileExists(journal)) return;
+  const ErrorStep step(journal + kTextCannotDelete);
+  DeleteStoreFile(journal);
+}
+
 // The store's files as every writer leaves them: whole entries, whole blocks.
 int64_t CheckedHeaderSize(OpenStore& store) {
   const int64_t size = store.HeaderSize();
@@ -140,6 +148,14 @@ class StoreAccess {
   SyncTiming Timing() const { return own_ ? SyncTiming::kNow : SyncTiming::kAtSessionEnd; }
   void Done(const char* headerCloseText) {
     if (own_) own_->Close(headerCloseText);
+  }
+  // For an operation that has written: its change is whole and synced, so what fails now is not
+  // its failure, which callers take to mean that the store holds what it held before.
+  void DoneQuietly() {
+    try {
+      Done(kTextCannotClose);
+    } catch (...) {
+    }
   }
 
  private:
@@ -235,7 +251,7 @@ void CommitWrites(const std::string& headerName, const std::string& archiveName,
   StoreAccess store(headerName, archiveName);
   store->PrepareToWrite();
   store->Commit(plan(*store), store.Timing());
-  store.Done(kTextCannotClose);
+  store.DoneQuietly();
 }
 
 std::vector<StoreWrite> RecordWrites(OpenStore& store, const std::string& text, int32_t n,
@@ -343,6 +359,8 @@ void CreateStoreFile(const std::string& name) {
   const std::string path = FullPath(name);
   const std::string temporary = TemporaryFileFor(path);
   ForgetSessionFile(path);
+  // A journal of the store this file belonged to would be rolled back onto the new one.
+  RemoveJournalOf(name);
   ErrorStep step(path + kTextCannotOpen);
   try {
     StoreFile file(temporary, OpenMode::kCreate);
@@ -359,13 +377,7 @@ void CreateStoreFile(const std::string& name) {
     std::remove(temporary.c_str());
     throw;
   }
-  const std::string journal = FullPath(JournalNameFor(name));
-  if (StoreFileExists(journal)) {
-    step.Then(journal + kTextCannotDelete);
-    DeleteStoreFile(journal);
-  }
-  step.Then(DataDir + kTextAccessError);
-  SyncFolder(DataDir);
+  SyncFolderAfterChange(DataDir);
 }
 
 void CopyStoreFileNamed(const std::string& fromName, const std::string& toName) {
@@ -375,16 +387,13 @@ void CopyStoreFileNamed(const std::string& fromName, const std::string& toName) 
 
 void DeleteStoreFileNamed(const std::string& name) {
   const std::string path = FullPath(name);
-  const std::string journal = FullPath(JournalNameFor(name));
   ForgetSessionFile(path);
+  RemoveJournalOf(name);
   DeleteStoreFile(path);
-  ErrorStep step(journal + kTextCannotDelete);
-  if (StoreFileExists(journal)) DeleteStoreFile(journal);
-  step.Then(DataDir + kTextAccessError);
   if (InStoreSession()) {
     NoteFolderUnsynced(DataDir);
   } else {
-    SyncFolder(DataDir);
+    SyncFolderAfterChange(DataDir);
   }
 }
 
@@ -456,23 +465,6 @@ void DeleteRecord(int32_t n, const std::string& headerName, const std::string& a
   CheckRecordNumber(n);
   CommitWrites(headerName, archiveName,
                [&](OpenStore& store) { return DeletionWrites(store, n, headerName); });
-}
-
-void UnwriteNewRecord(int32_t n, const std::string& headerName, const std::string& archiveName) {
-  StoreAccess store(headerName, archiveName);
-  const int64_t headerSize = CheckedHeaderSize(*store);
-  const int64_t archiveSize = CheckedArchiveSize(*store, archiveName);
-  if (EntryOffset(n) + kIndexEntrySize != headerSize) return;
-  const int32_t first = store->Entry(n).position;
-  int32_t expected = first;
-  bool atTheEnd = first > kStoreHeaderSize;
-  WalkChain(*store, archiveName, first, archiveSize, [&](int32_t p, const ArchiveBlock&) {
-    atTheEnd = atTheEnd && p == expected;
-    expected = p + static_cast<int32_t>(kBlockSize);
-  });
-  if (!atTheEnd || int64_t{expected} - 1 != archiveSize) return;
-  store->CutTo(EntryOffset(n), int64_t{first} - 1);
-  store.Done(kTextCannotClose);
 }
 
 }  // namespace tdw

@@ -58,7 +58,7 @@ ArchiveBlock ArchiveBlockFromBytes(const std::string& bytes);
 
 // Replaces any file of that name by one holding only a fresh header. The file is written under a
 // temporary name first and takes its own name only once whole, so a failure or a crash leaves
-// either the old file or the new one; a journal of the store it belonged to goes with the old.
+// either the old file or the new one; a journal of the store it belonged to goes first.
 void CreateStoreFile(const std::string& name);
 // Copies store file `fromName` to `toName` the same way (store_file's CopyStoreFile).
 void CopyStoreFileNamed(const std::string& fromName, const std::string& toName);
@@ -83,7 +83,7 @@ void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveB
 // adding entry n when n = EntryCount; n beyond that is refused. Old blocks the text no longer
 // needs become a deleted entry of their own. Entry n is written last; bytes the files already
 // hold are not written again. After a crash at any point the store holds the old record or the
-// new one (docs/store-format.md).
+// new one (docs/store-format.md); a failure means the old one.
 void WriteRecord(const std::string& text, int32_t n, const std::string& headerName,
                  const std::string& archiveName);
 
@@ -98,10 +98,5 @@ RecordRead ReadRecord(int32_t n, const std::string& headerName, const std::strin
 // Marks entry n deleted and moves it to the end of the index, in one step; the archive is not
 // touched.
 void DeleteRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
-
-// Takes back record n, which WriteRecord has just added as a new record with nothing written to
-// the store since: the files get back the sizes they had before it. For an operation that must
-// undo its own first step when a later one fails; a store not in that state is left alone.
-void UnwriteNewRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
 
 }  // namespace tdw

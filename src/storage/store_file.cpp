@@ -177,6 +177,14 @@ void SyncThroughFolder(const std::string& folder, int (*sync)(int)) {
 
 void SyncFolder(const std::string& folder) { SyncThroughFolder(folder, fsync); }
 
+void SyncFolderAfterChange(const std::string& folder) {
+  try {
+    SyncFolder(folder);
+  } catch (const AppError&) {
+    // See the declaration: the change stands.
+  }
+}
+
 void SyncFileSystemOf(const std::string& folder) { SyncThroughFolder(folder, syncfs); }
 
 std::vector<std::string> FolderFileNames(const std::string& folder) {
@@ -213,7 +221,7 @@ void CopyStoreFile(const std::string& from, const std::string& to) {
     std::remove(temporary.c_str());
     throw;
   }
-  SyncFolder(FolderOf(to));
+  SyncFolderAfterChange(FolderOf(to));
 }
 
 void InjectFileFault(FileOp op, int occurrence, int err, const std::string& path) {

@@ -64,6 +64,10 @@ void DeleteStoreFile(const std::string& path);
 void RenameStoreFile(const std::string& from, const std::string& to);
 // Returns once the names created, renamed or removed in the folder have reached the disk.
 void SyncFolder(const std::string& folder);
+// SyncFolder once a change is complete (a file in its place, a journal gone), when nothing is left
+// to take back: a failure is not the change's. The change is then only as lasting as the file
+// system makes it by itself; a power loss could bring back the state before it.
+void SyncFolderAfterChange(const std::string& folder);
 // Returns once everything written to the file system that holds `folder` has reached the disk:
 // one call for any number of files, where syncing each on its own costs a disk flush apiece. It
 // waits for what other programs wrote there as well.

@@ -161,7 +161,7 @@ class CrashSweepTest : public CrashSafetyTest, public ::testing::WithParamInterf
   std::vector<Scenario> scenarios_ = Scenarios();
 };
 
-TEST_P(CrashSweepTest, FullDiskAtAnyCallLeavesTheOldRecordsExactly) {
+TEST_P(CrashSweepTest, FullDiskAtAnyCallLeavesTheOldFilesExactly) {
   Expect(Current(), InSession());
   for (int call = 1;; ++call) {
     SCOPED_TRACE("ENOSPC at call " + std::to_string(call));
@@ -180,11 +180,9 @@ TEST_P(CrashSweepTest, FullDiskAtAnyCallLeavesTheOldRecordsExactly) {
       EXPECT_EQ(Files(), afterFiles_);
       break;
     }
-    // A failing close or folder sync can come after the new record was complete.
-    const std::string files = Files();
-    EXPECT_TRUE(files == beforeFiles_ || files == afterFiles_);
-    if (files == beforeFiles_) Run(Current(), InSession());
-    EXPECT_EQ(ReadAll(), after_);
+    EXPECT_EQ(Files(), beforeFiles_);
+    Run(Current(), InSession());
+    EXPECT_EQ(Files(), afterFiles_);
   }
 }
 

@@ -73,7 +73,6 @@ TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
       {"create: sync", createHed, FileOp::kSync, temporary, hed + kTextAccessError},
       {"create: close", createHed, FileOp::kClose, temporary, hed + kTextCannotClose},
       {"create: taking the name", createHed, FileOp::kRename, hed, hed + kTextCannotOpen},
-      {"create: folder sync", createHed, FileOp::kSync, "", kTextAccessError},
       {"size", size, FileOp::kSize, hed, hed + kTextNotFound},
       {"read entry: open", readEntry, FileOp::kOpen, hed, hed + kTextCannotOpen},
       {"read entry: size", readEntry, FileOp::kSize, hed, hed + kTextNotFound},
@@ -90,17 +89,14 @@ TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
       {"write entry: sync", writeEntry, FileOp::kSync, hed, hed + kTextAccessError},
       {"write entry: journal removal", writeEntry, FileOp::kDelete, journal,
        journal + kTextCannotDelete},
-      {"write entry: close", writeEntry, FileOp::kClose, hed, hed + kTextCannotClose},
       {"remove entry: read", removeEntry, FileOp::kRead, hed, hed + kTextAccessError},
       {"remove entry: write", removeEntry, FileOp::kWrite, hed, hed + kTextAccessError},
-      {"remove entry: close", removeEntry, FileOp::kClose, hed, hed + kTextCannotClose},
       {"read block: open", readBlock, FileOp::kOpen, arc, arc + kTextCannotOpen},
       {"read block: read", readBlock, FileOp::kRead, arc, arc + kTextAccessError},
       {"read block: close", readBlock, FileOp::kClose, arc, arc + kTextCannotClose},
       {"write block: open", writeBlock, FileOp::kOpen, arc, arc + kTextCannotOpen},
       {"write block: write", writeBlock, FileOp::kWrite, arc, arc + kTextAccessError},
       {"write block: sync", writeBlock, FileOp::kSync, arc, arc + kTextAccessError},
-      {"write block: close", writeBlock, FileOp::kClose, arc, arc + kTextCannotClose},
       {"read record: header size", readRecord, FileOp::kSize, hed, hed + kTextNotFound},
       {"read record: entry", readRecord, FileOp::kRead, hed, hed + kTextAccessError},
       {"read record: archive size", readRecord, FileOp::kSize, arc, arc + kTextNotFound},
@@ -129,6 +125,33 @@ TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
     }
     ClearFileFault();
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
+  }
+}
+
+// Callers take a failure to mean that the store holds what it held before; once the change is
+// whole and synced, what is left to fail is not the operation's.
+TEST_F(StoreFaultTest, WhatFailsAfterTheChangeIsCompleteDoesNotFailIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+    FileOp op;
+    int occurrence;
+    std::string faultFile;
+  };
+  const auto writeEntry = [] { WriteIndexEntry(kHed, 0, IndexEntry{0, 1025}); };
+  const std::vector<Case> cases = {
+      {"create: folder sync", [] { CreateStoreFile(kHed); }, FileOp::kSync, 1, ""},
+      // The first folder sync makes the journal's name last; the second, its removal.
+      {"write entry: folder sync after the journal's removal", writeEntry, FileOp::kSync, 2, ""},
+      {"write entry: close", writeEntry, FileOp::kClose, 1, kHed},
+      {"new record: close", [] { WriteRecord("x", 2, kHed, kArc); }, FileOp::kClose, 1, kArc},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeStore();
+    InjectFileFault(c.op, c.occurrence, EIO, Path(c.faultFile));
+    EXPECT_NO_THROW(c.action());
+    ClearFileFault();
   }
 }
 

@@ -8,6 +8,10 @@ void FakePlatform::ExpectMessage(std::string prompt, int16_t style, int16_t answ
   expected_.push_back({std::move(prompt), style, answer});
 }
 
+void FakePlatform::ExpectAnyMessage(int16_t style, int16_t answer) {
+  expected_.push_back({"", style, answer, true});
+}
+
 int16_t FakePlatform::MessageBox(const std::string& prompt, int16_t style,
                                  const std::string& caption) {
   messages.push_back({prompt, style, caption});
@@ -17,7 +21,7 @@ int16_t FakePlatform::MessageBox(const std::string& prompt, int16_t style,
   }
   const Expected next = expected_.front();
   expected_.pop_front();
-  EXPECT_EQ(next.prompt, prompt);
+  if (!next.anyPrompt) EXPECT_EQ(next.prompt, prompt);
   EXPECT_EQ(next.style, style);
   return next.answer;
 }

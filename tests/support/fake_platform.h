@@ -29,6 +29,11 @@ class FakePlatform : public Platform {
  public:
   // The next message box must show this prompt and style; it is answered with `answer`.
   void ExpectMessage(std::string prompt, int16_t style, int16_t answer = kAnswerOk);
+  // The next message box may show any prompt (recorded in `messages`), in this style: for sweeps
+  // whose failing step, and so its text, changes from one run to the next.
+  void ExpectAnyMessage(int16_t style, int16_t answer = kAnswerOk);
+  // Drops the boxes still expected: for a run of a sweep that, in the end, showed none.
+  void ForgetExpectedMessages() { expected_.clear(); }
   // Every expected box was shown.
   bool AllMessagesShown() const { return expected_.empty(); }
 
@@ -77,6 +82,7 @@ class FakePlatform : public Platform {
     std::string prompt;
     int16_t style;
     int16_t answer;
+    bool anyPrompt = false;
   };
   std::deque<Expected> expected_;
 };
