@@ -14,6 +14,7 @@
 #include <numeric>
 
 #include "client/history_commands.h"
+#include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -129,6 +130,7 @@ void frmHistory::ShowRecord() {
       default: ShowAddressRow("", false); break;  // notices send nothing
     }
     txtURL->setText(Q(fileOnly ? record.SendFile : record.SendURL));
+    addressUse_ = fileOnly ? DesktopUse::kSentFile : DesktopUse::kWebAddress;
     txtBody->setPlainText(BodyText(record.Body));
   });
 }
@@ -203,7 +205,7 @@ void frmHistory::cmbSiteName_Click() {
   });
 }
 
-void frmHistory::cmdView_Click() { CurrentPlatform().ShellOpen(U8(txtURL->text())); }
+void frmHistory::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
 
 void frmHistory::Form_KeyDown(int key) {
   if (key == Qt::Key_Escape) {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/desktop_target.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -58,7 +60,8 @@ class frmHistory : public QWidget {
   QPushButton* cmdDelete = nullptr;
   QPushButton* cmdAllDel = nullptr;
 
-  bool filling_ = false;  // the list is being changed by the window itself
+  bool filling_ = false;
+  DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds  // the list is being changed by the window itself
 };
 
 // Opens a new history window on `site`, shown non-modally. Failures pass up to the caller, and
