@@ -60,8 +60,8 @@ class frmHistory : public QWidget {
   QPushButton* cmdDelete = nullptr;
   QPushButton* cmdAllDel = nullptr;
 
-  bool filling_ = false;
-  DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds  // the list is being changed by the window itself
+  bool filling_ = false;  // the list is being changed by the window itself
+  DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds
 };
 
 // Opens a new history window on `site`, shown non-modally. Failures pass up to the caller, and

@@ -118,9 +118,16 @@ TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {
     std::string refusal;
   };
   const Case cases[] = {
-      {"an address without a scheme is http", "www.a.example/x", "", {"http://www.a.example/x"}, ""},
+      {"an address without a scheme is http",
+       "www.a.example/x",
+       "",
+       {"http://www.a.example/x"},
+       ""},
       {"a local file in the file row", "", "/tmp/f.txt", {"/tmp/f.txt"}, ""},
-      {"a local file in the address row", "file:///etc/passwd", "", {},
+      {"a local file in the address row",
+       "file:///etc/passwd",
+       "",
+       {},
        "このアドレスは開けません。\r\nfile:///etc/passwd"},
       {"an option for the opener", "", "--version", {}, "このファイルは開けません。\r\n--version"},
   };
