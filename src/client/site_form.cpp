@@ -26,7 +26,9 @@ SiteFormField Refuse(const char* text, SiteFormField field) {
 bool AddressTaken(const std::string& address, int32_t site) {
   const int32_t lines = CurrentPlatform().SiteLineCount();
   for (int32_t i = 0; i < lines && i < static_cast<int32_t>(SiteTable.size()); ++i) {
-    if (i != site && SiteTable[static_cast<size_t>(i)].address == address) return true;
+    if (i != site && SameSiteAddress(SiteTable[static_cast<size_t>(i)].address, address)) {
+      return true;
+    }
   }
   return false;
 }

@@ -78,9 +78,12 @@ TEST_F(SiteFormTest, ValidationRefusesInOrder) {
       {"blanks count as an address", "New", "  ", 2, SiteFormField::kNone, ""},
       {"another site's address", "", "abc.example/info.txt", 2, SiteFormField::kAddress, taken},
       {"the site's own address", "ABC", "abc.example/info.txt", 1, SiteFormField::kNone, ""},
-      {"other letter case", "", "ABC.example/info.txt", 2, SiteFormField::kNone, ""},
-      {"compared before the scheme is removed", "", "http://abc.example/info.txt", 2,
-       SiteFormField::kNone, ""},
+      {"the host in other letters", "", "ABC.example/info.txt", 2, SiteFormField::kAddress, taken},
+      {"the scheme in other letters", "", "HTTP://abc.example/info.txt", 2, SiteFormField::kAddress,
+       taken},
+      {"blanks around the address", "", " abc.example/info.txt ", 2, SiteFormField::kAddress,
+       taken},
+      {"the path in other letters", "", "abc.example/INFO.txt", 2, SiteFormField::kNone, ""},
       {"temporary names are valid", kTemporaryName, "x.example/", 1, SiteFormField::kNone, ""},
   };
   for (const char c : std::string("\\/:,;*?\"<>|")) {
