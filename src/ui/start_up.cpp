@@ -21,12 +21,17 @@ namespace tdw {
 namespace {
 
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
+constexpr const char* kTextCannotCreateFolder = "が作成できません。";
 
+// The message names the folder: a program folder the user may not write to is the usual cause.
 void MakeFolder(const std::string& path) {
   if (DirExists(path)) return;
   std::error_code ec;
   std::filesystem::create_directory(path, ec);
-  if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
+  if (ec) {
+    Fail(path + kTextCannotCreateFolder + "\r\n(" +
+         ErrorDescription(ErrorNumberFromErrno(ec.value())) + ")");
+  }
 }
 
 void LoadOptions() {

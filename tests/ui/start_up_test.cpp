@@ -311,8 +311,9 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
 }
 
 TEST_F(StartUpTest, AFailureBeforeTheTrayIconEndsTheProgramAfterItsMessage) {
+  // A data folder that cannot be made (a read-only program folder, say) is named.
   const std::string programDir = root + "no/such/folder/";
-  platform.ExpectMessage("不明なエラーが発生しました。\r\n(53:" + ErrorDescription(53) + ")",
+  platform.ExpectMessage(programDir + "dat/が作成できません。\r\n(" + ErrorDescription(53) + ")",
                          kStyleStop);
   EXPECT_FALSE(RunStartUp(qt, programDir));
   EXPECT_FALSE(qt.HasSiteList());
