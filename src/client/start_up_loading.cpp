@@ -70,16 +70,18 @@ void CreateSiteStore() {
   WriteSite(SiteTable[0], 0);
 }
 
-std::string LoadStoredOptions() {
+StoredOptionsCheck LoadStoredOptions() {
   int16_t result = 0;
   try {
     result = ReadOptions(Options);
     CheckStoredOptions();
   } catch (...) {
+    // The WAV file is checked last: its text means that every other value passed.
+    if (ErrorContext == kWavFileMissingText) return {"", true};
     // The failing step's own text; a failed read is not followed by a check that would clear it.
-    return ErrorMessageText();
+    return {ErrorMessageText(), false};
   }
-  return result == 0 ? "" : kOptionSettingsDamagedText;
+  return {result == 0 ? "" : kOptionSettingsDamagedText, false};
 }
 
 void LoadSites() {

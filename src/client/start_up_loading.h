@@ -20,10 +20,18 @@ bool StoreExists(const char* header, const char* archive);
 // row.
 void CreateSiteStore();
 
-// Reads the stored options into Options and checks them (CheckStoredOptions). "" when they can
-// be used; else the text that says why not: the failing step's own, or the damaged-settings text
-// when the store holds no readable record 0. Options may then hold some of the stored fields.
-std::string LoadStoredOptions();
+// What the stored options are good for.
+struct StoredOptionsCheck {
+  // "" when they can be used; else the text that says why not: the failing step's own, or the
+  // damaged-settings text when the store holds no readable record 0.
+  std::string fault;
+  // Every stored value can be used, but the sound is on and its WAV file no longer exists.
+  bool wavFileMissing = false;
+};
+
+// Reads the stored options into Options and checks them (CheckStoredOptions). Options may hold
+// some of the stored fields when they cannot be used.
+StoredOptionsCheck LoadStoredOptions();
 
 // Every live site record into SiteTable and a line for each into the emptied site list, in record
 // order; a site's message files are made when missing (EnsureMessageFiles) and its line shows the

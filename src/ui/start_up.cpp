@@ -34,11 +34,15 @@ void MakeFolder(const std::string& path) {
   }
 }
 
-void LoadOptions() {
-  const std::string fault = LoadStoredOptions();
-  if (fault.empty()) return;
-  ShowMessage(fault, kStyleStop);
+// Options that cannot be used are entered anew in the first-run dialog. Options whose WAV file is
+// gone are kept: true, and the options dialog opens on them once the window is up.
+bool LoadOptions() {
+  const StoredOptionsCheck check = LoadStoredOptions();
+  if (check.wavFileMissing) return true;
+  if (check.fault.empty()) return false;
+  ShowMessage(check.fault, kStyleStop);
   SetUpOptionStore();
+  return false;
 }
 
 }  // namespace
@@ -50,6 +54,7 @@ void SetUpOptionStore() {
 }
 
 bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
+  bool wavFileMissing = false;
   try {
     ErrorContext.clear();
     DataDir = DataDirFor(programDir);
@@ -58,7 +63,7 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
-    LoadOptions();
+    wavFileMissing = LoadOptions();
 
     frmSiteList& window = platform.SiteList();
     FillTrayIconData(static_cast<uint32_t>(window.winId()), 1);
@@ -77,6 +82,10 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
     window.update();
   } catch (...) {
     ShowError();
+  }
+  if (wavFileMissing) {
+    platform.SiteList().OpenOptionDialog();
+    frmOption::Open()->MarkFirstFault();
   }
   return true;
 }

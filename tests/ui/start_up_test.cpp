@@ -267,13 +267,6 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
     const char* message;
   };
   const Case cases[] = {
-      {"WAV file gone",
-       [this] {
-         OptionSet options{0, 0, 1, "", "", "10", root + "gone.wav", 1};
-         CreateOptionStore();
-         WriteOptions(options);
-       },
-       "ＷＡＶファイルが存在しません。"},
       {"flag out of range",
        [] {
          CreateOptionStore();
@@ -308,6 +301,33 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
     EXPECT_EQ(Options, stored);
     qt.SiteList().RemoveTrayIcon();
   }
+}
+
+TEST_F(StartUpTest, AVanishedWavFileKeepsEveryOptionAndOpensTheDialogOnTheSoundBox) {
+  PrepareSites({BuiltInSite()});
+  const OptionSet options{0, 1, 1, "proxy.example", "8080", "25", root + "gone.wav", 0};
+  CreateOptionStore();
+  WriteOptions(options);
+  const std::string storedBytes = ReadFileBytes(DataDir + kOptionStoreArchive);
+  platform.ExpectMessage("ＷＡＶファイルが存在しません。", kStyleStop);
+
+  ASSERT_TRUE(Start());
+
+  EXPECT_EQ(Options, options);
+  EXPECT_EQ(ReadFileBytes(DataDir + kOptionStoreArchive), storedBytes);
+  QWidget* dialog = OpenWindow("frmOption");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(Child<QPushButton>(dialog, "cmdCancel")->isVisible()) << "not the first-run dialog";
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyAddress")->text(), QStringLiteral("proxy.example"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyPort")->text(), QStringLiteral("8080"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtReloadTime")->text(), QStringLiteral("25"));
+  auto* wavBox = Child<QLineEdit>(dialog, "txtWavFile");
+  EXPECT_EQ(wavBox->text(), QString::fromStdString(root + "gone.wav"));
+  EXPECT_EQ(dialog->focusWidget(), wavBox);
+  EXPECT_EQ(wavBox->selectedText(), wavBox->text());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkUseWav")->isChecked());
+  EXPECT_TRUE(qt.SiteList().isVisible());
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
 }
 
 TEST_F(StartUpTest, AFailureBeforeTheTrayIconEndsTheProgramAfterItsMessage) {
