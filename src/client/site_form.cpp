@@ -1,5 +1,6 @@
 #include "client/site_form.h"
 
+#include "client/built_in_site.h"
 #include "client/site_files.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
@@ -60,6 +61,13 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
 
 void Save(SiteForm& form, int32_t site) {
   SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
+  if (!form.addMode && site == kBuiltInSite) {
+    // The maker's name, address and address following are not the user's to change.
+    entry.excluded = form.excluded;
+    entry.noProxy = form.noProxy;
+    WriteSite(entry, site);
+    return;
+  }
   // The history files bear the name as the site store gives it back.
   const std::string typed = DropNonCp932(Trim(form.name));
   if (form.addMode) {
@@ -85,6 +93,7 @@ void Save(SiteForm& form, int32_t site) {
 }  // namespace
 
 SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
+  if (!form.addMode && site == kBuiltInSite) return SiteFormField::kNone;  // its boxes are fixed
   if (!IsValidFileName(form.name)) return Refuse(kInvalidNameText, SiteFormField::kName);
   if (form.address.empty()) return Refuse(kNoValueText, SiteFormField::kAddress);
   if (AddressTaken(form.address, site)) {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "client/built_in_site.h"
 #include "client/site_files.h"
 #include "client/site_list_line.h"
-#include "core/build_settings.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -50,14 +50,6 @@ bool SiteHeaderHoldsWholeEntries() {
 }
 
 }  // namespace
-
-SiteEntry BuiltInSite() {
-  SiteEntry site;
-  site.name = "たいどうぇるさぽーと";
-  site.address = TDW_BUILTIN_SITE_ADDRESS;
-  site.urlFollow = 1;
-  return site;
-}
 
 bool StoreExists(const char* header, const char* archive) {
   return FileExists(DataDir + header) && FileExists(DataDir + archive);

@@ -6,12 +6,7 @@
 
 #include <string>
 
-#include "core/records.h"
-
 namespace tdw {
-
-// The maker's site, the first row of a new site store.
-SiteEntry BuiltInSite();
 
 // True when DataDir holds both files of the store; a store missing either is made anew.
 bool StoreExists(const char* header, const char* archive);

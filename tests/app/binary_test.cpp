@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "client/built_in_site.h"
 #include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "storage/option_store.h"

@@ -267,6 +267,28 @@ TEST_F(SiteFormTest, EmptiedNameMovesTheHistoryToATemporaryName) {
   EXPECT_EQ(HistoryHeaderLines(1), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
 }
 
+TEST_F(SiteFormTest, TheBuiltInSiteTakesOnlyItsExcludedAndNoProxyFlags) {
+  SiteTable[0].excluded = 1;
+  WriteSite(SiteTable[0], 0);
+  const SiteEntry before = SiteTable[0];
+  const std::set<std::string> files = DataFiles();
+  // A form that would rename it, move it onto another site's address and stop following it.
+  SiteForm form = EditForm("other name", "abc.example/info.txt");
+  form.urlFollow = 0;
+  form.excluded = 0;
+  form.noProxy = 1;
+
+  ASSERT_EQ(ValidateSite(form, 0), SiteFormField::kNone);
+  ASSERT_TRUE(SaveSiteEntry(form, 0));
+
+  SiteEntry expected = before;
+  expected.excluded = 0;
+  expected.noProxy = 1;
+  EXPECT_EQ(SiteTable[0], expected);
+  EXPECT_EQ(Stored(0), expected);
+  EXPECT_EQ(DataFiles(), files) << "no history moved";
+}
+
 TEST_F(SiteFormTest, LineRebuildShowsTheNewestDateOrTheStoreFailure) {
   SiteForm form = EditForm("ABC", "abc.example/info.txt");
   ASSERT_TRUE(SaveSiteEntry(form, 1));

@@ -55,6 +55,9 @@ class FakePlatform : public Platform {
 
   // Runs on every DoEvents call, for tests that act while the program waits.
   std::function<void()> onDoEvents;
+  // Runs when a message box is shown, before it is answered: a real box keeps the event loop
+  // turning while it waits.
+  std::function<void()> onMessageBox;
 
   std::vector<ShownMessage> messages;
   int doEventsCalls = 0;

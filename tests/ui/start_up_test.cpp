@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "client/built_in_site.h"
 #include "client/site_list_line.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
@@ -134,7 +135,9 @@ TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) 
   ASSERT_EQ(Lines().size(), 1);
   const QString line = Lines()[0];
   EXPECT_EQ(line, LineOf(BuiltInSite()));
-  EXPECT_TRUE(line.endsWith(QStringLiteral("          ○")));
+  // The default build names no real address for the built-in site: it is not polled.
+  EXPECT_EQ(record0.excluded, 1);
+  EXPECT_TRUE(line.endsWith(QStringLiteral("          ×")));
 
   frmSiteList& window = qt.SiteList();
   EXPECT_TRUE(window.isVisible());
