@@ -1,16 +1,18 @@
 #include "client/poll_scheduler.h"
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "client/built_in_site.h"
 #include "client/reception.h"
-#include "client/site_check.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
+#include "net/http_request.h"
 
 namespace tdw {
 
@@ -49,31 +51,48 @@ bool IsAsked(const SiteEntry& site) {
   return site.excluded == 0 && !IsPlaceholderAddress(site.address);
 }
 
-CheckList BuildCheckList() {
+CheckList BuildCheckList(int16_t automatic) {
+  const FetchMemories memories = ReadFetchState();
+  const int64_t now = std::time(nullptr);
   CheckList list;
-  for (const SiteEntry& site : SiteTable) {
-    if (IsAsked(site)) list.push_back(CheckEntryFor(site));
+  for (size_t site = 0; site < SiteTable.size(); ++site) {
+    if (!IsAsked(SiteTable[site])) continue;
+    CheckEntry row = CheckEntryFor(static_cast<int32_t>(site), memories);
+    if (automatic != 0 && row.memory.retryNotBefore > now) continue;
+    list.push_back(std::move(row));
   }
   list.push_back(CheckEntry{});  // the closing row
   return list;
 }
 
+// Keeps what this run's answers taught about each site, and forgets the sites that are gone.
+void RememberFetches(const CheckList& list) {
+  FetchMemories memories = ReadFetchState();
+  const FetchMemories before = memories;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    const CheckEntry& row = list[i];
+    if (row.outcome == FetchOutcome::kDocument || row.outcome == FetchOutcome::kNotModified ||
+        row.outcome == FetchOutcome::kStatusNotice) {
+      memories[row.address] = row.memory;
+    }
+  }
+  std::set<std::string> subscribed;
+  for (const SiteEntry& site : SiteTable) subscribed.insert(site.address);
+  std::erase_if(memories, [&](const auto& entry) {
+    return subscribed.count(entry.first) == 0 || entry.second == FetchMemory{};
+  });
+  if (memories != before) WriteFetchState(memories);
+}
+
 void PollEverySite() {
-  CheckList list = BuildCheckList();
+  CheckList list = BuildCheckList(currentRun.userAsked ? 0 : 1);
   ResultList results;
   const bool allReached = CheckSites(list, results);
   currentRun.checking = false;
   // A user may have asked for a poll while the sites were being checked.
   const int16_t automatic = currentRun.userAsked ? 0 : 1;
   BusyPointerOn();
-  if (allReached) {
-    ProcessResults(list, results, automatic);
-  } else {
-    // What arrived from the sites that answered is kept; that nothing was new is beside the point
-    // when some site could not be asked.
-    ReceiveResults(list, results, automatic);
-    if (automatic == 0) ShowMessage(kConnectionFailedText, kStyleStop);
-  }
+  ReceiveCheckedSites(list, results, allReached, automatic);
 }
 
 void RunPollOfAllSites(int16_t automatic) {
@@ -91,15 +110,11 @@ void ReloadOneSite(int32_t site) {
     BusyPointerOff();
     return;
   }
-  CheckList list = {CheckEntryFor(entry), CheckEntry{}};
+  CheckList list = {CheckEntryFor(site, ReadFetchState()), CheckEntry{}};
   ResultList results;
   const bool reached = CheckSites(list, results);
   currentRun.checking = false;
-  if (reached) {
-    ProcessResults(list, results, 0);
-  } else {
-    ShowMessage(kConnectionFailedText, kStyleStop);
-  }
+  ReceiveCheckedSites(list, results, reached, 0);
   BusyPointerOff();
 }
 
@@ -148,6 +163,31 @@ void WaitToReload(const std::string& address) {
 }
 
 }  // namespace
+
+std::string TooLargeText(const std::string& address) {
+  return address + "のポップアップ情報は " + std::to_string(kMaxBodyBytes) +
+         " バイトを超えているため受信できません。";
+}
+
+void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
+                         int16_t automatic) {
+  std::string tooLarge;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    if (list[i].outcome != FetchOutcome::kTooLarge) continue;
+    if (!tooLarge.empty()) tooLarge += "\r\n";
+    tooLarge += TooLargeText(list[i].address);
+  }
+  if (allReached && tooLarge.empty()) {
+    ProcessResults(list, results, automatic);
+  } else {
+    // What arrived from the sites that answered is kept; that nothing was new is beside the point
+    // when some site could not be read.
+    ReceiveResults(list, results, automatic);
+    if (automatic == 0 && !tooLarge.empty()) ShowMessage(tooLarge, kStyleStop);
+    if (automatic == 0 && !allReached) ShowMessage(kConnectionFailedText, kStyleStop);
+  }
+  RememberFetches(list);
+}
 
 bool PollRunning() { return currentRun.running; }
 

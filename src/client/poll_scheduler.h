@@ -14,20 +14,34 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "client/site_check.h"
 
 namespace tdw {
 
 inline constexpr const char* kConnectionFailedText =
     "プロキシまたはサーバーへの接続に失敗しました。";
 
+// What a user's run says about a site whose document was too large to be read.
+std::string TooLargeText(const std::string& address);
+
 // Checks every site that is asked (not excluded, with a real address) and hands what arrived to
-// reception; shows its own messages and errors.
+// reception; shows its own messages and errors. A timer's run leaves out the sites that asked for
+// a pause (Retry-After) until it has passed.
 void PollAllSites(int16_t automatic);
 
 // Checks the site for new postings now and announces them as a user's poll would. A site that is
 // not asked (excluded, or the built-in site of a build that named no real address) is not
 // fetched: it has nothing new.
 void ReloadSite(int32_t site);
+
+// After CheckSites: hands the records to reception; then, for a user's run (`automatic` 0), says
+// which documents were too large and whether some site could not be reached, or, when everything
+// arrived and no popup opened, that nothing is new. What the fetches taught is remembered once
+// reception has taken the records in.
+void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
+                         int16_t automatic);
 
 // True while a run is under way.
 bool PollRunning();

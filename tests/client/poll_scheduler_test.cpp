@@ -129,13 +129,17 @@ TEST_F(PollAllSitesTest, RaisedErrorIsShownAndEndsTheRun) {
 }
 
 TEST_F(PollAllSitesTest, TimerRunShowsItsOwnFailureNotTheTextAnEarlierCommandLeft) {
-  server.Serve("/big.txt", test::HttpReply(200, std::string(32704, 'x')));
-  AddSite("big", server.host() + "/big.txt");
+  // A site whose plugin is not installed: the run ends with error 429, which names no step.
+  AddSite("plugin", server.host() + "/plugin.txt");
+  SiteTable[0].pluginName = "NotInstalled";
   platform.ExpectMessage("MSGgone.HEDが見つかりません。", kStyleStop);
   RunUserCommand([] { Fail("MSGgone.HEDが見つかりません。"); });  // its text stays behind
 
-  platform.ExpectMessage("不明なエラーが発生しました。\r\n(6:オーバーフローしました。)",
-                         kStyleStop);
+  platform.ExpectMessage(
+      "不明なエラーが発生しました。\r\n(429:コンポーネントはオブジェクトを作成で"
+      "きません。 (NotInstalled.Application: プラグインファイルが " +
+          PluginDir + " にありません))",
+      kStyleStop);
   PollAllSites(1);
   EXPECT_FALSE(platform.busy);
 }
@@ -325,9 +329,10 @@ TEST_F(PollAllSitesTest, NextRunStartsOnceTheLastHasEnded) {
   AddSite("nohost", "/info.txt");
   PollAllSites(1);
   EXPECT_FALSE(PollRunning()) << "a run that ended in an error leaves no run behind";
+  EXPECT_EQ(Hits("a"), 0) << "the failing run sent no request";
   SiteTable.pop_back();
   PollAllSites(1);
-  EXPECT_EQ(Hits("a"), 2);
+  EXPECT_EQ(Hits("a"), 1);
 }
 
 }  // namespace
