@@ -75,6 +75,7 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();
     window.SetPopupOption(Options.popupDialog == 1);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
