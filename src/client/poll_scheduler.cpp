@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/built_in_site.h"
+#include "client/history_commands.h"
 #include "client/reception.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -171,6 +172,8 @@ std::string TooLargeText(const std::string& address) {
 
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
                          int16_t automatic) {
+  // Reception stores postings and notices and renames sites.
+  const HistoryChangeNotice notice(kEverySite);
   std::string tooLarge;
   for (size_t i = 0; i + 1 < list.size(); ++i) {
     if (list[i].outcome != FetchOutcome::kTooLarge) continue;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "client/history_commands.h"
 #include "client/other_windows.h"
 #include "core/desktop_target.h"
 #include "core/error_step.h"
@@ -75,6 +76,8 @@ void RemoveSite(int32_t site) {
   RunUserCommand([&] {
     if (ShowMessage(kConfirmRemove, kStyleYesNo) != kAnswerYes) return;
     if (!AgreeToCloseOtherWindows(kCloseWindowsToRemove)) return;
+    // The sites after it are numbered anew.
+    const HistoryChangeNotice notice(kEverySite);
     BusyPointerOn();
     const bool storedBefore = StoreHoldsSite(site);
     try {

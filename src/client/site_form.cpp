@@ -1,6 +1,7 @@
 #include "client/site_form.h"
 
 #include "client/built_in_site.h"
+#include "client/history_commands.h"
 #include "client/site_files.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
@@ -104,6 +105,8 @@ SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
 
 bool SaveSiteEntry(SiteForm& form, int32_t site) {
   if (site < 0) return false;
+  // A new name moves the site's history and shows in every history window's list of sites.
+  const HistoryChangeNotice notice(kEverySite);
   if (static_cast<int32_t>(SiteTable.size()) <= site)
     SiteTable.resize(static_cast<size_t>(site) + 1);
   return RunUserCommand([&] { Save(form, site); });

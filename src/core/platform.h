@@ -22,6 +22,9 @@ inline constexpr int16_t kAnswerCancel = 2;
 inline constexpr int16_t kAnswerYes = 6;
 inline constexpr int16_t kAnswerNo = 7;
 
+// HistoryChanged for a change that may concern any site.
+inline constexpr int32_t kEverySite = -1;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -47,6 +50,11 @@ class Platform {
 
   // Opens a popup window for a posting of site number `site`.
   virtual void ShowPopup(const PopupInfo& record, int32_t site) = 0;
+
+  // Site `site`'s history, or with kEverySite any site's history or name, may have changed: the
+  // history windows that show it bring themselves up to date once the change is done. Returns at
+  // once and never fails.
+  virtual void HistoryChanged(int32_t site) = 0;
 
   // The poll timer: an interval of 0 stops it. Resetting the ticks restarts the poll period.
   virtual void SetPollInterval(int32_t milliseconds) = 0;

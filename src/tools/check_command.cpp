@@ -41,6 +41,7 @@ class RecordingPlatform : public Platform {
     event.update(PopupInfoJson(r));
     PrintOrderedJsonLine(event);
   }
+  void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }

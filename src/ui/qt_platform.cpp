@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "ui/frm_history.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
 #include "ui/program_icon.h"
@@ -150,6 +151,10 @@ int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
 void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site) { tdw::ShowPopup(record, site); }
+
+void QtPlatform::HistoryChanged(int32_t site) {
+  for (frmHistory* window : OpenHistoryWindows()) window->HistoryChanged(site);
+}
 
 // Saving the options before the site list window exists brings it into existence early, hidden,
 // with its poll timer running.

@@ -39,6 +39,7 @@ class QtPlatform : public Platform {
   void ClearSiteLines() override;
 
   void ShowPopup(const PopupInfo& record, int32_t site) override;
+  void HistoryChanged(int32_t site) override;
 
   void SetPollInterval(int32_t milliseconds) override;
   void ResetPollTicks() override;
