@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 #include "client/site_list_line.h"
 #include "core/globals.h"
@@ -73,17 +74,16 @@ HistoryDeletion DeleteHistoryLines(int32_t site, const std::vector<HistoryLine>&
                                    const std::vector<size_t>& chosen) {
   if (ReadHistoryLines(site) != shown) return HistoryDeletion::kStoreChanged;
   std::vector<int32_t> numbers;
+  numbers.reserve(chosen.size());
   for (const size_t line : chosen) numbers.push_back(shown.at(line).number);
   DeleteRecords(site, numbers);
   return HistoryDeletion::kDeleted;
 }
 
 HistoryDeletion DeleteAllHistory(int32_t site, const std::vector<HistoryLine>& shown) {
-  if (ReadHistoryLines(site) != shown) return HistoryDeletion::kStoreChanged;
-  std::vector<int32_t> numbers;
-  for (const HistoryLine& line : shown) numbers.push_back(line.number);
-  DeleteRecords(site, numbers);
-  return HistoryDeletion::kDeleted;
+  std::vector<size_t> every(shown.size());
+  std::iota(every.begin(), every.end(), size_t{0});
+  return DeleteHistoryLines(site, shown, every);
 }
 
 HistoryChangeNotice::~HistoryChangeNotice() { CurrentPlatform().HistoryChanged(site_); }

@@ -134,7 +134,7 @@ TEST_F(HistoryCommandsTest, ADeletionInAnotherWindowMakesTheNextOneAskAgain) {
     AddPosting(site, "大量" + std::to_string(i), "2026/12/01 08:" + std::to_string(10 + i) + ":00");
   }
   const std::vector<HistoryLine> windowA = ReadHistoryLines(site);
-  const std::vector<HistoryLine> windowB = windowA;
+  const std::vector<HistoryLine> windowB = ReadHistoryLines(site);
   ASSERT_EQ(DeleteHistoryLines(site, windowA, {9}), HistoryDeletion::kDeleted);  // 大量1
 
   // Window B's line 1 shows 大量9; by number it would now be 大量10.

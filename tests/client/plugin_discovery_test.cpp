@@ -257,11 +257,11 @@ TEST_F(PluginDiscoveryTest, ASiteWhosePluginNoLongerLoadsStaysExcludedAndIsRepor
   SiteTable[stopped].excluded = 1;
   AddPosting(broken, "kept", "2026/12/20 09:00:00");
   for (const int32_t site : {broken, gone}) {
-    const std::string& name = SiteTable[site].name;
     const std::string& plugin = SiteTable[site].pluginName;
-    platform.ExpectMessage(
-        name + "\r\n" + plugin + kPluginSiteExcludedText + "\r\n" + LoaderFailure(plugin),
-        kStyleStop);
+    std::string message = SiteTable[site].name;
+    message += "\r\n" + plugin + kPluginSiteExcludedText;
+    message += "\r\n" + LoaderFailure(plugin);
+    platform.ExpectMessage(message, kStyleStop);
   }
 
   ExcludeSitesWhosePluginDoesNotLoad();

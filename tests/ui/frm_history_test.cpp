@@ -290,12 +290,14 @@ class HistoryWindowsTest : public QtAppTest {
   static std::vector<std::string> Lines(frmHistory* window) {
     QListWidget* list = Child<QListWidget>(window, "lstHeader");
     std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(list->count()));
     for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
     return lines;
   }
 
   static std::vector<std::string> Subjects(const std::vector<std::string>& headers) {
     std::vector<std::string> subjects;
+    subjects.reserve(headers.size());
     for (const std::string& header : headers)
       subjects.push_back(header.substr(header.find("   ") + 3));
     return subjects;
