@@ -36,7 +36,8 @@ class Platform {
   virtual void DoEvents() = 0;
   // No count: one "off" ends the hourglass however many "on" came before.
   virtual void BusyPointer(bool on) = 0;
-  // Hands a URL, file or mail address to the desktop; the result is not examined.
+  // Hands a URL, file or mail address to the desktop; the result is not examined. Callers go
+  // through OpenOnDesktop (core/desktop_target.h), which decides what may be handed over.
   virtual void ShellOpen(const std::string& target) = 0;
   // Starts playing a WAV file and returns at once.
   virtual void PlaySound(const std::string& path) = 0;
