@@ -58,12 +58,6 @@ std::string ProgramDir() { return JoinPath({ExecutablePath().parent_path().strin
 
 std::string ProgramName() { return ExecutablePath().stem().string(); }
 
-std::string DataDirFor(std::string_view programDir) { return JoinPath({programDir, "dat"}); }
-
-std::string PluginDirFor(std::string_view commonFilesDir) {
-  return JoinPath({commonFilesDir, "TidewellCrientPlugin"});
-}
-
 bool FileExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(path, ec);

@@ -25,10 +25,6 @@ std::string ProgramDir();
 // The executable's file name without its extension.
 std::string ProgramName();
 
-// The data folder for a program folder, and the plugin folder for a Common Files folder.
-std::string DataDirFor(std::string_view programDir);
-std::string PluginDirFor(std::string_view commonFilesDir);
-
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 

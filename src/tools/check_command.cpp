@@ -108,12 +108,9 @@ void LoadOptions() {
 
 }  // namespace
 
-// tdwtool check DIR; declared in tool_commands.cpp.
-void RunCheck(const std::vector<std::string>& args) {
-  UseDataDir(args[0]);
-  if (!DirExists(DataDir)) Fail(DataDir + "が見つかりません。");
-  // Plugin sites are served by the plugins the program itself would load.
-  PluginDir = PluginDirFor(CommonFilesDir());
+// tdwtool check [DIR]; declared in tool_commands.cpp. Plugin sites are served by the plugins the
+// client beside the tool would load.
+void RunCheck(const std::vector<std::string>&) {
   // Without a site store nothing can be polled: that is the tool's own failure, not a message.
   if (!FileExists(DataDir + kSiteStoreHeader))
     Fail(DataDir + kSiteStoreHeader + "が見つかりません。");

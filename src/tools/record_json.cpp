@@ -1,7 +1,5 @@
 #include "tools/record_json.h"
 
-#include "core/globals.h"
-#include "core/paths.h"
 
 namespace tdw::tool {
 
@@ -24,11 +22,6 @@ nlohmann::ordered_json OptionSetJson(const OptionSet& options) {
           {"reloadTime", options.reloadTime},
           {"wavFile", options.wavFile},
           {"popupDialog", options.popupDialog}};
-}
-
-void UseDataDir(const std::string& dir) {
-  DataDir = dir;
-  AddDirSep(DataDir);
 }
 
 }  // namespace tdw::tool

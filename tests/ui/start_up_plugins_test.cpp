@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "core/program_folders.h"
 #include "plugins/plugin_object.h"
 #include "qt_app_test.h"
 #include "sites_fixture.h"
@@ -43,8 +44,11 @@ class StartUpPluginsTest : public QtAppTest {
     QtAppTest::TearDown();
   }
 
+  // The folders of a copy in root, as the client works them out, but no installed plugins.
   bool Start() {
-    const bool resident = RunStartUp(qt, root);
+    UseProgramFolders(root);
+    ProgramPluginDir = root + "lib/tidewell/plugins/";
+    const bool resident = PrepareDataFolder() && RunStartUp(qt);
     ProcessEvents();
     return resident;
   }
