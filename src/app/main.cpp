@@ -32,5 +32,6 @@ int main(int argc, char** argv) {
   tdw::InitInternetLibrary();
   tdw::EndOnTerminationSignals(platform);
   if (!tdw::RunStartUp(platform)) return 1;
+  running->StartUpDone();
   return QApplication::exec();
 }

@@ -49,21 +49,9 @@ bool AskRunningCopyToShow() {
   return true;
 }
 
-// The site list window, brought to the front as the tray icon shows it. Before start-up has made
-// it, what start-up shows meanwhile (the first-run options dialog, a message) comes forward.
-void BringToFront(QtPlatform& platform) {
-  if (platform.HasSiteList()) {
-    frmSiteList& window = platform.SiteList();
-    window.mnuSiteList_Click();
-    window.raise();
-    window.activateWindow();
-    return;
-  }
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->isVisible()) continue;
-    window->raise();
-    window->activateWindow();
-  }
+void Raise(QWidget& window) {
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace
@@ -81,12 +69,33 @@ RunningCopy::RunningCopy(std::unique_ptr<DataFolderLock> lock, QtPlatform& platf
 
 RunningCopy::~RunningCopy() = default;
 
+void RunningCopy::StartUpDone() {
+  startingUp_ = false;
+  if (shownAfterStartUp_) BringToFront();
+}
+
 void RunningCopy::ShowOnRequest() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     socket->disconnectFromServer();
     socket->deleteLater();
-    BringToFront(platform_);
+    BringToFront();
   }
+}
+
+// The site list window, shown as the tray icon shows it. While start-up runs, what it shows
+// meanwhile (the first-run options dialog, a question) comes forward, and the window follows.
+void RunningCopy::BringToFront() {
+  if (startingUp_) {
+    shownAfterStartUp_ = true;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (window->isVisible()) Raise(*window);
+    }
+    return;
+  }
+  if (!platform_.HasSiteList()) return;  // start-up ended before it had a window
+  frmSiteList& window = platform_.SiteList();
+  window.mnuSiteList_Click();
+  Raise(window);
 }
 
 std::unique_ptr<RunningCopy> TakeDataFolder(QtPlatform& platform, int& status) {

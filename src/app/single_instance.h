@@ -21,12 +21,19 @@ class RunningCopy {
   RunningCopy(const RunningCopy&) = delete;
   RunningCopy& operator=(const RunningCopy&) = delete;
 
+  // Start-up has run: a later start that came while it ran (before the site list window existed)
+  // gets the window now, even when the program starts in the tray.
+  void StartUpDone();
+
  private:
   void ShowOnRequest();
+  void BringToFront();
 
   std::unique_ptr<DataFolderLock> lock_;
   std::unique_ptr<QLocalServer> server_;
   QtPlatform& platform_;
+  bool startingUp_ = true;
+  bool shownAfterStartUp_ = false;
 };
 
 // Makes this process the running copy of DataDir. When another process holds the folder, asks
