@@ -54,6 +54,8 @@ std::filesystem::path ExecutablePath() {
 
 }  // namespace
 
+std::string ProgramPath() { return ExecutablePath().string(); }
+
 std::string ProgramDir() { return JoinPath({ExecutablePath().parent_path().string()}); }
 
 std::string ProgramName() { return ExecutablePath().stem().string(); }

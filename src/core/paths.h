@@ -20,7 +20,8 @@ std::string CommonFilesDir();
 // The text before its last "."; "" when it holds no ".".
 std::string StripExtension(std::string_view text);
 
-// The folder of the running executable, ending with "/".
+// The running executable's full path, and its folder, ending with "/".
+std::string ProgramPath();
 std::string ProgramDir();
 // The executable's file name without its extension.
 std::string ProgramName();

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "client/autostart.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -30,6 +31,9 @@ namespace tdw {
 namespace {
 
 QPointer<frmOption> openDialog;
+
+// The start-at-login box's row below 起動時は常に最小化, which moves the buttons down.
+constexpr int kStartAtLoginRow = 360;
 
 QLineEdit* TextBox(QWidget* parent, const char* name, QRect place, const QString& tip) {
   auto* box = Place(new QLineEdit(parent), name, place);
@@ -69,7 +73,8 @@ frmOption::frmOption() {
   setFont(WindowFont());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(TwipSize(5220, 2970));
+  // One row taller than designed, for the start-at-login box.
+  setFixedSize(TwipSize(5220, 2970 + kStartAtLoginRow));
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -102,13 +107,17 @@ void frmOption::BuildControls() {
                            "chkStartMinimize", TwipRect(120, 2040, 4920, 255));
   chkStartMinimize->setToolTip(
       QStringLiteral("チェックすると、起動時に自動的にタスクトレイに入ります"));
+  chkStartAtLogin = Place(new QCheckBox(QStringLiteral("ログイン時に起動する"), this),
+                          "chkStartAtLogin", TwipRect(120, 2040 + kStartAtLoginRow, 4920, 255));
+  chkStartAtLogin->setToolTip(QStringLiteral("チェックすると、ログインした時に自動的に起動します"));
 
+  const int buttonsTop = 2460 + kStartAtLoginRow;
   cmdOK = Place(new QPushButton(QStringLiteral("ＯＫ"), this), "cmdOK",
-                TwipRect(1320, 2460, 1095, 375));
+                TwipRect(1320, buttonsTop, 1095, 375));
   cmdCancel = Place(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this), "cmdCancel",
-                    TwipRect(2520, 2460, 1095, 375));
+                    TwipRect(2520, buttonsTop, 1095, 375));
   cmdUpdate = Place(new QPushButton(QStringLiteral("更新"), this), "cmdUpdate",
-                    TwipRect(3720, 2460, 1095, 375));
+                    TwipRect(3720, buttonsTop, 1095, 375));
 
   // Design-time state: both check boxes off, so their boxes start disabled.
   SetBoxEnabled(txtProxyAddress, false);
@@ -140,6 +149,7 @@ void frmOption::FillFromOptions() {
   txtProxyPort->setText(Q(Options.proxyPort));
   txtReloadTime->setText(Q(Options.reloadTime));
   txtWavFile->setText(Q(Options.wavFile));
+  chkStartAtLogin->setChecked(IsAutostartOn());
 }
 
 void frmOption::FillFirstRun() {
@@ -150,6 +160,7 @@ void frmOption::FillFirstRun() {
   chkUseWav->setChecked(true);
   txtWavFile->setText(Q(FirstRunOptions().wavFile));
   txtReloadTime->setText(QStringLiteral("10"));
+  chkStartAtLogin->setChecked(IsAutostartOn());
   cmdCancel->hide();
 }
 
@@ -186,6 +197,9 @@ bool frmOption::SaveOptions() {
     CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
     CurrentPlatform().ResetPollTicks();
     WriteOptions(Options);
+    if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
+      SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
+    }
     ErrorContext.clear();
     return true;
   } catch (...) {

@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -129,17 +128,15 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
 }
 
 TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
-  const std::string dataHome = root + "share/";
-  std::filesystem::create_directories(dataHome + "TidewellCrientPlugin");
-  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, dataHome + "TidewellCrientPlugin/PlainList.so");
-  ASSERT_EQ(setenv("XDG_DATA_HOME", dataHome.c_str(), 1), 0);
+  const std::string plugins = root + "data/TidewellCrientPlugin/";  // in $XDG_DATA_HOME
+  std::filesystem::create_directories(plugins);
+  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
   server.Serve("/list.txt", test::HttpReply(200, Cp932Encode("2024/01/01 00:00:00\t件名\n")));
   AddSite("list", server.host() + "/list.txt");
   SiteTable[0].pluginName = "PlainList";
   WriteSite(SiteTable[0], 0);
 
   const ToolRun run = RunTool(DataDir);
-  unsetenv("XDG_DATA_HOME");
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.events.size(), 3u) << run.events.back().dump();
   EXPECT_EQ(run.events[2]["event"], "popup");

@@ -16,7 +16,6 @@
 #include "support/app_state_test.h"
 #include "support/program_user.h"
 #include "support/run_process.h"
-#include "support/scoped_environment.h"
 
 namespace tdw {
 namespace {
@@ -208,8 +207,6 @@ TEST_F(StoreCommandsTest, WithoutDirTheCommandsReadTheDataFolderOfTheClientBesid
       {"a copy in the user's own folder", root + "bin/", root + "bin/dat/"},
       {"an installed copy", root + "usr/bin/", root + "data/tidewell/dat/"},
   };
-  test::ScopedEnvironment env;
-  env.Set("XDG_DATA_HOME", root + "data");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::create_directories(c.programDir);

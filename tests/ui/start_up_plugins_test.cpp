@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <QListWidget>
 #include <QTimer>
 
@@ -27,8 +26,7 @@ class StartUpPluginsTest : public QtAppTest {
  protected:
   void SetUp() override {
     QtAppTest::SetUp();
-    setenv("XDG_DATA_HOME", (root + "share").c_str(), 1);
-    plugins = root + "share/TidewellCrientPlugin/";
+    plugins = root + "data/TidewellCrientPlugin/";
     std::filesystem::create_directories(plugins);
     std::filesystem::create_directories(root + "dat/Plugin");
     DataDir = root + "dat/";
@@ -37,11 +35,6 @@ class StartUpPluginsTest : public QtAppTest {
     CreateOptionStore();
     WriteOptions(OptionSet{0, 0, 0, "", "", "10", "", 1});
     SiteTable.clear();
-  }
-
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    QtAppTest::TearDown();
   }
 
   // The folders of a copy in root, as the client works them out, but no installed plugins.
