@@ -21,7 +21,8 @@ void PrintHelp() {
                "  --version  show the version and exit\n\n"
             << "Data folder:    " << DataDirOf(programDir) << "\n"
             << "Plugin folders: " << PluginDirOf(programDir) << ", "
-            << ProgramPluginDirOf(programDir) << "\n\nSee tidewell(1).\n";
+            << ProgramPluginDirOf(programDir) << "\n"
+            << "Arrival sound:  " << ArrivalSoundOf(programDir) << "\n\nSee tidewell(1).\n";
 }
 
 }  // namespace
