@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/app_error.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/program_folders.h"
@@ -59,13 +60,12 @@ bool IsAutostartOn() {
 
 void SetAutostart(bool on, const std::string& executable) {
   const std::string path = AutostartEntryPath();
-  ErrorContext = path + kCannotWrite;
   if (path.empty()) Fail(kNoHomeText);
+  const ErrorStep step(path + kCannotWrite);
   std::error_code ec;
   if (!on) {
     std::filesystem::remove(path, ec);
     if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
-    ErrorContext.clear();
     return;
   }
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
@@ -74,7 +74,6 @@ void SetAutostart(bool on, const std::string& executable) {
   entry << AutostartEntryText(executable);
   entry.close();
   if (!entry) RaiseError(kErrDeviceIo);
-  ErrorContext.clear();
 }
 
 std::string AutostartEntryText(const std::string& executable) {

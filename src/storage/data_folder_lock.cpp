@@ -7,25 +7,23 @@
 #include <cerrno>
 
 #include "core/app_error.h"
-#include "core/globals.h"
+#include "core/error_step.h"
 #include "storage/record_store.h"
 
 namespace tdw {
 
 DataFolderLock::DataFolderLock(const std::string& dataDir) {
   const std::string path = dataDir + kDataFolderLockFile;
-  ErrorContext = path + kTextCannotOpen;
+  const ErrorStep step(path + kTextCannotOpen);
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) RaiseError(ErrorNumberFromErrno(errno));
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     close(fd);
     if (err != EWOULDBLOCK) RaiseError(ErrorNumberFromErrno(err));
-    ErrorContext.clear();
     return;
   }
   fd_ = fd;
-  ErrorContext.clear();
 }
 
 DataFolderLock::~DataFolderLock() {

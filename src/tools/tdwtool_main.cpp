@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/program_folders.h"
 #include "storage/data_folder_lock.h"
+#include "storage/record_store.h"
 #include "tools/tool_command.h"
 
 namespace {
@@ -52,7 +53,7 @@ std::vector<std::string> UseFolders(const ToolCommand& command, std::vector<std:
 // another program holds it.
 void LockForWriting(const ToolCommand& command, std::optional<tdw::DataFolderLock>& lock) {
   if (command.dataFolder != DataFolderUse::kWrites) return;
-  if (!tdw::DirExists(tdw::DataDir)) tdw::Fail(tdw::DataDir + "が見つかりません。");
+  if (!tdw::DirExists(tdw::DataDir)) tdw::Fail(tdw::DataDir + tdw::kTextNotFound);
   lock.emplace(tdw::DataDir);
   if (!lock->IsHeld()) tdw::Fail(tdw::DataDir + tdw::kDataFolderInUseText);
 }

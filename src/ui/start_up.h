@@ -6,8 +6,6 @@
 
 #include <string>
 
-#include "core/records.h"
-
 namespace tdw {
 
 class QtPlatform;
@@ -24,8 +22,5 @@ bool RunStartUp(QtPlatform& platform);
 
 // Makes the option store anew and returns when the first-run options dialog has saved it.
 void SetUpOptionStore();
-
-// The maker's site, the first row of a new site store.
-SiteEntry BuiltInSite();
 
 }  // namespace tdw

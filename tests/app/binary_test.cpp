@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "storage/data_folder_lock.h"
@@ -16,7 +17,6 @@
 #include "support/app_state_test.h"
 #include "support/program_user.h"
 #include "support/run_process.h"
-#include "ui/start_up.h"
 #include "x_session.h"
 
 namespace tdw::test {

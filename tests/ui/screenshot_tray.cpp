@@ -33,15 +33,17 @@ bool SaveTrayWithMenu(QtPlatform& platform, const QString& path) {
   // The tray's panel is one icon high, and the menu opens below the icon as a right click does.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   constexpr int kPanel = 24;
-  window.mnuTaskRight->popup(QPoint(screen.right() - kPanel, kPanel));
+  auto* menu = window.findChild<QMenu*>(QStringLiteral("mnuTaskRight"));
+  if (menu == nullptr) return false;
+  menu->popup(QPoint(screen.right() - kPanel, kPanel));
   LetTheDisplayCatchUp(500);
-  const QRect menu = window.mnuTaskRight->geometry();
-  const QRect corner(QPoint(menu.left() - 16, 0), QPoint(screen.right(), menu.bottom() + 8));
+  const QRect place = menu->geometry();
+  const QRect corner(QPoint(place.left() - 16, 0), QPoint(screen.right(), place.bottom() + 8));
   const bool saved =
       QGuiApplication::primaryScreen()
           ->grabWindow(0, corner.x(), corner.y(), corner.width(), corner.height())
           .save(path);
-  window.mnuTaskRight->hide();
+  menu->hide();
   window.RemoveTrayIcon();
   return saved;
 }
