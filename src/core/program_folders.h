@@ -11,7 +11,8 @@ namespace tdw {
 
 inline constexpr const char* kArrivalSoundFileName = "Tidewell.wav";
 // Why a folder in the user's home cannot be named: the user has no home known.
-inline constexpr const char* kNoHomeText = "ホームフォルダが分かりません。(HOME が設定されていません)";
+inline constexpr const char* kNoHomeText =
+    "ホームフォルダが分かりません。(HOME が設定されていません)";
 
 // True when `folder` exists and the user may create files in it.
 bool IsWritableFolder(const std::string& folder);

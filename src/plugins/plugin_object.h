@@ -1,6 +1,7 @@
 // A plugin object (include/tidewell/plugin.h) created by class name from a plugin file in
-// PluginDir or ProgramPluginDir, with the members the site check and plugin registration call. The object owns its
-// loaded library and its plugin-side object and releases both when it goes; user-interface thread.
+// PluginDir or ProgramPluginDir, with the members the site check and plugin registration call. The
+// object owns its loaded library and its plugin-side object and releases both when it goes;
+// user-interface thread.
 #pragma once
 
 #include <array>

@@ -1,6 +1,5 @@
 #include "tools/record_json.h"
 
-
 namespace tdw::tool {
 
 nlohmann::ordered_json SiteEntryJson(const SiteEntry& entry) {

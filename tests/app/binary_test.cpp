@@ -183,8 +183,7 @@ TEST_F(BinaryTest, OneCopyRunsPerDataFolderNotPerProgram) {
   user.Give(root + "b");
   user.Give(root + "runtime");
   const auto startWith = [&](const char* home) {
-    return StartClient(user.Command({root + "usr/bin/tidewell"}),
-                       {"XDG_DATA_HOME=" + root + home});
+    return StartClient(user.Command({root + "usr/bin/tidewell"}), {"XDG_DATA_HOME=" + root + home});
   };
 
   const pid_t a = startWith("a");

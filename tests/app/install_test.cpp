@@ -28,7 +28,8 @@ class InstallTest : public AppStateTest {
     if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
     const auto number = [&](size_t at) {
       int value = 0;
-      for (size_t i = at; i < at + 4; ++i) value = value * 256 + static_cast<unsigned char>(bytes[i]);
+      for (size_t i = at; i < at + 4; ++i)
+        value = value * 256 + static_cast<unsigned char>(bytes[i]);
       return value;
     };
     return {number(16), number(20)};
@@ -52,8 +53,8 @@ TEST_F(InstallTest, EveryFileLiesInItsPlace) {
               std::make_pair(size, size))
         << folder;
   }
-  const ProcessResult desktop =
-      RunProcess({"/usr/bin/desktop-file-validate", prefix + "share/applications/tidewell.desktop"});
+  const ProcessResult desktop = RunProcess(
+      {"/usr/bin/desktop-file-validate", prefix + "share/applications/tidewell.desktop"});
   EXPECT_EQ(desktop.exitStatus, 0) << desktop.out << desktop.err;
   EXPECT_FALSE(std::filesystem::exists(prefix + "bin/Tidewell.wav"));
 }
@@ -88,9 +89,9 @@ TEST_F(InstallTest, APluginBuildsAgainstTheInstalledHeaderThroughPkgConfig) {
   EXPECT_EQ(plugins.out, prefix + "lib/tidewell/plugins\n");
 
   const std::string include = flags.out.substr(0, flags.out.find(' '));
-  const ProcessResult build = RunProcess(
-      {"/usr/bin/g++", "-std=c++17", "-fPIC", "-shared", include, "-o",
-       root + "Mine.so", std::string(TDW_SOURCE_DIR) + "/examples/plugins/plain_list_plugin.cpp"});
+  const ProcessResult build =
+      RunProcess({"/usr/bin/g++", "-std=c++17", "-fPIC", "-shared", include, "-o", root + "Mine.so",
+                  std::string(TDW_SOURCE_DIR) + "/examples/plugins/plain_list_plugin.cpp"});
   EXPECT_EQ(build.exitStatus, 0) << build.err;
 }
 

@@ -57,9 +57,9 @@ class TrayTest : public AppStateTest {
     runtime = pattern;
     session = new XSession(runtime);
     ASSERT_TRUE(session->ok()) << "Xvfb did not start";
-    trayer = session->Start({"trayer", "--edge", "top", "--align", "right", "--widthtype",
-                             "request", "--height", "24"},
-                            runtime + "/trayer.log");
+    trayer = session->Start(
+        {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"},
+        runtime + "/trayer.log");
     ASSERT_TRUE(WaitFor([] { return PanelWindow(); }, seconds(20)).has_value())
         << "trayer did not start";
     setenv("DISPLAY", session->display().c_str(), 1);
@@ -157,8 +157,8 @@ class TrayTest : public AppStateTest {
       const size_t at = info.find(label);
       return at == std::string::npos ? 0 : std::stoi(info.substr(at + label.size()));
     };
-    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
-            number("Width:"), number("Height:")};
+    return {number("Absolute upper-left X:"), number("Absolute upper-left Y:"), number("Width:"),
+            number("Height:")};
   }
 
   // The client's mapped top-level windows.

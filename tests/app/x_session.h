@@ -34,8 +34,7 @@ class XSession {
   std::optional<std::string> WaitForViewableWindow(const std::string& title,
                                                    std::chrono::milliseconds timeout) const;
   // True once no top-level window with exactly this title is mapped, polling until `timeout`.
-  bool WaitUntilNoViewableWindow(const std::string& title,
-                                 std::chrono::milliseconds timeout) const;
+  bool WaitUntilNoViewableWindow(const std::string& title, std::chrono::milliseconds timeout) const;
 
  private:
   std::optional<std::string> ViewableWindow(const std::string& title) const;

@@ -51,8 +51,8 @@ TEST_F(ProgramFoldersTest, AnInstalledCopyKeepsEachUsersDataInTheUsersDataHome) 
   std::string program = root + "usr/bin/";
   if (geteuid() != 0) {
     program = root + "bin/";
-    std::filesystem::permissions(root + "bin", std::filesystem::perms::owner_read |
-                                                   std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        root + "bin", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
   EXPECT_TRUE(IsInstalledCopy(program));
   EXPECT_EQ(DataDirOf(program), root + "data/tidewell/dat/");

@@ -39,10 +39,9 @@ bool SaveTrayWithMenu(QtPlatform& platform, const QString& path) {
   LetTheDisplayCatchUp(500);
   const QRect place = menu->geometry();
   const QRect corner(QPoint(place.left() - 16, 0), QPoint(screen.right(), place.bottom() + 8));
-  const bool saved =
-      QGuiApplication::primaryScreen()
-          ->grabWindow(0, corner.x(), corner.y(), corner.width(), corner.height())
-          .save(path);
+  const bool saved = QGuiApplication::primaryScreen()
+                         ->grabWindow(0, corner.x(), corner.y(), corner.width(), corner.height())
+                         .save(path);
   menu->hide();
   window.RemoveTrayIcon();
   return saved;
