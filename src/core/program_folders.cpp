@@ -79,7 +79,7 @@ std::string ProgramPluginDirOf(const std::string& programDir) {
 }
 
 std::string ArrivalSoundOf(const std::string& programDir) {
-  const std::string beside = JoinPath({programDir}) + kArrivalSoundFileName;
+  std::string beside = JoinPath({programDir}) + kArrivalSoundFileName;
   if (FileExists(beside)) return beside;
   return BesideProgram(programDir, TDW_INSTALLED_SOUND_DIR) + kArrivalSoundFileName;
 }

@@ -46,6 +46,7 @@ std::vector<std::string> PluginFileNamesIn(const std::string& folder) {
 std::vector<std::string> PluginFilePaths() {
   const std::vector<std::string> own = PluginFileNamesIn(PluginDir);
   std::vector<std::string> paths;
+  paths.reserve(own.size());
   for (const std::string& name : own) paths.push_back(PluginDir + name);
   for (const std::string& name : PluginFileNamesIn(ProgramPluginDir)) {
     if (!std::binary_search(own.begin(), own.end(), name)) paths.push_back(ProgramPluginDir + name);

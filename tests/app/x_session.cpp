@@ -12,8 +12,6 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace tdw::test {
 
 namespace {
@@ -23,9 +21,11 @@ constexpr auto kStep = std::chrono::milliseconds(100);
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             posix_spawn_file_actions_t* actions) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   pid_t pid = -1;

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <optional>
@@ -16,8 +17,6 @@
 #include "support/app_state_test.h"
 #include "support/error_of.h"
 #include "support/run_process.h"
-
-extern char** environ;
 
 namespace tdw::test {
 namespace {
