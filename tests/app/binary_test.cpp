@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "client/start_up_loading.h"
 #include "core/globals.h"
@@ -15,6 +17,7 @@
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
+#include "support/loopback_http_server.h"
 #include "support/program_user.h"
 #include "support/run_process.h"
 #include "x_session.h"
@@ -210,6 +213,26 @@ TEST_F(BinaryTest, ToolCheckLeavesAFolderTheClientHoldsUntouchedWhileReadingWork
   const ProcessResult sites = RunProcess({TDW_TOOL_PATH, "sites", DataDir});
   EXPECT_EQ(sites.exitStatus, 0) << sites.err;
   EXPECT_NE(sites.out.find("たいどうぇるさぽーと"), std::string::npos) << sites.out;
+}
+
+TEST_F(BinaryTest, AStartWhileToolCheckHoldsTheFolderSaysSoAndEnds) {
+  // A check that waits on its site, and so holds the data folder's lock, until the server goes.
+  auto server = std::make_unique<LoopbackHttpServer>();
+  server->Serve("/slow.txt", CannedReply{HttpReply(200, ""), seconds(60)});
+  WriteSite(SiteEntry{"slow", server->host() + "/slow.txt", 0, 1, 0, "", ""}, 1);
+  std::future<ProcessResult> check = std::async(std::launch::async, [] {
+    return RunProcess({TDW_TOOL_PATH, "check", DataDir});
+  });
+  while (server->Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  const pid_t client = StartClient();
+  const std::optional<std::string> message = x->WaitForViewableWindow("TDW", seconds(20));
+  ASSERT_TRUE(message.has_value()) << Log();
+  EXPECT_FALSE(x->WaitForViewableWindow(kSiteListTitle, seconds(0)).has_value());
+  x->Run({"xdotool", "windowfocus", "--sync", *message, "key", "Return"});
+  EXPECT_EQ(WaitForExit(client, seconds(10)), std::optional<int>(1));
+  server.reset();
+  EXPECT_EQ(check.get().exitStatus, 0);
 }
 
 TEST_F(BinaryTest, TheCommandLineTakesOnlyHelpAndVersion) {
