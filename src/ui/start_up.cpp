@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "core/program_folders.h"
 #include "storage/option_store.h"
 #include "storage/site_store.h"
 #include "ui/frm_option.h"
@@ -23,11 +24,12 @@ namespace {
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
 constexpr const char* kTextCannotCreateFolder = "が作成できません。";
 
-// The message names the folder: a program folder the user may not write to is the usual cause.
+// An installed copy's data folder lies deep in the user's data home, which may not exist yet. The
+// message names the folder: a program folder the user may not write to is the usual cause.
 void MakeFolder(const std::string& path) {
   if (DirExists(path)) return;
   std::error_code ec;
-  std::filesystem::create_directory(path, ec);
+  std::filesystem::create_directories(path, ec);
   if (ec) {
     Fail(path + kTextCannotCreateFolder + "\r\n(" +
          ErrorDescription(ErrorNumberFromErrno(ec.value())) + ")");
@@ -53,14 +55,23 @@ void SetUpOptionStore() {
   frmOption::RunFirstRun();
 }
 
-bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
+bool PrepareDataFolder() {
+  try {
+    ErrorContext.clear();
+    if (DataDir.empty()) Fail(kNoHomeText);
+    MakeFolder(DataDir);
+    MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
+    return true;
+  } catch (...) {
+    ShowError();
+    return false;
+  }
+}
+
+bool RunStartUp(QtPlatform& platform) {
   bool wavFileMissing = false;
   try {
     ErrorContext.clear();
-    DataDir = DataDirFor(programDir);
-    PluginDir = PluginDirFor(CommonFilesDir());
-    MakeFolder(DataDir);
-    MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     wavFileMissing = LoadOptions();

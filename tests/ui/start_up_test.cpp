@@ -17,6 +17,7 @@
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/program_folders.h"
 #include "qt_app_test.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
@@ -72,7 +73,7 @@ class StartUpTest : public QtAppTest {
   }
 
   bool Start() {
-    const bool resident = RunStartUp(qt, root);
+    const bool resident = PrepareDataFolder() && RunStartUp(qt);
     ProcessEvents();
     return resident;
   }
@@ -333,13 +334,26 @@ TEST_F(StartUpTest, AVanishedWavFileKeepsEveryOptionAndOpensTheDialogOnTheSoundB
   EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
 }
 
-TEST_F(StartUpTest, AFailureBeforeTheTrayIconEndsTheProgramAfterItsMessage) {
-  // A data folder that cannot be made (a read-only program folder, say) is named.
-  const std::string programDir = root + "no/such/folder/";
-  platform.ExpectMessage(programDir + "dat/が作成できません。\r\n(" + ErrorDescription(53) + ")",
-                         kStyleStop);
-  EXPECT_FALSE(RunStartUp(qt, programDir));
-  EXPECT_FALSE(qt.HasSiteList());
+TEST_F(StartUpTest, ADataFolderThatCannotBeMadeEndsTheProgramAfterItsMessage) {
+  struct Case {
+    const char* name;
+    std::string dataDir;
+    std::string message;
+  };
+  WriteFile("file", "");
+  const Case cases[] = {
+      // The folder is named, as for a program folder its user may not write to.
+      {"below a file", root + "file/dat/",
+       root + "file/dat/が作成できません。\r\n(" + ErrorDescription(75) + ")"},
+      {"no home to lie in", "", kNoHomeText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir = c.dataDir;
+    platform.ExpectMessage(c.message, kStyleStop);
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(qt.HasSiteList());
+  }
 }
 
 TEST_F(StartUpTest, ThePopupBoxFollowsTheOptionAndWritesItBack) {
