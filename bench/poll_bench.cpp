@@ -35,7 +35,7 @@ class QuietPlatform : public Platform {
   void RemoveSiteLine(int32_t) override {}
   int32_t SiteLineCount() override { return kSites; }
   void ClearSiteLines() override {}
-  void ShowPopup(const PopupInfo&, int32_t) override {}
+  void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }

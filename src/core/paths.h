@@ -32,4 +32,11 @@ std::string PluginDirFor(std::string_view commonFilesDir);
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 
+// Creates the folder unless it exists (its parent must); a failure raises the error of its errno.
+void MakeFolder(const std::string& path);
+
+// The longest file name, in bytes, that the file system of `folder` takes in it; NAME_MAX when it
+// does not say.
+size_t FileNameLimit(const std::string& folder);
+
 }  // namespace tdw

@@ -45,8 +45,10 @@ class Platform {
   virtual int32_t SiteLineCount() = 0;
   virtual void ClearSiteLines() = 0;
 
-  // Opens a popup window for a posting of site number `site`.
-  virtual void ShowPopup(const PopupInfo& record, int32_t site) = 0;
+  // Opens a popup window for a posting of site number `site`. `moreArrived` > 0 marks the last
+  // window of a run that had more to announce than windows to open: the window tells how many
+  // more postings went to the histories without one.
+  virtual void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) = 0;
 
   // The poll timer: an interval of 0 stops it. Resetting the ticks restarts the poll period.
   virtual void SetPollInterval(int32_t milliseconds) = 0;

@@ -112,7 +112,9 @@ int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 
 void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
-void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site) { tdw::ShowPopup(record, site); }
+void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+  tdw::ShowPopup(record, site, moreArrived);
+}
 
 // Saving the options before the site list window exists brings it into existence early, hidden,
 // with its poll timer running.

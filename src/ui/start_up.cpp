@@ -1,11 +1,9 @@
 #include "ui/start_up.h"
 
 #include <cstdint>
-#include <filesystem>
 
 #include "client/plugin_discovery.h"
 #include "client/start_up_loading.h"
-#include "core/app_error.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -21,13 +19,6 @@ namespace tdw {
 namespace {
 
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
-
-void MakeFolder(const std::string& path) {
-  if (DirExists(path)) return;
-  std::error_code ec;
-  std::filesystem::create_directory(path, ec);
-  if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
-}
 
 void LoadOptions() {
   const std::string fault = LoadStoredOptions();

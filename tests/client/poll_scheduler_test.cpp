@@ -142,20 +142,21 @@ TEST_F(PollAllSitesTest, TimerRunShowsItsOwnFailureNotTheTextAnEarlierCommandLef
   EXPECT_FALSE(platform.busy);
 }
 
-TEST_F(PollAllSitesTest, StoreFailureEndsTheRunAndLeavesTheRestForTheNextPoll) {
-  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
+TEST_F(PollAllSitesTest, SiteWhoseHistoryFilesVanishedFailsAloneAndStartsANewHistory) {
+  const int32_t a = AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   const int32_t b = AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
   std::filesystem::remove(DataDir + "MSGa.ARC");
   std::filesystem::remove(DataDir + "MSGa.HED");
-  platform.ExpectMessage(DataDir + "MSGa.HEDが見つかりません。", kStyleStop);
-  PollAllSites(0);
-  EXPECT_EQ(Hits("b"), 1);
-  EXPECT_TRUE(History(b).empty()) << "records after the failing one are dropped";
+  platform.ExpectMessage(DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。",
+                         kStyleStop);
+  PollAllSites(1);
+  EXPECT_THAT(Subjects(b), ElementsAre("二")) << "the site after the failing one is served";
+  EXPECT_TRUE(History(a).empty());
   EXPECT_FALSE(platform.busy);
 
-  SiteTable[0].excluded = 1;
-  PollAllSites(0);
-  EXPECT_THAT(Subjects(b), ElementsAre("二"));
+  PollAllSites(1);
+  EXPECT_THAT(Subjects(a), ElementsAre("一")) << "the next poll fills the new history";
+  EXPECT_EQ(platform.messages.size(), 1u) << "the user was told once";
 }
 
 TEST_F(PollAllSitesTest, TimerTickDuringARunStartsNoSecondRun) {
