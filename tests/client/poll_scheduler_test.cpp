@@ -159,6 +159,26 @@ TEST_F(PollAllSitesTest, SiteWhoseHistoryFilesVanishedFailsAloneAndStartsANewHis
   EXPECT_EQ(platform.messages.size(), 1u) << "the user was told once";
 }
 
+TEST_F(PollAllSitesTest, PostingAcrossABlockBoundaryIsAnnouncedOnceOverThreeReloads) {
+  // Nothing before the subject but a body of 502 bytes: its first character falls on bytes 507
+  // and 508 of the stored record.
+  server.Serve("/shop.txt", test::HttpReply(200, Cp932Encode("Subject:あいうえお境界\r\n"
+                                                             "UpdateDateTime:2024/01/01 00:00:00\r\n"
+                                                             "\r\n" +
+                                                             std::string(500, 'x') + "\r\n")));
+  const int32_t site = AddSite("shop", server.host() + "/shop.txt");
+  ReloadSite(site);
+  for (int reload = 2; reload <= 3; ++reload) {
+    platform.ExpectMessage(kNothingNew, kStyleInformation);
+    ReloadSite(site);
+  }
+  EXPECT_EQ(Hits("shop"), 3);
+  EXPECT_EQ(platform.popups.size(), 1u);
+  ASSERT_EQ(History(site).size(), 1u);
+  EXPECT_EQ(History(site)[0].record.Subject, " あいうえお境界")
+      << "the store moved the subject into the next block";
+}
+
 TEST_F(PollAllSitesTest, TimerTickDuringARunStartsNoSecondRun) {
   const int32_t a = AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
