@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/popup_cap.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -119,6 +120,27 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
   EXPECT_EQ(second.events[0]["event"], "message");
   EXPECT_EQ(second.events[0]["text"], "ポップアップ情報はありません。");
   EXPECT_EQ(second.events[0]["style"], 64);
+}
+
+TEST_F(CheckCommandTest, LastPopupOfAFullRunSaysHowManyMoreArrived) {
+  std::string document;
+  for (int p = kPopupLimit + 3; p >= 1; --p) {
+    if (!document.empty()) document += "\x01\r\n";
+    document += "Subject:お知らせ" + std::to_string(p) + "\r\n\r\n";
+  }
+  server.Serve("/info.txt", test::HttpReply(200, Cp932Encode(document)));
+  AddSite("shop", server.host() + "/info.txt");
+
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<nlohmann::json> popups;
+  for (const auto& e : run.events) {
+    if (e["event"] == "popup") popups.push_back(e);
+  }
+  ASSERT_EQ(popups.size(), static_cast<size_t>(kPopupLimit));
+  EXPECT_EQ(popups.back()["moreArrived"], 3);
+  EXPECT_FALSE(popups.front().contains("moreArrived"));
+  EXPECT_EQ(popups.back()["Subject"], "お知らせ" + std::to_string(kPopupLimit));
 }
 
 TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
