@@ -12,30 +12,25 @@ std::string KeyOf(const PopupInfo& stored) {
   return stored.Subject + '\0' + stored.UpdateDateTime + '\0' + stored.Body;
 }
 
-std::unordered_set<std::string> ReadKeys(int32_t site) {
-  std::unordered_set<std::string> keys;
-  const int32_t count = EntryCount(MessageFilesOf(site).header);
-  for (int32_t n = 0; n < count; ++n) {
-    PopupInfo record;
-    if (ReadMessage(record, n, site) == 0 && record.Kind != kKindNotice) keys.insert(KeyOf(record));
-  }
-  return keys;
-}
-
 }  // namespace
 
-bool AnnouncedPostings::Holds(int32_t site, const PopupInfo& stored) {
-  auto found = read_.find(site);
-  if (found == read_.end()) found = read_.emplace(site, ReadKeys(site)).first;
-  return found->second.count(KeyOf(stored)) > 0;
+bool AnnouncedPostings::Holds(const PopupInfo& stored) {
+  if (!keys_) {
+    keys_.emplace();
+    const int32_t count = EntryCount(MessageFilesOf(site_).header);
+    for (int32_t n = 0; n < count; ++n) {
+      PopupInfo record;
+      if (ReadMessage(record, n, site_) == 0 && record.Kind != kKindNotice) {
+        keys_->insert(KeyOf(record));
+      }
+    }
+  }
+  return keys_->count(KeyOf(stored)) > 0;
 }
 
-void AnnouncedPostings::Add(int32_t site, const PopupInfo& stored) {
+void AnnouncedPostings::Add(const PopupInfo& stored) {
   // A history not read yet will be read with this posting in it.
-  const auto found = read_.find(site);
-  if (found != read_.end()) found->second.insert(KeyOf(stored));
+  if (keys_) keys_->insert(KeyOf(stored));
 }
-
-void AnnouncedPostings::Forget(int32_t site) { read_.erase(site); }
 
 }  // namespace tdw

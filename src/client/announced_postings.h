@@ -1,14 +1,14 @@
 // The rule that a posting is announced once: a posting identical in subject, date and body to one
 // already in its site's history is never stored or announced again, whatever its place in the
-// document or its date. Postings are compared as the history holds them (StoredMessage). Each
-// site's history is read at most once in the life of an object, and only when first asked about,
-// so a run whose postings the newness rule already turns away reads nothing more. One object
-// serves one reception run, during which only reception changes the histories; user-interface
-// thread only.
+// document or its date. Postings are compared as the history holds them (StoredMessage). The
+// history is read at most once in the life of an object, and only when first asked about, so a
+// site whose postings the newness rule already turns away costs no more reading. One object serves
+// one site's records of one reception run, during which only reception changes the history;
+// user-interface thread only.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -18,19 +18,18 @@ namespace tdw {
 
 class AnnouncedPostings {
  public:
-  // True when site number `site`'s history holds a posting like `stored`, a record as
-  // StoredMessage gives it. Notices are no postings: the history's are passed over.
-  bool Holds(int32_t site, const PopupInfo& stored);
+  explicit AnnouncedPostings(int32_t site) : site_(site) {}
+
+  // True when the site's history holds a posting like `stored`, a record as StoredMessage gives
+  // it. The history's notices are no postings and are passed over.
+  bool Holds(const PopupInfo& stored);
 
   // Notes a posting just stored for the site.
-  void Add(int32_t site, const PopupInfo& stored);
-
-  // Forgets what was read of the site's history, which changed otherwise than through Add.
-  void Forget(int32_t site);
+  void Add(const PopupInfo& stored);
 
  private:
-  using Keys = std::unordered_set<std::string>;
-  std::map<int32_t, Keys> read_;
+  int32_t site_;
+  std::optional<std::unordered_set<std::string>> keys_;  // once the history has been read
 };
 
 }  // namespace tdw

@@ -90,9 +90,9 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announ
   const Latest latest = FindLatest(site);
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
   const bool posting = record.Kind != kKindNotice;
-  if (posting && announced.Holds(site, stored)) return false;
+  if (posting && announced.Holds(stored)) return false;
   WriteMessage(record, latest.writeNumber, site);
-  if (posting) announced.Add(site, stored);
+  if (posting) announced.Add(stored);
 
   const std::optional<MessageFiles> oldFiles = RenameToAnnounced(site, record.SiteName);
   if (!record.UpdateURL.empty() && record.UpdateURL != Site(site).address) {
@@ -107,15 +107,15 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announ
 // What one run carries from row to row.
 struct Run {
   int16_t automatic = 0;
-  AnnouncedPostings announcedPostings;
   PopupCap popups;
   bool postingAnnounced = false;  // some new posting, not a notice, was stored
 };
 
 void ReceiveRow(Run& run, int32_t site, const ResultList& results, int32_t first, int32_t end) {
+  AnnouncedPostings announced(site);
   for (int32_t k = end - 1; k >= first; --k) {
     const PopupInfo& record = results.at(static_cast<size_t>(k));
-    if (!StoreIfNew(site, record, run.announcedPostings)) continue;
+    if (!StoreIfNew(site, record, announced)) continue;
     if (record.Kind == kKindNotice) {
       if (run.popups.HasRoom()) PlayArrivalSound();
       run.popups.Show(record, site);
@@ -146,7 +146,7 @@ std::string RowFailureText(int32_t site) {
 }  // namespace
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
-  AnnouncedPostings announced;
+  AnnouncedPostings announced(site);
   return StoreIfNew(site, record, announced);
 }
 
@@ -172,7 +172,6 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
       // check, and the other sites go on.
       if (!failures.empty()) failures += "\r\n";
       failures += RowFailureText(site);
-      run.announcedPostings.Forget(site);
       outcome.failedRows.insert(row);
       ErrorContext.clear();
     }

@@ -134,17 +134,15 @@ TEST_F(AnnouncedOnce, NewnessRuleStillTurnsAwayWhatIsOlderThanTheLatest) {
       << "never stored, yet older than the latest posting";
 }
 
-TEST_F(AnnouncedOnce, HistoryChangedBetweenRunsIsReadAgain) {
+TEST_F(AnnouncedOnce, HistoryIsReadOnceAndKeptUpByWhatIsAdded) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  AnnouncedPostings announced;
-  const PopupInfo one = StoredMessage(Posting("一", ""));
-  EXPECT_FALSE(announced.Holds(site, one));
   WriteMessage(Posting("一", ""), 0, site);
-  EXPECT_FALSE(announced.Holds(site, one)) << "one run reads the history once";
-  announced.Add(site, StoredMessage(Posting("二", "")));
-  EXPECT_TRUE(announced.Holds(site, StoredMessage(Posting("二", ""))));
-  announced.Forget(site);
-  EXPECT_TRUE(announced.Holds(site, one));
+  AnnouncedPostings announced(site);
+  EXPECT_TRUE(announced.Holds(StoredMessage(Posting("一", ""))));
+  WriteMessage(Posting("二", ""), 1, site);
+  EXPECT_FALSE(announced.Holds(StoredMessage(Posting("二", "")))) << "read once, not again";
+  announced.Add(StoredMessage(Posting("三", "")));
+  EXPECT_TRUE(announced.Holds(StoredMessage(Posting("三", ""))));
 }
 
 }  // namespace
