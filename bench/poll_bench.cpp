@@ -1,5 +1,6 @@
 // PollAllSites over 100 sites on a loopback HTTP server, 20 postings each: the first poll, in
-// which everything is new, and a second one, in which nothing is.
+// which everything is new, and a second one, in which nothing is; and reception alone over 1,000
+// sites with nothing new, against histories of different lengths.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "client/poll_scheduler.h"
+#include "client/reception.h"
+#include "client/site_check.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/platform.h"
@@ -116,6 +119,83 @@ void BM_PollAllSitesNothingNew(benchmark::State& state) {
   for (auto _ : state) PollAllSites(1);
 }
 BENCHMARK(BM_PollAllSitesNothingNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reception alone, for the cost of the rule that a posting is announced once: one timer run with
+// nothing new for 1,000 sites whose histories hold `history` postings each, every document listing
+// the newest 20 of them again. Dated postings are turned away by the newness rule at the latest
+// posting; undated ones each pass it and are found in the history, which is read once per site.
+class ReceptionFixture {
+ public:
+  ReceptionFixture(int sites, int history, bool dated) {
+    InstallPlatform(&platform_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tdw-bench-XXXXXX").string();
+    root_ = std::string(mkdtemp(pattern.data())) + "/";
+    ResetGlobals();
+    DataDir = root_;
+    for (int s = 0; s < sites; ++s) {
+      SiteEntry site;
+      site.name = "site" + std::to_string(s);
+      site.address = "s" + std::to_string(s) + ".example/info.txt";
+      SiteTable.push_back(site);
+    }
+    CreateStoreFile(MessageFileName("MSG.HED", 0));
+    CreateStoreFile(MessageFileName("MSG.ARC", 0));
+    for (int p = 1; p <= history; ++p) WriteMessage(Posting(p, dated), p - 1, 0);
+    for (int s = 1; s < sites; ++s) {
+      for (const char* name : {"MSG.HED", "MSG.ARC"}) {
+        std::filesystem::copy_file(DataDir + MessageFileName(name, 0),
+                                   DataDir + MessageFileName(name, s));
+      }
+    }
+    for (int s = 0; s < sites; ++s) {
+      CheckEntry row;
+      row.address = SiteTable[static_cast<size_t>(s)].address;
+      row.firstResult = static_cast<int32_t>(results_.size());
+      list_.push_back(row);
+      for (int p = history; p > history - kPostings; --p) results_.push_back(Posting(p, dated));
+    }
+    CheckEntry closing;
+    closing.firstResult = static_cast<int32_t>(results_.size());
+    list_.push_back(closing);
+  }
+  ~ReceptionFixture() {
+    InstallPlatform(nullptr);
+    ResetGlobals();
+    std::filesystem::remove_all(root_);
+  }
+
+  void ReceiveOnce() const { ReceiveResults(list_, results_, 1); }
+
+ private:
+  static PopupInfo Posting(int p, bool dated) {
+    PopupInfo record;
+    record.Subject = "お知らせ その" + std::to_string(p);
+    if (dated) {
+      char date[32];
+      snprintf(date, sizeof date, "2024/01/01 %02d:%02d:00", p / 60, p % 60);
+      record.UpdateDateTime = date;
+    }
+    record.URL = "http://www.example/";
+    record.Body = "本文の一行目です。\r\n二行目です。\r\n";
+    return record;
+  }
+
+  QuietPlatform platform_;
+  std::string root_;
+  CheckList list_;
+  ResultList results_;
+};
+
+void BM_ReceiveNothingNew(benchmark::State& state) {
+  const ReceptionFixture fixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                 state.range(2) != 0);
+  for (auto _ : state) fixture.ReceiveOnce();
+}
+BENCHMARK(BM_ReceiveNothingNew)
+    ->ArgNames({"sites", "history", "dated"})
+    ->ArgsProduct({{1000}, {20, 200}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tdw

@@ -15,22 +15,18 @@ std::string KeyOf(const PopupInfo& stored) {
 }  // namespace
 
 bool AnnouncedPostings::Holds(const PopupInfo& stored) {
-  if (!keys_) {
-    keys_.emplace();
-    const int32_t count = EntryCount(MessageFilesOf(site_).header);
-    for (int32_t n = 0; n < count; ++n) {
-      PopupInfo record;
-      if (ReadMessage(record, n, site_) == 0 && record.Kind != kKindNotice) {
-        keys_->insert(KeyOf(record));
-      }
+  const std::string key = KeyOf(stored);
+  // A record stored after the count was taken is above it, and was added.
+  if (!unread_) unread_ = EntryCount(MessageFilesOf(site_).header);
+  while (keys_.count(key) == 0 && *unread_ > 0) {
+    PopupInfo record;
+    if (ReadMessage(record, --*unread_, site_) == 0 && record.Kind != kKindNotice) {
+      keys_.insert(KeyOf(record));
     }
   }
-  return keys_->count(KeyOf(stored)) > 0;
+  return keys_.count(key) > 0;
 }
 
-void AnnouncedPostings::Add(const PopupInfo& stored) {
-  // A history not read yet will be read with this posting in it.
-  if (keys_) keys_->insert(KeyOf(stored));
-}
+void AnnouncedPostings::Add(const PopupInfo& stored) { keys_.insert(KeyOf(stored)); }
 
 }  // namespace tdw

@@ -1,10 +1,11 @@
 // The rule that a posting is announced once: a posting identical in subject, date and body to one
 // already in its site's history is never stored or announced again, whatever its place in the
 // document or its date. Postings are compared as the history holds them (StoredMessage). The
-// history is read at most once in the life of an object, and only when first asked about, so a
-// site whose postings the newness rule already turns away costs no more reading. One object serves
-// one site's records of one reception run, during which only reception changes the history;
-// user-interface thread only.
+// history is read from its newest record back, only as far as a question needs, and no record
+// twice: a document that lists again what the site posted last is found in the last few records;
+// only a posting that is truly new reads the rest, once. A site whose postings the newness rule
+// already turns away costs no reading at all. One object serves one site's records of one
+// reception run, during which only reception changes the history; user-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,8 @@ class AnnouncedPostings {
 
  private:
   int32_t site_;
-  std::optional<std::unordered_set<std::string>> keys_;  // once the history has been read
+  std::optional<int32_t> unread_;        // the records below this number are not read yet
+  std::unordered_set<std::string> keys_;  // the postings read or added
 };
 
 }  // namespace tdw
