@@ -55,6 +55,15 @@ bool IsOldOrDuplicate(const PopupInfo& latest, const PopupInfo& stored) {
   return latest.Subject == stored.Subject && latest.UpdateDateTime == stored.UpdateDateTime;
 }
 
+// The newness rule stores a posting only when it is dated no earlier than the latest posting, or
+// when the latest has no date (and then neither has any posting before it). So no posting of a
+// history is dated later than its latest: one that is cannot be in the history, and its history
+// need not be read. A history made otherwise (by hand) repeats such a posting once at most, as
+// the repeat becomes the latest posting.
+bool DatedLaterThanTheHistory(const PopupInfo& latest, const PopupInfo& stored) {
+  return !latest.UpdateDateTime.empty() && stored.UpdateDateTime > latest.UpdateDateTime;
+}
+
 // Live means not marked deleted: an empty entry (no block) is live although no read returns it.
 int32_t LiveRecordCount(int32_t site) {
   const std::string header = MessageFilesOf(site).header;
@@ -90,7 +99,8 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announ
   const Latest latest = FindLatest(site);
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
   const bool posting = record.Kind != kKindNotice;
-  if (posting && announced.Holds(stored)) return false;
+  const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
+  if (posting && !unseen && announced.Holds(stored)) return false;
   WriteMessage(record, latest.writeNumber, site);
   if (posting) announced.Add(stored);
 

@@ -134,6 +134,16 @@ TEST_F(AnnouncedOnce, NewnessRuleStillTurnsAwayWhatIsOlderThanTheLatest) {
       << "never stored, yet older than the latest posting";
 }
 
+TEST_F(AnnouncedOnce, HistoryWhosePostingsRunAgainstTheirDatesRepeatsOneOnceAtMost) {
+  // Reception never stores a posting dated before the latest; a history made by hand may hold one.
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  WriteMessage(Posting("後", "2024/01/09 00:00:00"), 0, site);
+  WriteMessage(Posting("先", "2024/01/05 00:00:00"), 1, site);
+  ReceiveThreeTimes(site, {Posting("後", "2024/01/09 00:00:00"), Posting("先", "2024/01/05 00:00:00")});
+  EXPECT_THAT(Subjects(site), ElementsAre("後", "先", "後"));
+  EXPECT_EQ(platform.popups.size(), 1u);
+}
+
 TEST_F(AnnouncedOnce, HistoryIsReadOnceAndKeptUpByWhatIsAdded) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   WriteMessage(Posting("一", ""), 0, site);
