@@ -30,7 +30,7 @@ class AnnouncedPostings {
 
  private:
   int32_t site_;
-  std::optional<int32_t> unread_;        // the records below this number are not read yet
+  std::optional<int32_t> unread_;         // the records below this number are not read yet
   std::unordered_set<std::string> keys_;  // the postings read or added
 };
 

@@ -41,12 +41,17 @@ std::string NewDamagedFolder() {
   ErrorStep step(parent + kTextCannotMakeFolder);
   MakeFolder(parent);
   for (int k = 1;; ++k) {
-    const std::string folder = JoinPath({parent, std::to_string(k)});
+    std::string folder = JoinPath({parent, std::to_string(k)});
     if (DirExists(folder)) continue;
     step.Then(folder + kTextCannotMakeFolder);
     MakeFolder(folder);
     return folder;
   }
+}
+
+void MoveAside(const std::string& name, const std::string& folder) {
+  const ErrorStep step(DataDir + name + "を" + folder + kTextCannotMove);
+  MoveStoreFile(DataDir + name, folder + name);
 }
 
 }  // namespace
@@ -71,10 +76,7 @@ std::string SetHistoryAside(int32_t site) {
   }
   std::string folder;
   if (!present.empty()) folder = NewDamagedFolder();
-  for (const std::string& name : present) {
-    const ErrorStep step(DataDir + name + "を" + folder + kTextCannotMove);
-    MoveStoreFile(DataDir + name, folder + name);
-  }
+  for (const std::string& name : present) MoveAside(name, folder);
   EnsureMessageFiles(site);
   return folder;
 }

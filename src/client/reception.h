@@ -26,8 +26,8 @@ bool StorePosting(int32_t site, const PopupInfo& record);
 
 // What reception made of one check run.
 struct ReceptionOutcome {
-  bool shown = false;            // some popup window was opened
-  std::set<size_t> failedRows;   // check list rows whose records could not all be taken in
+  bool shown = false;           // some popup window was opened
+  std::set<size_t> failedRows;  // check list rows whose records could not all be taken in
 };
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the

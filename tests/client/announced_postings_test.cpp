@@ -37,6 +37,7 @@ class AnnouncedOnce : public test::ReceptionTest {
 
   static std::vector<std::string> PopupSubjects(const std::vector<test::ShownPopup>& popups) {
     std::vector<std::string> subjects;
+    subjects.reserve(popups.size());
     for (const test::ShownPopup& p : popups) subjects.push_back(p.record.Subject);
     return subjects;
   }
@@ -139,7 +140,8 @@ TEST_F(AnnouncedOnce, HistoryWhosePostingsRunAgainstTheirDatesRepeatsOneOnceAtMo
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   WriteMessage(Posting("後", "2024/01/09 00:00:00"), 0, site);
   WriteMessage(Posting("先", "2024/01/05 00:00:00"), 1, site);
-  ReceiveThreeTimes(site, {Posting("後", "2024/01/09 00:00:00"), Posting("先", "2024/01/05 00:00:00")});
+  ReceiveThreeTimes(site,
+                    {Posting("後", "2024/01/09 00:00:00"), Posting("先", "2024/01/05 00:00:00")});
   EXPECT_THAT(Subjects(site), ElementsAre("後", "先", "後"));
   EXPECT_EQ(platform.popups.size(), 1u);
 }

@@ -52,8 +52,14 @@ class HistoryDamageTest : public test::ReceptionTest {
     list[1].address = SiteTable[1].address;
     list[1].firstResult = 1;
     list[2].firstResult = 2;
-    ProcessResults(list, {Posting("a2", "2024/01/02 00:00:00"), Posting("b1", "2024/01/02 00:00:00")},
-                   1);
+    ProcessResults(list,
+                   {Posting("a2", "2024/01/02 00:00:00"), Posting("b1", "2024/01/02 00:00:00")}, 1);
+  }
+
+  // What the user is told of site `name` whose history went to Damaged/<k>/ after `error`.
+  static std::string SetAside(const std::string& error, const std::string& name, int k) {
+    return error + "\r\nサイト「" + name + "」の履歴ファイルを " + DataDir + "Damaged/" +
+           std::to_string(k) + "/ に移し、新しい履歴を始めました。";
   }
 
   // Replaces a file of the data folder.
@@ -72,6 +78,7 @@ class HistoryDamageTest : public test::ReceptionTest {
 
   std::vector<std::string> PopupSubjects() const {
     std::vector<std::string> subjects;
+    subjects.reserve(platform.popups.size());
     for (const test::ShownPopup& p : platform.popups) subjects.push_back(p.record.Subject);
     return subjects;
   }
@@ -84,22 +91,18 @@ TEST_F(HistoryDamageTest, DamagedHistoryIsSetAsideAndTheOtherSitesAreServed) {
   struct Case {
     const char* name;
     std::function<void()> damage;
-    std::string error;  // the row's own message
+    std::string error;  // the row's own message, after DataDir when it names a file
   };
   const std::string arcDamaged = "MSGa.ARCのデータが破損しています。";
   const std::vector<Case> cases = {
       {"archive cut inside its only block",
        [] { std::filesystem::resize_file(DataDir + "MSGa.ARC", 512 + 300); }, arcDamaged},
       {"entry pointing past the archive",
-       [] { Put("MSGa.HED", test::HeaderImage() + test::EntryImage(0, 99999)); },
-       arcDamaged},
+       [] { Put("MSGa.HED", test::HeaderImage() + test::EntryImage(0, 99999)); }, arcDamaged},
       {"a record that is no message",
-       [] {
-         Put("MSGa.ARC", test::HeaderImage() + test::BlockImage("garbage", 0));
-       },
+       [] { Put("MSGa.ARC", test::HeaderImage() + test::BlockImage("garbage", 0)); },
        "ポップアップ情報の入出力時に異常が発生しました。"},
-      {"header of zero bytes", [] { Put("MSGa.HED", ""); },
-       "MSGa.HEDのデータが破損しています。"},
+      {"header of zero bytes", [] { Put("MSGa.HED", ""); }, "MSGa.HEDのデータが破損しています。"},
       {"archive missing", [] { std::filesystem::remove(DataDir + "MSGa.ARC"); },
        "MSGa.ARCが見つかりません。"},
   };
@@ -110,10 +113,8 @@ TEST_F(HistoryDamageTest, DamagedHistoryIsSetAsideAndTheOtherSitesAreServed) {
     c.damage();
     const std::map<std::string, std::string> damaged = FilesOfA(DataDir);
     const std::string folder = DataDir + "Damaged/1/";
-    const std::string prefix = c.error.rfind("MSG", 0) == 0 ? DataDir : "";
-    platform.ExpectMessage(prefix + c.error + "\r\nサイト「a」の履歴ファイルを " + folder +
-                               " に移し、新しい履歴を始めました。",
-                           kStyleStop);
+    const std::string error = c.error.rfind("MSG", 0) == 0 ? DataDir + c.error : c.error;
+    platform.ExpectMessage(SetAside(error, "a", 1), kStyleStop);
     ReceiveBoth();
     EXPECT_THAT(PopupSubjects(), ElementsAre("b1")) << "the site after the damaged one is served";
     EXPECT_EQ(FilesOfA(folder), damaged) << "the damaged files are kept as they were";
@@ -142,8 +143,7 @@ TEST_F(HistoryDamageTest, AHistoryDamagedAgainGoesToAFolderOfItsOwn) {
   std::filesystem::create_directories(DataDir + "Damaged/1");
   Put("Damaged/1/MSGa.HED", "earlier");
   Put("MSGa.HED", "");
-  platform.ExpectMessage(DataDir + "MSGa.HEDのデータが破損しています。\r\nサイト「a」の履歴ファイルを " +
-                             DataDir + "Damaged/2/ に移し、新しい履歴を始めました。",
+  platform.ExpectMessage(SetAside(DataDir + "MSGa.HEDのデータが破損しています。", "a", 2),
                          kStyleStop);
   ReceiveBoth();
   EXPECT_EQ(ReadFileBytes(DataDir + "Damaged/1/MSGa.HED"), "earlier");
@@ -180,10 +180,8 @@ TEST_F(HistoryDamageTest, FailureToSetTheHistoryAsideIsToldAndLeavesItsFiles) {
 TEST_F(HistoryDamageTest, EveryFailedSiteIsToldInOneMessage) {
   Put("MSGa.HED", "");
   Put("MSGb.HED", "");
-  platform.ExpectMessage(DataDir + "MSGa.HEDのデータが破損しています。\r\nサイト「a」の履歴ファイルを " +
-                             DataDir + "Damaged/1/ に移し、新しい履歴を始めました。\r\n" + DataDir +
-                             "MSGb.HEDのデータが破損しています。\r\nサイト「b」の履歴ファイルを " +
-                             DataDir + "Damaged/2/ に移し、新しい履歴を始めました。",
+  platform.ExpectMessage(SetAside(DataDir + "MSGa.HEDのデータが破損しています。", "a", 1) + "\r\n" +
+                             SetAside(DataDir + "MSGb.HEDのデータが破損しています。", "b", 2),
                          kStyleStop);
   ReceiveBoth();
   EXPECT_TRUE(platform.popups.empty());
@@ -191,8 +189,7 @@ TEST_F(HistoryDamageTest, EveryFailedSiteIsToldInOneMessage) {
 
 TEST_F(HistoryDamageTest, UsersRunWithAFailedRowDoesNotSayNothingIsNew) {
   Put("MSGa.HED", "");
-  platform.ExpectMessage(DataDir + "MSGa.HEDのデータが破損しています。\r\nサイト「a」の履歴ファイルを " +
-                             DataDir + "Damaged/1/ に移し、新しい履歴を始めました。",
+  platform.ExpectMessage(SetAside(DataDir + "MSGa.HEDのデータが破損しています。", "a", 1),
                          kStyleStop);
   Receive(a, {Posting("a2", "2024/01/02 00:00:00")}, 0);
   EXPECT_EQ(platform.messages.size(), 1u);

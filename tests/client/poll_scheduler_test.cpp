@@ -147,8 +147,8 @@ TEST_F(PollAllSitesTest, SiteWhoseHistoryFilesVanishedFailsAloneAndStartsANewHis
   const int32_t b = AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
   std::filesystem::remove(DataDir + "MSGa.ARC");
   std::filesystem::remove(DataDir + "MSGa.HED");
-  platform.ExpectMessage(DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。",
-                         kStyleStop);
+  platform.ExpectMessage(
+      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。", kStyleStop);
   PollAllSites(1);
   EXPECT_THAT(Subjects(b), ElementsAre("二")) << "the site after the failing one is served";
   EXPECT_TRUE(History(a).empty());
@@ -162,10 +162,11 @@ TEST_F(PollAllSitesTest, SiteWhoseHistoryFilesVanishedFailsAloneAndStartsANewHis
 TEST_F(PollAllSitesTest, PostingAcrossABlockBoundaryIsAnnouncedOnceOverThreeReloads) {
   // Nothing before the subject but a body of 502 bytes: its first character falls on bytes 507
   // and 508 of the stored record.
-  server.Serve("/shop.txt", test::HttpReply(200, Cp932Encode("Subject:あいうえお境界\r\n"
-                                                             "UpdateDateTime:2024/01/01 00:00:00\r\n"
-                                                             "\r\n" +
-                                                             std::string(500, 'x') + "\r\n")));
+  server.Serve("/shop.txt",
+               test::HttpReply(200, Cp932Encode("Subject:あいうえお境界\r\n"
+                                                "UpdateDateTime:2024/01/01 00:00:00\r\n"
+                                                "\r\n" +
+                                                std::string(500, 'x') + "\r\n")));
   const int32_t site = AddSite("shop", server.host() + "/shop.txt");
   ReloadSite(site);
   for (int reload = 2; reload <= 3; ++reload) {

@@ -51,7 +51,8 @@ TEST_F(PopupCapTest, UpToAScreenfulEveryPostingGetsItsWindowAndOneSound) {
     Receive(site, Postings(count), 1);
     ASSERT_EQ(platform.popups.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-      EXPECT_EQ(platform.popups[static_cast<size_t>(i)].record.Subject, "p" + std::to_string(i + 1));
+      EXPECT_EQ(platform.popups[static_cast<size_t>(i)].record.Subject,
+                "p" + std::to_string(i + 1));
     }
     EXPECT_THAT(platform.popups, Each(Field(&test::ShownPopup::moreArrived, 0)));
     std::vector<std::string> events(static_cast<size_t>(count), "popup");
@@ -82,11 +83,13 @@ TEST_F(PopupCapTest, BeyondTheScreenfulTheLastWindowTellsHowManyMoreWentToTheHis
 
 TEST_F(PopupCapTest, NoticesShareTheScreenfulAndSoundOnlyWithAWindow) {
   std::vector<int32_t> sites;
+  sites.reserve(kPopupLimit + 2);
   for (int s = 0; s < kPopupLimit + 2; ++s) {
     sites.push_back(AddSite("s" + std::to_string(s), "s" + std::to_string(s) + ".example/"));
   }
   CheckList list(sites.size() + 1);
   ResultList results;
+  results.reserve(sites.size());
   for (size_t row = 0; row < sites.size(); ++row) {
     list[row].address = SiteTable[row].address;
     list[row].firstResult = static_cast<int32_t>(results.size());
