@@ -55,11 +55,10 @@ bool IsOldOrDuplicate(const PopupInfo& latest, const PopupInfo& stored) {
   return latest.Subject == stored.Subject && latest.UpdateDateTime == stored.UpdateDateTime;
 }
 
-// The newness rule stores a posting only when it is dated no earlier than the latest posting, or
-// when the latest has no date (and then neither has any posting before it). So no posting of a
-// history is dated later than its latest: one that is cannot be in the history, and its history
-// need not be read. A history made otherwise (by hand) repeats such a posting once at most, as
-// the repeat becomes the latest posting.
+// The newness rule stores a posting only when the latest has no date or is dated no later than
+// it, so no posting of a history is dated later than a dated latest posting: a posting that is
+// cannot be in the history, which need not be read for it. A history made otherwise (by hand)
+// repeats such a posting once at most, as the repeat becomes the latest posting.
 bool DatedLaterThanTheHistory(const PopupInfo& latest, const PopupInfo& stored) {
   return !latest.UpdateDateTime.empty() && stored.UpdateDateTime > latest.UpdateDateTime;
 }

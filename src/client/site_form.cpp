@@ -58,8 +58,8 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
 
 void Save(SiteForm& form, int32_t site) {
   SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
-  // The history files bear the name as the site store gives it back.
-  const std::string typed = DropNonCp932(Trim(form.name));
+  // The history files bear the name as the site store gives it back and the file system takes it.
+  const std::string typed = FittingSiteName(DropNonCp932(Trim(form.name)));
   if (form.addMode) {
     entry.name = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     TakeFields(entry, form);
