@@ -56,15 +56,11 @@ std::filesystem::path ExecutablePath() {
 
 }  // namespace
 
+std::string ProgramPath() { return ExecutablePath().string(); }
+
 std::string ProgramDir() { return JoinPath({ExecutablePath().parent_path().string()}); }
 
 std::string ProgramName() { return ExecutablePath().stem().string(); }
-
-std::string DataDirFor(std::string_view programDir) { return JoinPath({programDir, "dat"}); }
-
-std::string PluginDirFor(std::string_view commonFilesDir) {
-  return JoinPath({commonFilesDir, "TidewellCrientPlugin"});
-}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;
@@ -79,7 +75,7 @@ bool DirExists(const std::string& path) {
 void MakeFolder(const std::string& path) {
   if (DirExists(path)) return;
   std::error_code ec;
-  std::filesystem::create_directory(path, ec);
+  std::filesystem::create_directories(path, ec);
   if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
 }
 

@@ -4,10 +4,12 @@
 
 #include "client/plugin_discovery.h"
 #include "client/start_up_loading.h"
+#include "core/app_error.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "core/program_folders.h"
 #include "storage/option_store.h"
 #include "storage/site_store.h"
 #include "ui/frm_option.h"
@@ -35,13 +37,22 @@ void SetUpOptionStore() {
   frmOption::RunFirstRun();
 }
 
-bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
+bool PrepareDataFolder() {
   try {
     ErrorContext.clear();
-    DataDir = DataDirFor(programDir);
-    PluginDir = PluginDirFor(CommonFilesDir());
+    if (DataDir.empty()) Fail(kNoHomeText);
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
+    return true;
+  } catch (...) {
+    ShowError();
+    return false;
+  }
+}
+
+bool RunStartUp(QtPlatform& platform) {
+  try {
+    ErrorContext.clear();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     LoadOptions();
