@@ -36,8 +36,9 @@ class RecordingPlatform : public Platform {
   void RemoveSiteLine(int32_t) override { --lines_; }
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
-  void ShowPopup(const PopupInfo& r, int32_t site) override {
+  void ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) override {
     nlohmann::ordered_json event = {{"event", "popup"}, {"site", site}};
+    if (moreArrived > 0) event["moreArrived"] = moreArrived;
     event.update(PopupInfoJson(r));
     PrintOrderedJsonLine(event);
   }
