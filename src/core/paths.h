@@ -20,16 +20,24 @@ std::string CommonFilesDir();
 // The text before its last "."; "" when it holds no ".".
 std::string StripExtension(std::string_view text);
 
-// The folder of the running executable, ending with "/".
+// The running executable's full path, and its folder, ending with "/".
+std::string ProgramPath();
 std::string ProgramDir();
 // The executable's file name without its extension.
 std::string ProgramName();
 
-// The data folder for a program folder, and the plugin folder for a Common Files folder.
-std::string DataDirFor(std::string_view programDir);
-std::string PluginDirFor(std::string_view commonFilesDir);
-
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
+
+inline constexpr const char* kTextCannotCreateFolder = "が作成できません。";
+
+// Creates the folder unless it exists, and any missing folder above it (an installed copy's data
+// folder lies deep in the user's data home, which may not exist yet). A failure names the folder
+// and the reason: a folder the user may not write to is the usual cause.
+void MakeFolder(const std::string& path);
+
+// The longest file name, in bytes, that the file system of `folder` takes in it; NAME_MAX when it
+// does not say.
+size_t FileNameLimit(const std::string& folder);
 
 }  // namespace tdw

@@ -217,6 +217,10 @@ ArchiveBlock BlockOf(const std::string& piece, int32_t next) {
   return block;
 }
 
+std::string BlockText(const ArchiveBlock& block) {
+  return Cp932Decode(std::string_view(block.text.data(), block.text.size()));
+}
+
 // Where the blocks of a new text go: first the old chain of the entry, in its order, then new
 // blocks directly at the end of the archive.
 struct BlockPlan {
@@ -293,9 +297,7 @@ RecordRead ReadFrom(OpenStore& store, int32_t n, const std::string& archiveName)
     read.text = *text;
   } else {
     WalkChain(store, archiveName, entry.position, store.ArchiveSize(),
-              [&read](int32_t, const ArchiveBlock& block) {
-                read.text += Cp932Decode(std::string_view(block.text.data(), block.text.size()));
-              });
+              [&read](int32_t, const ArchiveBlock& block) { read.text += BlockText(block); });
     store.KeepReadText(n, read.text);
   }
   read.result = 0;
@@ -371,7 +373,7 @@ void CreateStoreFile(const std::string& name) {
     file.Close();
     // What keeps the file from taking its name (a folder in its place, say) keeps it from opening.
     step.Then(path + kTextCannotOpen);
-    RenameStoreFile(temporary, path);
+    MoveStoreFile(temporary, path);
   } catch (...) {
     const ErrorContextSaver saver;
     std::remove(temporary.c_str());
@@ -453,12 +455,32 @@ void WriteRecord(const std::string& text, int32_t n, const std::string& headerNa
   });
 }
 
+std::string StoredText(const std::string& text) {
+  std::string stored;
+  for (const std::string& piece : CutIntoPieces(Cp932Encode(text))) {
+    stored += BlockText(BlockOf(piece, 0));
+  }
+  return stored;
+}
+
 RecordRead ReadRecord(int32_t n, const std::string& headerName, const std::string& archiveName) {
   CheckRecordNumber(n);
   StoreAccess store(headerName, archiveName);
   RecordRead read = ReadFrom(*store, n, archiveName);
   store.Done(kTextCannotTakeSize);
   return read;
+}
+
+void CheckRecordStore(const std::string& headerName, const std::string& archiveName) {
+  StoreAccess store(headerName, archiveName);
+  const int64_t headerSize = CheckedHeaderSize(*store);
+  const int64_t archiveSize = CheckedArchiveSize(*store, archiveName);
+  const auto count = static_cast<int32_t>(RoundedEntryCount(headerSize));
+  for (int32_t n = 0; n < count; ++n) {
+    WalkChain(*store, archiveName, store->Entry(n).position, archiveSize,
+              [](int32_t, const ArchiveBlock&) {});
+  }
+  store.Done(kTextCannotTakeSize);
 }
 
 void DeleteRecord(int32_t n, const std::string& headerName, const std::string& archiveName) {

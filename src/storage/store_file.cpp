@@ -155,8 +155,8 @@ void DeleteStoreFile(const std::string& path) {
   if (unlink(path.c_str()) != 0) RaiseErrno(errno);
 }
 
-void RenameStoreFile(const std::string& from, const std::string& to) {
-  if (FaultHits(FileOp::kRename, to)) RaiseErrno(errno);
+void MoveStoreFile(const std::string& from, const std::string& to) {
+  if (FaultHits(FileOp::kMove, to)) RaiseErrno(errno);
   if (rename(from.c_str(), to.c_str()) != 0) RaiseErrno(errno);
 }
 
@@ -199,7 +199,9 @@ std::vector<std::string> FolderFileNames(const std::string& folder) {
   return names;
 }
 
-std::string TemporaryFileFor(const std::string& path) { return path + ".TMP"; }
+std::string TemporaryFileFor(const std::string& path) {
+  return path.substr(0, path.empty() ? 0 : path.size() - 1) + "~";
+}
 
 void CopyStoreFile(const std::string& from, const std::string& to) {
   if (FaultHits(FileOp::kCopy, to)) RaiseErrno(errno);
@@ -216,7 +218,7 @@ void CopyStoreFile(const std::string& from, const std::string& to) {
     out.Sync();
     out.Close();
     in.Close();
-    RenameStoreFile(temporary, to);
+    MoveStoreFile(temporary, to);
   } catch (...) {
     std::remove(temporary.c_str());
     throw;

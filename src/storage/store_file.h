@@ -1,4 +1,4 @@
-// The one file layer of the stores: every open, read, write, sync, size query, truncation, rename,
+// The one file layer of the stores: every open, read, write, sync, size query, truncation, move,
 // delete, copy and close of a store file goes through here, on POSIX calls. A failing call throws
 // AppError with the number for its errno and leaves ErrorContext as the caller set it. Tests can
 // make the Nth call of a kind fail with a chosen errno (see InjectFileFault), or watch every call
@@ -23,7 +23,7 @@ enum class FileOp {
   kClose,
   kSync,
   kTruncate,
-  kRename,
+  kMove,
   kAny,  // for InjectFileFault only: a call of whatever kind
 };
 
@@ -60,8 +60,6 @@ class StoreFile {
 bool StoreFileExists(const std::string& path);
 int64_t FileSizeOf(const std::string& path);
 void DeleteStoreFile(const std::string& path);
-// Gives `from` the name `to` in one step, replacing `to` when it exists.
-void RenameStoreFile(const std::string& from, const std::string& to);
 // Returns once the names created, renamed or removed in the folder have reached the disk.
 void SyncFolder(const std::string& folder);
 // SyncFolder once a change is complete (a file in its place, a journal gone), when nothing is left
@@ -75,12 +73,17 @@ void SyncFileSystemOf(const std::string& folder);
 // The names of the regular files in a folder, in no particular order.
 std::vector<std::string> FolderFileNames(const std::string& folder);
 
-// The name a whole new file is written under before it takes its own (`path` + ".TMP").
+// The name a whole new file is written under before it takes its own: `path` with its last
+// character replaced by "~" ("MSGabc.HED" is written as "MSGabc.HE~"), no longer than the name
+// itself, so that any name that fits the file system fits with it.
 std::string TemporaryFileFor(const std::string& path);
 // Copies `from` to `to`, replacing `to` when it exists. The copy is written under
 // TemporaryFileFor(to), synced, and only then renamed to `to`, so `to` is never a partial copy;
 // a failed copy removes its temporary file.
 void CopyStoreFile(const std::string& from, const std::string& to);
+// Gives the file `from` the path `to` (on the same file system) in one step, replacing `to` when
+// it exists.
+void MoveStoreFile(const std::string& from, const std::string& to);
 
 // Test hooks. From now on, the `occurrence`-th call (1-based) of `op` (of any kind for kAny) fails
 // with errno `err` without touching the file; with `path`, only calls on that full path count.

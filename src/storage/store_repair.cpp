@@ -60,11 +60,13 @@ void RepairStore(const StoreNames& store) {
 }
 
 void RemoveTemporaryStoreFiles() {
-  const std::string suffix = TemporaryFileFor("");
+  const std::vector<std::string> temporaries = {TemporaryFileFor(std::string(kHeaderExtension)),
+                                                TemporaryFileFor(std::string(kArchiveExtension))};
   for (const std::string& name : FolderFileNames(DataDir)) {
-    if (!name.ends_with(suffix)) continue;
-    const std::string_view stored = StemOf(name, suffix);
-    if (!stored.ends_with(kHeaderExtension) && !stored.ends_with(kArchiveExtension)) continue;
+    const bool temporary = std::any_of(temporaries.begin(), temporaries.end(), [&](const auto& t) {
+      return name.size() > t.size() && name.ends_with(t);
+    });
+    if (!temporary) continue;
     const ErrorStep step(DataDir + name + kTextCannotDelete);
     DeleteStoreFile(DataDir + name);
   }

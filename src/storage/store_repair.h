@@ -22,8 +22,8 @@ std::vector<StoreNames> StoresInDataDir();
 // alone.
 void RepairStore(const StoreNames& store);
 
-// Removes the temporary files ("….HED.TMP", "….ARC.TMP") of store files that were being written
-// when the program stopped.
+// Removes the temporary files ("….HE~", "….AR~") of store files that were being written when the
+// program stopped.
 void RemoveTemporaryStoreFiles();
 
 }  // namespace tdw

@@ -1,7 +1,6 @@
 #include "ui/start_up.h"
 
 #include <cstdint>
-#include <filesystem>
 
 #include "client/plugin_discovery.h"
 #include "client/start_up_loading.h"
@@ -10,6 +9,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "core/program_folders.h"
 #include "storage/option_store.h"
 #include "storage/site_store.h"
 #include "ui/frm_option.h"
@@ -22,18 +22,15 @@ namespace {
 
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
 
-void MakeFolder(const std::string& path) {
-  if (DirExists(path)) return;
-  std::error_code ec;
-  std::filesystem::create_directory(path, ec);
-  if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
-}
-
-void LoadOptions() {
-  const std::string fault = LoadStoredOptions();
-  if (fault.empty()) return;
-  ShowMessage(fault, kStyleStop);
+// Options that cannot be used are entered anew in the first-run dialog. Options whose WAV file is
+// gone are kept: true, and the options dialog opens on them once the window is up.
+bool LoadOptions() {
+  const StoredOptionsCheck check = LoadStoredOptions();
+  if (check.wavFileMissing) return true;
+  if (check.fault.empty()) return false;
+  ShowMessage(check.fault, kStyleStop);
   SetUpOptionStore();
+  return false;
 }
 
 }  // namespace
@@ -44,17 +41,28 @@ void SetUpOptionStore() {
   frmOption::RunFirstRun();
 }
 
-bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
+bool PrepareDataFolder() {
   try {
     ErrorContext.clear();
-    DataDir = DataDirFor(programDir);
-    PluginDir = PluginDirFor(CommonFilesDir());
+    if (DataDir.empty()) Fail(kNoHomeText);
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
+    return true;
+  } catch (...) {
+    ShowError();
+    return false;
+  }
+}
+
+bool RunStartUp(QtPlatform& platform) {
+  bool wavFileMissing = false;
+  try {
+    ErrorContext.clear();
+    // Under the data folder's lock: no other copy is writing what is repaired.
     RepairDataFolder();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
-    LoadOptions();
+    wavFileMissing = LoadOptions();
 
     frmSiteList& window = platform.SiteList();
     FillTrayIconData(static_cast<uint32_t>(window.winId()), 1);
@@ -66,6 +74,7 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();
     window.SetPopupOption(Options.popupDialog == 1);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
@@ -73,6 +82,10 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
     window.update();
   } catch (...) {
     ShowError();
+  }
+  if (wavFileMissing) {
+    platform.SiteList().OpenOptionDialog();
+    frmOption::Open()->MarkFirstFault();
   }
   return true;
 }

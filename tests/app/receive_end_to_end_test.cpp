@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "client/built_in_site.h"
 #include "client/site_list_line.h"
 #include "client/start_up_loading.h"
 #include "core/cp932.h"
@@ -53,7 +54,7 @@ class ReceiveEndToEndTest : public QtAppTest {
     wav = WriteFile("Tidewell.wav", "RIFF");
     CreateOptionStore();
     WriteOptions(OptionSet{0, 0, 1, "", "", "10", wav, 1});
-    ASSERT_TRUE(RunStartUp(qt, root));
+    ASSERT_TRUE(RunStartUp(qt));
   }
 
   QAction* TrayItem(const char* name) {

@@ -61,9 +61,10 @@ class PrintingPlatform : public Platform {
   void RemoveSiteLine(int32_t) override { --lines_; }
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
-  void ShowPopup(const PopupInfo& record, int32_t site) override {
+  void ShowPopup(const PopupInfo& record, int32_t site, int32_t) override {
     Print("popup " + std::to_string(site) + " " + record.Subject);
   }
+  void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }
@@ -75,7 +76,7 @@ class PrintingPlatform : public Platform {
 };
 
 bool IsWritePoint(FileOp op) {
-  return op == FileOp::kWrite || op == FileOp::kTruncate || op == FileOp::kRename ||
+  return op == FileOp::kWrite || op == FileOp::kTruncate || op == FileOp::kMove ||
          op == FileOp::kDelete;
 }
 

@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "core/utf8.h"
+
 namespace tdw {
 namespace {
 
@@ -69,6 +71,31 @@ TEST(NormalizeSiteURL, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(NormalizeSiteURL(c.text), c.expected);
+  }
+}
+
+TEST(SameSiteAddress, ComparesSchemeAndHostInAnyCaseAndThePathExactly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"127.0.0.5/info.txt", "HTTP://127.0.0.5/info.txt", true},
+      {"abc.example/info.txt", "ABC.Example/info.txt", true},
+      {"abc.example/info.txt", " http://ABC.example/info.txt ", true},
+      {"abc.example", "abc.example/", true},
+      {"abc.example:8080/x", "ABC.EXAMPLE:8080/x", true},
+      {"https://abc.example/x", "HTTPS://Abc.Example/x", true},
+      {"abc.example/info.txt", "abc.example/INFO.txt", false},
+      {"abc.example/info.txt", "https://abc.example/info.txt", false},
+      {"abc.example/a", "abc.example/b", false},
+      {"abc.example/?u=http://X/", "abc.example/?u=http://x/", false},
+      {"abc.example:80/x", "abc.example:8080/x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+    EXPECT_EQ(SameSiteAddress(c.a, c.b), c.same);
+    EXPECT_EQ(SameSiteAddress(c.b, c.a), c.same);
   }
 }
 
@@ -170,6 +197,26 @@ TEST(FitToBytes, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FitToBytes(c.text, c.n), c.expected);
+  }
+}
+
+TEST(Utf8LeftBytes, KeepsWholeCharactersWithinTheBytes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t maxBytes;
+    std::string expected;
+  } cases[] = {
+      {"ASCII cut", "abcdef", 4, "abcd"},
+      {"shorter text kept whole", "abc", 10, "abc"},
+      {"a character that would cross the limit is left out", "aあい", 5, "aあ"},
+      {"a character ending at the limit is kept", "aあい", 7, "aあい"},
+      {"nothing fits", "あ", 2, ""},
+      {"four-byte character", "x\U0001F600", 4, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf8LeftBytes(c.text, c.maxBytes), c.expected);
   }
 }
 

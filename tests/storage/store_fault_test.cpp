@@ -55,7 +55,7 @@ TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
   const std::string hed = kHed;
   const std::string arc = kArc;
   const std::string journal = JournalNameFor(kHed);
-  const std::string temporary = hed + ".TMP";
+  const std::string temporary = TemporaryFileFor(hed);
   const auto createHed = [] { CreateStoreFile(kHed); };
   const auto size = [] { StoreFileSize(kHed); };
   const auto readEntry = [] { ReadIndexEntry(kHed, 0); };
@@ -72,7 +72,7 @@ TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
       {"create: write", createHed, FileOp::kWrite, temporary, hed + kTextAccessError},
       {"create: sync", createHed, FileOp::kSync, temporary, hed + kTextAccessError},
       {"create: close", createHed, FileOp::kClose, temporary, hed + kTextCannotClose},
-      {"create: taking the name", createHed, FileOp::kRename, hed, hed + kTextCannotOpen},
+      {"create: taking the name", createHed, FileOp::kMove, hed, hed + kTextCannotOpen},
       {"size", size, FileOp::kSize, hed, hed + kTextNotFound},
       {"read entry: open", readEntry, FileOp::kOpen, hed, hed + kTextCannotOpen},
       {"read entry: size", readEntry, FileOp::kSize, hed, hed + kTextNotFound},

@@ -108,11 +108,11 @@ TEST_F(StoreRepairTest, JournalWithoutItsStoreIsRemovedAndStoresAreFoundByAnyOfT
 }
 
 TEST_F(StoreRepairTest, TemporaryFilesOfStoreFilesAreRemovedAndNothingElse) {
-  for (const char* name : {"MSGa.HED.TMP", "MSGa.ARC.TMP", "other.TMP", "MSGb.HED"}) Put(name, "x");
+  for (const char* name : {"MSGa.HE~", "MSGa.AR~", "other~", "MSGb.HED"}) Put(name, "x");
   RemoveTemporaryStoreFiles();
-  EXPECT_FALSE(StoreFileExists(Path("MSGa.HED.TMP")));
-  EXPECT_FALSE(StoreFileExists(Path("MSGa.ARC.TMP")));
-  EXPECT_TRUE(StoreFileExists(Path("other.TMP")));
+  EXPECT_FALSE(StoreFileExists(Path("MSGa.HE~")));
+  EXPECT_FALSE(StoreFileExists(Path("MSGa.AR~")));
+  EXPECT_TRUE(StoreFileExists(Path("other~")));
   EXPECT_TRUE(StoreFileExists(Path("MSGb.HED")));
 }
 

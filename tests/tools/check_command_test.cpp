@@ -2,26 +2,34 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "client/popup_cap.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "storage/data_folder_lock.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
+#include "support/program_user.h"
 #include "support/run_process.h"
 
 namespace tdw {
 namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
 struct ToolRun {
   int status = -1;
@@ -121,22 +129,91 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
   EXPECT_EQ(second.events[0]["style"], 64);
 }
 
+TEST_F(CheckCommandTest, AVanishedWavFileOnlyMeansNoSound) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("old", server.host() + "/info.txt");
+  CreateOptionStore();
+  WriteOptions(OptionSet{0, 0, 1, "", "", "10", root + "gone.wav", 1});
+
+  const ToolRun run = RunTool(DataDir);
+
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(server.Hits("/info.txt"), 1);
+  for (const auto& event : run.events) EXPECT_NE(event["event"], "sound") << event.dump();
+}
+
+TEST_F(CheckCommandTest, LastPopupOfAFullRunSaysHowManyMoreArrived) {
+  std::string document;
+  for (int p = kPopupLimit + 3; p >= 1; --p) {
+    if (!document.empty()) document += "\x01\r\n";
+    document += "Subject:お知らせ" + std::to_string(p) + "\r\n\r\n";
+  }
+  server.Serve("/info.txt", test::HttpReply(200, Cp932Encode(document)));
+  AddSite("shop", server.host() + "/info.txt");
+
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<nlohmann::json> popups;
+  for (const auto& e : run.events) {
+    if (e["event"] == "popup") popups.push_back(e);
+  }
+  ASSERT_EQ(popups.size(), static_cast<size_t>(kPopupLimit));
+  EXPECT_EQ(popups.back()["moreArrived"], 3);
+  EXPECT_FALSE(popups.front().contains("moreArrived"));
+  EXPECT_EQ(popups.back()["Subject"], "お知らせ" + std::to_string(kPopupLimit));
+}
+
 TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
-  const std::string dataHome = root + "share/";
-  std::filesystem::create_directories(dataHome + "TidewellCrientPlugin");
-  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, dataHome + "TidewellCrientPlugin/PlainList.so");
-  ASSERT_EQ(setenv("XDG_DATA_HOME", dataHome.c_str(), 1), 0);
+  const std::string plugins = root + "data/TidewellCrientPlugin/";  // in $XDG_DATA_HOME
+  std::filesystem::create_directories(plugins);
+  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
   server.Serve("/list.txt", test::HttpReply(200, Cp932Encode("2024/01/01 00:00:00\t件名\n")));
   AddSite("list", server.host() + "/list.txt");
   SiteTable[0].pluginName = "PlainList";
   WriteSite(SiteTable[0], 0);
 
   const ToolRun run = RunTool(DataDir);
-  unsetenv("XDG_DATA_HOME");
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.events.size(), 3u) << run.events.back().dump();
   EXPECT_EQ(run.events[2]["event"], "popup");
   EXPECT_EQ(run.events[2]["Subject"], "件名");
+}
+
+TEST_F(CheckCommandTest, PluginSiteIsServedByAPluginInstalledWithTheProgram) {
+  // An installed tdwtool, and the plugin installed beside it in <prefix>/lib/tidewell/plugins/.
+  std::filesystem::create_directories(root + "usr/bin");
+  std::filesystem::create_directories(root + "usr/lib/tidewell/plugins");
+  std::filesystem::copy_file(TDW_TOOL_PATH, root + "usr/bin/tdwtool");
+  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, root + "usr/lib/tidewell/plugins/PlainList.so");
+  server.Serve("/list.txt", test::HttpReply(200, Cp932Encode("2024/01/01 00:00:00\t件名\n")));
+  AddSite("list", server.host() + "/list.txt");
+  SiteTable[0].pluginName = "PlainList";
+  WriteSite(SiteTable[0], 0);
+  const test::ProgramUser user(root + "usr/bin");
+  user.Give(DataDir);
+
+  const test::ProcessResult result =
+      test::RunProcess(user.Command({root + "usr/bin/tdwtool", "check", DataDir}));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find("\"Subject\":\"件名\""), std::string::npos) << result.out;
+}
+
+TEST_F(CheckCommandTest, ASecondCheckOfTheFolderIsRefusedAndTouchesNothingWhileTheFirstRuns) {
+  server.Serve("/slow.txt", test::CannedReply{test::HttpReply(200, kFile), seconds(2)});
+  AddSite("slow", server.host() + "/slow.txt");
+  std::future<ToolRun> first = std::async(std::launch::async, [] { return RunTool(DataDir); });
+  while (server.Requests().empty()) std::this_thread::sleep_for(milliseconds(20));
+  const std::string header = ReadFileBytes(DataDir + kSiteStoreHeader);
+  const std::string archive = ReadFileBytes(DataDir + kSiteStoreArchive);
+
+  const ToolRun second = RunTool(DataDir);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_TRUE(second.events.empty());
+  EXPECT_EQ(second.errors, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreHeader), header);
+  EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreArchive), archive);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(first.get().status, 0);
 }
 
 TEST_F(CheckCommandTest, UnreadableSiteRecordIsReportedAndTheSitesAfterItKeepTheirNumbers) {
@@ -195,11 +272,6 @@ TEST_F(CheckCommandTest, OptionsTheProgramWouldNotStartWithEndTheCheckWithTheirR
     const char* error;
   };
   const Case cases[] = {
-      {"WAV file gone",
-       [this] {
-         WriteOptions(OptionSet{0, 0, 1, "", "", "10", root + "gone.wav", 1});
-       },
-       "ＷＡＶファイルが存在しません。"},
       {"flag out of range",
        [] {
          WriteOptions(OptionSet{3, 0, 0, "", "", "10", "", 1});

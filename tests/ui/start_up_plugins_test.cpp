@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <QListWidget>
 #include <QTimer>
 
@@ -8,9 +7,11 @@
 #include <string>
 
 #include "client/plugin_discovery.h"
+#include "core/app_error.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "core/program_folders.h"
 #include "plugins/plugin_object.h"
 #include "qt_app_test.h"
 #include "sites_fixture.h"
@@ -26,8 +27,7 @@ class StartUpPluginsTest : public QtAppTest {
  protected:
   void SetUp() override {
     QtAppTest::SetUp();
-    setenv("XDG_DATA_HOME", (root + "share").c_str(), 1);
-    plugins = root + "share/TidewellCrientPlugin/";
+    plugins = root + "data/TidewellCrientPlugin/";
     std::filesystem::create_directories(plugins);
     std::filesystem::create_directories(root + "dat/Plugin");
     DataDir = root + "dat/";
@@ -38,15 +38,25 @@ class StartUpPluginsTest : public QtAppTest {
     SiteTable.clear();
   }
 
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    QtAppTest::TearDown();
-  }
-
+  // The folders of a copy in root, as the client works them out, but no installed plugins.
   bool Start() {
-    const bool resident = RunStartUp(qt, root);
+    UseProgramFolders(root);
+    ProgramPluginDir = root + "lib/tidewell/plugins/";
+    const bool resident = PrepareDataFolder() && RunStartUp(qt);
     ProcessEvents();
     return resident;
+  }
+
+  // The loader's own words for a plugin file that does not load.
+  std::string LoaderFailure(const std::string& pluginName) const {
+    PluginDir = plugins;
+    try {
+      const PluginObject probe(pluginName);
+    } catch (const AppError& e) {
+      return e.description;
+    }
+    ADD_FAILURE() << pluginName << " loads";
+    return "";
   }
 
   std::string plugins;
@@ -69,25 +79,46 @@ TEST_F(StartUpPluginsTest, ANewPluginIsOfferedAfterTheSitesAreLoaded) {
   EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
 }
 
-TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedEndsStartUpAfterItsMessage) {
+TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedIsReportedOnceAndStartUpGoesOn) {
   std::ofstream(plugins + "Broken.so") << "not a library";
-  std::string failure;  // the loader's own words for this file
-  try {
-    PluginDir = plugins;
-    PluginObject probe("Broken");
-  } catch (...) {
-    failure = ErrorMessageText();
-  }
-  ASSERT_EQ(failure.rfind("不明なエラーが発生しました。\r\n(429:", 0), 0u);
+  const std::string failure = LoaderFailure("Broken");
+  ASSERT_EQ(failure.rfind(ErrorDescription(kErrCannotCreateObject), 0), 0u);
   platform.ExpectMessage(std::string("Broken\r\n") + kPluginQuestion, kStyleYesNo, kAnswerYes);
-  platform.ExpectMessage(failure, kStyleStop);
+  platform.ExpectMessage("Broken\r\n" + std::string(kPluginNotRegisteredText) + "\r\n" + failure,
+                         kStyleStop);
 
-  EXPECT_TRUE(Start());
+  ASSERT_TRUE(Start());
 
-  EXPECT_FALSE(qt.SiteList().isVisible());
-  EXPECT_FALSE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
-  EXPECT_TRUE(qt.SiteList().HasTrayIcon());
-  EXPECT_FALSE(FileExists(root + "dat/Plugin/Broken.CHK"));
+  EXPECT_TRUE(qt.SiteList().isVisible());
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
+  EXPECT_TRUE(FileExists(root + "dat/Plugin/Broken.CHK"));
+  EXPECT_EQ(SiteTable.size(), 1u);
+
+  qt.SiteList().RemoveTrayIcon();
+  ASSERT_TRUE(Start()) << "the next start asks and says nothing";
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
+}
+
+TEST_F(StartUpPluginsTest, ASiteWhosePluginNoLongerLoadsIsExcludedAndStartUpGoesOn) {
+  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
+  platform.ExpectMessage(std::string("PlainList\r\n") + kPluginQuestion, kStyleYesNo, kAnswerYes);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(SiteTable.size(), 2u);
+  qt.SiteList().RemoveTrayIcon();
+  // The plugin file is replaced by one that does not load.
+  std::ofstream(plugins + "PlainList.so", std::ios::trunc) << "not a library";
+  platform.ExpectMessage(std::string("Plain List Example\r\nPlainList") + kPluginSiteExcludedText +
+                             "\r\n" + LoaderFailure("PlainList"),
+                         kStyleStop);
+
+  ASSERT_TRUE(Start());
+
+  ASSERT_EQ(SiteTable.size(), 2u);
+  EXPECT_EQ(SiteTable[1].excluded, 1);
+  EXPECT_TRUE(
+      Child<QListWidget>(&qt.SiteList(), "lstSite")->item(1)->text().endsWith(QStringLiteral("×")));
+  EXPECT_TRUE(qt.SiteList().isVisible());
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
 }
 
 }  // namespace
