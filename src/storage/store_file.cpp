@@ -189,11 +189,12 @@ void SyncFileSystemOf(const std::string& folder) { SyncThroughFolder(folder, syn
 
 std::vector<std::string> FolderFileNames(const std::string& folder) {
   std::vector<std::string> names;
+  const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) RaiseErrno(errno);
   while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (StoreFileExists(folder + (folder.ends_with('/') ? "" : "/") + name)) names.push_back(name);
+    std::string name = entry->d_name;
+    if (StoreFileExists(prefix + name)) names.push_back(std::move(name));
   }
   closedir(dir);
   return names;

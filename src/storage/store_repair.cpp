@@ -36,6 +36,7 @@ std::vector<StoreNames> StoresInDataDir() {
   std::sort(stems.begin(), stems.end());
   stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
   std::vector<StoreNames> stores;
+  stores.reserve(stems.size());
   for (const std::string& stem : stems) {
     stores.push_back({stem + std::string(kHeaderExtension), stem + std::string(kArchiveExtension)});
   }

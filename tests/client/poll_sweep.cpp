@@ -134,7 +134,7 @@ std::vector<std::string> PollSweep::Child(const std::vector<std::string>& args) 
 }
 
 std::string PollSweep::Fresh(const std::string& name) const {
-  const std::string folder = root_ + name + "/";
+  std::string folder = root_ + name + "/";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, CrashSweepTest, ::testing::ValuesIn(SweepCa
                          });
 
 TEST_F(CrashSafetyTest, InterruptedOverwriteIsRolledBackByTheNextWriteButNotByAReader) {
-  const Scenario& scenario = Scenarios()[1];  // the posting over the notice
+  const Scenario scenario = Scenarios()[1];  // the posting over the notice
   Expect(scenario, false);
   // The crash comes once the new block is in place and before the journal is gone.
   bool interrupted = false;
