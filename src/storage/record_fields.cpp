@@ -6,11 +6,16 @@
 namespace tdw {
 
 std::string JoinFields(std::initializer_list<std::string_view> fields) {
+  size_t length = 0;
+  for (const std::string_view field : fields) length += field.size() + 1;
   std::string record;
-  for (const std::string_view field : fields) {
-    for (const char c : field) {
-      if (c != '\0') record += c;
+  record.reserve(length);
+  for (std::string_view field : fields) {
+    for (size_t nul = field.find('\0'); nul != std::string_view::npos; nul = field.find('\0')) {
+      record.append(field.substr(0, nul));
+      field.remove_prefix(nul + 1);
     }
+    record.append(field);
     record += '\0';
   }
   return record;

@@ -197,7 +197,8 @@ std::vector<std::string> CutIntoPieces(const std::string& bytes) {
   std::vector<std::string> pieces;
   size_t start = 0;
   do {
-    size_t end = start;
+    // What is left fits whole: there is no boundary to find a character at.
+    size_t end = bytes.size() - start <= kBlockTextSize ? bytes.size() : start;
     while (end < bytes.size()) {
       const size_t length = IsDoubleByteLead(static_cast<unsigned char>(bytes[end])) ? 2 : 1;
       if (end + length - start > kBlockTextSize) break;
@@ -457,8 +458,11 @@ void WriteRecord(const std::string& text, int32_t n, const std::string& headerNa
 
 std::string StoredText(const std::string& text) {
   std::string stored;
+  // A piece ends with a whole character, so its block decodes as the piece and then the padding:
+  // what is decoded is the text alone, whatever its length.
   for (const std::string& piece : CutIntoPieces(Cp932Encode(text))) {
-    stored += BlockText(BlockOf(piece, 0));
+    stored += Cp932Decode(piece);
+    stored.append(kBlockTextSize - piece.size(), ' ');
   }
   return stored;
 }
