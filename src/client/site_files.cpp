@@ -94,20 +94,17 @@ void SettleRecord(const std::string& recordName) {
     file.Close();
   }
   const std::vector<std::string> fields = SplitFields(bytes);
-  if (fields.size() == 2 && fields[1] == *newName) {
-    const std::string& fromName = fields[0];
-    std::set<std::string> borne = StoredSiteNames();
-    if (!fromName.empty() && borne.count(fromName) != 0 && borne.count(*newName) == 0 &&
-        FilesWhole(*newName)) {
-      RenameStoredSite(fromName, *newName);
-      borne = StoredSiteNames();
-    }
-    if (!fromName.empty() && borne.count(fromName) == 0) DeleteSiteFiles(fromName);
-    if (borne.count(*newName) == 0) DeleteSiteFiles(*newName);
-  } else {
-    // Cut short while it was written: no file had been made yet but, perhaps, a temporary copy.
-    DeleteSiteFiles(*newName);
+  std::set<std::string> borne = StoredSiteNames();
+  // A record cut short while it was written was followed by no file: only its name is known.
+  const bool whole = fields.size() == 2 && fields[1] == *newName;
+  const std::string fromName = whole ? fields[0] : "";
+  if (!fromName.empty() && borne.count(fromName) != 0 && borne.count(*newName) == 0 &&
+      FilesWhole(*newName)) {
+    RenameStoredSite(fromName, *newName);
+    borne = StoredSiteNames();
   }
+  if (!fromName.empty() && borne.count(fromName) == 0) DeleteSiteFiles(fromName);
+  if (borne.count(*newName) == 0) DeleteSiteFiles(*newName);
   DeleteRecordFile(path);
 }
 

@@ -68,8 +68,9 @@ StoreFile& OpenStore::File(StoreFileKind kind, bool writable) {
 }
 
 const std::string& OpenStore::HeaderBytes() {
-  if (StoresToRepair().count(headerPath_) != 0) PrepareToWrite();
   if (!headerBytes_) {
+    // A failed rollback forgot what was loaded: this is where the store is next looked at.
+    if (StoresToRepair().count(headerPath_) != 0) PrepareToWrite();
     StoreFile& file = File(StoreFileKind::kHeader, false);
     ErrorStep step(headerPath_ + kTextNotFound);
     const int64_t size = file.Size();
