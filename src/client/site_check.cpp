@@ -66,8 +66,7 @@ std::optional<DocumentPlace> PlaceOf(std::string_view address) {
 }
 
 // The request of a row: proxy and validators decided here, on this thread, from the options.
-HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place,
-                       const std::string& agent) {
+HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
   HttpRequest request;
   const bool proxied = Options.useProxy != 0 && row.noProxy == 0;
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
@@ -80,7 +79,7 @@ HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place,
   request.secure = place.secure;
   request.host = place.host;
   request.path = place.path;
-  request.agent = agent;
+  request.agent = ProgramName() + " " + VersionText();
   request.ifNoneMatch = row.memory.etag;
   request.ifModifiedSince = row.memory.lastModified;
   // Feeds are far longer than popup information; a longer popup information document is refused
@@ -209,6 +208,12 @@ bool HasHistory(int32_t site) {
 
 }  // namespace
 
+std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
+  const std::optional<DocumentPlace> place = PlaceOf(row.address);
+  if (!place) return std::nullopt;
+  return RequestFor(row, *place);
+}
+
 std::string TooLargeText(const std::string& address) {
   return address + "のポップアップ情報は " + std::to_string(kMaxBodyBytes) +
          " バイトを超えているため受信できません。";
@@ -233,7 +238,6 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 bool CheckSites(CheckList& list, ResultList& results) {
   results.clear();
   const size_t rows = list.empty() ? 0 : list.size() - 1;
-  const std::string agent = ProgramName() + " " + VersionText();
   std::vector<HttpRequest> requests;
   std::vector<std::optional<size_t>> requestOf(rows);
   for (size_t i = 0; i < rows; ++i) {
@@ -242,9 +246,9 @@ bool CheckSites(CheckList& list, ResultList& results) {
     row.feed = false;
     row.problem.clear();
     if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
-    const std::optional<DocumentPlace> place = PlaceOf(row.address);
-    if (!place) continue;
-    requests.push_back(RequestFor(row, *place, agent));
+    std::optional<HttpRequest> request = DocumentRequest(row);
+    if (!request) continue;
+    requests.push_back(std::move(*request));
     requestOf[i] = requests.size() - 1;
   }
 

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/fetch_state.h"
 #include "core/records.h"
+#include "net/http_request.h"
 
 namespace tdw {
 
@@ -47,6 +49,11 @@ struct CheckEntry {
 // number of records. Row i's records are results[list[i].firstResult, list[i + 1].firstResult).
 using CheckList = std::vector<CheckEntry>;
 using ResultList = std::vector<PopupInfo>;
+
+// The request that asks for a row's document, as the check sends it (a plain site's with the feed
+// limit); nothing for an address without "/" that names none. A proxy port that is no port number
+// or an empty host raises error 1 with ErrorContext set.
+std::optional<HttpRequest> DocumentRequest(const CheckEntry& row);
 
 // What a user's run says about a site whose popup information document was too large to be read.
 std::string TooLargeText(const std::string& address);
