@@ -56,17 +56,12 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
   DeleteRenamedFiles(oldFiles);
 }
 
-std::string NameOfNewSite(const SiteForm& form) {
-  const std::string announced = FreeAnnouncedName(form.announcedName);
-  return announced.empty() ? FreeTemporarySiteName() : announced;
-}
-
 void Save(SiteForm& form, int32_t site) {
   SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
   // The history files bear the name as the site store gives it back.
   const std::string typed = DropNonCp932(Trim(form.name));
   if (form.addMode) {
-    entry.name = typed.empty() ? NameOfNewSite(form) : FreeSiteName(typed);
+    entry.name = typed.empty() ? NameForNewSite(form.announcedName) : FreeSiteName(typed);
     TakeFields(entry, form);
     WriteSite(entry, site);
     EnsureMessageFiles(site);

@@ -45,9 +45,9 @@ std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& a
   return CopyHistoryToName(site, FreeSiteName(wanted), CopyNames::kFileNames);
 }
 
-std::string FreeAnnouncedName(const std::string& announced) {
+std::string NameForNewSite(const std::string& announced) {
   const std::string wanted = FileSafeName(announced);
-  return wanted.empty() ? "" : FreeSiteName(wanted);
+  return wanted.empty() ? FreeTemporarySiteName() : FreeSiteName(wanted);
 }
 
 MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "formats/feed_encoding.h"
 #include "formats/feed_link.h"
+#include "formats/feed_text.h"
 #include "formats/feed_xml.h"
 
 namespace tdw {
@@ -18,28 +18,15 @@ constexpr std::array<std::string_view, 4> kFeedTypes = {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-std::string_view TrimmedOfBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // rel is a list of words in any letter case: "alternate", "Alternate feed".
 bool IsAlternate(const std::string& rel) {
-  const std::string words = Lower(rel);
+  const std::string words = LowerAscii(rel);
   std::string_view rest = words;
   while (!rest.empty()) {
     const size_t end = std::find_if(rest.begin(), rest.end(), IsBlank) - rest.begin();
     if (rest.substr(0, end) == "alternate") return true;
     rest.remove_prefix(end);
-    rest = TrimmedOfBlanks(rest);
+    while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
   }
   return false;
 }
@@ -47,7 +34,7 @@ bool IsAlternate(const std::string& rel) {
 // The type without its parameters, in any letter case: "application/rss+xml; charset=utf-8".
 bool IsFeedType(const std::string& type) {
   const std::string media =
-      Lower(TrimmedOfBlanks(std::string_view(type).substr(0, type.find(';'))));
+      LowerAscii(TrimBlanks(std::string_view(type).substr(0, type.find(';'))));
   return std::find(kFeedTypes.begin(), kFeedTypes.end(), media) != kFeedTypes.end();
 }
 
@@ -55,7 +42,7 @@ bool IsFeedType(const std::string& type) {
 std::string BaseOf(const xmlNode* root, const std::string& address) {
   for (const xmlNode* base : ElementsBelow(root, "base")) {
     const std::string href = AttributeOf(base, "href");
-    if (TrimmedOfBlanks(href).empty()) continue;
+    if (TrimBlanks(href).empty()) continue;
     const std::string resolved = ResolveLink(href, address);
     if (!resolved.empty()) return resolved;
   }

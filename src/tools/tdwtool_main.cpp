@@ -16,6 +16,17 @@ void PrintHelp() {
   }
 }
 
+// The number of words of the command's name ("opml export") that open the arguments; 0 when they
+// do not name it.
+size_t NameWords(const tdw::tool::ToolCommand& command, const std::vector<std::string>& args) {
+  std::string words;
+  for (size_t n = 0; n < args.size(); ++n) {
+    words += (n == 0 ? "" : " ") + args[n];
+    if (words == command.name) return n + 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,13 +36,14 @@ int main(int argc, char** argv) {
     return args.empty() ? 1 : 0;
   }
   for (const auto& command : tdw::tool::ToolCommands()) {
-    if (args[0] != command.name) continue;
-    if (args.size() - 1 != command.argumentCount) {
+    const size_t words = NameWords(command, args);
+    if (words == 0) continue;
+    if (args.size() - words != command.argumentCount) {
       std::cerr << "usage: tdwtool " << command.name << " " << command.usage << "\n";
       return 1;
     }
     try {
-      command.run({args.begin() + 1, args.end()});
+      command.run({args.begin() + static_cast<std::ptrdiff_t>(words), args.end()});
       return 0;
     } catch (...) {
       std::cerr << tdw::ErrorMessageText() << "\n";
