@@ -84,6 +84,7 @@ std::vector<OpmlFeed> SitesAsFeeds() {
 
 std::vector<OpmlAddition> AddFeedSites(const std::vector<OpmlFeed>& feeds) {
   std::vector<OpmlAddition> additions;
+  additions.reserve(feeds.size());
   for (const OpmlFeed& feed : feeds) additions.push_back(AddFeedSite(feed));
   return additions;
 }

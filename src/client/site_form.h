@@ -15,12 +15,12 @@ struct SiteForm {
   std::string address;       // txtSiteURL
   std::string lastModified;  // txtLastUpdate
   std::string pluginName;    // txtPlugin
-  // The name the site's own document gives it (a feed's title): a site added without one takes it
-  // as a site takes the name its first arrival announces, instead of a temporary name.
-  std::string announcedName;
   int16_t urlFollow = 0;     // chkReloadURL
   int16_t excluded = 0;      // chkRMFlag
   int16_t noProxy = 0;       // chkUseProxy
+  // The name the site's own document gives it (a feed's title): a site added without one takes it
+  // as a site takes the name its first arrival announces, instead of a temporary name.
+  std::string announcedName;
 };
 
 enum class SiteFormField { kNone, kName, kAddress };
@@ -30,9 +30,10 @@ enum class SiteFormField { kNone, kName, kAddress };
 SiteFormField ValidateSite(const SiteForm& form, int32_t site);
 
 // Stores the form as site `site` (SiteTable grows to hold it). A new name moves the site's
-// message files; adding creates them, the site named by form.announcedName when it has one. Failures are shown by ShowError and give false, and a
-// failed rename leaves the site under its old name. form.name receives the name the site got when
-// the name box should show it (a " #" suffix, a temporary name).
+// message files; adding creates them, the site named by form.announcedName when it has one.
+// Failures are shown by ShowError and give false, and a failed rename leaves the site under its old
+// name. form.name receives the name the site got when the name box should show it (a " #" suffix, a
+// temporary name).
 bool SaveSiteEntry(SiteForm& form, int32_t site);
 
 // Replaces site `site`'s list line, or appends it when the list ends before it, with the date of

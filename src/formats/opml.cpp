@@ -55,20 +55,16 @@ std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document) {
 }
 
 std::string WriteOpml(const std::string& title, const std::vector<OpmlFeed>& feeds) {
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<opml version=\"2.0\">\n"
-      "  <head>\n"
-      "    <title>" +
-      AttributeText(title) +
-      "</title>\n"
-      "  </head>\n"
-      "  <body>\n";
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n";
+  out += "  <head>\n    <title>";
+  out += AttributeText(title);
+  out += "</title>\n  </head>\n  <body>\n";
   for (const OpmlFeed& feed : feeds) {
     const std::string name = AttributeText(feed.title);
-    out += "    <outline text=\"" + name + "\" title=\"" + name + "\" type=\"rss\" xmlUrl=\"" +
-           AttributeText(feed.xmlUrl) + "\"";
-    if (!feed.htmlUrl.empty()) out += " htmlUrl=\"" + AttributeText(feed.htmlUrl) + "\"";
+    out.append("    <outline text=\"").append(name).append("\" title=\"").append(name);
+    out.append("\" type=\"rss\" xmlUrl=\"").append(AttributeText(feed.xmlUrl)).append("\"");
+    if (!feed.htmlUrl.empty())
+      out.append(" htmlUrl=\"").append(AttributeText(feed.htmlUrl)).append("\"");
     out += "/>\n";
   }
   return out + "  </body>\n</opml>\n";

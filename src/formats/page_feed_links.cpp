@@ -43,7 +43,7 @@ std::string BaseOf(const xmlNode* root, const std::string& address) {
   for (const xmlNode* base : ElementsBelow(root, "base")) {
     const std::string href = AttributeOf(base, "href");
     if (TrimBlanks(href).empty()) continue;
-    const std::string resolved = ResolveLink(href, address);
+    std::string resolved = ResolveLink(href, address);
     if (!resolved.empty()) return resolved;
   }
   return address;

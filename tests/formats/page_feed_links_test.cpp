@@ -27,11 +27,11 @@ TEST(FeedLinksOfPage, FindsTheFeedsAPageNamesAsItsAlternatesInDocumentOrder) {
             R"(href="https://blog.example/feed/" />)"
             R"(<link rel="alternate" type="application/rss+xml" title="Comments" )"
             R"(href="https://blog.example/comments/feed/" />)"),
-       "https://blog.example/", Links{"https://blog.example/feed/",
-                                      "https://blog.example/comments/feed/"}},
+       "https://blog.example/",
+       Links{"https://blog.example/feed/", "https://blog.example/comments/feed/"}},
       {"Atom, in capitals and without quotes",
-       Page("<LINK REL=Alternate TYPE=Application/Atom+XML HREF=/atom.xml>"),
-       "blog.example/news/", Links{"http://blog.example/atom.xml"}},
+       Page("<LINK REL=Alternate TYPE=Application/Atom+XML HREF=/atom.xml>"), "blog.example/news/",
+       Links{"http://blog.example/atom.xml"}},
       {"JSON Feed under both its types",
        Page(R"(<link rel="alternate" type="application/feed+json" href="feed.json">)"
             R"(<link rel="alternate" type="application/json" href="old.json">)"),
