@@ -1,6 +1,7 @@
-// tdwtool opml export DIR: the site list of the data folder DIR as an OPML 2.0 subscription list.
-// tdwtool opml import DIR FILE: the feeds of an OPML file added as sites of DIR, one JSON line for
-// each feed of the file. The client reads the sites added at its next start.
+// tdwtool opml export [DIR]: the site list of the data folder DIR as an OPML 2.0 subscription list.
+// tdwtool opml import [DIR] FILE: the feeds of an OPML file added as sites of DIR, one JSON line for
+// each feed of the file, while the tool holds the folder's lock (so never while the client runs on
+// it). The client reads the sites added at its next start.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,18 +15,12 @@
 #include "formats/opml.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
-#include "tools/record_json.h"
 #include "tools/recording_platform.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
 
 namespace {
-
-void RequireDataFolder(const std::string& dir) {
-  UseDataDir(dir);
-  if (!DirExists(DataDir)) Fail(DataDir + kTextNotFound);
-}
 
 // SiteTable as the site store holds it, read without changing any file. A folder without a site
 // store is no data folder the client has used.
@@ -62,16 +57,14 @@ void PrintAddition(const OpmlAddition& addition) {
 
 }  // namespace
 
-void RunOpmlExport(const std::vector<std::string>& args) {
-  RequireDataFolder(args[0]);
+void RunOpmlExport(const std::vector<std::string>&) {
   ReadSiteTable();
   std::cout << WriteOpml(kProductName, SitesAsFeeds());
 }
 
 void RunOpmlImport(const std::vector<std::string>& args) {
-  RequireDataFolder(args[0]);
-  const std::optional<std::vector<OpmlFeed>> feeds = ReadOpml(ReadFileBytes(args[1]));
-  if (!feeds) Fail(args[1] + " は OPML の文書ではありません。");
+  const std::optional<std::vector<OpmlFeed>> feeds = ReadOpml(ReadFileBytes(args[0]));
+  if (!feeds) Fail(args[0] + " は OPML の文書ではありません。");
   RecordingPlatform platform;
   const InstalledPlatform installed(platform);
   // The sites as the client would find them at its start, the site store made as it makes it.

@@ -11,6 +11,7 @@
 #include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "storage/data_folder_lock.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -164,6 +165,21 @@ TEST_F(OpmlCommandTest, ADocumentThatIsNoOpmlAddsNothing) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, feed + " は OPML の文書ではありません。\n");
   EXPECT_EQ(EntryCount(kSiteStoreHeader), 2);
+}
+
+TEST_F(OpmlCommandTest, ImportAddsNothingWhileTheClientHoldsTheDataFolder) {
+  AddSite({"Tide", "tide.example/feed.xml", 0, 1, 0, "", ""});
+  const std::string opml = WriteFile("list.opml",
+                                     "<opml version=\"2.0\"><body><outline title=\"New\" "
+                                     "xmlUrl=\"http://new.example/rss\"/></body></opml>");
+  const DataFolderLock client(DataDir);
+  ASSERT_TRUE(client.IsHeld());
+
+  const test::ProcessResult result = Tool({"opml", "import", DataDir, opml});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.err, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(EntryCount(kSiteStoreHeader), 2);
+  EXPECT_FALSE(FileExists(DataDir + "MSGNew.HED"));
 }
 
 }  // namespace
