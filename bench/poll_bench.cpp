@@ -36,6 +36,7 @@ class QuietPlatform : public Platform {
   int32_t SiteLineCount() override { return kSites; }
   void ClearSiteLines() override {}
   void ShowPopup(const PopupInfo&, int32_t) override {}
+  void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }

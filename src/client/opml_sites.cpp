@@ -31,7 +31,7 @@ std::string HomePageOf(int32_t site) {
 
 std::optional<int32_t> SiteWithAddress(const std::string& address) {
   for (size_t i = 0; i < SiteTable.size(); ++i) {
-    if (NormalizeSiteURL(SiteTable[i].address) == address) return static_cast<int32_t>(i);
+    if (SameSiteAddress(SiteTable[i].address, address)) return static_cast<int32_t>(i);
   }
   return std::nullopt;
 }

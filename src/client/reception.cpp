@@ -94,8 +94,8 @@ bool StorePosting(int32_t site, const PopupInfo& record) {
   WriteMessage(record, latest.writeNumber, site);
 
   const std::optional<MessageFiles> oldFiles = RenameToAnnounced(site, record.SiteName);
-  if (!record.UpdateURL.empty() && record.UpdateURL != Site(site).address) {
-    FollowAnnouncedAddress(site, record.UpdateURL);
+  if (!record.UpdateURL.empty() && !SameSiteAddress(record.UpdateURL, Site(site).address)) {
+    FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
   WriteSite(Site(site), site);
   RefreshSiteLine(site, record.UpdateDateTime);

@@ -25,11 +25,11 @@ void RequireSiteStore() {
 }
 
 // Options the program would not start with (it would ask for new ones) end the check; without an
-// option store the defaults hold: no proxy, no sound.
+// option store the defaults hold: no proxy, no sound. A WAV file that is gone only means silence.
 void LoadOptions() {
   if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) return;
-  const std::string fault = LoadStoredOptions();
-  if (!fault.empty()) Fail(fault);
+  const StoredOptionsCheck check = LoadStoredOptions();
+  if (!check.fault.empty()) Fail(check.fault);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ class RecordingPlatform : public Platform {
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
   void ShowPopup(const PopupInfo& r, int32_t site) override;
+  void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }

@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/platform.h"
 #include "ui/controls.h"
 #include "ui/frm_history.h"
 #include "ui/key_preview.h"
@@ -83,9 +83,11 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site) {
   if (!record.SendURL.empty()) {
     lblURL->setText(QStringLiteral("URL"));
     txtURL->setText(Q(record.SendURL));
+    addressUse_ = DesktopUse::kWebAddress;
   } else if (!record.SendFile.empty()) {
     lblURL->setText(QStringLiteral("ﾌｧｲﾙ"));
     txtURL->setText(Q(record.SendFile));
+    addressUse_ = DesktopUse::kSentFile;
   }
   lblURL->setVisible(hasAddress);
   txtURL->setVisible(hasAddress);
@@ -95,7 +97,7 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site) {
   txtURL->setCursorPosition(0);
 }
 
-void frmPopUp::cmdView_Click() { CurrentPlatform().ShellOpen(U8(txtURL->text())); }
+void frmPopUp::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
 
 void frmPopUp::cmdHistory_Click() {
   RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });

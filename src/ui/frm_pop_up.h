@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/desktop_target.h"
 #include "core/records.h"
 
 class QLabel;
@@ -39,6 +40,8 @@ class frmPopUp : public QWidget {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdHistory = nullptr;
   QLabel* lblSiteIndex = nullptr;
+
+  DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds
 };
 
 // Opens a new popup window for the posting and returns at once.

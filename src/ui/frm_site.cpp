@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "client/built_in_site.h"
 #include "client/feed_finder.h"
 #include "client/other_windows.h"
-#include "client/site_commands.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -107,12 +107,13 @@ void frmSite::BuildControls() {
 
 void frmSite::chkRMFlag_Click() {
   const bool excluded = chkRMFlag->isChecked();
-  for (QWidget* control :
-       {static_cast<QWidget*>(txtSiteName), static_cast<QWidget*>(txtSiteURL),
-        static_cast<QWidget*>(chkReloadURL), static_cast<QWidget*>(chkUseProxy)}) {
-    control->setEnabled(!excluded);
+  const bool editable = !excluded && !builtIn_;
+  for (QWidget* control : {static_cast<QWidget*>(txtSiteName), static_cast<QWidget*>(txtSiteURL),
+                           static_cast<QWidget*>(chkReloadURL)}) {
+    control->setEnabled(editable);
   }
-  const QColor background = excluded ? ButtonFace(this) : QColor(Qt::white);
+  chkUseProxy->setEnabled(!excluded);
+  const QColor background = editable ? QColor(Qt::white) : ButtonFace(this);
   SetBoxBackground(txtSiteName, background);
   SetBoxBackground(txtSiteURL, background);
 }
@@ -147,8 +148,8 @@ bool frmSite::ValidateSite() {
 
 bool frmSite::AddressIsNew() const {
   if (AddMode() && !added_) return true;
-  const std::string address = NormalizeSiteURL(U8(txtSiteURL->text()));
-  return address != SiteTable.at(static_cast<size_t>(siteRecNumber_)).address;
+  return !SameSiteAddress(U8(txtSiteURL->text()),
+                          SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
 }
 
 bool frmSite::FindFeedOfAddress() {
@@ -232,7 +233,8 @@ void frmSite::FillToAdd() {
   chkReloadURL->setChecked(true);
 }
 
-void frmSite::FillFrom(const SiteEntry& entry) {
+void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
+  builtIn_ = builtIn;
   txtSiteName->setText(Q(entry.name));
   txtSiteURL->setText(Q(entry.address));
   chkReloadURL->setChecked(entry.urlFollow == 1);
@@ -240,6 +242,7 @@ void frmSite::FillFrom(const SiteEntry& entry) {
   chkUseProxy->setChecked(entry.noProxy == 1);
   txtLastUpdate->setText(Q(entry.lastModified));
   txtPlugin->setText(Q(entry.pluginName));
+  chkRMFlag_Click();
 }
 
 frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
@@ -250,9 +253,8 @@ frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
 }
 
 frmSite* OpenSiteDialogToEdit(QWidget* siteList, int32_t site) {
-  if (RefuseBuiltInSite(site)) return nullptr;
   frmSite* dialog = NewDialog(siteList, site, "ｻｲﾄの修正");
-  dialog->FillFrom(SiteTable.at(static_cast<size_t>(site)));
+  dialog->FillFrom(SiteTable.at(static_cast<size_t>(site)), site == kBuiltInSite);
   dialog->show();
   return dialog;
 }

@@ -330,22 +330,27 @@ TEST_F(Reception, AnnouncedAddressIsFollowedWithANoticeThatTheNextPostingReplace
   PopupInfo moved = Posting("二", "2024/01/02 00:00:00");
   moved.UpdateURL = "http://new.example/info.txt";
   ASSERT_TRUE(StorePosting(site, moved));
-  EXPECT_EQ(SiteTable[0].address, "http://new.example/info.txt") << "taken unchanged";
+  // Stored as the site dialog stores an address: without the scheme, so that it can be fetched.
+  EXPECT_EQ(SiteTable[0].address, "new.example/info.txt");
   SiteEntry stored;
   ASSERT_EQ(ReadSite(stored, site), 0);
-  EXPECT_EQ(stored.address, "http://new.example/info.txt");
+  EXPECT_EQ(stored.address, "new.example/info.txt");
   const auto history = History(site);
   ASSERT_EQ(history.size(), 3u);
   const PopupInfo& notice = history[2].record;
   EXPECT_EQ(notice.Subject, "ＵＲＬが更新されました");
   EXPECT_EQ(notice.Kind, kKindNotice);
-  EXPECT_EQ(notice.Body, "old.example/info.txt -> \r\nhttp://new.example/info.txt");
+  EXPECT_EQ(notice.Body, "old.example/info.txt -> \r\nnew.example/info.txt");
   EXPECT_EQ(notice.UpdateDateTime.size(), 19u);
   EXPECT_TRUE(notice.URL.empty() && notice.SiteName.empty() && notice.UpdateURL.empty());
   EXPECT_TRUE(platform.popups.empty()) << "the notice is for the history only";
 
-  ASSERT_TRUE(StorePosting(site, Posting("三", "2024/01/03 00:00:00")));
-  EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三"));
+  PopupInfo again = Posting("三", "2024/01/03 00:00:00");
+  again.UpdateURL = "HTTP://NEW.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, again));
+  EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三"))
+      << "the address the site has, in other letters, is no new address";
+  EXPECT_EQ(SiteTable[0].address, "new.example/info.txt");
 }
 
 TEST_F(Reception, AddressNoticeReusesADeletedEntryAtTheEnd) {

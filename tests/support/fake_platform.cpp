@@ -11,6 +11,7 @@ void FakePlatform::ExpectMessage(std::string prompt, int16_t style, int16_t answ
 int16_t FakePlatform::MessageBox(const std::string& prompt, int16_t style,
                                  const std::string& caption) {
   messages.push_back({prompt, style, caption});
+  if (onMessageBox) onMessageBox();
   if (expected_.empty()) {
     ADD_FAILURE() << "unexpected message box (style " << style << "): " << prompt;
     return kAnswerCancel;

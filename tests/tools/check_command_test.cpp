@@ -128,6 +128,19 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
   EXPECT_EQ(second.events[0]["style"], 64);
 }
 
+TEST_F(CheckCommandTest, AVanishedWavFileOnlyMeansNoSound) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("old", server.host() + "/info.txt");
+  CreateOptionStore();
+  WriteOptions(OptionSet{0, 0, 1, "", "", "10", root + "gone.wav", 1});
+
+  const ToolRun run = RunTool(DataDir);
+
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(server.Hits("/info.txt"), 1);
+  for (const auto& event : run.events) EXPECT_NE(event["event"], "sound") << event.dump();
+}
+
 TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
   const std::string plugins = root + "data/TidewellCrientPlugin/";  // in $XDG_DATA_HOME
   std::filesystem::create_directories(plugins);
@@ -235,11 +248,6 @@ TEST_F(CheckCommandTest, OptionsTheProgramWouldNotStartWithEndTheCheckWithTheirR
     const char* error;
   };
   const Case cases[] = {
-      {"WAV file gone",
-       [this] {
-         WriteOptions(OptionSet{0, 0, 1, "", "", "10", root + "gone.wav", 1});
-       },
-       "ＷＡＶファイルが存在しません。"},
       {"flag out of range",
        [] {
          WriteOptions(OptionSet{3, 0, 0, "", "", "10", "", 1});

@@ -134,7 +134,7 @@ TEST_F(OpmlCommandTest, ImportNamesTheSitesAsTheSiteDialogDoesAndSkipsWhatIsSubs
     <outline title="Tide" xmlUrl="http://other.example/rss"/>
     <outline title="News / Weather" xmlUrl="https://weather.example/atom"/>
     <outline text="" xmlUrl="http://untitled.example/feed"/>
-    <outline title="Same, in capitals" xmlUrl="HTTP://tide.example/feed.xml"/>
+    <outline title="Same, in capitals" xmlUrl="HTTP://Tide.EXAMPLE/feed.xml"/>
     <outline title="Twice" xmlUrl="https://weather.example/atom#latest"/>
     <outline title="Mail" xmlUrl="mailto:news@tide.example"/>
   </outline>

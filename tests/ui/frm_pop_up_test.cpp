@@ -109,6 +109,42 @@ TEST_F(PopUpTest, TheAddressRowShowsTheSentAddressOrFileOrNothing) {
   }
 }
 
+TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {
+  struct Case {
+    const char* name;
+    std::string sendURL;
+    std::string sendFile;
+    std::vector<std::string> opened;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"an address without a scheme is http",
+       "www.a.example/x",
+       "",
+       {"http://www.a.example/x"},
+       ""},
+      {"a local file in the file row", "", "/tmp/f.txt", {"/tmp/f.txt"}, ""},
+      {"a local file in the address row",
+       "file:///etc/passwd",
+       "",
+       {},
+       "このアドレスは開けません。\r\nfile:///etc/passwd"},
+      {"an option for the opener", "", "--version", {}, "このファイルは開けません。\r\n--version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopupInfo posting;
+    posting.SendURL = c.sendURL;
+    posting.SendFile = c.sendFile;
+    QWidget* popup = Show(posting, 0);
+    ASSERT_NE(popup, nullptr);
+    platform.shellOpened.clear();
+    if (!c.refusal.empty()) platform.ExpectMessage(c.refusal, kStyleExclamation);
+    Child<QPushButton>(popup, "cmdView")->click();
+    EXPECT_EQ(platform.shellOpened, c.opened);
+  }
+}
+
 TEST_F(PopUpTest, EnterEscAndSpaceCloseTheWindowRightAfterItOpens) {
   for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space}) {
     SCOPED_TRACE(key);

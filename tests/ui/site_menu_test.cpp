@@ -154,8 +154,11 @@ TEST_F(SiteMenuTest, AddAndEditOpenTheSiteDialogInTheirModes) {
   EXPECT_EQ(Child<QLineEdit>(edited, "txtSiteName")->text().toStdString(), "DEF");
 
   Select(0);
-  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
   Run("mnuSiteEdit");
+  ProcessEvents();
+  auto* builtIn = static_cast<frmSite*>(OpenWindow("frmSite"));
+  ASSERT_NE(builtIn, nullptr) << "the built-in site opens too, its name and address fixed";
+  EXPECT_FALSE(Child<QLineEdit>(builtIn, "txtSiteName")->isEnabled());
 }
 
 TEST_F(SiteMenuTest, HomePageOpensTheAddressOfTheLastPosting) {
