@@ -65,11 +65,14 @@ CheckList BuildCheckList(int16_t automatic) {
   return list;
 }
 
-// Keeps what this run's answers taught about each site, and forgets the sites that are gone.
-void RememberFetches(const CheckList& list) {
+// Keeps what this run's answers taught about each site whose records reception took in, and
+// forgets the sites that are gone. A row that reception gave up keeps what it had, so its document
+// comes whole again.
+void RememberFetches(const CheckList& list, const std::set<size_t>& failedRows) {
   FetchMemories memories = ReadFetchState();
   const FetchMemories before = memories;
   for (size_t i = 0; i + 1 < list.size(); ++i) {
+    if (failedRows.count(i) > 0) continue;
     const CheckEntry& row = list[i];
     if (row.outcome == FetchOutcome::kDocument || row.outcome == FetchOutcome::kNotModified ||
         row.outcome == FetchOutcome::kStatusNotice) {
@@ -174,16 +177,17 @@ void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool 
     if (!unreadable.empty()) unreadable += "\r\n";
     unreadable += list[i].problem;
   }
+  ReceptionOutcome outcome;
   if (allReached && unreadable.empty()) {
-    ProcessResults(list, results, automatic);
+    outcome = ProcessResults(list, results, automatic);
   } else {
     // What arrived from the sites that answered is kept; that nothing was new is beside the point
     // when some site could not be read.
-    ReceiveResults(list, results, automatic);
+    outcome = ReceiveResults(list, results, automatic);
     if (automatic == 0 && !unreadable.empty()) ShowMessage(unreadable, kStyleStop);
     if (automatic == 0 && !allReached) ShowMessage(kConnectionFailedText, kStyleStop);
   }
-  RememberFetches(list);
+  RememberFetches(list, outcome.failedRows);
 }
 
 bool PollRunning() { return currentRun.running; }

@@ -69,8 +69,8 @@ void Save(SiteForm& form, int32_t site) {
     WriteSite(entry, site);
     return;
   }
-  // The history files bear the name as the site store gives it back.
-  const std::string typed = DropNonCp932(Trim(form.name));
+  // The history files bear the name as the site store gives it back and the file system takes it.
+  const std::string typed = FittingSiteName(DropNonCp932(Trim(form.name)));
   if (form.addMode) {
     entry.name = typed.empty() ? NameForNewSite(form.announcedName) : FreeSiteName(typed);
     TakeFields(entry, form);

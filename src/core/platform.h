@@ -49,8 +49,10 @@ class Platform {
   virtual int32_t SiteLineCount() = 0;
   virtual void ClearSiteLines() = 0;
 
-  // Opens a popup window for a posting of site number `site`.
-  virtual void ShowPopup(const PopupInfo& record, int32_t site) = 0;
+  // Opens a popup window for a posting of site number `site`. `moreArrived` > 0 marks the last
+  // window of a run that had more to announce than windows to open: the window tells how many
+  // more postings went to the histories without one.
+  virtual void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) = 0;
 
   // Site `site`'s history, or with kEverySite any site's history or name, may have changed: the
   // history windows that show it bring themselves up to date once the change is done. Returns at

@@ -19,8 +19,9 @@ void RecordingPlatform::ReplaceSiteLine(int32_t index, const std::string& text) 
   PrintOrderedJsonLine({{"event", "line"}, {"site", index}, {"text", text}});
 }
 
-void RecordingPlatform::ShowPopup(const PopupInfo& r, int32_t site) {
+void RecordingPlatform::ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) {
   nlohmann::ordered_json event = {{"event", "popup"}, {"site", site}};
+  if (moreArrived > 0) event["moreArrived"] = moreArrived;
   event.update(PopupInfoJson(r));
   PrintOrderedJsonLine(event);
 }

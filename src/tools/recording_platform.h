@@ -22,7 +22,7 @@ class RecordingPlatform : public Platform {
   void RemoveSiteLine(int32_t) override { --lines_; }
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
-  void ShowPopup(const PopupInfo& r, int32_t site) override;
+  void ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) override;
   void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}

@@ -150,7 +150,9 @@ int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 
 void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
-void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site) { tdw::ShowPopup(record, site); }
+void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+  tdw::ShowPopup(record, site, moreArrived);
+}
 
 void QtPlatform::HistoryChanged(int32_t site) {
   for (frmHistory* window : OpenHistoryWindows()) window->HistoryChanged(site);

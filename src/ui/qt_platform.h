@@ -38,7 +38,7 @@ class QtPlatform : public Platform {
   int32_t SiteLineCount() override;
   void ClearSiteLines() override;
 
-  void ShowPopup(const PopupInfo& record, int32_t site) override;
+  void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
   void HistoryChanged(int32_t site) override;
 
   void SetPollInterval(int32_t milliseconds) override;

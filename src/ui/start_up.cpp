@@ -1,7 +1,6 @@
 #include "ui/start_up.h"
 
 #include <cstdint>
-#include <filesystem>
 
 #include "client/plugin_discovery.h"
 #include "client/start_up_loading.h"
@@ -22,19 +21,6 @@ namespace tdw {
 namespace {
 
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
-constexpr const char* kTextCannotCreateFolder = "が作成できません。";
-
-// An installed copy's data folder lies deep in the user's data home, which may not exist yet. The
-// message names the folder: a program folder the user may not write to is the usual cause.
-void MakeFolder(const std::string& path) {
-  if (DirExists(path)) return;
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  if (ec) {
-    Fail(path + kTextCannotCreateFolder + "\r\n(" +
-         ErrorDescription(ErrorNumberFromErrno(ec.value())) + ")");
-  }
-}
 
 // Options that cannot be used are entered anew in the first-run dialog. Options whose WAV file is
 // gone are kept: true, and the options dialog opens on them once the window is up.

@@ -144,20 +144,42 @@ TEST_F(PollAllSitesTest, TimerRunShowsItsOwnFailureNotTheTextAnEarlierCommandLef
   EXPECT_FALSE(platform.busy);
 }
 
-TEST_F(PollAllSitesTest, StoreFailureEndsTheRunAndLeavesTheRestForTheNextPoll) {
-  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
+TEST_F(PollAllSitesTest, SiteWhoseHistoryFilesVanishedFailsAloneAndStartsANewHistory) {
+  const int32_t a = AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   const int32_t b = AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
   std::filesystem::remove(DataDir + "MSGa.ARC");
   std::filesystem::remove(DataDir + "MSGa.HED");
-  platform.ExpectMessage(DataDir + "MSGa.HEDが見つかりません。", kStyleStop);
-  PollAllSites(0);
-  EXPECT_EQ(Hits("b"), 1);
-  EXPECT_TRUE(History(b).empty()) << "records after the failing one are dropped";
+  platform.ExpectMessage(
+      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。", kStyleStop);
+  PollAllSites(1);
+  EXPECT_THAT(Subjects(b), ElementsAre("二")) << "the site after the failing one is served";
+  EXPECT_TRUE(History(a).empty());
   EXPECT_FALSE(platform.busy);
 
-  SiteTable[0].excluded = 1;
-  PollAllSites(0);
-  EXPECT_THAT(Subjects(b), ElementsAre("二"));
+  PollAllSites(1);
+  EXPECT_THAT(Subjects(a), ElementsAre("一")) << "the next poll fills the new history";
+  EXPECT_EQ(platform.messages.size(), 1u) << "the user was told once";
+}
+
+TEST_F(PollAllSitesTest, PostingAcrossABlockBoundaryIsAnnouncedOnceOverThreeReloads) {
+  // Nothing before the subject but a body of 502 bytes: its first character falls on bytes 507
+  // and 508 of the stored record.
+  server.Serve("/shop.txt",
+               test::HttpReply(200, Cp932Encode("Subject:あいうえお境界\r\n"
+                                                "UpdateDateTime:2024/01/01 00:00:00\r\n"
+                                                "\r\n" +
+                                                std::string(500, 'x') + "\r\n")));
+  const int32_t site = AddSite("shop", server.host() + "/shop.txt");
+  ReloadSite(site);
+  for (int reload = 2; reload <= 3; ++reload) {
+    platform.ExpectMessage(kNothingNew, kStyleInformation);
+    ReloadSite(site);
+  }
+  EXPECT_EQ(Hits("shop"), 3);
+  EXPECT_EQ(platform.popups.size(), 1u);
+  ASSERT_EQ(History(site).size(), 1u);
+  EXPECT_EQ(History(site)[0].record.Subject, " あいうえお境界")
+      << "the store moved the subject into the next block";
 }
 
 TEST_F(PollAllSitesTest, TimerTickDuringARunStartsNoSecondRun) {

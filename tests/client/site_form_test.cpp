@@ -192,6 +192,27 @@ TEST_F(SiteFormTest, NameKeepsOnlyWhatTheSiteStoreCanHoldSoItsHistoryIsFoundAgai
   EXPECT_EQ(SiteTable[1].name, "Caf") << "the same name typed again is no rename";
 }
 
+TEST_F(SiteFormTest, NameTooLongForAFileNameIsCutToFit) {
+  const std::string fitted(FileNameLimit(DataDir) - 7, 'n');
+  SiteForm form = EditForm(std::string(300, 'n'), "abc.example/info.txt");
+
+  ASSERT_TRUE(SaveSiteEntry(form, 1));
+
+  EXPECT_EQ(form.name, fitted);
+  EXPECT_EQ(Stored(1).name, fitted);
+  EXPECT_TRUE(FileExists(MessagePath(fitted, ".HED")));
+  EXPECT_EQ(HistoryHeaderLines(1), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
+
+  form = EditForm(std::string(300, 'n'), "abc.example/info.txt");
+  ASSERT_TRUE(SaveSiteEntry(form, 1));
+  EXPECT_EQ(SiteTable[1].name, fitted) << "the same name typed again is no rename";
+
+  SiteForm added = AddForm("new.example/info.txt");
+  added.name = std::string(300, 'a');
+  ASSERT_TRUE(SaveSiteEntry(added, 2));
+  EXPECT_TRUE(FileExists(MessagePath(std::string(fitted.size(), 'a'), ".ARC")));
+}
+
 TEST_F(SiteFormTest, KeepingTheNameLeavesTheHistoryFilesAlone) {
   struct Case {
     const char* name;

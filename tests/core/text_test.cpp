@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "core/utf8.h"
+
 namespace tdw {
 namespace {
 
@@ -195,6 +197,26 @@ TEST(FitToBytes, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FitToBytes(c.text, c.n), c.expected);
+  }
+}
+
+TEST(Utf8LeftBytes, KeepsWholeCharactersWithinTheBytes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t maxBytes;
+    std::string expected;
+  } cases[] = {
+      {"ASCII cut", "abcdef", 4, "abcd"},
+      {"shorter text kept whole", "abc", 10, "abc"},
+      {"a character that would cross the limit is left out", "aあい", 5, "aあ"},
+      {"a character ending at the limit is kept", "aあい", 7, "aあい"},
+      {"nothing fits", "あ", 2, ""},
+      {"four-byte character", "x\U0001F600", 4, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf8LeftBytes(c.text, c.maxBytes), c.expected);
   }
 }
 

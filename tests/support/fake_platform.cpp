@@ -50,8 +50,8 @@ void FakePlatform::RemoveSiteLine(int32_t index) {
   siteLines.erase(siteLines.begin() + index);
 }
 
-void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site) {
-  popups.push_back({record, site});
+void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+  popups.push_back({record, site, moreArrived});
   events.emplace_back("popup");
 }
 

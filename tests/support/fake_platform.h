@@ -23,6 +23,7 @@ struct ShownMessage {
 struct ShownPopup {
   PopupInfo record;
   int32_t site = 0;
+  int32_t moreArrived = 0;
 };
 
 class FakePlatform : public Platform {
@@ -44,7 +45,7 @@ class FakePlatform : public Platform {
   int32_t SiteLineCount() override { return static_cast<int32_t>(siteLines.size()); }
   void ClearSiteLines() override { siteLines.clear(); }
 
-  void ShowPopup(const PopupInfo& record, int32_t site) override;
+  void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
 
   void SetPollInterval(int32_t milliseconds) override { pollInterval = milliseconds; }

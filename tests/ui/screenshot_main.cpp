@@ -58,7 +58,8 @@ QWidget* OptionDialog(tdw::QtPlatform& platform) {
   return tdw::frmOption::Open();
 }
 
-QWidget* PopupWindow(tdw::QtPlatform&) {
+// The popup window of a posting; `moreArrived` > 0 makes it the last window of a full run.
+QWidget* PopupWindowOf(int32_t moreArrived) {
   tdw::PopupInfo posting;
   posting.Subject = "年末年始の営業時間のお知らせ";
   posting.SendURL = "http://shop.example/news/2026-12.html";
@@ -67,12 +68,15 @@ QWidget* PopupWindow(tdw::QtPlatform&) {
       "12月30日から1月3日まではお休みをいただきます。\r\n"
       "ご注文は通常どおり承ります。～よいお年を～\r\n";
   const QWidgetList before = QApplication::topLevelWidgets();
-  tdw::ShowPopup(posting, 1);
+  tdw::ShowPopup(posting, 1, moreArrived);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!before.contains(w)) return w;
   }
   return nullptr;
 }
+
+QWidget* PopupWindow(tdw::QtPlatform&) { return PopupWindowOf(0); }
+QWidget* LastPopupWindow(tdw::QtPlatform&) { return PopupWindowOf(2103); }
 
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
   platform.SiteList().OpenVersionWindow();
@@ -140,6 +144,7 @@ int main(int argc, char** argv) {
       {"site_list.png", Grabbed(SiteListWindow)},
       {"options.png", Grabbed(OptionDialog)},
       {"popup.png", Grabbed(PopupWindow)},
+      {"popup_more.png", Grabbed(LastPopupWindow)},
       {"about.png", Grabbed(VersionWindow)},
       {"history.png", Grabbed(tdw::screenshot::HistoryWindow)},
       {"history_two.png", TwoHistoryWindows},

@@ -85,7 +85,7 @@ TEST_F(SiteMenuTest, RemovalThatRemovesNothingKeepsTheSelection) {
       platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, c.removeAnswer);
     }
     if (c.closeAnswer != 0) {
-      qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
+      qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
       platform.ExpectMessage(
           "サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。"
           "よろしいですか?",
@@ -173,7 +173,7 @@ TEST_F(SiteMenuTest, HomePageOpensTheAddressOfTheLastPosting) {
 }
 
 TEST_F(SiteMenuTest, PopupHistoryButtonOpensTheSitesHistory) {
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
   QWidget* popup = OpenWindow("frmPopUp");
   ASSERT_NE(popup, nullptr);
   auto* button = popup->findChild<QPushButton*>("cmdHistory");
