@@ -15,6 +15,7 @@
 #include "formats/feed_reader.h"
 #include "reception_fixture.h"
 #include "support/feed_fixtures.h"
+#include "support/japan_time_zone.h"
 #include "support/loopback_http_server.h"
 
 namespace tdw::test {

@@ -9,6 +9,7 @@
 #include "core/records.h"
 #include "formats/feed_reader.h"
 #include "support/feed_fixtures.h"
+#include "support/japan_time_zone.h"
 
 namespace tdw {
 
