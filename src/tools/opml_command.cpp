@@ -1,7 +1,7 @@
 // tdwtool opml export [DIR]: the site list of the data folder DIR as an OPML 2.0 subscription list.
-// tdwtool opml import [DIR] FILE: the feeds of an OPML file added as sites of DIR, one JSON line for
-// each feed of the file, while the tool holds the folder's lock (so never while the client runs on
-// it). The client reads the sites added at its next start.
+// tdwtool opml import [DIR] FILE: the feeds of an OPML file added as sites of DIR, one JSON line
+// for each feed of the file, while the tool holds the folder's lock (so never while the client runs
+// on it). The client reads the sites added at its next start.
 #include <iostream>
 #include <optional>
 #include <string>
