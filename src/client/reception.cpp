@@ -103,9 +103,9 @@ bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest
   return !posting || unseen || !announced.Holds(stored);
 }
 
-// A feed's item is new when the history holds none of its identity, whatever its date says: feeds
-// reorder, edit and repeat their items, many give no dates, and an item published late is dated
-// before ones already stored.
+// Stores the record when it is new. A feed's item is new when the history holds none of its
+// identity, whatever its date says: feeds reorder, edit and repeat their items, many give no dates,
+// and an item published late is dated before ones already stored.
 bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announced,
                 bool feedItem) {
   const PopupInfo stored = StoredMessage(record);

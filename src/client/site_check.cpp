@@ -79,7 +79,9 @@ HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
   request.secure = place.secure;
   request.host = place.host;
   request.path = place.path;
-  request.agent = ProgramName() + " " + VersionText();
+  // The program's name and version stay what they were when it started.
+  static const std::string agent = ProgramName() + " " + VersionText();
+  request.agent = agent;
   request.ifNoneMatch = row.memory.etag;
   request.ifModifiedSince = row.memory.lastModified;
   // Feeds are far longer than popup information; a longer popup information document is refused
