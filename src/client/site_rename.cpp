@@ -49,6 +49,11 @@ std::optional<HistoryMove> RenameToAnnounced(int32_t site, const std::string& an
   return CopyHistoryToName(site, FreeSiteName(wanted), CopyNames::kFileNames);
 }
 
+std::string NameForNewSite(const std::string& announced) {
+  const std::string wanted = FileSafeName(announced);
+  return wanted.empty() ? FreeTemporarySiteName() : FreeSiteName(wanted);
+}
+
 HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   HistoryMove move{MessageFilesFor(entry.name), newName};

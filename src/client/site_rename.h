@@ -35,6 +35,12 @@ HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyName
 // is removed and the error is raised.
 std::optional<HistoryMove> RenameToAnnounced(int32_t site, const std::string& announced);
 
+// The name a new site takes from the name its document announces (a feed's title): the announced
+// name without the characters a file name cannot hold, with " #" and the lowest free number
+// appended when DataDir already holds a header file of that name; a temporary name
+// ("(サイト名未取得[k])") when nothing of it is left.
+std::string NameForNewSite(const std::string& announced);
+
 // Ends a rename once the site entry is stored under the new name: the old message files go.
 void DeleteRenamedFiles(const HistoryMove& move);
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "core/utf8.h"
 
 namespace tdw {
@@ -136,7 +134,14 @@ TEST(HttpDateToText, AnythingElseGivesEmptyText) {
 }
 
 TEST(NowText, HasTheFixedLocalForm) {
-  EXPECT_TRUE(std::regex_match(NowText(), std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")));
+  // "9" stands for any digit.
+  constexpr std::string_view kForm = "9999/99/99 99:99:99";
+  const std::string now = NowText();
+  ASSERT_EQ(now.size(), kForm.size()) << now;
+  for (size_t i = 0; i < kForm.size(); ++i) {
+    const bool digit = now[i] >= '0' && now[i] <= '9';
+    EXPECT_TRUE(kForm[i] == '9' ? digit : now[i] == kForm[i]) << now;
+  }
 }
 
 TEST(SplitLines, Cases) {
