@@ -175,7 +175,9 @@ TEST_F(SiteFilesTest, AddingCutShortByACrashIsDoneOrUndoneAtTheNextStart) {
     ExpectFolderAgreesWithTheStore();
     const std::vector<SiteEntry> sites = StoredSites();
     ASSERT_TRUE(sites.size() == 2 || sites.size() == 3);
-    if (sites.size() == 3) EXPECT_EQ(sites[2].name, kTemporaryName);
+    if (sites.size() == 3) {
+      EXPECT_EQ(sites[2].name, kTemporaryName);
+    }
     if (outcome == CrashOutcome::kFinished) {
       EXPECT_EQ(sites.size(), 3u);
       break;

@@ -22,7 +22,9 @@ int16_t FakePlatform::MessageBox(const std::string& prompt, int16_t style,
   }
   const Expected next = expected_.front();
   expected_.pop_front();
-  if (!next.anyPrompt) EXPECT_EQ(next.prompt, prompt);
+  if (!next.anyPrompt) {
+    EXPECT_EQ(next.prompt, prompt);
+  }
   EXPECT_EQ(next.style, style);
   return next.answer;
 }
