@@ -401,10 +401,9 @@ void DeleteStoreFileNamed(const std::string& name) {
 }
 
 int64_t StoreFileSize(const std::string& name) {
-  if (InStoreSession()) {
-    // A file the session holds open has the size the session knows.
-    StoreAccess store(name, ArchiveNameFor(name));
-    if (store->HeaderPath() == FullPath(name)) return store->HeaderSize();
+  // A file the session holds open has the size the session knows.
+  if (OpenStore* store = SessionStoreHolding(FullPath(name))) {
+    return store->HeaderPath() == FullPath(name) ? store->HeaderSize() : store->ArchiveSize();
   }
   const std::string path = ExistingFile(name);
   const ErrorStep step(path + kTextNotFound);

@@ -101,12 +101,26 @@ OpenStore* SessionStore(const std::string& headerName, const std::string& archiv
   return session.stores.front().get();
 }
 
+namespace {
+
+std::list<std::unique_ptr<OpenStore>>::iterator Holding(Session& session, const std::string& path) {
+  return std::find_if(session.stores.begin(), session.stores.end(),
+                      [&](const std::unique_ptr<OpenStore>& s) {
+                        return s->HeaderPath() == path || s->ArchivePath() == path;
+                      });
+}
+
+}  // namespace
+
+OpenStore* SessionStoreHolding(const std::string& path) {
+  Session& session = Current();
+  const auto found = Holding(session, path);
+  return found == session.stores.end() ? nullptr : found->get();
+}
+
 void ForgetSessionFile(const std::string& path) {
   Session& session = Current();
-  const auto found = std::find_if(session.stores.begin(), session.stores.end(),
-                                  [&](const std::unique_ptr<OpenStore>& s) {
-                                    return s->HeaderPath() == path || s->ArchivePath() == path;
-                                  });
+  const auto found = Holding(session, path);
   if (found == session.stores.end()) return;
   CloseQuietly(**found);
   session.stores.erase(found);

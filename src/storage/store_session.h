@@ -27,6 +27,10 @@ bool InStoreSession();
 // session is open.
 OpenStore* SessionStore(const std::string& headerName, const std::string& archiveName);
 
+// The open session's store that holds the file at `path` (a full path), header or archive;
+// nullptr when none does.
+OpenStore* SessionStoreHolding(const std::string& path);
+
 // Closes the session's store that holds the file at `path` (a full path), so that nothing reads
 // a file that has been replaced, renamed or removed through an old descriptor.
 void ForgetSessionFile(const std::string& path);
