@@ -72,7 +72,8 @@ TEST_F(InetClientTest, ThroughProxyNamesTheFullAddress) {
   LoopbackHttpServer proxy(0);
   proxy.Serve("http://origin.example/popup/info.txt", HttpReply(200, "via proxy"));
   clsInetClient client;
-  ASSERT_TRUE(client.INETOPEN(" " + proxy.host() + " ", " " + std::to_string(proxy.port()) + " "));
+  const std::string port = std::to_string(proxy.port());
+  ASSERT_TRUE(client.INETOPEN(" " + proxy.host() + " ", " " + port + " "));
   ASSERT_TRUE(client.mHTTPConnect("origin.example"));
   ASSERT_TRUE(client.mHTTPOpenRequest("popup/info.txt"));
   EXPECT_EQ(client.mHTTPGetRequest(), "via proxy");
