@@ -47,7 +47,7 @@ std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& a
 
 MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-  const MessageFiles old = MessageFilesOf(entry.name);
+  MessageFiles old = MessageFilesOf(entry.name);
   const MessageFiles renamed = MessageFilesOf(newName);
   CopyMessageFile(old.header, renamed.header, names);
   try {
