@@ -1,13 +1,11 @@
 #include "client/history_commands.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "client/site_list_line.h"
 #include "core/globals.h"
-#include "core/platform.h"
-#include "core/utf8.h"
 #include "storage/message_store.h"
-#include "storage/record_store.h"
 #include "storage/site_store.h"
 
 namespace tdw {
@@ -15,13 +13,6 @@ namespace tdw {
 namespace {
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
-
-void ReplaceSiteLineDate(int32_t site, const std::string& updateDateTime) {
-  const SiteEntry& entry = Site(site);
-  const std::string date(Utf8Left(updateDateTime, 10));
-  CurrentPlatform().ReplaceSiteLine(site,
-                                    SiteListLine(entry.name, entry.address, date, entry.excluded));
-}
 
 void ClearStampAndWrite(int32_t site) {
   Site(site).lastModified.clear();
@@ -36,10 +27,9 @@ std::string HistoryHeaderLine(const PopupInfo& record) {
 
 std::vector<std::string> HistoryHeaderLines(int32_t site) {
   std::vector<std::string> lines;
-  const int32_t count = EntryCount(MessageFileName(kMessageHeaderTemplate, site));
-  for (int32_t n = count - 1; n >= 0; --n) {
-    PopupInfo record;
-    if (ReadMessage(record, n, site) == 0) lines.push_back(HistoryHeaderLine(record));
+  for (std::optional<NumberedMessage> m = NewestMessage(site, MessageKinds::kAny); m;
+       m = NewestMessageBelow(site, m->number, MessageKinds::kAny)) {
+    lines.push_back(HistoryHeaderLine(m->record));
   }
   return lines;
 }
@@ -62,7 +52,7 @@ void DeleteHistoryLines(int32_t site, int32_t lineCount, const std::vector<int32
   ClearStampAndWrite(site);
   // With its last posting gone the site shows no date, as after deleting all.
   if (!lines.empty() && static_cast<int32_t>(lines.size()) == lineCount) {
-    ReplaceSiteLineDate(site, "");
+    RefreshSiteLine(site, "");
   }
 }
 
@@ -70,7 +60,7 @@ void RefreshSiteLineFromHistory(int32_t site, int32_t lineCount) {
   if (lineCount == 0) return;
   PopupInfo newest;
   if (ReadMessage(newest, lineCount - 1, site) == 0) {
-    ReplaceSiteLineDate(site, newest.UpdateDateTime);
+    RefreshSiteLine(site, newest.UpdateDateTime);
   }
 }
 
@@ -78,7 +68,7 @@ void DeleteAllHistory(int32_t site, int32_t lineCount, int32_t& deletedCount) {
   // Record 0 is the oldest; every deletion moves the others down to it.
   for (deletedCount = 0; deletedCount < lineCount; ++deletedCount) DeleteMessage(0, site);
   ClearStampAndWrite(site);
-  ReplaceSiteLineDate(site, "");
+  RefreshSiteLine(site, "");
 }
 
 }  // namespace tdw

@@ -1,46 +1,39 @@
 #include "client/plugin_discovery.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 
+#include "client/other_windows.h"
 #include "client/site_files.h"
 #include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "plugins/plugin_object.h"
+#include "storage/record_store.h"
 #include "storage/site_store.h"
 
 namespace tdw {
 
 namespace {
 
-constexpr const char* kCloseWindowsToAdd =
-    "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?";
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool ServesSite(const std::string& pluginName) {
-  const std::string wanted = Lower(pluginName);
-  return std::any_of(SiteTable.begin(), SiteTable.end(),
-                     [&](const SiteEntry& entry) { return Lower(entry.pluginName) == wanted; });
+  const std::string wanted = AsciiLower(pluginName);
+  return std::any_of(SiteTable.begin(), SiteTable.end(), [&](const SiteEntry& entry) {
+    return AsciiLower(entry.pluginName) == wanted;
+  });
 }
 
 void WriteMarker(const std::string& pluginName) {
   const std::string path = PluginMarkerPath(pluginName);
-  ErrorContext = path + "が開けません。";
+  const ErrorStep step(path + kTextCannotOpen);
   std::ofstream marker(path, std::ios::binary | std::ios::trunc);
   if (!marker) RaiseError(kErrPathAccess);
-  ErrorContext.clear();
 }
 
 // A "/" would lead the site's message files out of the data folder; such a name takes the form
@@ -57,7 +50,7 @@ std::string SiteNameFor(const std::string& offered) {
 }  // namespace
 
 std::string PluginMarkerPath(const std::string& pluginName) {
-  return DataDir + "Plugin/" + pluginName + ".CHK";
+  return DataDir + kPluginMarkerFolder + "/" + pluginName + ".CHK";
 }
 
 void DiscoverPlugins() {
@@ -73,11 +66,7 @@ void DiscoverPlugins() {
 }
 
 bool RegisterPlugin(int32_t site, const std::string& fileName) {
-  Platform& platform = CurrentPlatform();
-  if (platform.OpenWindowCount() > 0) {
-    if (ShowMessage(kCloseWindowsToAdd, kStyleYesNoCancel) != kAnswerYes) return false;
-    platform.CloseOtherWindows();
-  }
+  if (!AgreeToCloseOtherWindows(kCloseWindowsToAdd)) return false;
   const std::string pluginName = StripExtension(fileName);
   SiteEntry entry;
   {
@@ -95,9 +84,10 @@ bool RegisterPlugin(int32_t site, const std::string& fileName) {
     SiteTable.pop_back();  // the store did not take it either
     throw;
   }
-  const std::string line = SiteListLine(entry.name, entry.address, "", entry.excluded);
+  const std::string line = SiteListLine(entry, "");
+  Platform& platform = CurrentPlatform();
   try {
-    CreateMissingMessageFiles(site);
+    EnsureMessageFiles(site);
   } catch (...) {
     platform.AppendSiteLine(line);  // the site is stored: rows and lines stay numbered alike
     throw;

@@ -9,6 +9,8 @@
 namespace tdw {
 
 inline constexpr const char* kPluginQuestion = "新しいプラグインが見つかりました。登録しますか。";
+// The folder of DataDir that holds the marker files.
+inline constexpr const char* kPluginMarkerFolder = "Plugin";
 
 // DataDir + "Plugin/" + pluginName + ".CHK".
 std::string PluginMarkerPath(const std::string& pluginName);

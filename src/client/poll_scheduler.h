@@ -4,17 +4,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "client/site_check.h"
 
 namespace tdw {
 
 inline constexpr const char* kConnectionFailedText =
     "プロキシまたはサーバーへの接続に失敗しました。";
 
+// What a user's run says about a site whose document was too large to be read.
+std::string TooLargeText(const std::string& address);
+
 // Checks every site that is not excluded and hands what arrived to reception; shows its own
-// messages and errors. A trigger that arrives while a run is under way starts no run of its own:
+// messages and errors. A timer's run leaves out the sites that asked for a pause (Retry-After)
+// until it has passed. A trigger that arrives while a run is under way starts no run of its own:
 // a timer's is dropped (the next period polls again); a user's turns the run under way into a
 // user's run, so its results are announced to the user as if the user had started it.
 void PollAllSites(int16_t automatic);
+
+// After CheckSites: hands the records to reception; then, for a user's run (`automatic` 0), says
+// which documents were too large and whether some site could not be reached, or, when everything
+// arrived and no popup opened, that nothing is new. What the fetches taught is remembered once
+// reception has taken the records in.
+void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
+                         int16_t automatic);
 
 // True while a run is under way: a poll, or another run that holds a PollRunScope.
 bool PollRunning();

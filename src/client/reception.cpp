@@ -11,7 +11,6 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "core/utf8.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -27,13 +26,6 @@ constexpr const char* kAddressKeptLine =
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
-void ReplaceLine(int32_t site, const std::string& dateTime) {
-  const SiteEntry& entry = Site(site);
-  CurrentPlatform().ReplaceSiteLine(
-      site,
-      SiteListLine(entry.name, entry.address, std::string(Utf8Left(dateTime, 10)), entry.excluded));
-}
-
 // What a new record is compared with, and the record number it is written at.
 struct Latest {
   std::optional<PopupInfo> posting;
@@ -44,14 +36,12 @@ struct Latest {
 // record takes the place of the first notice or deleted entry after it. A site with no entries at
 // all compares with an empty record.
 Latest FindLatest(int32_t site) {
-  const int32_t count = EntryCount(MessageFileName("MSG.HED", site));
+  const int32_t count = EntryCount(MessageFilesOf(site).header);
   if (count == 0) return {PopupInfo{}, 0};
-  for (int32_t n = count - 1; n >= 0; --n) {
-    PopupInfo stored;
-    if (ReadMessage(stored, n, site) != 0 || stored.Kind == kKindNotice) continue;
-    return {stored, n + 1};
-  }
-  return {std::nullopt, 0};
+  const std::optional<NumberedMessage> newest =
+      NewestMessageBelow(site, count, MessageKinds::kPostingsOnly);
+  if (!newest) return {std::nullopt, 0};
+  return {newest->record, newest->number + 1};
 }
 
 // A text as the message store gives it back: a character with no code page 932 form (the
@@ -68,7 +58,7 @@ bool IsOldOrDuplicate(const PopupInfo& latest, const PopupInfo& record) {
 
 // Live means not marked deleted: an empty entry (no block) is live although no read returns it.
 int32_t LiveRecordCount(int32_t site) {
-  const std::string header = MessageFileName(kMessageHeaderTemplate, site);
+  const std::string header = MessageFilesOf(site).header;
   const int32_t count = EntryCount(header);
   int32_t live = 0;
   for (int32_t n = 0; n < count; ++n) {
@@ -108,12 +98,15 @@ bool StorePosting(int32_t site, const PopupInfo& record) {
     FollowAnnouncedAddress(site, record.UpdateURL);
   }
   WriteSite(Site(site), site);
-  ReplaceLine(site, record.UpdateDateTime);
+  RefreshSiteLine(site, record.UpdateDateTime);
   if (oldFiles) DeleteRenamedFiles(*oldFiles);
   return true;
 }
 
 bool ReceiveResults(const CheckList& list, const ResultList& results, int16_t automatic) {
+  // The check's network waits let other commands run; a failure text one of them left behind
+  // names nothing reception does.
+  ErrorContext.clear();
   bool shown = false;
   bool announced = false;
   for (size_t row = 0; row + 1 < list.size(); ++row) {
@@ -132,7 +125,7 @@ bool ReceiveResults(const CheckList& list, const ResultList& results, int16_t au
         continue;
       }
       if (!StorePosting(site, record)) continue;
-      ReplaceLine(site, LastUpdateDate(site));
+      RefreshSiteLine(site, LastUpdateDate(site));
       if (automatic == 0 || Options.popupDialog == 1) {
         if (!announced) PlayArrivalSound();
         CurrentPlatform().ShowPopup(record, site);

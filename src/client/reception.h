@@ -23,7 +23,7 @@ bool StorePosting(int32_t site, const PopupInfo& record);
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the
 // sound; new postings when `automatic` is 0 or the popup option is on, the sound once before the
-// first popup. Returns true when some popup window was opened.
+// first popup. Returns true when some popup window was opened. Starts with ErrorContext empty.
 bool ReceiveResults(const CheckList& list, const ResultList& results, int16_t automatic);
 
 // ReceiveResults; then a user's run (`automatic` 0) that opened no popup says so.

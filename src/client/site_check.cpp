@@ -1,39 +1,94 @@
 #include "client/site_check.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "core/app_error.h"
+#include "core/cp932.h"
 #include "core/globals.h"
+#include "core/paths.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "formats/popup_info_parser.h"
-#include "net/inet_client.h"
+#include "net/http_request.h"
+#include "net/transfer_batch.h"
 #include "plugins/plugin_object.h"
 #include "plugins/plugin_row.h"
+#include "storage/message_store.h"
+#include "storage/record_store.h"
 
 namespace tdw {
 namespace {
 
-// The client is synchronous, so the first query already holds the status; the loop only guards
-// against a client that would report none, and gives up instead of waiting for ever.
-constexpr int kStatusQueryLimit = 10;
+// A site that asks for a longer pause still gets polled again after a day.
+constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
-bool HasNoValue(const std::string& text) { return text.empty() || text[0] == '\0'; }
+constexpr std::string_view kSecureScheme = "https://";
 
-// The status text as a 16-bit number: 13 when it is no number, 6 when it does not fit.
-int16_t StatusNumber(const std::string& text) {
-  if (!IsDigits(text, false)) RaiseError(kErrTypeMismatch);
-  const std::string digits = Trim(text);
-  if (digits.size() > 5 || std::stol(digits) > INT16_MAX) RaiseError(kErrOverflow);
-  return static_cast<int16_t>(std::stol(digits));
+// Where a row's document is: the scheme, and the address split at its first "/".
+struct DocumentPlace {
+  bool secure = false;
+  std::string host;
+  std::string path;
+};
+
+bool StartsWithSecureScheme(std::string_view address) {
+  if (address.size() < kSecureScheme.size()) return false;
+  for (size_t i = 0; i < kSecureScheme.size(); ++i) {
+    const char c = address[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kSecureScheme[i]) {
+      return false;
+    }
+  }
+  return true;
 }
 
-PopupInfo StatusNotice(const std::string& status) {
+// Nothing for an address without "/" (an excluded site's empty row, say): it names no document.
+// An "https://" address without a path names the site's root.
+std::optional<DocumentPlace> PlaceOf(std::string_view address) {
+  DocumentPlace place;
+  place.secure = StartsWithSecureScheme(address);
+  if (place.secure) {
+    address.remove_prefix(kSecureScheme.size());
+  } else if (address.find('/') == std::string_view::npos) {
+    return std::nullopt;
+  }
+  const size_t slash = address.find('/');
+  place.host = std::string(address.substr(0, slash));
+  if (slash != std::string_view::npos) place.path = std::string(address.substr(slash + 1));
+  return place;
+}
+
+// The request of a row: proxy and validators decided here, on this thread, from the options.
+HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place,
+                       const std::string& agent) {
+  HttpRequest request;
+  const bool proxied = Options.useProxy != 0 && row.noProxy == 0;
+  request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
+  if (!request.proxyHost.empty()) {
+    const std::optional<long> port = ProxyPortNumber(Options.proxyPort);
+    if (!port) Fail("インターネットに接続できません。");
+    request.proxyPort = *port;
+  }
+  if (place.host.empty()) Fail("インターネットのセッションスタートに失敗しました。");
+  request.secure = place.secure;
+  request.host = place.host;
+  request.path = place.path;
+  request.agent = agent;
+  request.ifNoneMatch = row.memory.etag;
+  request.ifModifiedSince = row.memory.lastModified;
+  request.bodyLimit = kMaxBodyBytes;
+  return request;
+}
+
+PopupInfo StatusNotice(long status) {
   PopupInfo notice;
   notice.Kind = kKindNotice;
-  notice.Subject = "Error Code: " + status;
+  notice.Subject = "Error Code: " + std::to_string(status);
   notice.Body = "エラーが発生しました。";
   notice.UpdateDateTime = NowText();
   return notice;
@@ -63,71 +118,107 @@ void AppendPluginPostings(const std::string& pluginName, const std::string& last
 
 bool PluginEnabled(const std::string& pluginName) { return PluginObject(pluginName).LoadEnabled(); }
 
-// Fetches one site and appends its records; false when its request could not be sent, its
-// response broke off or it never gave a status.
-bool CheckRow(const CheckEntry& row, ResultList& results) {
-  const size_t slash = row.address.find('/');
-  // Such a row (an excluded site's empty row, say) names no document: it yields nothing.
-  if (slash == std::string::npos) return true;
-  const std::string host = row.address.substr(0, slash);
-  const std::string path = row.address.substr(slash + 1);
-  const bool proxied = Options.useProxy != 0 && row.noProxy == 0;
+std::string HeaderOrEmpty(const HttpResponse& response, std::string_view name) {
+  const std::string value = response.Header(name);
+  return value.empty() || value[0] == '\0' ? "" : value;
+}
 
-  clsInetClient client;
-  if (!client.INETOPEN(proxied ? Options.proxyAddress : "", Options.proxyPort)) {
-    Fail("インターネットに接続できません。");
-  }
-  CurrentPlatform().DoEvents();
-  if (!client.mHTTPConnect(host)) Fail("インターネットのセッションスタートに失敗しました。");
-  CurrentPlatform().DoEvents();
-  if (!client.mHTTPOpenRequest(path)) return false;
+// A 429 or 503 that asks for a pause keeps the site out of the automatic polls until then.
+void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
+  if (response.status != 429 && response.status != 503) return;
+  const int64_t now = std::time(nullptr);
+  const int64_t pause = std::min(response.RetryAfterSeconds(now), kLongestRetryPause);
+  if (pause > 0) memory.retryNotBefore = now + pause;
+}
 
-  int queries = 0;
-  for (std::string status = client.mHTTPInfoStatusCode(); HasNoValue(status) || status == "0";
-       status = client.mHTTPInfoStatusCode()) {
-    if (++queries > kStatusQueryLimit) return false;
-    CurrentPlatform().DoEvents();
+// Turns one row's response into its records and outcome.
+void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& results) {
+  if (!response.Arrived()) {
+    row.outcome = FetchOutcome::kUnreachable;
+    return;
   }
-  const std::string status = client.mHTTPInfoStatusCode();
-  const std::string lastModified = HttpDateToText(client.mHTTPInfoLastModified());
-  CurrentPlatform().DoEvents();
-
-  const int16_t code = StatusNumber(status);
-  if (code < 200 || code > 299) {
-    results.push_back(StatusNotice(status));
-    return true;
+  row.memory.retryNotBefore = 0;
+  if (response.status == 304) {
+    row.outcome = FetchOutcome::kNotModified;
+    return;
   }
+  if (response.status < 200 || response.status > 299) {
+    results.push_back(StatusNotice(response.status));
+    NoteRetryPause(response, row.memory);
+    row.outcome = FetchOutcome::kStatusNotice;
+    return;
+  }
+  const std::string lastModified = HttpDateToText(response.Header("Last-Modified"));
   const std::string stamp = HttpDateToText(row.lastModified);
-  if (!stamp.empty() && !(lastModified > stamp)) return true;
-  const std::string document = client.mHTTPGetRequest();
+  const bool wanted = stamp.empty() || lastModified > stamp;
+  if (wanted && response.overflow) {
+    row.outcome = FetchOutcome::kTooLarge;
+    return;
+  }
+  row.outcome = FetchOutcome::kDocument;
+  row.memory.etag = HeaderOrEmpty(response, "ETag");
+  row.memory.lastModified = HeaderOrEmpty(response, "Last-Modified");
+  if (!wanted) return;
+  const std::string document = Cp932Decode(response.body);
   if (row.pluginName.empty()) {
     AppendPostings(document, results);
   } else {
     AppendPluginPostings(row.pluginName, lastModified, document, results);
   }
-  return true;
+}
+
+bool HasHistory(int32_t site) {
+  std::error_code ec;
+  const auto size =
+      std::filesystem::file_size(DataDir + MessageFileName(kMessageHeaderTemplate, site), ec);
+  return !ec && static_cast<int64_t>(size) > kStoreHeaderSize;
 }
 
 }  // namespace
 
-CheckEntry CheckEntryFor(const SiteEntry& site) {
+CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
+  const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   CheckEntry row;
-  row.address = site.address;
-  row.noProxy = site.noProxy;
-  row.lastModified = site.lastModified;
-  row.pluginName = site.pluginName;
+  row.address = entry.address;
+  row.noProxy = entry.noProxy;
+  row.lastModified = entry.lastModified;
+  row.pluginName = entry.pluginName;
+  const auto found = memories.find(entry.address);
+  if (found != memories.end()) {
+    row.memory = found->second;
+    // A fresh or emptied history wants the document itself, unchanged or not.
+    if (!HasHistory(site)) row.memory.etag = row.memory.lastModified = "";
+  }
   return row;
 }
 
 bool CheckSites(CheckList& list, ResultList& results) {
   results.clear();
+  const size_t rows = list.empty() ? 0 : list.size() - 1;
+  const std::string agent = ProgramName() + " " + VersionText();
+  std::vector<HttpRequest> requests;
+  std::vector<std::optional<size_t>> requestOf(rows);
+  for (size_t i = 0; i < rows; ++i) {
+    CheckEntry& row = list[i];
+    row.outcome = FetchOutcome::kNotFetched;
+    if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
+    const std::optional<DocumentPlace> place = PlaceOf(row.address);
+    if (!place) continue;
+    requests.push_back(RequestFor(row, *place, agent));
+    requestOf[i] = requests.size() - 1;
+  }
+
+  const std::vector<HttpResponse> responses = PerformAll(requests);
+
   bool allReached = true;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
+  for (size_t i = 0; i < rows; ++i) {
     CheckEntry& row = list[i];
     row.firstResult = static_cast<int32_t>(results.size());
-    if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
+    if (!requestOf[i]) continue;
+    CurrentPlatform().DoEvents();
+    ReadResponse(row, responses[*requestOf[i]], results);
     // One site that cannot be reached must not keep the sites after it from being checked.
-    if (!CheckRow(row, results)) allReached = false;
+    if (row.outcome == FetchOutcome::kUnreachable) allReached = false;
   }
   if (!list.empty()) list.back().firstResult = static_cast<int32_t>(results.size());
   return allReached;

@@ -1,23 +1,40 @@
 // The site check: fetches the popup information of a list of sites and turns each document into
-// posting records, without judging them (reception decides what is new). User-interface thread;
-// window events keep running while each site is fetched.
+// posting records, without judging them (reception decides what is new). User-interface thread:
+// every row's request is prepared here, all of them are then fetched at once by the transport's
+// worker thread while window events keep running, and the documents are read (plugins called) here
+// again in row order, so a run gives what checking the rows one after another would give.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "client/fetch_state.h"
 #include "core/records.h"
 
 namespace tdw {
 
+// How a row's fetch went; written by CheckSites.
+enum class FetchOutcome {
+  kNotFetched,    // no request: a disabled plugin, an address without "/", or not checked yet
+  kDocument,      // a 2xx response: its records (if any) are the row's
+  kNotModified,   // 304: the document is as it was when last received; no records
+  kStatusNotice,  // any other status: one notice record
+  kUnreachable,   // no whole response: not sent, broken off, certificate refused, redirect refused
+  kTooLarge,      // a 2xx body of more than kMaxBodyBytes bytes: no records
+};
+
 // One row of a check run, copied from the site's entry when the list is built.
 struct CheckEntry {
-  std::string address;      // host "/" path, no scheme
+  std::string address;      // "https://" host "/" path, or host "/" path (plain HTTP)
   int16_t noProxy = 0;      // non-zero: fetched directly even when the proxy option is on
   int32_t firstResult = 0;  // written by CheckSites: this row's first index in the ResultList
   std::string lastModified;
   std::string pluginName;  // empty for a plain site
+  // What the last received fetch left (its validators are sent back); CheckSites replaces it with
+  // what this run learnt, to be remembered once reception has taken the records in.
+  FetchMemory memory;
+  FetchOutcome outcome = FetchOutcome::kNotFetched;
 };
 
 // Rows 0 to n - 1 are the sites; one closing row follows, whose firstResult ends up as the total
@@ -25,15 +42,17 @@ struct CheckEntry {
 using CheckList = std::vector<CheckEntry>;
 using ResultList = std::vector<PopupInfo>;
 
-// The check row of a site.
-CheckEntry CheckEntryFor(const SiteEntry& site);
+// The check row of site number `site`, with what `memories` hold for its address. A site whose
+// history holds no record is asked for its document unconditionally.
+CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 
-// Checks every row of `list` and fills `results` (emptied first) and every row's first result.
-// A row whose request could not be sent or whose response broke off gets an empty range and the
-// run goes on; the result is false when at least one row was unreachable, true otherwise. A row
-// whose address holds no "/" yields no records. A session that cannot be opened or a host that
-// cannot be connected raises error 1 with ErrorContext set; an oversized body (6), a status that
-// is no number (13) and plugin failures raise their errors as well, ending the run.
+// Checks every row of `list` and fills `results` (emptied first) and every row's first result and
+// outcome. A row whose request could not be sent or whose response broke off gets an empty range
+// and the run goes on; the result is false when at least one row was unreachable, true otherwise.
+// A document that is too large gives its row no records, and the run goes on. A row whose address
+// holds no "/" yields no records. A proxy port that is no port number or an empty host raises error
+// 1 with ErrorContext set before anything is fetched; plugin failures raise their errors, ending
+// the run.
 bool CheckSites(CheckList& list, ResultList& results);
 
 }  // namespace tdw

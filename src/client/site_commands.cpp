@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "client/other_windows.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "storage/message_store.h"
-#include "storage/record_store.h"
 #include "storage/site_store.h"
 
 namespace tdw {
@@ -17,24 +18,12 @@ namespace {
 constexpr const char* kNoHomePage = "ホームページの情報がありません。";
 constexpr const char* kNoAdminMail = "管理者のemailｱﾄﾞﾚｽの情報がありません。";
 constexpr const char* kConfirmRemove = "サイトデータを削除してよろしいですか?";
-constexpr const char* kCloseWindowsToRemove =
-    "サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。"
-    "よろしいですか?";
 
-// The newest message record that reads, whatever its kind.
-std::optional<PopupInfo> LastReadableRecord(int32_t site) {
-  const int32_t count = EntryCount(MessageFileName(kMessageHeaderTemplate, site));
-  for (int32_t n = count - 1; n >= 0; --n) {
-    PopupInfo record;
-    if (ReadMessage(record, n, site) == 0) return record;
-  }
-  return std::nullopt;
-}
-
+// Opens `field` of the newest record that reads, whatever its kind.
 void OpenRecordText(int32_t site, std::string PopupInfo::*field, const char* missingText) {
   RunUserCommand([&] {
-    const std::optional<PopupInfo> record = LastReadableRecord(site);
-    const std::string target = record ? (*record).*field : std::string();
+    const std::optional<NumberedMessage> newest = NewestMessage(site, MessageKinds::kAny);
+    const std::string target = newest ? newest->record.*field : std::string();
     if (target.empty()) {
       ShowMessage(missingText, kStyleOk);
     } else {
@@ -46,16 +35,13 @@ void OpenRecordText(int32_t site, std::string PopupInfo::*field, const char* mis
 // Whether record `site` of the site store holds SiteTable row `site`. Leaves ErrorContext as it
 // found it, so that a failure being handled is still shown with its own text.
 bool StoreHoldsSite(int32_t site) {
-  const std::string context = ErrorContext;
-  bool stored = false;
+  const ErrorContextSaver saver;
   try {
     SiteEntry probe;
-    stored = ReadSite(probe, site) == 0 && probe == SiteTable[static_cast<size_t>(site)];
+    return ReadSite(probe, site) == 0 && probe == SiteTable[static_cast<size_t>(site)];
   } catch (...) {
-    stored = false;  // unreadable: not known to hold the site
+    return false;  // unreadable: not known to hold the site
   }
-  ErrorContext = context;
-  return stored;
 }
 
 void RemoveSiteRow(int32_t site) {
@@ -64,14 +50,6 @@ void RemoveSiteRow(int32_t site) {
   const int32_t lines = platform.SiteLineCount();
   if (lines > 0) SiteTable.resize(static_cast<size_t>(lines - 1));
   platform.RemoveSiteLine(site);
-}
-
-bool CloseOtherWindowsForRemoval() {
-  Platform& platform = CurrentPlatform();
-  if (platform.OpenWindowCount() == 0) return true;
-  if (ShowMessage(kCloseWindowsToRemove, kStyleYesNoCancel) != kAnswerYes) return false;
-  platform.CloseOtherWindows();
-  return true;
 }
 
 }  // namespace
@@ -90,7 +68,7 @@ void RemoveSite(int32_t site) {
   if (RefuseBuiltInSite(site)) return;
   RunUserCommand([&] {
     if (ShowMessage(kConfirmRemove, kStyleYesNo) != kAnswerYes) return;
-    if (!CloseOtherWindowsForRemoval()) return;
+    if (!AgreeToCloseOtherWindows(kCloseWindowsToRemove)) return;
     BusyPointerOn();
     const bool storedBefore = StoreHoldsSite(site);
     try {

@@ -7,30 +7,32 @@
 
 namespace tdw {
 
-std::string MessageHeaderPathFor(const std::string& name) {
-  return DataDir + "MSG" + name + ".HED";
+namespace {
+
+bool HeaderExists(const std::string& siteName) {
+  return FileExists(DataDir + MessageFilesFor(siteName).header);
 }
+
+}  // namespace
 
 std::string FreeSiteName(const std::string& name) {
   std::string candidate = name;
-  for (int c = 1; FileExists(MessageHeaderPathFor(candidate)); ++c) {
-    candidate = name + " #" + std::to_string(c);
-  }
+  for (int c = 1; HeaderExists(candidate); ++c) candidate = name + " #" + std::to_string(c);
   return candidate;
 }
 
 std::string FreeTemporarySiteName() {
   for (int k = 0;; ++k) {
     std::string name = "(サイト名未取得[" + std::to_string(k) + "])";
-    if (!FileExists(MessageHeaderPathFor(name))) return name;
+    if (!HeaderExists(name)) return name;
   }
 }
 
-void CreateMissingMessageFiles(int32_t site) {
-  for (const char* templateName : {kMessageHeaderTemplate, kMessageArchiveTemplate}) {
-    const std::string file = MessageFileName(templateName, site);
-    if (!FileExists(DataDir + file)) CreateStoreFile(file);
-  }
+void EnsureMessageFiles(int32_t site) {
+  const MessageFiles files = MessageFilesOf(site);
+  if (FileExists(DataDir + files.header) && FileExists(DataDir + files.archive)) return;
+  CreateStoreFile(files.archive);
+  CreateStoreFile(files.header);
 }
 
 }  // namespace tdw

@@ -1,5 +1,5 @@
-// A site's two message files as the site dialog and plugin registration handle them: created
-// when missing, and the free names a new or renamed site can take. Paths are DataDir-based.
+// A site's two message files as start-up, the site dialog and plugin registration handle them:
+// made when missing, and the free names a new or renamed site can take.
 #pragma once
 
 #include <cstdint>
@@ -7,16 +7,16 @@
 
 namespace tdw {
 
-// DataDir + "MSG" + name + ".HED": the header file a site of that name keeps its history in.
-std::string MessageHeaderPathFor(const std::string& name);
-
-// The name itself when no header file of it exists, else the name + " #" + the smallest free c.
+// The name itself when DataDir holds no header file of it, else the name + " #" + the smallest
+// free c.
 std::string FreeSiteName(const std::string& name);
 
 // "(サイト名未取得[k])" with the smallest k whose header file does not exist.
 std::string FreeTemporarySiteName();
 
-// Creates each of site `site`'s header and archive files that does not exist, empty.
-void CreateMissingMessageFiles(int32_t site);
+// When either of site `site`'s two message files is missing, both are made anew, empty: a lone
+// file holds no history the other could be read with. The archive comes first, so that a failure
+// never leaves a header, which would make the name look taken, without its archive.
+void EnsureMessageFiles(int32_t site);
 
 }  // namespace tdw

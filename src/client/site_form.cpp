@@ -8,7 +8,6 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
-#include "core/utf8.h"
 #include "storage/message_store.h"
 #include "storage/site_store.h"
 
@@ -17,7 +16,6 @@ namespace tdw {
 namespace {
 
 constexpr const char* kInvalidNameText = "サイト名には \\/:,;*?\"<>| の文字は使用できません。";
-constexpr const char* kNoAddressText = "値が入力されていません。";
 constexpr const char* kDuplicateAddressText = "既に同じURLのサイトが登録されています。";
 
 SiteFormField Refuse(const char* text, SiteFormField field) {
@@ -66,7 +64,7 @@ void Save(SiteForm& form, int32_t site) {
     entry.name = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     TakeFields(entry, form);
     WriteSite(entry, site);
-    CreateMissingMessageFiles(site);
+    EnsureMessageFiles(site);
     return;
   }
   // A stored name that only loses blanks or characters a file name cannot hold is a rename all
@@ -86,7 +84,7 @@ void Save(SiteForm& form, int32_t site) {
 
 SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
   if (!IsValidFileName(form.name)) return Refuse(kInvalidNameText, SiteFormField::kName);
-  if (form.address.empty()) return Refuse(kNoAddressText, SiteFormField::kAddress);
+  if (form.address.empty()) return Refuse(kNoValueText, SiteFormField::kAddress);
   if (AddressTaken(form.address, site)) {
     return Refuse(kDuplicateAddressText, SiteFormField::kAddress);
   }
@@ -103,8 +101,7 @@ bool SaveSiteEntry(SiteForm& form, int32_t site) {
 bool RebuildSiteLine(int32_t site) {
   return RunUserCommand([&] {
     const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-    const std::string date(Utf8Left(LastUpdateDate(site), 10));
-    const std::string line = SiteListLine(entry.name, entry.address, date, entry.excluded);
+    const std::string line = SiteListLine(entry, LastUpdateDate(site));
     Platform& platform = CurrentPlatform();
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);

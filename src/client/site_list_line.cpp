@@ -1,6 +1,9 @@
 #include "client/site_list_line.h"
 
+#include "core/globals.h"
+#include "core/platform.h"
 #include "core/text.h"
+#include "core/utf8.h"
 
 namespace tdw {
 
@@ -8,6 +11,7 @@ namespace {
 
 constexpr int16_t kNameBytes = 20;
 constexpr int16_t kAddressBytes = 16;
+constexpr size_t kDateCharacters = 10;
 constexpr const char* kNoDate = "          ";
 
 std::string PolledMark(int16_t excluded) {
@@ -22,6 +26,16 @@ std::string SiteListLine(const std::string& name, const std::string& address,
                          const std::string& date, int16_t excluded) {
   return FitToBytes(name, kNameBytes) + " " + FitToBytes(address, kAddressBytes) + " " +
          (date.empty() ? std::string(kNoDate) : date) + " " + PolledMark(excluded);
+}
+
+std::string SiteListLine(const SiteEntry& site, std::string_view updateDateTime) {
+  return SiteListLine(site.name, site.address,
+                      std::string(Utf8Left(updateDateTime, kDateCharacters)), site.excluded);
+}
+
+void RefreshSiteLine(int32_t site, std::string_view updateDateTime) {
+  CurrentPlatform().ReplaceSiteLine(
+      site, SiteListLine(SiteTable.at(static_cast<size_t>(site)), updateDateTime));
 }
 
 }  // namespace tdw

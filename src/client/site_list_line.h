@@ -5,12 +5,22 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "core/records.h"
 
 namespace tdw {
 
-// `date` is shown unchanged (callers pass "YYYY/MM/DD"); an empty date shows as 10 blanks. The
-// mark is "○" for excluded 0, "×" for 1 and nothing for any other value.
+// `date` is shown unchanged; an empty date shows as 10 blanks. The mark is "○" for excluded 0,
+// "×" for 1 and nothing for any other value.
 std::string SiteListLine(const std::string& name, const std::string& address,
                          const std::string& date, int16_t excluded);
+
+// The line of a site whose newest posting bears `updateDateTime` ("YYYY/MM/DD hh:mm:ss"): its
+// first ten characters are the date; "" shows none.
+std::string SiteListLine(const SiteEntry& site, std::string_view updateDateTime);
+
+// Replaces line `site` of the site list with the line of SiteTable row `site`.
+void RefreshSiteLine(int32_t site, std::string_view updateDateTime);
 
 }  // namespace tdw

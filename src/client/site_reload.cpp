@@ -25,14 +25,10 @@ void ReloadSite(int32_t site) {
       BusyPointerOff();
       return;
     }
-    CheckList list = {CheckEntryFor(entry), CheckEntry{}};
+    CheckList list = {CheckEntryFor(site, ReadFetchState()), CheckEntry{}};
     ResultList results;
-    if (CheckSites(list, results)) {
-      ErrorContext.clear();
-      ProcessResults(list, results, 0);
-    } else {
-      ShowMessage(kConnectionFailedText, kStyleStop);
-    }
+    const bool reached = CheckSites(list, results);
+    ReceiveCheckedSites(list, results, reached, 0);
     BusyPointerOff();
   });
 }

@@ -2,13 +2,17 @@
 
 #include "client/site_files.h"
 #include "core/cp932.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/text.h"
+#include "storage/record_store.h"
 #include "storage/store_file.h"
 
 namespace tdw {
 
 namespace {
+
+constexpr const char* kTextCopyFailed = "のファイルコピーに失敗しました。";
 
 // The name as it can stand in a file name. A NUL would cut the path short at the system call,
 // so it goes with the characters a file name cannot hold; a character the site store cannot hold
@@ -19,18 +23,14 @@ std::string FileSafeName(const std::string& name) {
   return result;
 }
 
-MessageFiles MessageFilesOf(const std::string& siteName) {
-  return {"MSG" + siteName + ".HED", "MSG" + siteName + ".ARC"};
-}
-
 void CopyMessageFile(const std::string& from, const std::string& to, CopyNames names) {
   const std::string prefix = names == CopyNames::kFullPaths ? DataDir : "";
-  ErrorContext = prefix + from + "->" + prefix + to + "のファイルコピーに失敗しました。";
+  const ErrorStep step(prefix + from + "->" + prefix + to + kTextCopyFailed);
   CopyStoreFile(DataDir + from, DataDir + to);
 }
 
 void DeleteMessageFile(const std::string& name) {
-  ErrorContext = DataDir + name + "が削除できません。";
+  const ErrorStep step(DataDir + name + kTextCannotDelete);
   DeleteStoreFile(DataDir + name);
 }
 
@@ -47,8 +47,8 @@ std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& a
 
 MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-  MessageFiles old = MessageFilesOf(entry.name);
-  const MessageFiles renamed = MessageFilesOf(newName);
+  MessageFiles old = MessageFilesFor(entry.name);
+  const MessageFiles renamed = MessageFilesFor(newName);
   CopyMessageFile(old.header, renamed.header, names);
   try {
     CopyMessageFile(old.archive, renamed.archive, names);
@@ -61,7 +61,6 @@ MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNam
     }
     throw;
   }
-  ErrorContext.clear();
   entry.name = newName;
   return old;
 }
@@ -69,7 +68,6 @@ MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNam
 void DeleteRenamedFiles(const MessageFiles& old) {
   DeleteMessageFile(old.header);
   DeleteMessageFile(old.archive);
-  ErrorContext.clear();
 }
 
 }  // namespace tdw

@@ -7,13 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace tdw {
+#include "storage/message_store.h"
 
-// The bare file names (without DataDir) of one message store.
-struct MessageFiles {
-  std::string header;
-  std::string archive;
-};
+namespace tdw {
 
 // How a failed copy names its two files in ErrorContext: reception names the files, the site
 // dialog their full paths.

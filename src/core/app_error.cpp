@@ -11,7 +11,6 @@ AppError::AppError(int number, std::string description)
 
 std::string ErrorDescription(int number) {
   switch (number) {
-    case kErrApplication: return "アプリケーション定義またはオブジェクト定義のエラーです。";
     case kErrInvalidArgument: return "プロシージャの呼び出し、または引数が不正です。";
     case kErrOverflow: return "オーバーフローしました。";
     case kErrOutOfMemory: return "メモリが不足しています。";
@@ -23,6 +22,7 @@ std::string ErrorDescription(int number) {
     case kErrPermissionDenied: return "書き込みできません。";
     case kErrPathAccess: return "パス名が無効です。";
     case kErrCannotCreateObject: return "コンポーネントはオブジェクトを作成できません。";
+    case kErrApplication:
     default: return "アプリケーション定義またはオブジェクト定義のエラーです。";
   }
 }

@@ -14,7 +14,8 @@ namespace tdw {
 // Row i is site number i: the same number as its list line and its site store record.
 extern std::vector<SiteEntry> SiteTable;
 extern OptionSet Options;
-// The user-facing text of the operation under way; empty when none has named itself.
+// The user-facing text of the operation under way; empty when none has named itself. Steps name
+// themselves through ErrorStep (core/error_step.h).
 extern std::string ErrorContext;
 extern std::string DataDir;    // ends with "/"
 extern std::string PluginDir;  // ends with "/"

@@ -46,7 +46,7 @@ std::string ErrorMessageText() {
 void ShowError() {
   BusyPointerOff();
   // Files are RAII objects, so every file was closed while the error unwound.
-  ShowMessage(ErrorMessageText(), 16);
+  ShowMessage(ErrorMessageText(), kStyleStop);
 }
 
 void BusyPointerOn() { CurrentPlatform().BusyPointer(true); }

@@ -9,6 +9,8 @@
 namespace tdw {
 
 inline constexpr const char* kMessageCaption = "TDW";
+// A dialog's refusal of a box that must not stay empty.
+inline constexpr const char* kNoValueText = "値が入力されていません。";
 
 // A modal box with the caption "TDW"; returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No).
 int16_t ShowMessage(const std::string& prompt, int16_t style);

@@ -44,6 +44,14 @@ std::string StripInvalidFileChars(std::string_view text) {
   return out;
 }
 
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 bool IsDigits(std::string_view text, bool emptyAllowed) {
   const std::string t = Trim(text);
   if (t.empty()) return emptyAllowed;
@@ -56,14 +64,8 @@ bool IsDigits(std::string_view text, bool emptyAllowed) {
 std::string NormalizeSiteURL(std::string_view text) {
   std::string t = Trim(text);
   constexpr std::string_view kScheme = "http://";
-  if (t.size() >= kScheme.size()) {
-    bool matches = true;
-    for (size_t i = 0; i < kScheme.size(); ++i) {
-      const char c = t[i];
-      const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-      matches = matches && lower == kScheme[i];
-    }
-    if (matches) t.erase(0, kScheme.size());
+  if (AsciiLower(std::string_view(t).substr(0, kScheme.size())) == kScheme) {
+    t.erase(0, kScheme.size());
   }
   if (t.find('/') == std::string::npos) t += '/';
   return t;
@@ -86,8 +88,7 @@ int MonthFromName(std::string_view name) {
   static constexpr std::array<std::string_view, 12> kMonths = {
       "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
   if (name.size() != 3) return -1;
-  std::string lower;
-  for (char c : name) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::string lower = AsciiLower(name);
   for (size_t i = 0; i < kMonths.size(); ++i) {
     if (kMonths[i] == lower) return static_cast<int>(i) + 1;
   }

@@ -19,6 +19,9 @@ bool IsValidFileName(std::string_view text);
 // The text without those characters.
 std::string StripInvalidFileChars(std::string_view text);
 
+// The text with A-Z turned into a-z and every other byte unchanged, whatever the locale.
+std::string AsciiLower(std::string_view text);
+
 // True when the trimmed text holds only 0-9; an empty trimmed text gives emptyAllowed.
 bool IsDigits(std::string_view text, bool emptyAllowed);
 

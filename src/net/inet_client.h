@@ -1,37 +1,34 @@
-// clsInetClient: one HTTP/1.0 GET of one popup information file over libcurl, directly or
-// through an HTTP proxy. The site check makes one instance per site and drops it afterwards.
-// User-interface thread only: the transfer itself runs on a worker thread while the calling thread
-// keeps handing CurrentPlatform().DoEvents() a turn, so windows and timers stay alive meanwhile.
-// Operations report by their results; only an oversized body raises an error (number 6).
+// clsInetClient: one HTTP/1.0 GET of one document over libcurl, directly or through an HTTP
+// proxy, over plain HTTP on port 80 or HTTPS on port 443. One instance serves one request.
+// User-interface thread only: the transfer itself runs on the transfer batch's worker thread while
+// the calling thread keeps handing CurrentPlatform().DoEvents() a turn, so windows and timers stay
+// alive meanwhile. Operations report by their results; only an oversized body raises an error
+// (number 6).
 #pragma once
 
-#include <atomic>
 #include <string>
 
-#include "net/curl_easy.h"
+#include "net/http_request.h"
 
 namespace tdw {
 
-// The largest body that is read: one byte more raises the overflow error.
-inline constexpr size_t kMaxBodyBytes = 32703;
-
 class clsInetClient {
  public:
-  clsInetClient() = default;
-  clsInetClient(clsInetClient&&) = default;
-  clsInetClient& operator=(clsInetClient&&) = default;
-
   // Opens the session, through proxyHost:proxyPort when proxyHost is not empty (an empty port is
-  // port 80). False when no session could be made or the port is no port number.
+  // port 80). False when the port is no port number.
   bool INETOPEN(const std::string& proxyHost, const std::string& proxyPort);
-  // Names the host to talk to on port 80. False without a session or for an empty host.
-  bool mHTTPConnect(const std::string& host);
-  // Sends "GET /" + path and waits for the whole response, redirects followed. False when the
-  // request could not be sent or the response broke off before its end.
-  bool mHTTPOpenRequest(const std::string& path);
-  // The body of the response, decoded from code page 932. Error 6 when it had more than
-  // kMaxBodyBytes bytes.
+  // Names the host to talk to: on port 80, or over HTTPS on port 443 when `secure`. False without
+  // a session or for an empty host.
+  bool mHTTPConnect(const std::string& host, bool secure = false);
+  // Sends "GET /" + path and waits for the whole response, allowed redirects followed; a body of
+  // more than `bodyLimit` bytes is read no further. False when the request could not be sent, the
+  // response broke off before its end or it is a redirect that is not followed.
+  bool mHTTPOpenRequest(const std::string& path, size_t bodyLimit = kMaxBodyBytes);
+  // The body of the response, decoded from code page 932. Error 6 when it had more bytes than the
+  // limit of the request.
   std::string mHTTPGetRequest();
+  // The body's bytes as they arrived (content codings undone), at most the limit of the request.
+  const std::string& BodyBytes() const { return response_.body; }
   // Forgets the request and the host; the session stays open. Always true.
   bool mINETDisConnect();
 
@@ -52,37 +49,17 @@ class clsInetClient {
   std::string mHTTPInfoRequestMethod2() const { return mHTTPInfoRequestMethod(); }
   std::string mHTTPInfoPragma() const { return Sent() ? "no-cache" : NoValue(); }
   std::string mHTTPInfoRequestHeaders() const;
-  std::string mHTTPInfoUserAgent() const { return session_ ? agent_ : NoValue(); }
+  std::string mHTTPInfoUserAgent() const { return opened_ ? request_.agent : NoValue(); }
 
  private:
-  // What the worker thread collects during one transfer.
-  struct Response {
-    std::string headerBlock;   // the latest response's status line and headers, CR LF kept
-    bool headerEnded = false;  // the blank line after the latest response's headers arrived
-    std::string requestHead;   // the latest request's line and headers as sent
-    std::string body;
-    bool overflow = false;
-  };
-
   static std::string NoValue() { return std::string(1, '\0'); }
-  static size_t OnHeader(char* data, size_t size, size_t count, void* response);
-  static size_t OnBody(char* data, size_t size, size_t count, void* response);
-  static int OnDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* response);
-  bool Sent() const { return status_ != 0; }
+  bool Sent() const { return response_.status != 0; }
   std::string StatusLine() const;
   std::string ResponseHeader(const char* name) const;
-  // Every libcurl option of a request; the arguments must outlive the transfer.
-  void SetOptions(const std::string& url, curl_slist* headers, std::atomic<bool>& cancel);
-  // Runs the transfer on a worker thread while this thread hands out DoEvents() turns.
-  CURLcode PerformWhileEventsRun(const std::string& url);
 
-  CurlEasy session_;
-  std::string agent_;
-  std::string proxyHost_;
-  long proxyPort_ = 80;
-  std::string host_;
-  long status_ = 0;  // 0 until a response's status line arrived
-  Response response_;
+  bool opened_ = false;
+  HttpRequest request_;  // the session's proxy and agent, the connection's host
+  HttpResponse response_;
 };
 
 }  // namespace tdw

@@ -9,20 +9,13 @@
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/text.h"
 
 namespace tdw {
 
 namespace {
 
 constexpr std::string_view kClassSuffix = ".Application";
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 [[noreturn]] void RaisePluginError(int number, const std::string& className,
                                    const std::string& detail) {
@@ -73,7 +66,7 @@ PostingsTable CopyPostings(const TdwPostingsTable& t) {
 bool IsPluginFileName(std::string_view fileName) {
   const size_t dot = fileName.rfind('.');
   if (dot == std::string_view::npos) return false;
-  const std::string extension = LowerAscii(fileName.substr(dot + 1));
+  const std::string extension = AsciiLower(fileName.substr(dot + 1));
   return extension == "dll" || extension == "so";
 }
 

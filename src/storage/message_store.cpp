@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "storage/record_fields.h"
@@ -12,33 +13,44 @@
 namespace tdw {
 namespace {
 
-std::string HeaderName(int32_t s) { return MessageFileName(kMessageHeaderTemplate, s); }
-std::string ArchiveName(int32_t s) { return MessageFileName(kMessageArchiveTemplate, s); }
+std::string FileNameFor(const std::string& templateName, const std::string& siteName) {
+  if (siteName.find('/') != std::string::npos) RaiseError(kErrPathAccess);
+  const size_t dot = std::min(templateName.find('.'), templateName.size());
+  return templateName.substr(0, dot) + siteName + templateName.substr(dot);
+}
+
+const std::string& SiteName(int32_t s) {
+  if (s < 0 || static_cast<size_t>(s) >= SiteTable.size()) RaiseError(kErrIndexOutOfRange);
+  return SiteTable[static_cast<size_t>(s)].name;
+}
 
 }  // namespace
 
+MessageFiles MessageFilesFor(const std::string& siteName) {
+  return {FileNameFor(kMessageHeaderTemplate, siteName),
+          FileNameFor(kMessageArchiveTemplate, siteName)};
+}
+
+MessageFiles MessageFilesOf(int32_t s) { return MessageFilesFor(SiteName(s)); }
+
 std::string MessageFileName(const std::string& templateName, int32_t s) {
-  if (s < 0 || static_cast<size_t>(s) >= SiteTable.size()) RaiseError(kErrIndexOutOfRange);
-  const std::string& name = SiteTable[static_cast<size_t>(s)].name;
-  if (name.find('/') != std::string::npos) RaiseError(kErrPathAccess);
-  const size_t dot = std::min(templateName.find('.'), templateName.size());
-  return templateName.substr(0, dot) + name + templateName.substr(dot);
+  return FileNameFor(templateName, SiteName(s));
 }
 
 void WriteMessage(const PopupInfo& record, int32_t n, int32_t s) {
-  ErrorContext = kMessageDataErrorText;
+  const ErrorStep step(kMessageDataErrorText);
   const std::string text =
       JoinFields({record.AdminEMail, record.Body, record.SendFile, record.SendURL, record.SiteName,
                   record.Subject, record.UpdateCount, record.UpdateDateTime, record.UpdateURL,
                   record.URL, record.Version, FlagText(record.Kind)});
-  WriteRecord(text, n, HeaderName(s), ArchiveName(s));
-  ErrorContext.clear();
+  const MessageFiles files = MessageFilesOf(s);
+  WriteRecord(text, n, files.header, files.archive);
 }
 
 int16_t ReadMessage(PopupInfo& record, int32_t n, int32_t s) {
-  ErrorContext = kMessageDataErrorText;
-  const RecordRead read = ReadRecord(n, HeaderName(s), ArchiveName(s));
-  ErrorContext = kMessageDataErrorText;
+  const ErrorStep step(kMessageDataErrorText);
+  const MessageFiles files = MessageFilesOf(s);
+  const RecordRead read = ReadRecord(n, files.header, files.archive);
   if (read.result == 0) {
     const std::vector<std::string> fields = SplitFields(read.text);
     record.AdminEMail = FieldAt(fields, 0);
@@ -54,18 +66,31 @@ int16_t ReadMessage(PopupInfo& record, int32_t n, int32_t s) {
     record.Version = FieldAt(fields, 10);
     record.Kind = NumberFieldAt(fields, 11);
   }
-  ErrorContext.clear();
   return read.result;
 }
 
-void DeleteMessage(int32_t n, int32_t s) { DeleteRecord(n, HeaderName(s), ArchiveName(s)); }
+void DeleteMessage(int32_t n, int32_t s) {
+  const MessageFiles files = MessageFilesOf(s);
+  DeleteRecord(n, files.header, files.archive);
+}
+
+std::optional<NumberedMessage> NewestMessageBelow(int32_t s, int32_t below, MessageKinds kinds) {
+  for (int32_t n = below - 1; n >= 0; --n) {
+    PopupInfo record;
+    if (ReadMessage(record, n, s) != 0) continue;
+    if (kinds == MessageKinds::kPostingsOnly && record.Kind == kKindNotice) continue;
+    return NumberedMessage{n, record};
+  }
+  return std::nullopt;
+}
+
+std::optional<NumberedMessage> NewestMessage(int32_t s, MessageKinds kinds) {
+  return NewestMessageBelow(s, EntryCount(MessageFilesOf(s).header), kinds);
+}
 
 std::string LastUpdateDate(int32_t s) {
-  for (int32_t k = EntryCount(HeaderName(s)) - 1; k >= 0; --k) {
-    PopupInfo record;
-    if (ReadMessage(record, k, s) == 0) return record.UpdateDateTime;
-  }
-  return "";
+  const std::optional<NumberedMessage> newest = NewestMessage(s, MessageKinds::kAny);
+  return newest ? newest->record.UpdateDateTime : "";
 }
 
 }  // namespace tdw

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/records.h"
@@ -15,9 +16,20 @@ inline constexpr const char* kMessageArchiveTemplate = "MSG.ARC";
 inline constexpr const char* kMessageDataErrorText =
     "ポップアップ情報の入出力時に異常が発生しました。";
 
-// The template cut at its first ".", with the name of SiteTable row s put in between
-// ("MSG.HED" for site ABC gives "MSGABC.HED"). A bare file name, without DataDir. A name holding
-// "/" is refused (error 75): it would lead the path out of the data folder.
+// The bare file names (without DataDir) of one message store.
+struct MessageFiles {
+  std::string header;
+  std::string archive;
+};
+
+// The files of the history of a site named `siteName`: each template cut at its first ".", with
+// the name put in between ("MSG.HED" for site ABC gives "MSGABC.HED"). A name holding "/" is
+// refused (error 75): it would lead the path out of the data folder.
+MessageFiles MessageFilesFor(const std::string& siteName);
+// The files of the site in SiteTable row s (error 9 when there is no such row).
+MessageFiles MessageFilesOf(int32_t s);
+// One file by the same rule, for any template: MessageFileName(kMessageHeaderTemplate, s) is
+// MessageFilesOf(s).header.
 std::string MessageFileName(const std::string& templateName, int32_t s);
 
 // Stores the record as message record n of site s (replacing entry n or adding it at n = the
@@ -31,7 +43,23 @@ int16_t ReadMessage(PopupInfo& record, int32_t n, int32_t s);
 // Deletes message record n of site s; the later records move one number down.
 void DeleteMessage(int32_t n, int32_t s);
 
-// The UpdateDateTime of the readable record with the highest number; "" when there is none.
+// A readable record and its record number.
+struct NumberedMessage {
+  int32_t number = 0;
+  PopupInfo record;
+};
+
+// Which records the search for the newest one takes: every kind, or postings only (notices, Kind
+// 4, passed over).
+enum class MessageKinds { kAny, kPostingsOnly };
+
+// The readable record of site s with the highest number below `below`, of the kinds asked for;
+// deleted and empty entries are passed over, a damaged record fails. nullopt when there is none.
+std::optional<NumberedMessage> NewestMessageBelow(int32_t s, int32_t below, MessageKinds kinds);
+// The same over the whole store.
+std::optional<NumberedMessage> NewestMessage(int32_t s, MessageKinds kinds);
+
+// The UpdateDateTime of the newest readable record of any kind; "" when there is none.
 std::string LastUpdateDate(int32_t s);
 
 }  // namespace tdw

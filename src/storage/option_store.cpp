@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/text.h"
@@ -18,9 +19,8 @@ bool IsCheckBoxValue(int16_t flag) { return flag >= 0 && flag <= 2; }
 }  // namespace
 
 int16_t ReadOptions(OptionSet& options) {
-  ErrorContext = kOptionDataErrorText;
+  const ErrorStep step(kOptionDataErrorText);
   const RecordRead read = ReadRecord(0, kOptionStoreHeader, kOptionStoreArchive);
-  ErrorContext = kOptionDataErrorText;
   if (read.result == 0) {
     const std::vector<std::string> fields = SplitFields(read.text);
     options.startMinimized = NumberFieldAt(fields, 0);
@@ -32,31 +32,28 @@ int16_t ReadOptions(OptionSet& options) {
     options.wavFile = FieldAt(fields, 6);
     options.popupDialog = NumberFieldAt(fields, 7);
   }
-  ErrorContext.clear();
   return read.result;
 }
 
 void WriteOptions(const OptionSet& options) {
-  ErrorContext = kOptionDataErrorText;
+  const ErrorStep step(kOptionDataErrorText);
   const std::string text =
       JoinFields({FlagText(options.startMinimized), FlagText(options.useProxy),
                   FlagText(options.useWav), options.proxyAddress, options.proxyPort,
                   options.reloadTime, options.wavFile, FlagText(options.popupDialog)});
   WriteRecord(text, 0, kOptionStoreHeader, kOptionStoreArchive);
-  ErrorContext.clear();
 }
 
 void CheckStoredOptions() {
-  ErrorContext = kOptionSettingsDamagedText;
+  ErrorStep step(kOptionSettingsDamagedText);
   for (const int16_t flag :
        {Options.popupDialog, Options.startMinimized, Options.useProxy, Options.useWav}) {
     if (!IsCheckBoxValue(flag)) Fail(kOptionSettingsDamagedText);
   }
   if (!IsDigits(Options.proxyPort, true)) Fail(kOptionSettingsDamagedText);
   if (!IsDigits(Options.reloadTime, true)) Fail(kOptionSettingsDamagedText);
-  ErrorContext = kWavFileMissingText;
+  step.Then(kWavFileMissingText);
   if (Options.useWav == 1 && !FileExists(Options.wavFile)) Fail(kWavFileMissingText);
-  ErrorContext.clear();
 }
 
 void CreateOptionStore() {

@@ -8,6 +8,7 @@
 
 #include "core/app_error.h"
 #include "core/cp932.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "storage/store_file.h"
 
@@ -19,13 +20,11 @@ constexpr size_t kVersionTextBytes = 6;
 
 std::string FullPath(const std::string& name) { return DataDir + name; }
 
-void SetStep(const std::string& path, const char* text) { ErrorContext = path + text; }
-
 // The full path of an existing file; a missing one fails with its "not found" text.
 std::string ExistingFile(const std::string& name) {
   std::string path = FullPath(name);
   if (!StoreFileExists(path)) {
-    SetStep(path, kTextNotFound);
+    ErrorContext = path + kTextNotFound;
     RaiseError(kErrFileNotFound);
   }
   return path;
@@ -219,23 +218,20 @@ ArchiveBlock ArchiveBlockFromBytes(const std::string& bytes) {
 void CreateStoreFile(const std::string& name) {
   const std::string bytes = StoreHeaderBytes(NewStoreHeader());
   const std::string path = FullPath(name);
-  SetStep(path, kTextCannotDelete);
+  ErrorStep step(path + kTextCannotDelete);
   if (StoreFileExists(path)) DeleteStoreFile(path);
-  SetStep(path, kTextCannotOpen);
+  step.Then(path + kTextCannotOpen);
   StoreFile file(path, OpenMode::kCreate);
-  SetStep(path, kTextAccessError);
+  step.Then(path + kTextAccessError);
   file.Write(0, bytes);
-  SetStep(path, kTextCannotClose);
+  step.Then(path + kTextCannotClose);
   file.Close();
-  ErrorContext.clear();
 }
 
 int64_t StoreFileSize(const std::string& name) {
   const std::string path = ExistingFile(name);
-  SetStep(path, kTextNotFound);
-  const int64_t size = FileSizeOf(path);
-  ErrorContext.clear();
-  return size;
+  const ErrorStep step(path + kTextNotFound);
+  return FileSizeOf(path);
 }
 
 int32_t EntryCount(const std::string& headerName) {
@@ -244,64 +240,59 @@ int32_t EntryCount(const std::string& headerName) {
 
 IndexEntry ReadIndexEntry(const std::string& headerName, int32_t n) {
   const std::string path = ExistingFile(headerName);
-  SetStep(path, kTextCannotOpen);
+  ErrorStep step(path + kTextCannotOpen);
   StoreFile file(path, OpenMode::kRead);
-  SetStep(path, kTextAccessError);
+  step.Then(path + kTextAccessError);
   const IndexEntry entry = IndexEntryFromBytes(file.Read(EntryOffset(n), kIndexEntrySize));
-  SetStep(path, kTextCannotTakeSize);
+  step.Then(path + kTextCannotTakeSize);
   file.Close();
-  ErrorContext.clear();
   return entry;
 }
 
 void WriteIndexEntry(const std::string& headerName, int32_t n, const IndexEntry& entry) {
   const std::string path = ExistingFile(headerName);
-  SetStep(path, kTextCannotOpen);
+  ErrorStep step(path + kTextCannotOpen);
   StoreFile file(path, OpenMode::kWrite);
-  SetStep(path, kTextAccessError);
+  step.Then(path + kTextAccessError);
   file.Write(EntryOffset(n), IndexEntryBytes(entry));
-  SetStep(path, kTextCannotClose);
+  step.Then(path + kTextCannotClose);
   file.Close();
-  ErrorContext.clear();
 }
 
 void RemoveIndexEntry(const std::string& headerName, int32_t n) {
   const std::string path = ExistingFile(headerName);
-  SetStep(path, kTextCannotOpen);
+  ErrorStep step(path + kTextCannotOpen);
   StoreFile file(path, OpenMode::kReadWrite);
-  SetStep(path, kTextAccessError);
+  step.Then(path + kTextAccessError);
   const std::string removed = file.Read(EntryOffset(n), kIndexEntrySize);
   const auto last = static_cast<int32_t>(RoundedEntryCount(file.Size()) - 1);
   for (int32_t i = n + 1; i <= last; ++i) {
     file.Write(EntryOffset(i - 1), file.Read(EntryOffset(i), kIndexEntrySize));
   }
   file.Write(EntryOffset(std::max(last, n)), removed);
-  SetStep(path, kTextCannotClose);
+  step.Then(path + kTextCannotClose);
   file.Close();
-  ErrorContext.clear();
 }
 
 ArchiveBlock ReadBlock(const std::string& archiveName, int32_t position) {
   const std::string path = ExistingFile(archiveName);
-  SetStep(path, kTextCannotOpen);
+  ErrorStep step(path + kTextCannotOpen);
   StoreFile file(path, OpenMode::kRead);
-  SetStep(path, kTextAccessError);
+  step.Then(path + kTextAccessError);
   const ArchiveBlock block = ArchiveBlockFromBytes(file.Read(int64_t{position} - 1, kBlockSize));
-  SetStep(path, kTextCannotClose);
+  step.Then(path + kTextCannotClose);
   file.Close();
-  ErrorContext.clear();
   return block;
 }
 
 void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveBlock& block) {
   const std::string path = ExistingFile(archiveName);
-  SetStep(path, kTextCannotOpen);
+  ErrorStep step(path + kTextCannotOpen);
   StoreFile file(path, OpenMode::kWrite);
-  SetStep(path, kTextAccessError);
+  step.Then(path + kTextAccessError);
   file.Write(int64_t{position} - 1, ArchiveBlockBytes(block));
-  SetStep(path, kTextCannotClose);
+  step.Then(path + kTextCannotClose);
   file.Close();
-  ErrorContext.clear();
 }
 
 void WriteRecord(const std::string& text, int32_t n, const std::string& headerName,

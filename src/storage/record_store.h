@@ -2,7 +2,8 @@
 // and one 6-byte index entry per record) and an archive file (".ARC": chained 512-byte blocks).
 // The layout is described in docs/store-format.md. Names are bare file names inside DataDir; every
 // operation opens and closes its own files, so nothing stays open between calls. Failures throw
-// AppError with the step's text in ErrorContext; success leaves ErrorContext empty.
+// AppError with the step's text in ErrorContext; success ends the step (core/error_step.h), which
+// leaves ErrorContext empty unless the caller's own step names the operation.
 #pragma once
 
 #include <array>

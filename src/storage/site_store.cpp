@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "storage/message_store.h"
@@ -12,9 +13,8 @@
 namespace tdw {
 
 int16_t ReadSite(SiteEntry& entry, int32_t n) {
-  ErrorContext = kSiteDataErrorText;
+  const ErrorStep step(kSiteDataErrorText);
   const RecordRead read = ReadRecord(n, kSiteStoreHeader, kSiteStoreArchive);
-  ErrorContext = kSiteDataErrorText;
   if (read.result == 0) {
     const std::vector<std::string> fields = SplitFields(read.text);
     entry.urlFollow = NumberFieldAt(fields, 0);
@@ -25,27 +25,24 @@ int16_t ReadSite(SiteEntry& entry, int32_t n) {
     entry.address = FieldAt(fields, 5);
     if (fields.size() >= 7) entry.pluginName = fields[6];
   }
-  ErrorContext.clear();
   return read.result;
 }
 
 void WriteSite(const SiteEntry& entry, int32_t n) {
-  ErrorContext = kSiteDataErrorText;
+  const ErrorStep step(kSiteDataErrorText);
   const std::string text =
       JoinFields({FlagText(entry.urlFollow), FlagText(entry.excluded), FlagText(entry.noProxy),
                   entry.lastModified, entry.name, entry.address, entry.pluginName});
   WriteRecord(text, n, kSiteStoreHeader, kSiteStoreArchive);
-  ErrorContext.clear();
 }
 
 void DeleteSite(int32_t n) {
   DeleteRecord(n, kSiteStoreHeader, kSiteStoreArchive);
-  for (const char* templateName : {kMessageHeaderTemplate, kMessageArchiveTemplate}) {
-    const std::string file = MessageFileName(templateName, n);
-    ErrorContext = file + kTextCannotDelete;
+  const MessageFiles files = MessageFilesOf(n);
+  for (const std::string& file : {files.header, files.archive}) {
+    const ErrorStep step(file + kTextCannotDelete);
     if (StoreFileExists(DataDir + file)) DeleteStoreFile(DataDir + file);
   }
-  ErrorContext.clear();
 }
 
 }  // namespace tdw

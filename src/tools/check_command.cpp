@@ -1,11 +1,10 @@
 #include "client/poll_scheduler.h"
+#include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
-#include "core/messages.h"
 #include "core/paths.h"
 #include "core/platform.h"
 #include "net/curl_easy.h"
-#include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -61,49 +60,20 @@ class InstalledPlatform {
   InstalledPlatform& operator=(const InstalledPlatform&) = delete;
 };
 
-// The sites in site number order, as start-up reads them: deleted records wait at the end, and a
-// record that cannot be read is reported and keeps its place as an excluded row, so that the site
-// numbers of the records after it stay their record numbers.
-void LoadSites() {
-  // Bounded by the index, since a damaged header fails every read.
-  const int32_t count = EntryCount(kSiteStoreHeader);
-  for (int32_t n = 0; n < count; ++n) {
-    SiteEntry entry;
-    int16_t result = 0;
-    try {
-      result = ReadSite(entry, n);
-    } catch (...) {
-      ShowError();
-      SiteEntry unreadable;
-      unreadable.excluded = 1;
-      SiteTable.push_back(unreadable);
-      continue;
-    }
-    if (result == -2) break;
-    if (result == 0) SiteTable.push_back(entry);
+// A folder the program would start in anew (no site store) holds nothing to poll: the tool's own
+// failure, not a message.
+void RequireSiteStore() {
+  for (const char* file : {kSiteStoreHeader, kSiteStoreArchive}) {
+    if (!FileExists(DataDir + file)) Fail(DataDir + file + kTextNotFound);
   }
 }
 
-// As start-up does: a site with either message file missing gets both anew; a failure is
-// reported and the poll goes on.
-void CreateMissingMessageFiles() {
-  for (size_t site = 0; site < SiteTable.size(); ++site) {
-    const auto s = static_cast<int32_t>(site);
-    const std::string header = MessageFileName(kMessageHeaderTemplate, s);
-    const std::string archive = MessageFileName(kMessageArchiveTemplate, s);
-    if (FileExists(DataDir + header) && FileExists(DataDir + archive)) continue;
-    try {
-      CreateStoreFile(archive);
-      CreateStoreFile(header);
-    } catch (...) {
-      ShowError();
-    }
-  }
-}
-
+// Options the program would not start with (it would ask for new ones) end the check; without an
+// option store the defaults hold: no proxy, no sound.
 void LoadOptions() {
-  if (!FileExists(DataDir + kOptionStoreHeader)) return;  // the defaults: no proxy, no sound
-  if (ReadOptions(Options) != 0) Fail(kOptionSettingsDamagedText);
+  if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) return;
+  const std::string fault = LoadStoredOptions();
+  if (!fault.empty()) Fail(fault);
 }
 
 }  // namespace
@@ -111,20 +81,16 @@ void LoadOptions() {
 // tdwtool check DIR; declared in tool_commands.cpp.
 void RunCheck(const std::vector<std::string>& args) {
   UseDataDir(args[0]);
-  if (!DirExists(DataDir)) Fail(DataDir + "が見つかりません。");
+  if (!DirExists(DataDir)) Fail(DataDir + kTextNotFound);
   // Plugin sites are served by the plugins the program itself would load.
   PluginDir = PluginDirFor(CommonFilesDir());
-  // Without a site store nothing can be polled: that is the tool's own failure, not a message.
-  if (!FileExists(DataDir + kSiteStoreHeader))
-    Fail(DataDir + kSiteStoreHeader + "が見つかりません。");
+  RequireSiteStore();
   LoadOptions();
 
   InitInternetLibrary();
   RecordingPlatform platform;
   const InstalledPlatform installed(platform);
   LoadSites();
-  CreateMissingMessageFiles();
-  ErrorContext.clear();
   PollAllSites(0);
 }
 

@@ -15,7 +15,7 @@ void RunHistory(const std::vector<std::string>& args) {
   SiteEntry site;
   site.name = args[1];
   SiteTable = {site};
-  const int32_t count = EntryCount(MessageFileName(kMessageHeaderTemplate, 0));
+  const int32_t count = EntryCount(MessageFilesOf(0).header);
   for (int32_t n = 0; n < count; ++n) {
     PopupInfo record;
     const int16_t result = ReadMessage(record, n, 0);

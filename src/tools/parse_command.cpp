@@ -7,10 +7,11 @@
 
 #include "core/app_error.h"
 #include "core/cp932.h"
-#include "core/globals.h"
+#include "core/error_step.h"
 #include "core/records.h"
 #include "formats/popup_info_parser.h"
 #include "net/inet_client.h"
+#include "storage/record_store.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
@@ -19,13 +20,12 @@ namespace {
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path + "が開けません。");
+  if (!in) Fail(path + kTextCannotOpen);
   // A read error may also escape as an exception (a folder given as the file, for one).
   const std::string unreadable = path + "が読めません。";
-  ErrorContext = unreadable;
+  const ErrorStep step(unreadable);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) Fail(unreadable);
-  ErrorContext.clear();
   return bytes;
 }
 

@@ -7,10 +7,11 @@
 #include "core/build_settings.h"
 #include "core/globals.h"
 #include "core/platform.h"
+#include "ui/controls.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 #include "ui/twips.h"
-#include "ui/window_fonts.h"
+#include "ui/window_design.h"
 
 namespace tdw {
 
@@ -25,23 +26,17 @@ frmAbout* frmAbout::Open() {
 }
 
 frmAbout::frmAbout() {
-  setObjectName(QStringLiteral("frmAbout"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報"));
-  setWindowIcon(ProgramIcon());
-  setFont(WindowFont());
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(TwipSize(4935, 1920));
+  SetUpWindow(this, {.name = "frmAbout",
+                     .title = "Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報",
+                     .frame = kFixedFrame,
+                     .size = TwipSize(4935, 1920)});
 
-  lblProductWithVer = new QLabel(Q(std::string(kProductName) + " - Ver." + VersionText()), this);
-  lblProductWithVer->setObjectName(QStringLiteral("lblProductWithVer"));
-  lblProductWithVer->setGeometry(TwipRect(240, 240, 3600, 300));
+  lblProductWithVer =
+      Place(new QLabel(Q(std::string(kProductName) + " - Ver." + VersionText()), this),
+            "lblProductWithVer", TwipRect(240, 240, 3600, 300));
   lblProductWithVer->setAttribute(Qt::WA_TranslucentBackground);
 
-  picTDW = new QLabel(this);
-  picTDW->setObjectName(QStringLiteral("picTDW"));
-  picTDW->setGeometry(TwipRect(2760, 840, 495, 495));
+  picTDW = Place(new QLabel(this), "picTDW", TwipRect(2760, 840, 495, 495));
   picTDW->setPixmap(ProgramIcon().pixmap(picTDW->size()));
   picTDW->setCursor(Qt::PointingHandCursor);
   picTDW->installEventFilter(this);

@@ -13,15 +13,15 @@ class frmAbout : public QWidget {
   // The open window, or a new one.
   static frmAbout* Open();
 
-  QLabel* lblProductWithVer = nullptr;
-  QLabel* picTDW = nullptr;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   frmAbout();
   void picTDW_Click();
+
+  QLabel* lblProductWithVer = nullptr;
+  QLabel* picTDW = nullptr;
 };
 
 }  // namespace tdw

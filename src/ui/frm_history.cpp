@@ -20,10 +20,10 @@
 #include "core/text.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
-#include "ui/program_icon.h"
 #include "ui/qt_text.h"
+#include "ui/text_box.h"
 #include "ui/twips.h"
-#include "ui/window_fonts.h"
+#include "ui/window_design.h"
 
 namespace tdw {
 
@@ -44,14 +44,10 @@ QString BodyText(const std::string& body) {
 }  // namespace
 
 frmHistory::frmHistory() {
-  setObjectName("frmHistory");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowTitleHint);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle("Tidewell Client - 履歴");
-  setWindowIcon(ProgramIcon());
-  setFont(WindowFont());
-  setFixedSize(TwipSize(7275, 5250));
+  SetUpWindow(this, {.name = "frmHistory",
+                     .title = "Tidewell Client - 履歴",
+                     .frame = kDialogFrame,
+                     .size = TwipSize(7275, 5250)});
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -63,12 +59,8 @@ void frmHistory::BuildControls() {
   lstHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
   lblURL = Place(new QLabel("URL", this), "lblURL", TwipRect(120, 2700, 600, 300));
-  txtURL = Place(new QLineEdit(this), "txtURL", TwipRect(780, 2700, 5340, 300));
-  txtURL->setFrame(false);
-  txtURL->setReadOnly(true);
-  QPalette buttonFace = txtURL->palette();
-  buttonFace.setColor(QPalette::Base, buttonFace.color(QPalette::Button));
-  txtURL->setPalette(buttonFace);
+  txtURL = TextBox(this, "txtURL", TwipRect(780, 2700, 5340, 300));
+  MakeReadOnlyField(txtURL);
   cmdView = Place(new QPushButton("表示", this), "cmdView", TwipRect(6240, 2640, 915, 375));
 
   txtBody = Place(new QPlainTextEdit(this), "txtBody", TwipRect(120, 3120, 7035, 1440));
@@ -91,6 +83,16 @@ void frmHistory::BuildControls() {
 }
 
 int32_t frmHistory::ChosenSite() const { return cmbSiteName->currentIndex(); }
+
+void frmHistory::PrepareFor(int32_t site) {
+  FillSiteCombo();
+  FillHistoryList(site);
+  cmbSiteName->setCurrentIndex(site);  // not visible yet: no second fill
+  lblURL->hide();
+  txtURL->hide();
+  cmdView->hide();
+  txtBody->clear();
+}
 
 void frmHistory::FillSiteCombo() {
   cmbSiteName->clear();
@@ -221,13 +223,7 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
 
 frmHistory* ShowHistory(int32_t site) {
   auto window = std::make_unique<frmHistory>();
-  window->FillSiteCombo();
-  window->FillHistoryList(site);
-  window->cmbSiteName->setCurrentIndex(site);  // not visible yet: no second fill
-  window->lblURL->hide();
-  window->txtURL->hide();
-  window->cmdView->hide();
-  window->txtBody->clear();
+  window->PrepareFor(site);
   window->show();
   return window.release();
 }

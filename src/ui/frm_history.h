@@ -22,6 +22,10 @@ class frmHistory : public QWidget {
  public:
   frmHistory();
 
+  // Fills the window, not yet shown, for `site`: every site in the combo with that one chosen,
+  // its postings in the list, and no posting shown.
+  void PrepareFor(int32_t site);
+
   void FillSiteCombo();
   // Appends the header lines of the site's readable records to lstHeader, newest first.
   void FillHistoryList(int32_t site);
@@ -29,17 +33,6 @@ class frmHistory : public QWidget {
   void ShowRecord();
   void DeleteSelected();
   void DeleteAll();
-
-  QGroupBox* Frame1 = nullptr;
-  QComboBox* cmbSiteName = nullptr;
-  QListWidget* lstHeader = nullptr;
-  QLabel* lblURL = nullptr;
-  QLineEdit* txtURL = nullptr;
-  QPushButton* cmdView = nullptr;
-  QPlainTextEdit* txtBody = nullptr;
-  QPushButton* cmdClose = nullptr;
-  QPushButton* cmdDelete = nullptr;
-  QPushButton* cmdAllDel = nullptr;
 
  protected:
   // Sees the keys of every control first (key preview).
@@ -53,6 +46,17 @@ class frmHistory : public QWidget {
   void ShowAddressRow(const QString& caption, bool shown);
   void RemoveLines(const std::vector<int32_t>& lines);
   int32_t ChosenSite() const;
+
+  QGroupBox* Frame1 = nullptr;
+  QComboBox* cmbSiteName = nullptr;
+  QListWidget* lstHeader = nullptr;
+  QLabel* lblURL = nullptr;
+  QLineEdit* txtURL = nullptr;
+  QPushButton* cmdView = nullptr;
+  QPlainTextEdit* txtBody = nullptr;
+  QPushButton* cmdClose = nullptr;
+  QPushButton* cmdDelete = nullptr;
+  QPushButton* cmdAllDel = nullptr;
 
   bool filling_ = false;  // the list is being changed by the window itself
 };

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -20,10 +21,10 @@
 #include "ui/key_preview.h"
 #include "ui/option_entries.h"
 #include "ui/poll_interval.h"
-#include "ui/program_icon.h"
 #include "ui/qt_text.h"
+#include "ui/text_box.h"
 #include "ui/twips.h"
-#include "ui/window_fonts.h"
+#include "ui/window_design.h"
 
 namespace tdw {
 
@@ -31,29 +32,18 @@ namespace {
 
 QPointer<frmOption> openDialog;
 
-QLineEdit* TextBox(QWidget* parent, const char* name, QRect place, const QString& tip) {
-  auto* box = Place(new QLineEdit(parent), name, place);
-  box->setToolTip(tip);
-  return box;
-}
-
 int16_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
 std::string TrimmedText(const QLineEdit* box) { return Trim(U8(box->text())); }
 
-}  // namespace
-
+// An enabled text box has the normal text-box background; a disabled one the button face.
 void SetBoxEnabled(QLineEdit* box, bool enabled) {
   box->setEnabled(enabled);
-  QPalette palette = box->palette();
-  const QPalette standard = QApplication::palette(box);
-  const QColor colour = enabled ? standard.color(QPalette::Active, QPalette::Base)
-                                : standard.color(QPalette::Active, QPalette::Button);
-  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-    palette.setColor(group, QPalette::Base, colour);
-  }
-  box->setPalette(palette);
+  SetBoxBackground(box, enabled ? QApplication::palette(box).color(QPalette::Active, QPalette::Base)
+                                : ButtonFace(box));
 }
+
+}  // namespace
 
 frmOption* frmOption::Open() {
   // A closed one may still wait for its deletion: it is gone all the same.
@@ -62,14 +52,10 @@ frmOption* frmOption::Open() {
 }
 
 frmOption::frmOption() {
-  setObjectName(QStringLiteral("frmOption"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Tidewell Client - ｵﾌﾟｼｮﾝ"));
-  setWindowIcon(ProgramIcon());
-  setFont(WindowFont());
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(TwipSize(5220, 2970));
+  SetUpWindow(this, {.name = "frmOption",
+                     .title = "Tidewell Client - ｵﾌﾟｼｮﾝ",
+                     .frame = kFixedFrame,
+                     .size = TwipSize(5220, 2970)});
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -87,7 +73,7 @@ void frmOption::BuildControls() {
   txtProxyPort->setMaxLength(6);
 
   Place(new QLabel(QStringLiteral("新着確認間隔"), this), "Label3", TwipRect(120, 900, 1200, 255));
-  txtReloadTime = Place(new QLineEdit(this), "txtReloadTime", TwipRect(1320, 870, 420, 300));
+  txtReloadTime = TextBox(this, "txtReloadTime", TwipRect(1320, 870, 420, 300));
   txtReloadTime->setMaxLength(2);
   Place(new QLabel(QStringLiteral("分ごと"), this), "Label4", TwipRect(1800, 900, 720, 255));
 
@@ -148,8 +134,9 @@ void frmOption::FillFirstRun() {
   SetBoxEnabled(txtProxyAddress, false);
   SetBoxEnabled(txtProxyPort, false);
   chkUseWav->setChecked(true);
-  txtWavFile->setText(Q(FirstRunOptions().wavFile));
-  txtReloadTime->setText(QStringLiteral("10"));
+  const OptionSet offered = FirstRunOptions();
+  txtWavFile->setText(Q(offered.wavFile));
+  txtReloadTime->setText(Q(offered.reloadTime));
   cmdCancel->hide();
 }
 
@@ -175,7 +162,7 @@ bool frmOption::ValidateOptions() {
 
 bool frmOption::SaveOptions() {
   try {
-    ErrorContext = "オプションデータの入出力時に異常が発生しました。";
+    const ErrorStep step(kOptionDataErrorText);
     Options.startMinimized = Flag(chkStartMinimize);
     Options.useProxy = Flag(chkUseProxy);
     Options.useWav = Flag(chkUseWav);
@@ -186,7 +173,6 @@ bool frmOption::SaveOptions() {
     CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
     CurrentPlatform().ResetPollTicks();
     WriteOptions(Options);
-    ErrorContext.clear();
     return true;
   } catch (...) {
     ShowError();

@@ -32,17 +32,6 @@ class frmOption : public QWidget {
   bool SaveOptions();
   bool Apply();
 
-  QCheckBox* chkUseProxy = nullptr;
-  QLineEdit* txtProxyAddress = nullptr;
-  QLineEdit* txtProxyPort = nullptr;
-  QLineEdit* txtReloadTime = nullptr;
-  QCheckBox* chkUseWav = nullptr;
-  QLineEdit* txtWavFile = nullptr;
-  QCheckBox* chkStartMinimize = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdCancel = nullptr;
-  QPushButton* cmdUpdate = nullptr;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -56,10 +45,18 @@ class frmOption : public QWidget {
   void cmdOK_Click();
   void cmdCancel_Click();
 
+  QCheckBox* chkUseProxy = nullptr;
+  QLineEdit* txtProxyAddress = nullptr;
+  QLineEdit* txtProxyPort = nullptr;
+  QLineEdit* txtReloadTime = nullptr;
+  QCheckBox* chkUseWav = nullptr;
+  QLineEdit* txtWavFile = nullptr;
+  QCheckBox* chkStartMinimize = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QPushButton* cmdUpdate = nullptr;
+
   bool unloadCancel_ = false;
 };
-
-// An enabled text box has the normal text-box background; a disabled one the button face.
-void SetBoxEnabled(QLineEdit* box, bool enabled);
 
 }  // namespace tdw

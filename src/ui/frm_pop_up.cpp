@@ -12,39 +12,18 @@
 #include "ui/controls.h"
 #include "ui/frm_history.h"
 #include "ui/key_preview.h"
-#include "ui/program_icon.h"
 #include "ui/qt_text.h"
+#include "ui/text_box.h"
 #include "ui/twips.h"
-#include "ui/window_fonts.h"
+#include "ui/window_design.h"
 
 namespace tdw {
 
-namespace {
-
-// A read-only field without a border on the button face: it can be focused and copied from.
-QLineEdit* Field(QWidget* parent, const char* name, QRect place, const QString& tip) {
-  auto* box = Place(new QLineEdit(parent), name, place);
-  box->setReadOnly(true);
-  box->setFrame(false);
-  box->setToolTip(tip);
-  QPalette palette = box->palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-  box->setPalette(palette);
-  return box;
-}
-
-}  // namespace
-
 frmPopUp::frmPopUp() {
-  setObjectName(QStringLiteral("frmPopUp"));
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle(QStringLiteral("Tidewell Client - 新着情報"));
-  setWindowIcon(ProgramIcon());
-  setFont(WindowFont());
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(TwipSize(7320, 3570));
+  SetUpWindow(this, {.name = "frmPopUp",
+                     .title = "Tidewell Client - 新着情報",
+                     .frame = kMinimizableFrame,
+                     .size = TwipSize(7320, 3570)});
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -60,14 +39,15 @@ void frmPopUp::BuildControls() {
   auto* frame = Place(new QGroupBox(QStringLiteral("ポップアップ情報"), this), "Frame1",
                       TwipRect(120, 60, 7080, 2880));
   Place(new QLabel(QStringLiteral("ｻｲﾄ名"), frame), "Label1(0)", TwipRect(120, 330, 960, 255));
-  txtSiteName = Field(frame, "txtSiteName", TwipRect(1080, 300, 5880, 285),
-                      QStringLiteral("対象サイトの名称です"));
+  txtSiteName = TextBox(frame, "txtSiteName", TwipRect(1080, 300, 5880, 285),
+                        QStringLiteral("対象サイトの名称です"));
   Place(new QLabel(QStringLiteral("ｻﾌﾞｼﾞｪｸﾄ"), frame), "Label3", TwipRect(120, 660, 960, 255));
-  txtSubject = Field(frame, "txtSubject", TwipRect(1080, 630, 5880, 285),
-                     QStringLiteral("ポップアップ情報のタイトルです"));
+  txtSubject = TextBox(frame, "txtSubject", TwipRect(1080, 630, 5880, 285),
+                       QStringLiteral("ポップアップ情報のタイトルです"));
   lblURL = Place(new QLabel(QStringLiteral("URL"), frame), "lblURL", TwipRect(120, 990, 960, 255));
-  txtURL = Field(frame, "txtURL", TwipRect(1080, 960, 4920, 285),
-                 QStringLiteral("このＵＲＬが送信されています"));
+  txtURL = TextBox(frame, "txtURL", TwipRect(1080, 960, 4920, 285),
+                   QStringLiteral("このＵＲＬが送信されています"));
+  for (QLineEdit* field : {txtSiteName, txtSubject, txtURL}) MakeReadOnlyField(field);
   cmdView = Place(new QPushButton(QStringLiteral("表示"), frame), "cmdView",
                   TwipRect(6120, 930, 840, 345));
   Place(new QLabel(QStringLiteral("ﾒｯｾｰｼﾞ"), frame), "Label5", TwipRect(120, 1350, 960, 255));

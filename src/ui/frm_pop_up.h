@@ -22,6 +22,14 @@ class frmPopUp : public QWidget {
   // Fills the fields from a posting of site number `site` (its SiteTable index).
   void Fill(const PopupInfo& record, int32_t site);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void cmdView_Click();
+  void cmdHistory_Click();
+
   QLineEdit* txtSiteName = nullptr;
   QLineEdit* txtSubject = nullptr;
   QLabel* lblURL = nullptr;
@@ -31,14 +39,6 @@ class frmPopUp : public QWidget {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdHistory = nullptr;
   QLabel* lblSiteIndex = nullptr;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void BuildControls();
-  void cmdView_Click();
-  void cmdHistory_Click();
 };
 
 // Opens a new popup window for the posting and returns at once.

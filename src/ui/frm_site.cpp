@@ -1,6 +1,5 @@
 #include "ui/frm_site.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,58 +7,30 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "client/other_windows.h"
 #include "client/site_commands.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
-#include "ui/program_icon.h"
+#include "ui/qt_platform.h"
 #include "ui/qt_text.h"
+#include "ui/text_box.h"
 #include "ui/twips.h"
-#include "ui/window_fonts.h"
+#include "ui/window_design.h"
 
 namespace tdw {
 
 namespace {
 
-constexpr const char* kCloseWindowsToAdd =
-    "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?";
-
 QPointer<frmSite> openDialog;
-
-QLineEdit* TextBox(QWidget* parent, const char* name, const char* tip, QRect place) {
-  auto* box = Place(new QLineEdit(parent), name, place);
-  box->setToolTip(tip);
-  box->setAutoFillBackground(true);
-  return box;
-}
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const char* tip,
                     QRect place) {
   auto* box = Place(new QCheckBox(text, parent), name, place);
   box->setToolTip(tip);
   return box;
-}
-
-void SetBackground(QLineEdit* box, const QColor& colour) {
-  QPalette palette = box->palette();
-  palette.setColor(QPalette::Base, colour);
-  box->setPalette(palette);
-}
-
-// The program's windows that adding a site closes: all but the site list, the options dialog
-// and the asking dialog itself.
-QList<QWidget*> WindowsToClose(const QWidget* asking) {
-  QList<QWidget*> windows;
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    const QString name = window->objectName();
-    if (window == asking || !window->isVisible() || !name.startsWith(QLatin1String("frm")))
-      continue;
-    if (name == QLatin1String("frmSiteList") || name == QLatin1String("frmOption")) continue;
-    windows.push_back(window);
-  }
-  return windows;
 }
 
 frmSite* NewDialog(QWidget* siteList, int32_t site, const char* title) {
@@ -75,14 +46,10 @@ frmSite* NewDialog(QWidget* siteList, int32_t site, const char* title) {
 }  // namespace
 
 frmSite::frmSite() {
-  setObjectName("frmSite");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                 Qt::WindowTitleHint);
-  setAttribute(Qt::WA_DeleteOnClose);
-  setWindowTitle("Tidewell Client - サイト情報");
-  setWindowIcon(ProgramIcon());
-  setFont(WindowFont());
-  setFixedSize(TwipSize(4680, 2790));
+  SetUpWindow(this, {.name = "frmSite",
+                     .title = "Tidewell Client - サイト情報",
+                     .frame = kDialogFrame,
+                     .size = TwipSize(4680, 2790)});
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -92,17 +59,16 @@ void frmSite::BuildControls() {
                        "ここをチェックすると、一時的に自動巡回からはずされます",
                        TwipRect(120, 120, 4455, 255));
   lblSiteName = Place(new QLabel("ｻｲﾄ名", this), "lblSiteName", TwipRect(120, 525, 735, 255));
-  txtSiteName = TextBox(this, "txtSiteName",
+  txtSiteName = TextBox(this, "txtSiteName", TwipRect(960, 480, 3615, 300),
                         "サイト名が表示されます。一時的に変更することも可能ですが、"
-                        "ポップアップ情報を取得した際に戻ります",
-                        TwipRect(960, 480, 3615, 300));
+                        "ポップアップ情報を取得した際に戻ります");
   lblSiteURL = Place(new QLabel("ｱﾄﾞﾚｽ", this), "lblSiteURL", TwipRect(120, 885, 735, 255));
-  txtSiteURL = TextBox(this, "txtSiteURL", "ポップアップ情報ファイルのアドレスを指定します",
-                       TwipRect(960, 840, 3615, 300));
+  txtSiteURL = TextBox(this, "txtSiteURL", TwipRect(960, 840, 3615, 300),
+                       "ポップアップ情報ファイルのアドレスを指定します");
   lblPlugin = Place(new QLabel("Plugin", this), "lblPlugin", TwipRect(120, 1245, 735, 255));
-  txtPlugin = TextBox(this, "txtPlugin", "", TwipRect(960, 1200, 3615, 300));
+  txtPlugin = TextBox(this, "txtPlugin", TwipRect(960, 1200, 3615, 300));
   txtPlugin->setReadOnly(true);
-  SetBackground(txtPlugin, palette().color(QPalette::Button));
+  SetBoxBackground(txtPlugin, ButtonFace(txtPlugin));
   chkUseProxy =
       CheckBox(this, "chkUseProxy", "ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない",
                "チェックするとプロキシを経由しないで接続します", TwipRect(120, 1605, 4455, 255));
@@ -110,8 +76,12 @@ void frmSite::BuildControls() {
                           "対象のサイトのＵＲＬの変更情報を受信した際に、"
                           "自動的に対象先のＵＲＬの更新をかけます",
                           TwipRect(120, 1920, 4455, 255));
-  txtLastUpdate = TextBox(this, "txtLastUpdate", "", TwipRect(0, 0, 0, 0));
+  txtLastUpdate = TextBox(this, "txtLastUpdate", TwipRect(0, 0, 0, 0));
   txtLastUpdate->hide();
+  // A box's background colour fills it to its edges, under the rounded corners of its border.
+  for (QLineEdit* box : {txtSiteName, txtSiteURL, txtPlugin, txtLastUpdate}) {
+    box->setAutoFillBackground(true);
+  }
   cmdOK = Place(new QPushButton("ＯＫ", this), "cmdOK", TwipRect(120, 2280, 1335, 375));
   cmdCancel = Place(new QPushButton("ｷｬﾝｾﾙ", this), "cmdCancel", TwipRect(1680, 2280, 1335, 375));
   cmdUpdate = Place(new QPushButton("更新", this), "cmdUpdate", TwipRect(3240, 2280, 1335, 375));
@@ -132,9 +102,9 @@ void frmSite::chkRMFlag_Click() {
         static_cast<QWidget*>(chkReloadURL), static_cast<QWidget*>(chkUseProxy)}) {
     control->setEnabled(!excluded);
   }
-  const QColor background = excluded ? palette().color(QPalette::Button) : QColor(Qt::white);
-  SetBackground(txtSiteName, background);
-  SetBackground(txtSiteURL, background);
+  const QColor background = excluded ? ButtonFace(this) : QColor(Qt::white);
+  SetBoxBackground(txtSiteName, background);
+  SetBoxBackground(txtSiteURL, background);
 }
 
 bool frmSite::AddMode() const { return txtSiteName->isHidden(); }
@@ -164,12 +134,12 @@ bool frmSite::ValidateSite() {
   return false;
 }
 
+// Every other window closes but the dialog itself, which goes on adding the site.
 bool frmSite::CloseOtherWindowsToAdd() {
-  const QList<QWidget*> windows = WindowsToClose(this);
-  if (windows.isEmpty()) return true;
-  if (ShowMessage(kCloseWindowsToAdd, kStyleYesNoCancel) != kAnswerYes) return false;
-  for (QWidget* window : WindowsToClose(this)) window->close();
-  return true;
+  return AgreeToCloseWindows(kCloseWindowsToAdd, static_cast<int32_t>(OtherWindows(this).size()),
+                             [this] {
+                               for (QWidget* window : OtherWindows(this)) window->close();
+                             });
 }
 
 bool frmSite::SaveSite() {
@@ -199,26 +169,33 @@ bool frmSite::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void frmSite::FillToAdd() {
+  txtSiteName->hide();
+  lblSiteName->hide();
+  chkReloadURL->setChecked(true);
+}
+
+void frmSite::FillFrom(const SiteEntry& entry) {
+  txtSiteName->setText(Q(entry.name));
+  txtSiteURL->setText(Q(entry.address));
+  chkReloadURL->setChecked(entry.urlFollow == 1);
+  chkRMFlag->setChecked(entry.excluded == 1);
+  chkUseProxy->setChecked(entry.noProxy == 1);
+  txtLastUpdate->setText(Q(entry.lastModified));
+  txtPlugin->setText(Q(entry.pluginName));
+}
+
 frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
   frmSite* dialog = NewDialog(siteList, CurrentPlatform().SiteLineCount(), "ｻｲﾄの追加");
-  dialog->txtSiteName->hide();
-  dialog->lblSiteName->hide();
-  dialog->chkReloadURL->setChecked(true);
+  dialog->FillToAdd();
   dialog->show();
   return dialog;
 }
 
 frmSite* OpenSiteDialogToEdit(QWidget* siteList, int32_t site) {
   if (RefuseBuiltInSite(site)) return nullptr;
-  const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   frmSite* dialog = NewDialog(siteList, site, "ｻｲﾄの修正");
-  dialog->txtSiteName->setText(Q(entry.name));
-  dialog->txtSiteURL->setText(Q(entry.address));
-  dialog->chkReloadURL->setChecked(entry.urlFollow == 1);
-  dialog->chkRMFlag->setChecked(entry.excluded == 1);
-  dialog->chkUseProxy->setChecked(entry.noProxy == 1);
-  dialog->txtLastUpdate->setText(Q(entry.lastModified));
-  dialog->txtPlugin->setText(Q(entry.pluginName));
+  dialog->FillFrom(SiteTable.at(static_cast<size_t>(site)));
   dialog->show();
   return dialog;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "client/site_form.h"
+#include "core/records.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,22 +24,13 @@ class frmSite : public QWidget {
   // The index of the site being edited or added (write-only).
   void SiteRecNumber(int32_t site) { siteRecNumber_ = site; }
 
+  // The boxes as the openers set them before showing the dialog: empty for a new site, with the
+  // name hidden and URL following ticked; or the values of the site to edit.
+  void FillToAdd();
+  void FillFrom(const SiteEntry& entry);
+
   // Checks and saves the boxes and rebuilds the site's list line; false when something failed.
   bool Apply();
-
-  QCheckBox* chkRMFlag = nullptr;
-  QLabel* lblSiteName = nullptr;
-  QLineEdit* txtSiteName = nullptr;
-  QLabel* lblSiteURL = nullptr;
-  QLineEdit* txtSiteURL = nullptr;
-  QLabel* lblPlugin = nullptr;
-  QLineEdit* txtPlugin = nullptr;
-  QCheckBox* chkUseProxy = nullptr;
-  QCheckBox* chkReloadURL = nullptr;
-  QLineEdit* txtLastUpdate = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdCancel = nullptr;
-  QPushButton* cmdUpdate = nullptr;
 
  protected:
   // Sees the keys of every control first (key preview).
@@ -53,6 +45,20 @@ class frmSite : public QWidget {
   bool SaveSite();
   // The question before adding; false when the user keeps the other windows.
   bool CloseOtherWindowsToAdd();
+
+  QCheckBox* chkRMFlag = nullptr;
+  QLabel* lblSiteName = nullptr;
+  QLineEdit* txtSiteName = nullptr;
+  QLabel* lblSiteURL = nullptr;
+  QLineEdit* txtSiteURL = nullptr;
+  QLabel* lblPlugin = nullptr;
+  QLineEdit* txtPlugin = nullptr;
+  QCheckBox* chkUseProxy = nullptr;
+  QCheckBox* chkReloadURL = nullptr;
+  QLineEdit* txtLastUpdate = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QPushButton* cmdUpdate = nullptr;
 
   int32_t siteRecNumber_ = 0;
   bool added_ = false;  // an add-mode dialog has saved its site

@@ -29,9 +29,9 @@
 #include "ui/key_preview.h"
 #include "ui/key_state.h"
 #include "ui/poll_interval.h"
-#include "ui/program_icon.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/window_design.h"
 #include "ui/window_fonts.h"
 
 namespace tdw {
@@ -56,14 +56,11 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption) {
 
 frmSiteList::frmSiteList()
     : endProcess([] { std::_Exit(0); }), keys_(std::make_unique<KeyState>()) {
-  setObjectName(QStringLiteral("frmSiteList"));
-  setWindowTitle(QStringLiteral("Tidewell Client - サイト一覧"));
-  setWindowIcon(ProgramIcon());
-  setFont(WindowFont());
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
-  setFixedSize(TwipSize(5280, 3645));
+  SetUpWindow(this, {.name = "frmSiteList",
+                     .title = "Tidewell Client - サイト一覧",
+                     .frame = kMinimizableFrame,
+                     .size = TwipSize(5280, 3645),
+                     .deleteOnClose = false});
   BuildControls();
   BuildSiteMenu();
   BuildTrayMenu();
@@ -158,8 +155,22 @@ void frmSiteList::SetPollInterval(int32_t milliseconds) {
   }
 }
 
+void frmSiteList::AppendSiteLine(const QString& text) { lstSite->addItem(text); }
+
+void frmSiteList::ReplaceSiteLine(int32_t index, const QString& text) {
+  if (QListWidgetItem* item = lstSite->item(index)) item->setText(text);
+}
+
+void frmSiteList::RemoveSiteLine(int32_t index) { delete lstSite->takeItem(index); }
+
+int32_t frmSiteList::SiteLineCount() const { return lstSite->count(); }
+
+void frmSiteList::ClearSiteLines() { lstSite->clear(); }
+
+void frmSiteList::SetPopupOption(bool popup) { chkPopupDialog->setChecked(popup); }
+
 void frmSiteList::AddTrayIcon() {
-  tray_ = std::make_unique<TrayIcon>(*this);
+  tray_ = std::make_unique<TrayIcon>(*this, mnuTaskRight);
   tray_->Add();
 }
 

@@ -15,6 +15,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QString;
 class QTimer;
 
 namespace tdw {
@@ -32,6 +33,16 @@ class frmSiteList : public QWidget {
   int16_t Ticks() const { return ticks_; }
   // The poll timer's interval; 0 stops it.
   void SetPollInterval(int32_t milliseconds);
+
+  // The lines of lstSite, one per site; an index without a line is ignored.
+  void AppendSiteLine(const QString& text);
+  void ReplaceSiteLine(int32_t index, const QString& text);
+  void RemoveSiteLine(int32_t index);
+  int32_t SiteLineCount() const;
+  void ClearSiteLines();
+
+  // Ticks chkPopupDialog or clears it; the option is not written.
+  void SetPopupOption(bool popup);
 
   // Adds the program's icon to the tray (from TrayIconData) and removes it.
   void AddTrayIcon();
@@ -51,13 +62,6 @@ class frmSiteList : public QWidget {
   void OpenVersionWindow();
   void timKeyCheck_Timer();
   void timLoadNews_Timer();
-
-  QListWidget* lstSite = nullptr;
-  QCheckBox* chkPopupDialog = nullptr;
-  QMenu* mnuSite = nullptr;
-  QMenu* mnuTaskRight = nullptr;
-  QTimer* timKeyCheck = nullptr;
-  QTimer* timLoadNews = nullptr;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +88,12 @@ class frmSiteList : public QWidget {
   void mnuSiteEdit_Click();
   void mnuSiteRm_Click();
 
+  QListWidget* lstSite = nullptr;
+  QCheckBox* chkPopupDialog = nullptr;
+  QMenu* mnuSite = nullptr;
+  QMenu* mnuTaskRight = nullptr;
+  QTimer* timKeyCheck = nullptr;
+  QTimer* timLoadNews = nullptr;
   QAction* mnuSiteReload = nullptr;
   QAction* mnuViewHistory = nullptr;
   QAction* mnuViewHomePage = nullptr;

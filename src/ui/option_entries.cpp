@@ -2,14 +2,16 @@
 
 #include <string_view>
 
+#include "core/messages.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "storage/option_store.h"
 
 namespace tdw {
 
 namespace {
 
-constexpr std::string_view kEmpty = "値が入力されていません。";
+constexpr std::string_view kEmpty = kNoValueText;
 constexpr std::string_view kNotDigits = "数字以外の文字が入力されています。";
 
 // The trimmed text holds only digits (checked before); at most two of them reach here from the
@@ -40,7 +42,7 @@ std::optional<EntryFault> FindEntryFault(const OptionEntries& e) {
   if (IsZero(e.reloadTime)) return EntryFault{"0以上の値を入力して下さい。", F::ReloadTime};
   if (ExceedsSixty(e.reloadTime)) return EntryFault{"60以下の値を入力して下さい。", F::ReloadTime};
   if (e.useWav && !FileExists(e.wavFile)) {
-    return EntryFault{"ＷＡＶファイルが存在しません。", F::WavFile};
+    return EntryFault{kWavFileMissingText, F::WavFile};
   }
   return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "ui/qt_platform.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSoundEffect>
@@ -44,14 +43,19 @@ int16_t AnswerOf(int button) {
   }
 }
 
-// The windows that count as the program's other windows: all but the site list and options.
-bool IsOtherWindow(const QWidget* widget) {
-  const QString name = widget->objectName();
-  return widget->isWindow() && widget->isVisible() && name.startsWith(QLatin1String("frm")) &&
-         name != QLatin1String("frmSiteList") && name != QLatin1String("frmOption");
-}
-
 }  // namespace
+
+QList<QWidget*> OtherWindows(const QWidget* asking) {
+  QList<QWidget*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    const QString name = widget->objectName();
+    if (widget == asking || !widget->isVisible() || !name.startsWith(QLatin1String("frm")))
+      continue;
+    if (name == QLatin1String("frmSiteList") || name == QLatin1String("frmOption")) continue;
+    windows.push_back(widget);
+  }
+  return windows;
+}
 
 std::string ShellOpenArgument(const std::string& target) {
   const bool bareMail = target.find('@') != std::string::npos &&
@@ -96,17 +100,17 @@ void QtPlatform::PlaySound(const std::string& path) {
   sound_->play();
 }
 
-void QtPlatform::AppendSiteLine(const std::string& text) { SiteList().lstSite->addItem(Q(text)); }
+void QtPlatform::AppendSiteLine(const std::string& text) { SiteList().AppendSiteLine(Q(text)); }
 
 void QtPlatform::ReplaceSiteLine(int32_t index, const std::string& text) {
-  if (QListWidgetItem* item = SiteList().lstSite->item(index)) item->setText(Q(text));
+  SiteList().ReplaceSiteLine(index, Q(text));
 }
 
-void QtPlatform::RemoveSiteLine(int32_t index) { delete SiteList().lstSite->takeItem(index); }
+void QtPlatform::RemoveSiteLine(int32_t index) { SiteList().RemoveSiteLine(index); }
 
-int32_t QtPlatform::SiteLineCount() { return SiteList().lstSite->count(); }
+int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 
-void QtPlatform::ClearSiteLines() { SiteList().lstSite->clear(); }
+void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
 void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site) { tdw::ShowPopup(record, site); }
 
@@ -124,18 +128,10 @@ bool QtPlatform::IsWindowOpen(intptr_t handle) {
   return false;
 }
 
-int32_t QtPlatform::OpenWindowCount() {
-  int32_t count = 0;
-  for (const QWidget* widget : QApplication::topLevelWidgets()) {
-    if (IsOtherWindow(widget)) ++count;
-  }
-  return count;
-}
+int32_t QtPlatform::OpenWindowCount() { return static_cast<int32_t>(OtherWindows(nullptr).size()); }
 
 void QtPlatform::CloseOtherWindows() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (IsOtherWindow(widget)) widget->close();
-  }
+  for (QWidget* widget : OtherWindows(nullptr)) widget->close();
 }
 
 }  // namespace tdw

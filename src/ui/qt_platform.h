@@ -3,11 +3,14 @@
 // Install it once QApplication exists; it must outlive every window. User-interface thread only.
 #pragma once
 
+#include <QList>
+
 #include <memory>
 
 #include "core/platform.h"
 
 class QSoundEffect;
+class QWidget;
 
 namespace tdw {
 
@@ -47,6 +50,10 @@ class QtPlatform : public Platform {
   std::unique_ptr<frmSiteList> siteList_;
   std::unique_ptr<QSoundEffect> sound_;
 };
+
+// The program's other open windows: every visible window but the site list, the options window
+// and `asking` (the window whose command closes them; nullptr when none).
+QList<QWidget*> OtherWindows(const QWidget* asking);
 
 // What xdg-open is given for a shell target: a bare mail address becomes a mailto: address.
 std::string ShellOpenArgument(const std::string& target);

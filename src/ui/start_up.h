@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "core/records.h"
-
 namespace tdw {
 
 class QtPlatform;
@@ -18,8 +16,5 @@ bool RunStartUp(QtPlatform& platform, const std::string& programDir);
 
 // Makes the option store anew and returns when the first-run options dialog has saved it.
 void SetUpOptionStore();
-
-// The maker's site, the first row of a new site store.
-SiteEntry BuiltInSite();
 
 }  // namespace tdw

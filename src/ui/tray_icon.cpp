@@ -1,7 +1,5 @@
 #include "ui/tray_icon.h"
 
-#include <QMenu>
-
 #include <algorithm>
 #include <string>
 
@@ -19,9 +17,9 @@ QString TrayTipText() {
   return Q(Cp932Decode(std::string(tip.begin(), end)));
 }
 
-TrayIcon::TrayIcon(frmSiteList& window) : window_(window), icon_(ProgramIcon()) {
+TrayIcon::TrayIcon(frmSiteList& window, QMenu* menu) : window_(window), icon_(ProgramIcon()) {
   // The desktop pops the menu up on a right click (Context) itself.
-  icon_.setContextMenu(window_.mnuTaskRight);
+  icon_.setContextMenu(menu);
   connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::Activated);
 }
 

@@ -1,10 +1,12 @@
 // The program's icon in the tray: a left click shows the site list window, a right click pops up
 // the tray menu. When the desktop has no tray the program goes on without one. Owned by the site
-// list window, which must outlive it.
+// list window, which must outlive it, as must the menu.
 #pragma once
 
 #include <QObject>
 #include <QSystemTrayIcon>
+
+class QMenu;
 
 namespace tdw {
 
@@ -12,7 +14,7 @@ class frmSiteList;
 
 class TrayIcon : public QObject {
  public:
-  explicit TrayIcon(frmSiteList& window);
+  TrayIcon(frmSiteList& window, QMenu* menu);
 
   // Shows the icon with the tip of TrayIconData.
   void Add();

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 
+#include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
-#include "ui/start_up.h"
 #include "x_session.h"
 
 namespace tdw::test {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "client/site_list_line.h"
+#include "client/start_up_loading.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
@@ -56,7 +57,8 @@ class ReceiveEndToEndTest : public QtAppTest {
   }
 
   QAction* TrayItem(const char* name) {
-    return qt.SiteList().mnuTaskRight->findChild<QAction*>(QString::fromLatin1(name));
+    return Child<QMenu>(&qt.SiteList(), "mnuTaskRight")
+        ->findChild<QAction*>(QString::fromLatin1(name));
   }
 
   std::vector<QWidget*> Popups() {
@@ -106,7 +108,7 @@ TEST_F(ReceiveEndToEndTest, ReceivingAllSitesFromTheTrayMenuPopsUpEveryNewPostin
   EXPECT_EQ(first.Subject, "開店しました");
   EXPECT_EQ(second.Subject, "新製品のお知らせ");
   EXPECT_EQ(
-      qt.SiteList().lstSite->item(1)->text(),
+      Child<QListWidget>(&qt.SiteList(), "lstSite")->item(1)->text(),
       QString::fromStdString(SiteListLine("お店", server.host() + "/popup.txt", "2026/12/19", 0)));
   EXPECT_FALSE(platform.busy);
 }
@@ -119,7 +121,7 @@ TEST_F(ReceiveEndToEndTest, TheSixtiethPollTickPollsEverySite) {
   ProcessEvents();
   EXPECT_EQ(server.Hits("/popup.txt"), 1);
   EXPECT_EQ(Popups().size(), 2u);
-  EXPECT_EQ(window.timLoadNews->interval(), 10000);
+  EXPECT_EQ(Child<QTimer>(&window, "timLoadNews")->interval(), 10000);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "client/site_commands.h"
+#include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
+#include "core/messages.h"
 #include "reception_fixture.h"
 #include "support/loopback_http_server.h"
 
@@ -124,6 +126,22 @@ TEST_F(PollAllSitesTest, RaisedErrorIsShownAndEndsTheRun) {
   EXPECT_FALSE(platform.busy);
 }
 
+TEST_F(PollAllSitesTest, TimerRunShowsItsOwnFailureNotTheTextAnEarlierCommandLeft) {
+  // A site whose plugin is not installed: the run ends with error 429, which names no step.
+  AddSite("plugin", server.host() + "/plugin.txt");
+  SiteTable[0].pluginName = "NotInstalled";
+  platform.ExpectMessage("MSGgone.HEDが見つかりません。", kStyleStop);
+  RunUserCommand([] { Fail("MSGgone.HEDが見つかりません。"); });  // its text stays behind
+
+  platform.ExpectMessage(
+      "不明なエラーが発生しました。\r\n(429:コンポーネントはオブジェクトを作成で"
+      "きません。 (NotInstalled.Application: プラグインファイルが " +
+          PluginDir + " にありません))",
+      kStyleStop);
+  PollAllSites(1);
+  EXPECT_FALSE(platform.busy);
+}
+
 TEST_F(PollAllSitesTest, StoreFailureEndsTheRunAndLeavesTheRestForTheNextPoll) {
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   const int32_t b = AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
@@ -213,9 +231,10 @@ TEST_F(PollAllSitesTest, NextRunStartsOnceTheLastHasEnded) {
   AddSite("nohost", "/info.txt");
   PollAllSites(1);
   EXPECT_FALSE(PollRunning()) << "a run that ended in an error leaves no run behind";
+  EXPECT_EQ(Hits("a"), 0) << "the failing run sent no request";
   SiteTable.pop_back();
   PollAllSites(1);
-  EXPECT_EQ(Hits("a"), 2);
+  EXPECT_EQ(Hits("a"), 1);
 }
 
 }  // namespace

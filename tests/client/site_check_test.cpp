@@ -11,9 +11,11 @@
 
 #include "core/app_error.h"
 #include "core/globals.h"
+#include "net/transfer_settings.h"
 #include "support/app_state_test.h"
 #include "support/error_of.h"
 #include "support/loopback_http_server.h"
+#include "support/test_certificates.h"
 #include "support/tinyproxy_process.h"
 
 namespace tdw {
@@ -35,6 +37,16 @@ std::string Posting(const std::string& subject) {
 
 class SiteCheckTest : public test::AppStateTest {
  protected:
+  void TearDown() override {
+    SetTransferSettings(BuiltTransferSettings());
+    AppStateTest::TearDown();
+  }
+  // HTTPS trusts the CA and nothing else for the rest of the test.
+  static void Trust(const test::TestCertificateAuthority& ca) {
+    TransferSettings trusting = BuiltTransferSettings();
+    trusting.caFile = ca.caFile();
+    SetTransferSettings(trusting);
+  }
   CheckEntry Row(const std::string& path, int16_t noProxy = 0) {
     CheckEntry row;
     row.address = server.host() + "/" + path;
@@ -216,13 +228,67 @@ TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
     const AppError error = ErrorOf([&] { Check({Row("a.txt", 1), row, Row("a.txt", 1)}); });
     EXPECT_EQ(error.number, kErrApplication);
     EXPECT_EQ(ErrorContext, c.context);
-    EXPECT_EQ(results.size(), 1u) << "records made before the error stay";
+    EXPECT_TRUE(results.empty());
   }
+  EXPECT_EQ(server.Hits("/a.txt"), 0) << "every request is prepared before any is sent";
 }
 
-TEST_F(SiteCheckTest, OversizedDocumentRaisesOverflow) {
+TEST_F(SiteCheckTest, OversizedDocumentFailsOnlyItsOwnRow) {
   server.Serve("/big.txt", HttpReply(200, std::string(32704, 'x')));
-  EXPECT_EQ(ErrorOf([&] { Check({Row("big.txt")}); }).number, kErrOverflow);
+  server.Serve("/limit.txt", HttpReply(200, Posting(std::string(32703 - 18, 'y'))));
+  server.Serve("/a.txt", HttpReply(200, Posting("a")));
+  ASSERT_TRUE(Check({Row("big.txt"), Row("limit.txt"), Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{});
+  EXPECT_EQ(list[0].outcome, FetchOutcome::kTooLarge);
+  ASSERT_EQ(SubjectsOf(1).size(), 1u) << "32,703 bytes are read whole";
+  EXPECT_EQ(list[1].outcome, FetchOutcome::kDocument);
+  EXPECT_EQ(SubjectsOf(2), Subjects{"a"});
+}
+
+TEST_F(SiteCheckTest, HttpsAddressesAreFetchedOverVerifiedTls) {
+  test::TestCertificateAuthority ca;
+  Trust(ca);
+  LoopbackHttpServer secure(443);
+  secure.UseTls(ca.Issue(secure.host()));
+  LoopbackHttpServer expired(443);
+  expired.UseTls(ca.Issue(expired.host(), test::CertificateValidity::kExpired));
+  secure.Serve("/a.txt", HttpReply(200, Posting("secure")));
+  secure.Serve("/", HttpReply(200, Posting("root")));
+  expired.Serve("/a.txt", HttpReply(200, Posting("never")));
+  server.Serve("/a.txt", HttpReply(200, Posting("plain")));
+  const auto row = [](const std::string& address) {
+    CheckEntry entry;
+    entry.address = address;
+    return entry;
+  };
+
+  EXPECT_FALSE(Check({row("https://" + secure.host() + "/a.txt"),
+                      row("HTTPS://" + secure.host() + "/a.txt"), row("https://" + secure.host()),
+                      row("https://" + expired.host() + "/a.txt"), Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{"secure"});
+  EXPECT_EQ(SubjectsOf(1), Subjects{"secure"});
+  EXPECT_EQ(SubjectsOf(2), Subjects{"root"});
+  EXPECT_EQ(SubjectsOf(3), Subjects{}) << "a certificate that fails is an unreachable site";
+  EXPECT_EQ(list[3].outcome, FetchOutcome::kUnreachable);
+  EXPECT_TRUE(expired.Requests().empty());
+  EXPECT_EQ(SubjectsOf(4), Subjects{"plain"}) << "an address without a scheme stays plain HTTP";
+}
+
+TEST_F(SiteCheckTest, HttpsPostingsArriveThroughRealProxy) {
+  test::TestCertificateAuthority ca;
+  Trust(ca);
+  LoopbackHttpServer secure(443);
+  secure.UseTls(ca.Issue(secure.host()));
+  secure.Serve("/a.txt", HttpReply(200, kThreePostings));
+  test::TinyproxyProcess proxy;
+  Options.useProxy = 1;
+  Options.proxyAddress = proxy.host();
+  Options.proxyPort = std::to_string(proxy.port());
+  CheckEntry row;
+  row.address = "https://" + secure.host() + "/a.txt";
+  ASSERT_TRUE(Check({row}));
+  EXPECT_EQ(SubjectsOf(0), (Subjects{"first", "second", "third"}));
+  EXPECT_EQ(secure.Hits("/a.txt"), 1);
 }
 
 TEST_F(SiteCheckTest, DisabledPluginSiteIsSkipped) {

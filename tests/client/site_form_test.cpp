@@ -116,6 +116,17 @@ TEST_F(SiteFormTest, AddingGivesTheFirstFreeTemporaryNameAndEmptyMessageFiles) {
   EXPECT_EQ(SiteTable[3].name, "(サイト名未取得[1])");
 }
 
+TEST_F(SiteFormTest, AddingWhereALoneArchiveWasLeftBehindStartsItsHistoryAnew) {
+  WriteFile("dat/" + std::string("MSG") + kTemporaryName + ".ARC", "no store");
+  SiteForm form = AddForm("new.example/popup.txt");
+
+  ASSERT_TRUE(SaveSiteEntry(form, 2));
+
+  EXPECT_EQ(SiteTable[2].name, kTemporaryName);
+  AddPosting(2, "first", "2026/12/21 10:00:00");
+  EXPECT_EQ(HistoryHeaderLines(2), std::vector<std::string>{"2026/12/21 10:00:00   first"});
+}
+
 TEST_F(SiteFormTest, AddressIsStoredWithoutSchemeAndWithASlash) {
   const std::pair<const char*, const char*> cases[] = {
       {"HTTP://Host.example/a.txt", "Host.example/a.txt"},

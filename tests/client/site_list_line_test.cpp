@@ -46,6 +46,25 @@ TEST(SiteListLine, FieldsAreFittedToTheirColumns) {
   }
 }
 
+TEST(SiteListLine, ASiteShowsTheFirstTenCharactersOfItsNewestDateTime) {
+  const SiteEntry site{"お店", "shop.example/popup.txt", 0, 1, 1, "", ""};
+  struct Case {
+    const char* name;
+    const char* updateDateTime;
+    const char* date;
+  } cases[] = {
+      {"date and time", "2026/12/19 08:30:00", "2026/12/19"},
+      {"no posting", "", ""},
+      {"a text shorter than a date", "2026", "2026"},
+      {"characters, not bytes", "令和六年一月五日午前十時", "令和六年一月五日午前"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SiteListLine(site, c.updateDateTime),
+              SiteListLine(site.name, site.address, c.date, site.excluded));
+  }
+}
+
 TEST(SiteListLine, IsFiftyOneBytesWhenNoCharacterStraddlesAFieldEnd) {
   EXPECT_EQ(Cp932Length(SiteListLine("たいどうぇるさぽーと", "support.tidewell.example/", "", 0)),
             51u);

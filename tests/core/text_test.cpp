@@ -22,6 +22,24 @@ TEST(StripInvalidFileChars, RemovesOnlyTheElevenCharacters) {
   EXPECT_EQ(StripInvalidFileChars("サイト (1) [x]"), "サイト (1) [x]");
 }
 
+TEST(AsciiLower, TurnsOnlyTheLettersAToZ) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"PlainList.SO", "plainlist.so"},
+      {"@[`{ AZaz09", "@[`{ azaz09"},
+      // Every byte of a UTF-8 text beyond ASCII stays, whatever the locale would lower-case.
+      {"\xc3\x84rger \xc4\xb0", "\xc3\x84rger \xc4\xb0"},
+      {"ＡＢＣｻｲﾄ", "ＡＢＣｻｲﾄ"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(AsciiLower(c.text), c.expected);
+  }
+}
+
 TEST(IsDigits, Cases) {
   struct Case {
     const char* text;

@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
-namespace tdw {
+#include "formats_test_support.h"
 
-void PrintTo(const PopupInfo& r, std::ostream* os) {
-  *os << "{Version=\"" << r.Version << "\" SiteName=\"" << r.SiteName << "\" AdminEMail=\""
-      << r.AdminEMail << "\" Subject=\"" << r.Subject << "\" UpdateDateTime=\"" << r.UpdateDateTime
-      << "\" UpdateCount=\"" << r.UpdateCount << "\" URL=\"" << r.URL << "\" UpdateURL=\""
-      << r.UpdateURL << "\" SendURL=\"" << r.SendURL << "\" SendFile=\"" << r.SendFile
-      << "\" Body=\"" << testing::PrintToString(r.Body) << "\" Kind=" << r.Kind << "}";
-}
+namespace tdw {
 
 namespace {
 

@@ -1,5 +1,5 @@
-// clsInetClient against a real HTTP server on its own loopback address, through a stand-in proxy
-// that records the request line, and through a real tinyproxy.
+// clsInetClient against a real HTTP server on its own loopback address (and the same cases over
+// HTTPS), through a stand-in proxy that records the request line, and through a real tinyproxy.
 #include "net/inet_client.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
-#include "support/app_state_test.h"
+#include "net_test.h"
+#include "support/error_of.h"
 #include "support/loopback_http_server.h"
 #include "support/tinyproxy_process.h"
 
@@ -23,7 +24,7 @@ using test::LoopbackHttpServer;
 using test::ReplyEnd;
 using namespace std::string_literals;
 
-class InetClientTest : public test::AppStateTest {
+class InetClientTest : public test::NetTest {
  protected:
   // A direct session to the test server and the request for `path`.
   bool Get(clsInetClient& client, const std::string& path) {
@@ -140,7 +141,41 @@ TEST_F(InetClientTest, SessionAndConnectionRefusals) {
   EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST_F(InetClientTest, BodiesUpToTheLimitAreReadWhole) {
+TEST_F(InetClientTest, NoServerAtAllIsFailedRequest) {
+  clsInetClient client;
+  ASSERT_TRUE(client.INETOPEN("", ""));
+  ASSERT_TRUE(client.mHTTPConnect(test::RandomLoopbackHost()));
+  EXPECT_FALSE(client.mHTTPOpenRequest("x"));
+}
+
+// The cases whose outcome must not depend on the scheme: body limits, cut-off responses, stalls
+// and statuses, over plain HTTP on port 80 and over HTTPS on port 443.
+class InetClientEitherSchemeTest : public test::NetTest,
+                                   public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    NetTest::SetUp();
+    TrustTestCa();
+    server = GetParam() ? HttpsServer() : std::make_unique<LoopbackHttpServer>();
+  }
+  bool Get(clsInetClient& client, const std::string& path) {
+    return client.INETOPEN("", "") && client.mHTTPConnect(server->host(), GetParam()) &&
+           client.mHTTPOpenRequest(path);
+  }
+  std::string BodyOf(const std::string& reply) {
+    server->Serve("/doc", reply);
+    clsInetClient client;
+    EXPECT_TRUE(Get(client, "doc"));
+    return client.mHTTPGetRequest();
+  }
+
+  std::unique_ptr<LoopbackHttpServer> server;
+};
+
+INSTANTIATE_TEST_SUITE_P(Schemes, InetClientEitherSchemeTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Https" : "Http"; });
+
+TEST_P(InetClientEitherSchemeTest, BodiesUpToTheLimitAreReadWhole) {
   struct Case {
     const char* name;
     std::string reply;
@@ -159,7 +194,7 @@ TEST_F(InetClientTest, BodiesUpToTheLimitAreReadWhole) {
   }
 }
 
-TEST_F(InetClientTest, BodyOf32704BytesOrMoreIsOverflow) {
+TEST_P(InetClientEitherSchemeTest, BodyOf32704BytesOrMoreIsOverflow) {
   for (const size_t size : {32704u, 32705u, 100000u}) {
     SCOPED_TRACE(size);
     try {
@@ -171,7 +206,22 @@ TEST_F(InetClientTest, BodyOf32704BytesOrMoreIsOverflow) {
   }
 }
 
-TEST_F(InetClientTest, CutOffResponseIsNeverTakenAsShortDocument) {
+TEST_P(InetClientEitherSchemeTest, BodyLimitIsTheCallersChoiceAndTheBytesStayRaw) {
+  const std::string bytes = "\x93\xfa\x96\x7b" + std::string(40000, 'y');
+  server->Serve("/feed", HttpReply(200, bytes));
+  clsInetClient client;
+  ASSERT_TRUE(client.INETOPEN("", ""));
+  ASSERT_TRUE(client.mHTTPConnect(server->host(), GetParam()));
+  ASSERT_TRUE(client.mHTTPOpenRequest("feed", 65536));
+  EXPECT_EQ(client.BodyBytes(), bytes);
+  EXPECT_EQ(client.mHTTPGetRequest().substr(0, 6), "日本");
+
+  ASSERT_TRUE(client.mHTTPOpenRequest("feed", 10));
+  EXPECT_EQ(client.BodyBytes(), "") << "the first piece already went past the limit";
+  EXPECT_EQ(test::ErrorOf([&] { client.mHTTPGetRequest(); }).number, kErrOverflow);
+}
+
+TEST_P(InetClientEitherSchemeTest, CutOffResponseIsNeverTakenAsShortDocument) {
   const std::string whole = HttpReply(200, std::string(500, 'z'));
   struct Case {
     const char* name;
@@ -185,46 +235,46 @@ TEST_F(InetClientTest, CutOffResponseIsNeverTakenAsShortDocument) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    server.Serve("/cut", c.reply);
+    server->Serve("/cut", c.reply);
     clsInetClient client;
     EXPECT_FALSE(Get(client, "cut"));
   }
 }
 
-TEST_F(InetClientTest, ServerThatNeverAnswersFailsAfterStallTimeout) {
-  server.Serve("/silent", CannedReply{HttpReply(200, "never"), {}, 0, ReplyEnd::kStall});
-  clsInetClient client;
-  EXPECT_FALSE(Get(client, "silent"));
-}
-
-TEST_F(InetClientTest, ServerThatStallsAfterStatusLineFailsAfterStallTimeout) {
+TEST_P(InetClientEitherSchemeTest, ServerThatStallsFailsAfterTheStallTimeout) {
   const std::string reply = HttpReply(200, "never whole");
-  server.Serve("/stall", CannedReply{reply, {}, reply.find("\r\n") + 2, ReplyEnd::kStall});
-  clsInetClient client;
-  EXPECT_FALSE(Get(client, "stall"));
+  struct Case {
+    const char* name;
+    size_t sendBytes;
+  } cases[] = {
+      {"never answers", 0},
+      {"stalls after the status line", reply.find("\r\n") + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->Serve("/stall", CannedReply{reply, {}, c.sendBytes, ReplyEnd::kStall});
+    clsInetClient client;
+    EXPECT_FALSE(Get(client, "stall"));
+  }
 }
 
-TEST_F(InetClientTest, NoServerAtAllIsFailedRequest) {
-  clsInetClient client;
-  ASSERT_TRUE(client.INETOPEN("", ""));
-  ASSERT_TRUE(client.mHTTPConnect(test::RandomLoopbackHost()));
-  EXPECT_FALSE(client.mHTTPOpenRequest("x"));
-}
-
-TEST_F(InetClientTest, StatusAndLastModifiedOfFinalResponse) {
-  server.Serve(
-      "/old",
-      HttpReply(302, "", {"Location: /new", "Last-Modified: Mon, 01 Jan 1990 00:00:00 GMT"}));
-  server.Serve("/new",
-               HttpReply(200, "moved here", {"Last-Modified: Tue, 29 Jun 1999 12:34:56 GMT"}));
-  server.Serve("/plain", HttpReply(200, "no date"));
-  server.Serve("/missing", HttpReply(404, "gone"));
+TEST_P(InetClientEitherSchemeTest, StatusAndLastModifiedOfFinalResponse) {
+  const std::string scheme = GetParam() ? "https://" : "http://";
+  server->Serve("/old", HttpReply(302, "",
+                                  {"Location: " + scheme + server->host() + "/new",
+                                   "Last-Modified: Mon, 01 Jan 1990 00:00:00 GMT"}));
+  server->Serve("/new",
+                HttpReply(200, "moved here", {"Last-Modified: Tue, 29 Jun 1999 12:34:56 GMT"}));
+  server->Serve("/relative", HttpReply(301, "", {"Location: /new"}));
+  server->Serve("/plain", HttpReply(200, "no date"));
+  server->Serve("/missing", HttpReply(404, "gone"));
   struct Case {
     const char* path;
     const char* status;
     std::string lastModified;
   } cases[] = {
       {"old", "200", "Tue, 29 Jun 1999 12:34:56 GMT"},
+      {"relative", "200", "Tue, 29 Jun 1999 12:34:56 GMT"},
       {"plain", "200", std::string(1, '\0')},
       {"missing", "404", std::string(1, '\0')},
   };
@@ -235,7 +285,7 @@ TEST_F(InetClientTest, StatusAndLastModifiedOfFinalResponse) {
     EXPECT_EQ(client.mHTTPInfoStatusCode(), c.status);
     EXPECT_EQ(client.mHTTPInfoLastModified(), c.lastModified);
   }
-  EXPECT_EQ(server.Hits("/new"), 1);
+  EXPECT_EQ(server->Hits("/new"), 2);
 }
 
 TEST_F(InetClientTest, RedirectToHttpsIsFollowed) {
@@ -251,6 +301,35 @@ TEST_F(InetClientTest, RedirectToHttpsIsFollowed) {
   for (const auto& request : proxy.Requests()) lines.push_back(request.requestLine);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].rfind("CONNECT secure.example:443 ", 0), 0u) << lines[1];
+}
+
+TEST_F(InetClientTest, RedirectsOnlyToPort80Or443WithoutCredentials) {
+  LoopbackHttpServer other(0);  // on a port of its own: a redirect must never reach it
+  other.Serve("/x", HttpReply(200, "elsewhere"));
+  server.Serve("/arrived", HttpReply(200, "arrived"));
+  const std::string otherPort = other.host() + ":" + std::to_string(other.port());
+  struct Case {
+    const char* name;
+    std::string location;
+    bool followed;
+  } cases[] = {
+      {"http naming port 80", "http://" + server.host() + ":80/arrived", true},
+      {"another port", "http://" + otherPort + "/x", false},
+      {"https on another port", "https://" + otherPort + "/x", false},
+      {"user and password", "http://user:secret@" + server.host() + "/arrived", false},
+      {"user alone", "http://user@" + server.host() + "/arrived", false},
+      {"another scheme", "ftp://" + server.host() + "/arrived", false},
+  };
+  int followed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.Serve("/moved", HttpReply(302, "", {"Location: " + c.location}));
+    clsInetClient client;
+    EXPECT_EQ(Get(client, "moved"), c.followed);
+    if (c.followed) ++followed;
+    EXPECT_EQ(server.Hits("/arrived"), followed);
+  }
+  EXPECT_TRUE(other.Requests().empty());
 }
 
 TEST_F(InetClientTest, RedirectLoopEndsAsFailedRequest) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "storage/record_store.h"
 #include "storage/store_image.h"
 #include "storage/store_test_fixture.h"
+#include "support/error_of.h"
 
 namespace tdw {
 namespace {
@@ -71,6 +73,18 @@ TEST(MessageFileNameTest, NameThatWouldLeaveTheDataFolderIsRefused) {
   SiteTable = {Named("../../etc")};
   EXPECT_THROW(MessageFileName(kMessageHeaderTemplate, 0), AppError);
   EXPECT_THROW(MessageFileName(kMessageHeaderTemplate, 1), AppError);
+  SiteTable.clear();
+}
+
+TEST(MessageFileNameTest, ASiteNameGivesBothFilesOfItsHistory) {
+  const MessageFiles files = MessageFilesFor("(サイト名未取得[3])");
+  EXPECT_EQ(files.header, "MSG(サイト名未取得[3]).HED");
+  EXPECT_EQ(files.archive, "MSG(サイト名未取得[3]).ARC");
+  SiteTable = {Named("A.B")};
+  EXPECT_EQ(MessageFilesOf(0).header, MessageFileName(kMessageHeaderTemplate, 0));
+  EXPECT_EQ(MessageFilesOf(0).archive, MessageFileName(kMessageArchiveTemplate, 0));
+  EXPECT_EQ(test::ErrorOf([] { MessageFilesFor("a/b"); }).number, kErrPathAccess);
+  EXPECT_EQ(test::ErrorOf([] { MessageFilesOf(1); }).number, kErrIndexOutOfRange);
   SiteTable.clear();
 }
 
@@ -179,6 +193,42 @@ TEST_F(MessageStoreTest, LastUpdateDateTakesTheNewestReadableRecord) {
   EXPECT_EQ(EntryCount("MSGABC.HED"), 2);
   EXPECT_EQ(LastUpdateDate(0), "");
   EXPECT_EQ(ErrorContext, "");
+}
+
+TEST_F(MessageStoreTest, NewestMessageIsTheHighestReadableNumberOfTheKindsAsked) {
+  WriteMessage(Posting("p0"), 0, 0);
+  WriteMessage(Posting("n1", kKindNotice), 1, 0);
+  WriteMessage(Posting("p2", kKindSendFile), 2, 0);
+  WriteMessage(Posting("n3", kKindNotice), 3, 0);
+  WriteMessage(Posting("gone"), 4, 0);
+  DeleteMessage(4, 0);
+  WriteIndexEntry("MSGABC.HED", 5, IndexEntry{kEntryLive, 0});  // live but without a block
+
+  struct Case {
+    const char* name;
+    int32_t below;
+    MessageKinds kinds;
+    int32_t number;  // -1: none
+    const char* dateTime;
+  } cases[] = {
+      {"any kind in the whole store", 6, MessageKinds::kAny, 3, "n3"},
+      {"postings in the whole store", 6, MessageKinds::kPostingsOnly, 2, "p2"},
+      {"any kind below the newest", 3, MessageKinds::kAny, 2, "p2"},
+      {"postings below a posting", 2, MessageKinds::kPostingsOnly, 0, "p0"},
+      {"postings below the oldest", 0, MessageKinds::kPostingsOnly, -1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<NumberedMessage> newest = NewestMessageBelow(0, c.below, c.kinds);
+    ASSERT_EQ(newest.has_value(), c.number >= 0);
+    if (newest) {
+      EXPECT_EQ(newest->number, c.number);
+      EXPECT_EQ(newest->record.UpdateDateTime, c.dateTime);
+    }
+    EXPECT_EQ(ErrorContext, "");
+  }
+  EXPECT_EQ(NewestMessage(0, MessageKinds::kAny)->number, 3);
+  EXPECT_EQ(NewestMessage(0, MessageKinds::kPostingsOnly)->number, 2);
 }
 
 TEST_F(MessageStoreTest, SiteWhoseFilesAreMissingFailsWithTheHeaderPath) {

@@ -3,10 +3,15 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -55,6 +60,10 @@ std::string RandomLoopbackHost() {
 }
 
 LoopbackHttpServer::LoopbackHttpServer(uint16_t port) {
+  // OpenSSL writes to the socket with write(): a client that went away must not end the test
+  // process with SIGPIPE.
+  static std::once_flag ignorePipe;
+  std::call_once(ignorePipe, [] { signal(SIGPIPE, SIG_IGN); });
   if (pipe2(wakeFds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   for (int attempt = 0; attempt < 100 && listenFd_ < 0; ++attempt) {
     const std::string host = RandomLoopbackHost();
@@ -109,6 +118,11 @@ int LoopbackHttpServer::Hits(const std::string& target) const {
   return found == hits_.end() ? 0 : found->second;
 }
 
+int LoopbackHttpServer::MostConcurrent() const {
+  std::lock_guard lock(mutex_);
+  return mostWaiting_;
+}
+
 void LoopbackHttpServer::AcceptLoop() {
   while (true) {
     pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
@@ -130,13 +144,66 @@ bool LoopbackHttpServer::WaitUnlessStopped(std::chrono::milliseconds timeout) {
   return !stopping_;
 }
 
-bool LoopbackHttpServer::SendAll(int fd, std::string_view bytes) {
+bool LoopbackHttpServer::WaitForSocket(int fd, short events) {
+  pollfd fds[2] = {{fd, events, 0}, {wakeFds_[0], POLLIN, 0}};
+  while (poll(fds, 2, -1) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return !stopping_;
+}
+
+// One accepted connection; `ssl` is set when the server speaks TLS.
+struct LoopbackHttpServer::Connection {
+  int fd = -1;
+  SSL* ssl = nullptr;
+
+  ~Connection() {
+    SSL_free(ssl);
+    close(fd);
+  }
+  // After a TLS call failed with `result`: the socket event to wait for, or 0 when it is over.
+  short Awaited(int result) const {
+    switch (SSL_get_error(ssl, result)) {
+      case SSL_ERROR_WANT_READ: return POLLIN;
+      case SSL_ERROR_WANT_WRITE: return POLLOUT;
+      default: return 0;
+    }
+  }
+};
+
+bool LoopbackHttpServer::Handshake(Connection& connection) {
+  std::shared_ptr<SSL_CTX> tls;
+  {
+    std::lock_guard lock(mutex_);
+    tls = tls_;
+  }
+  if (!tls) return true;
+  fcntl(connection.fd, F_SETFL, fcntl(connection.fd, F_GETFL) | O_NONBLOCK);
+  connection.ssl = SSL_new(tls.get());
+  SSL_set_fd(connection.ssl, connection.fd);
+  while (true) {
+    const int result = SSL_accept(connection.ssl);
+    if (result == 1) return true;
+    const short awaited = connection.Awaited(result);
+    if (awaited == 0 || !WaitForSocket(connection.fd, awaited)) return false;
+  }
+}
+
+bool LoopbackHttpServer::SendAll(Connection& connection, std::string_view bytes) {
   while (!bytes.empty()) {
     // A client that stops reading must not keep the server from stopping.
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeFds_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
-    if (stopping_) return false;
-    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (!WaitForSocket(connection.fd, POLLOUT)) return false;
+    if (connection.ssl != nullptr) {
+      const int sent = SSL_write(connection.ssl, bytes.data(), static_cast<int>(bytes.size()));
+      if (sent > 0) {
+        bytes.remove_prefix(static_cast<size_t>(sent));
+      } else if (connection.Awaited(sent) == 0) {
+        return false;
+      }
+      continue;
+    }
+    const ssize_t sent =
+        send(connection.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (sent <= 0) return false;  // the client went away; nothing left to tell it
     bytes.remove_prefix(static_cast<size_t>(sent));
@@ -144,18 +211,64 @@ bool LoopbackHttpServer::SendAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string LoopbackHttpServer::ReadRequestHead(int fd) {
+std::string LoopbackHttpServer::ReadRequestHead(Connection& connection) {
   std::string head;
   char buffer[4096];
+  short awaited = POLLIN;
   while (head.find("\r\n\r\n") == std::string::npos) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) return "";
-    if (stopping_) return "";
-    const ssize_t received = recv(fd, buffer, sizeof buffer, 0);
+    if (!WaitForSocket(connection.fd, awaited)) return "";
+    if (connection.ssl != nullptr) {
+      const int received = SSL_read(connection.ssl, buffer, sizeof buffer);
+      if (received > 0) {
+        head.append(buffer, static_cast<size_t>(received));
+        awaited = POLLIN;
+      } else if ((awaited = connection.Awaited(received)) == 0) {
+        return "";
+      }
+      continue;
+    }
+    const ssize_t received = recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (received < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (received <= 0) return "";
     head.append(buffer, static_cast<size_t>(received));
   }
   return head.substr(0, head.find("\r\n\r\n") + 2);
+}
+
+void LoopbackHttpServer::End(Connection& connection, ReplyEnd end) {
+  switch (end) {
+    case ReplyEnd::kClose:
+      // TLS says its end first, or the client could not tell a whole reply from a cut one.
+      if (connection.ssl != nullptr) SSL_shutdown(connection.ssl);
+      shutdown(connection.fd, SHUT_WR);
+      break;
+    case ReplyEnd::kReset: {
+      const linger abort{1, 0};
+      setsockopt(connection.fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+      break;
+    }
+    case ReplyEnd::kStall: WaitUnlessStopped(std::chrono::milliseconds(-1)); break;
+  }
+}
+
+void LoopbackHttpServer::UseTls(const TlsIdentity& identity) {
+  std::shared_ptr<SSL_CTX> tls(SSL_CTX_new(TLS_server_method()), &SSL_CTX_free);
+  const auto read = [](const std::string& pem) {
+    return std::unique_ptr<BIO, decltype(&BIO_free)>(
+        BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())), &BIO_free);
+  };
+  const std::unique_ptr<X509, decltype(&X509_free)> certificate(
+      PEM_read_bio_X509(read(identity.certificatePem).get(), nullptr, nullptr, nullptr),
+      &X509_free);
+  const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+      PEM_read_bio_PrivateKey(read(identity.keyPem).get(), nullptr, nullptr, nullptr),
+      &EVP_PKEY_free);
+  if (!tls || !certificate || !key || SSL_CTX_use_certificate(tls.get(), certificate.get()) != 1 ||
+      SSL_CTX_use_PrivateKey(tls.get(), key.get()) != 1) {
+    throw std::runtime_error("the test server cannot use the TLS identity");
+  }
+  std::lock_guard lock(mutex_);
+  tls_ = std::move(tls);
 }
 
 CannedReply LoopbackHttpServer::FindEndpoint(const std::string& target, std::string& key) const {
@@ -171,11 +284,11 @@ CannedReply LoopbackHttpServer::FindEndpoint(const std::string& target, std::str
 }
 
 void LoopbackHttpServer::HandleConnection(int fd) {
-  const std::string head = ReadRequestHead(fd);
-  if (head.empty()) {
-    close(fd);
-    return;
-  }
+  Connection connection;
+  connection.fd = fd;
+  if (!Handshake(connection)) return;
+  const std::string head = ReadRequestHead(connection);
+  if (head.empty()) return;
   RecordedRequest request;
   const size_t lineEnd = head.find("\r\n");
   request.requestLine = head.substr(0, lineEnd);
@@ -192,25 +305,17 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     reply = FindEndpoint(request.target, key);
     ++hits_[key];
     requests_.push_back(request);
+    mostWaiting_ = std::max(mostWaiting_, ++waiting_);
   }
-  if (reply.delay.count() > 0 && !WaitUnlessStopped(reply.delay)) {
-    close(fd);
-    return;
+  const bool waited = reply.delay.count() <= 0 || WaitUnlessStopped(reply.delay);
+  {
+    // Counted off before the reply leaves: the client cannot have the next request out before.
+    std::lock_guard lock(mutex_);
+    --waiting_;
   }
-  if (!SendAll(fd, std::string_view(reply.bytes).substr(0, reply.sendBytes))) {
-    close(fd);
-    return;
-  }
-  switch (reply.end) {
-    case ReplyEnd::kClose: shutdown(fd, SHUT_WR); break;
-    case ReplyEnd::kReset: {
-      const linger abort{1, 0};
-      setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
-      break;
-    }
-    case ReplyEnd::kStall: WaitUnlessStopped(std::chrono::milliseconds(-1)); break;
-  }
-  close(fd);
+  if (!waited) return;
+  if (!SendAll(connection, std::string_view(reply.bytes).substr(0, reply.sendBytes))) return;
+  End(connection, reply.end);
 }
 
 }  // namespace tdw::test

@@ -3,20 +3,27 @@
 // meet) on port 80 by default, because the client always connects to port 80. Each endpoint
 // sends exactly the bytes the test declared, and can wait, stall or break off on the way. It also
 // serves as a proxy: a request line with an absolute address finds the endpoint declared for that
-// address, else the one for its path. Every request is recorded. Public members may be called
-// from any thread; the destructor ends all connections, stalled ones included.
+// address, else the one for its path. Given a certificate (UseTls), it serves HTTPS instead: the
+// same endpoints behind a TLS handshake, on port 443 when so constructed. Every request is
+// recorded. Public members may be called from any thread; the destructor ends all connections,
+// stalled ones included.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/test_certificates.h"
+
+struct ssl_ctx_st;
 
 namespace tdw::test {
 
@@ -59,6 +66,9 @@ class LoopbackHttpServer {
   void Serve(const std::string& target, std::string bytes) {
     Serve(target, CannedReply{std::move(bytes)});
   }
+  // From now on every connection is TLS with this certificate and key; a client that refuses the
+  // handshake sends no request.
+  void UseTls(const TlsIdentity& identity);
 
   const std::string& host() const { return host_; }  // "127.x.y.z"
   uint16_t port() const { return port_; }
@@ -66,13 +76,21 @@ class LoopbackHttpServer {
   std::vector<RecordedRequest> Requests() const;
   // Requests answered by the endpoint declared for `target` (or, undeclared, that asked for it).
   int Hits(const std::string& target) const;
+  // The most requests that were awaiting their replies at once so far.
+  int MostConcurrent() const;
 
  private:
+  struct Connection;
+
   void AcceptLoop();
   void HandleConnection(int fd);
-  std::string ReadRequestHead(int fd);
   // False when the client went away or the server stopped first.
-  bool SendAll(int fd, std::string_view bytes);
+  bool Handshake(Connection& connection);
+  std::string ReadRequestHead(Connection& connection);
+  bool SendAll(Connection& connection, std::string_view bytes);
+  void End(Connection& connection, ReplyEnd end);
+  // Waits until `fd` is ready for `events`; false when the server stopped first.
+  bool WaitForSocket(int fd, short events);
   // False when the server stopped before `timeout` passed; waits for the stop when timeout < 0.
   bool WaitUnlessStopped(std::chrono::milliseconds timeout);
   // The reply for a target and the key its hits count under; called with mutex_ held.
@@ -88,6 +106,9 @@ class LoopbackHttpServer {
   std::map<std::string, CannedReply> endpoints_;
   std::map<std::string, int> hits_;
   std::vector<RecordedRequest> requests_;
+  int waiting_ = 0;  // requests received whose replies have not started
+  int mostWaiting_ = 0;
+  std::shared_ptr<ssl_ctx_st> tls_;  // null: plain HTTP
   std::vector<std::thread> connections_;
   std::thread acceptThread_;
 };

@@ -83,6 +83,7 @@ bool TinyproxyProcess::Start() {
                                          << "Timeout 60\n"
                                          << "MaxClients 64\n"
                                          << "Allow 127.0.0.0/8\n"
+                                         << "ConnectPort 443\n"
                                          << "LogLevel Info\n";
   const std::string log = folder_ + "tinyproxy.log";
   posix_spawn_file_actions_t actions;

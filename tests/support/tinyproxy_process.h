@@ -1,6 +1,7 @@
 // A real HTTP proxy for tests: tinyproxy started in the foreground ("tinyproxy -d -c FILE") with
 // a configuration of its own, listening on a free port of a random loopback address, and stopped
-// (and its files removed) by the destructor. It only lets loopback clients in.
+// (and its files removed) by the destructor. It only lets loopback clients in, and tunnels
+// (CONNECT) only to port 443.
 #pragma once
 
 #include <sys/types.h>

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -155,6 +156,77 @@ TEST_F(CheckCommandTest, UnreadableSiteRecordIsReportedAndTheSitesAfterItKeepThe
     if (e["event"] == "popup") popupSites.push_back(e["site"]);
   }
   EXPECT_THAT(popupSites, ::testing::ElementsAre(2, 2));
+}
+
+TEST_F(CheckCommandTest, UnreadableRecordsPlaceGetsNoMessageFilesOfItsOwn) {
+  AddSite("first", test::RandomLoopbackHost() + "/none.txt");
+  AddSite("damaged", "unused.example/");
+  WriteRecord("x", 1, kSiteStoreHeader, kSiteStoreArchive);
+
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(FileExists(DataDir + "MSGfirst.HED"));
+  EXPECT_FALSE(FileExists(DataDir + "MSG.HED")) << "the nameless row has no history";
+  EXPECT_FALSE(FileExists(DataDir + "MSG.ARC"));
+}
+
+TEST_F(CheckCommandTest, DamagedSiteHeaderIsReportedOnceAndNothingIsPolled) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("one", server.host() + "/info.txt");
+  AddSite("two", server.host() + "/info.txt");
+  const std::string header = DataDir + kSiteStoreHeader;
+  std::filesystem::resize_file(header, std::filesystem::file_size(header) + 1);
+
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_EQ(run.events.size(), 1u) << run.events.back().dump();
+  EXPECT_EQ(run.events[0]["text"], header + kTextDamaged);
+  EXPECT_EQ(server.Hits("/info.txt"), 0);
+}
+
+TEST_F(CheckCommandTest, OptionsTheProgramWouldNotStartWithEndTheCheckWithTheirReason) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("old", server.host() + "/info.txt");
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"WAV file gone",
+       [this] {
+         WriteOptions(OptionSet{0, 0, 1, "", "", "10", root + "gone.wav", 1});
+       },
+       "ＷＡＶファイルが存在しません。"},
+      {"flag out of range",
+       [] {
+         WriteOptions(OptionSet{3, 0, 0, "", "", "10", "", 1});
+       },
+       "オプション設定のデータが破損しています。"},
+      {"no option record", [] {}, "オプション設定のデータが破損しています。"},
+      {"record not readable",
+       [] { WriteRecord(std::string("0\0", 2), 0, kOptionStoreHeader, kOptionStoreArchive); },
+       "オプションデータの入出力時に異常が発生しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateOptionStore();
+    c.prepare();
+    const ToolRun run = RunTool(DataDir);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.events.empty());
+    EXPECT_EQ(run.errors, std::string(c.error) + "\n");
+  }
+  EXPECT_EQ(server.Hits("/info.txt"), 0);
+}
+
+TEST_F(CheckCommandTest, SiteStoreWithoutItsArchiveExitsNamingIt) {
+  AddSite("old", "unused.example/");
+  std::filesystem::remove(DataDir + kSiteStoreArchive);
+  const ToolRun run = RunTool(DataDir);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.events.empty());
+  EXPECT_EQ(run.errors, DataDir + kSiteStoreArchive + "が見つかりません。\n");
 }
 
 TEST_F(CheckCommandTest, FolderThatCannotBePolledExitsWithTheReason) {

@@ -19,6 +19,7 @@
 #include "client/history_commands.h"
 #include "core/app_error.h"
 #include "core/globals.h"
+#include "qt_app_test.h"
 #include "sites_fixture.h"
 #include "storage/message_store.h"
 
@@ -46,11 +47,13 @@ class HistoryWindowTest : public SitesTest {
 
   void Open(int32_t shown) { window = ShowHistory(shown); }
 
+  QListWidget* lstHeader() const { return Child<QListWidget>(window, "lstHeader"); }
+
   std::vector<std::string> Lines() const {
+    QListWidget* list = lstHeader();
     std::vector<std::string> lines;
-    for (int i = 0; i < window->lstHeader->count(); ++i) {
-      lines.push_back(window->lstHeader->item(i)->text().toStdString());
-    }
+    lines.reserve(static_cast<size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
     return lines;
   }
 
@@ -59,7 +62,7 @@ class HistoryWindowTest : public SitesTest {
   }
 
   void ClickLine(int line, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QListWidget* list = window->lstHeader;
+    QListWidget* list = lstHeader();
     const QRect place = list->visualItemRect(list->item(line));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, place.center());
   }
@@ -72,25 +75,25 @@ TEST_F(HistoryWindowTest, OpensOnTheSiteWithItsPostingsNewestFirst) {
   Open(site);
 
   EXPECT_EQ(window->windowTitle().toStdString(), "Tidewell Client - 履歴");
-  EXPECT_EQ(window->cmbSiteName->count(), 2);
-  EXPECT_EQ(window->cmbSiteName->itemText(1).toStdString(), "ニュース");
-  EXPECT_EQ(window->cmbSiteName->currentIndex(), site);
+  EXPECT_EQ(Child<QComboBox>(window, "cmbSiteName")->count(), 2);
+  EXPECT_EQ(Child<QComboBox>(window, "cmbSiteName")->itemText(1).toStdString(), "ニュース");
+  EXPECT_EQ(Child<QComboBox>(window, "cmbSiteName")->currentIndex(), site);
   EXPECT_EQ(Lines(),
             (std::vector<std::string>{Header(4), Header(3), Header(2), Header(1), Header(0)}));
-  EXPECT_TRUE(window->lblURL->isHidden());
-  EXPECT_TRUE(window->cmdView->isHidden());
-  EXPECT_TRUE(window->txtBody->toPlainText().isEmpty());
-  EXPECT_EQ(window->lstHeader->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_TRUE(Child<QLabel>(window, "lblURL")->isHidden());
+  EXPECT_TRUE(Child<QPushButton>(window, "cmdView")->isHidden());
+  EXPECT_TRUE(Child<QPlainTextEdit>(window, "txtBody")->toPlainText().isEmpty());
+  EXPECT_EQ(lstHeader()->selectionMode(), QAbstractItemView::ExtendedSelection);
 }
 
 TEST_F(HistoryWindowTest, EmptyHistoryRefusesBothDeletions) {
   Open(0);
-  ASSERT_EQ(window->lstHeader->count(), 0);
+  ASSERT_EQ(lstHeader()->count(), 0);
   platform.ExpectMessage("リストから１件選択してください。", kStyleExclamation);
   platform.ExpectMessage("リストに値がありません。", kStyleStop);
 
-  QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
-  QTest::mouseClick(window->cmdAllDel, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(window, "cmdAllDel"), Qt::LeftButton);
 
   EXPECT_FALSE(platform.busy);
 }
@@ -101,11 +104,11 @@ TEST_F(HistoryWindowTest, DeletingTheSecondAndFourthLinesRemovesExactlyThosePost
   ClickLine(3, Qt::ControlModifier);
   platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
 
-  QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
 
   EXPECT_EQ(Lines(), (std::vector<std::string>{Header(4), Header(2), Header(0)}));
   EXPECT_EQ(HistoryHeaderLines(site), Lines());
-  EXPECT_TRUE(window->txtBody->toPlainText().isEmpty());
+  EXPECT_TRUE(Child<QPlainTextEdit>(window, "txtBody")->toPlainText().isEmpty());
   EXPECT_EQ(platform.siteLines[1], Line("ニュース", "news.example/info.txt", "2026/12/14"));
   EXPECT_FALSE(platform.busy);
 }
@@ -115,7 +118,7 @@ TEST_F(HistoryWindowTest, DeletingTheTopLineShowsTheNextDateInTheSiteList) {
   ClickLine(0);
   platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
 
-  QTest::mouseClick(window->cmdDelete, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
 
   EXPECT_EQ(Lines().front(), Header(3));
   EXPECT_EQ(platform.siteLines[1], Line("ニュース", "news.example/info.txt", "2026/12/13"));
@@ -143,9 +146,9 @@ TEST_F(HistoryWindowTest, DeleteAllNeedsTwoYes) {
                              c.second);
     }
 
-    QTest::mouseClick(window->cmdAllDel, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(window, "cmdAllDel"), Qt::LeftButton);
 
-    EXPECT_EQ(window->lstHeader->count(), c.deleted ? 0 : 5);
+    EXPECT_EQ(lstHeader()->count(), c.deleted ? 0 : 5);
     EXPECT_EQ(HistoryHeaderLines(site).size(), c.deleted ? 0u : 5u);
     EXPECT_EQ(platform.siteLines[1],
               c.deleted ? Line("ニュース", "news.example/info.txt", "") : lineBefore);
@@ -158,14 +161,14 @@ TEST_F(HistoryWindowTest, DeleteKeyActsOnlyWhileTheListHasTheFocus) {
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
   ClickLine(2);
-  window->cmdClose->setFocus();
-  QTest::keyClick(window->cmdClose, Qt::Key_Delete);
-  EXPECT_EQ(window->lstHeader->count(), 5);
+  Child<QPushButton>(window, "cmdClose")->setFocus();
+  QTest::keyClick(Child<QPushButton>(window, "cmdClose"), Qt::Key_Delete);
+  EXPECT_EQ(lstHeader()->count(), 5);
 
-  window->lstHeader->setFocus();
-  ASSERT_TRUE(window->lstHeader->hasFocus());
+  lstHeader()->setFocus();
+  ASSERT_TRUE(lstHeader()->hasFocus());
   platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
-  QTest::keyClick(window->lstHeader, Qt::Key_Delete);
+  QTest::keyClick(lstHeader(), Qt::Key_Delete);
 
   EXPECT_EQ(Lines(), (std::vector<std::string>{Header(4), Header(3), Header(1), Header(0)}));
 }
@@ -173,13 +176,13 @@ TEST_F(HistoryWindowTest, DeleteKeyActsOnlyWhileTheListHasTheFocus) {
 TEST_F(HistoryWindowTest, ChoosingAnotherSiteRefillsTheListButKeepsTheBody) {
   Open(site);
   ClickLine(0);
-  const QString body = window->txtBody->toPlainText();
+  const QString body = Child<QPlainTextEdit>(window, "txtBody")->toPlainText();
   ASSERT_EQ(body.toStdString(), "本文\n");
 
-  window->cmbSiteName->setCurrentIndex(0);
+  Child<QComboBox>(window, "cmbSiteName")->setCurrentIndex(0);
 
-  EXPECT_EQ(window->lstHeader->count(), 0);
-  EXPECT_EQ(window->txtBody->toPlainText(), body);
+  EXPECT_EQ(lstHeader()->count(), 0);
+  EXPECT_EQ(Child<QPlainTextEdit>(window, "txtBody")->toPlainText(), body);
 }
 
 TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
@@ -215,13 +218,13 @@ TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
     SCOPED_TRACE(c.name);
     ClickLine(static_cast<int>(std::size(cases) - 1 - i));
 
-    EXPECT_EQ(!window->lblURL->isHidden(), c.rowShown);
-    EXPECT_EQ(!window->cmdView->isHidden(), c.rowShown);
-    EXPECT_EQ(window->lblURL->text().toStdString(), c.caption);
-    EXPECT_EQ(window->txtURL->text().toStdString(), c.address);
+    EXPECT_EQ(!Child<QLabel>(window, "lblURL")->isHidden(), c.rowShown);
+    EXPECT_EQ(!Child<QPushButton>(window, "cmdView")->isHidden(), c.rowShown);
+    EXPECT_EQ(Child<QLabel>(window, "lblURL")->text().toStdString(), c.caption);
+    EXPECT_EQ(Child<QLineEdit>(window, "txtURL")->text().toStdString(), c.address);
     if (c.rowShown) {
       platform.shellOpened.clear();
-      QTest::mouseClick(window->cmdView, Qt::LeftButton);
+      QTest::mouseClick(Child<QPushButton>(window, "cmdView"), Qt::LeftButton);
       EXPECT_EQ(platform.shellOpened, std::vector<std::string>{c.address});
     }
   }
@@ -234,12 +237,12 @@ TEST_F(HistoryWindowTest, AddressBoxIsDrawnOnTheButtonFaceWithoutBorder) {
   AddRecord(site, record);
   Open(site);
   ClickLine(0);
-  ASSERT_TRUE(window->txtURL->isVisible());
+  ASSERT_TRUE(Child<QLineEdit>(window, "txtURL")->isVisible());
 
-  const QImage drawn = window->txtURL->grab().toImage();
+  const QImage drawn = Child<QLineEdit>(window, "txtURL")->grab().toImage();
   const QPoint pastTheText(drawn.width() - 3, drawn.height() / 2);
   EXPECT_EQ(drawn.pixelColor(pastTheText), window->palette().color(QPalette::Button));
-  EXPECT_FALSE(window->txtURL->hasFrame());
+  EXPECT_FALSE(Child<QLineEdit>(window, "txtURL")->hasFrame());
 }
 
 TEST_F(HistoryWindowTest, MissingMessageFileOpensNoWindow) {
@@ -255,7 +258,7 @@ TEST_F(HistoryWindowTest, MissingMessageFileOpensNoWindow) {
 
 TEST_F(HistoryWindowTest, EscapeClosesTheWindowFromAnyControl) {
   Open(site);
-  QTest::keyClick(window->lstHeader, Qt::Key_Escape);
+  QTest::keyClick(lstHeader(), Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   EXPECT_TRUE(window.isNull());

@@ -142,41 +142,41 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
     EXPECT_EQ(CaptionOf(control), c.text);
     EXPECT_TRUE(dialog->rect().contains(control->geometry())) << "outside the window";
   }
-  EXPECT_EQ(dialog->txtProxyPort->maxLength(), 6);
-  EXPECT_EQ(dialog->txtReloadTime->maxLength(), 2);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyPort")->maxLength(), 6);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtReloadTime")->maxLength(), 2);
   EXPECT_EQ(dialog->pos(), BesideCorner(qt.SiteList().pos()));
 }
 
 TEST_F(OptionDialogTest, FilledFromTheOptionsWithMatchingEnabling) {
   Options = OptionSet{1, 1, 0, "proxy.example", "8080", "15", "/x.wav", 1};
   frmOption* dialog = OpenDialog();
-  EXPECT_TRUE(dialog->chkStartMinimize->isChecked());
-  EXPECT_TRUE(dialog->chkUseProxy->isChecked());
-  EXPECT_FALSE(dialog->chkUseWav->isChecked());
-  EXPECT_TRUE(dialog->txtProxyAddress->isEnabled());
-  EXPECT_TRUE(dialog->txtProxyPort->isEnabled());
-  EXPECT_FALSE(dialog->txtWavFile->isEnabled());
-  EXPECT_EQ(dialog->txtWavFile->palette().color(QPalette::Base),
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkStartMinimize")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkUseProxy")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "chkUseWav")->isChecked());
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "txtProxyAddress")->isEnabled());
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "txtProxyPort")->isEnabled());
+  EXPECT_FALSE(Child<QLineEdit>(dialog, "txtWavFile")->isEnabled());
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtWavFile")->palette().color(QPalette::Base),
             QApplication::palette().color(QPalette::Button));
-  EXPECT_EQ(dialog->txtProxyAddress->palette().color(QPalette::Base),
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyAddress")->palette().color(QPalette::Base),
             QApplication::palette().color(QPalette::Base));
-  EXPECT_EQ(dialog->txtProxyAddress->text(), QStringLiteral("proxy.example"));
-  EXPECT_EQ(dialog->txtReloadTime->text(), QStringLiteral("15"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyAddress")->text(), QStringLiteral("proxy.example"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtReloadTime")->text(), QStringLiteral("15"));
 
   // Ticking a box enables its text boxes.
-  dialog->chkUseWav->click();
-  EXPECT_TRUE(dialog->txtWavFile->isEnabled());
-  dialog->chkUseProxy->click();
-  EXPECT_FALSE(dialog->txtProxyPort->isEnabled());
+  Child<QCheckBox>(dialog, "chkUseWav")->click();
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "txtWavFile")->isEnabled());
+  Child<QCheckBox>(dialog, "chkUseProxy")->click();
+  EXPECT_FALSE(Child<QLineEdit>(dialog, "txtProxyPort")->isEnabled());
 }
 
 TEST_F(OptionDialogTest, OpeningAgainRefillsTheSameDialog) {
   Options.reloadTime = "10";
   frmOption* dialog = OpenDialog();
-  dialog->txtReloadTime->setText("33");
+  Child<QLineEdit>(dialog, "txtReloadTime")->setText("33");
   qt.SiteList().OpenOptionDialog();
   EXPECT_EQ(frmOption::Open(), dialog);
-  EXPECT_EQ(dialog->txtReloadTime->text(), QStringLiteral("10"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtReloadTime")->text(), QStringLiteral("10"));
 }
 
 TEST_F(OptionDialogTest, AFaultIsShownAndItsBoxFocused) {
@@ -184,12 +184,12 @@ TEST_F(OptionDialogTest, AFaultIsShownAndItsBoxFocused) {
   frmOption* dialog = OpenDialog();
   dialog->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-  dialog->chkUseProxy->setChecked(true);
-  dialog->txtProxyAddress->setText("proxy");
-  dialog->txtProxyPort->setText("8o");
+  Child<QCheckBox>(dialog, "chkUseProxy")->setChecked(true);
+  Child<QLineEdit>(dialog, "txtProxyAddress")->setText("proxy");
+  Child<QLineEdit>(dialog, "txtProxyPort")->setText("8o");
   platform.ExpectMessage(kNotDigits, kStyleStop);
   EXPECT_FALSE(dialog->ValidateOptions());
-  EXPECT_EQ(QApplication::focusWidget(), dialog->txtProxyPort);
+  EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(dialog, "txtProxyPort"));
 }
 
 TEST_F(OptionDialogTest, UpdateSavesTrimmedAndRestartsThePollPeriod) {
@@ -199,33 +199,33 @@ TEST_F(OptionDialogTest, UpdateSavesTrimmedAndRestartsThePollPeriod) {
   frmSiteList& siteList = qt.SiteList();
   siteList.SetPollInterval(3000);
   siteList.LETSec(42);
-  dialog->txtReloadTime->setText(" 7");
-  dialog->txtProxyAddress->setText("  unused proxy  ");
-  dialog->cmdUpdate->click();
+  Child<QLineEdit>(dialog, "txtReloadTime")->setText(" 7");
+  Child<QLineEdit>(dialog, "txtProxyAddress")->setText("  unused proxy  ");
+  Child<QPushButton>(dialog, "cmdUpdate")->click();
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(Options.reloadTime, "7");
   EXPECT_EQ(Options.proxyAddress, "unused proxy");
   EXPECT_EQ(Options.popupDialog, 1);
   EXPECT_EQ(Stored(), Options);
   EXPECT_EQ(siteList.Ticks(), 0);
-  EXPECT_EQ(siteList.timLoadNews->interval(), 7000);
-  EXPECT_TRUE(siteList.timLoadNews->isActive());
+  EXPECT_EQ(Child<QTimer>(&siteList, "timLoadNews")->interval(), 7000);
+  EXPECT_TRUE(Child<QTimer>(&siteList, "timLoadNews")->isActive());
   EXPECT_FALSE(platform.busy);
 }
 
 TEST_F(OptionDialogTest, OkClosesAfterSavingCancelWithout) {
   Options.reloadTime = "5";
   frmOption* dialog = OpenDialog();
-  dialog->txtReloadTime->setText("9");
-  dialog->cmdCancel->click();
+  Child<QLineEdit>(dialog, "txtReloadTime")->setText("9");
+  Child<QPushButton>(dialog, "cmdCancel")->click();
   EXPECT_EQ(Options.reloadTime, "5");
   OptionSet untouched;
   EXPECT_EQ(ReadOptions(untouched), -2);
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
 
   dialog = OpenDialog();
-  dialog->txtReloadTime->setText("9");
-  dialog->cmdOK->click();
+  Child<QLineEdit>(dialog, "txtReloadTime")->setText("9");
+  Child<QPushButton>(dialog, "cmdOK")->click();
   EXPECT_EQ(Options.reloadTime, "9");
   EXPECT_EQ(Stored().reloadTime, "9");
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
@@ -234,8 +234,8 @@ TEST_F(OptionDialogTest, OkClosesAfterSavingCancelWithout) {
 TEST_F(OptionDialogTest, NormalModeEscCloses) {
   frmOption* dialog = OpenDialog();
   dialog->activateWindow();
-  dialog->txtReloadTime->setFocus();
-  QTest::keyClick(dialog->txtReloadTime, Qt::Key_Escape);
+  Child<QLineEdit>(dialog, "txtReloadTime")->setFocus();
+  QTest::keyClick(Child<QLineEdit>(dialog, "txtReloadTime"), Qt::Key_Escape);
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
 }
 
@@ -244,20 +244,20 @@ TEST_F(OptionDialogTest, FirstRunRefusesEscAndCloseUntilOkSaves) {
   QTimer::singleShot(0, [&] {
     auto* dialog = static_cast<frmOption*>(OpenWindow("frmOption"));
     ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->cmdCancel->isVisible());
-    EXPECT_FALSE(dialog->txtProxyAddress->isEnabled());
-    EXPECT_TRUE(dialog->chkUseWav->isChecked());
-    EXPECT_EQ(dialog->txtReloadTime->text(), QStringLiteral("10"));
-    dialog->txtReloadTime->setFocus();
-    QTest::keyClick(dialog->txtReloadTime, Qt::Key_Escape);
+    EXPECT_FALSE(Child<QPushButton>(dialog, "cmdCancel")->isVisible());
+    EXPECT_FALSE(Child<QLineEdit>(dialog, "txtProxyAddress")->isEnabled());
+    EXPECT_TRUE(Child<QCheckBox>(dialog, "chkUseWav")->isChecked());
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtReloadTime")->text(), QStringLiteral("10"));
+    Child<QLineEdit>(dialog, "txtReloadTime")->setFocus();
+    QTest::keyClick(Child<QLineEdit>(dialog, "txtReloadTime"), Qt::Key_Escape);
     dialog->close();
     EXPECT_TRUE(dialog->isVisible());
     // 更新 saves and stays.
-    dialog->chkUseWav->setChecked(false);
-    dialog->cmdUpdate->click();
+    Child<QCheckBox>(dialog, "chkUseWav")->setChecked(false);
+    Child<QPushButton>(dialog, "cmdUpdate")->click();
     EXPECT_TRUE(dialog->isVisible());
     checked = true;
-    dialog->cmdOK->click();
+    Child<QPushButton>(dialog, "cmdOK")->click();
   });
   frmOption::RunFirstRun();
   EXPECT_TRUE(checked);

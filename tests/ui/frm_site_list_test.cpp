@@ -29,6 +29,10 @@ namespace {
 class SiteListTest : public QtAppTest {
  protected:
   frmSiteList& window() { return qt.SiteList(); }
+  QListWidget* lstSite() { return Child<QListWidget>(&window(), "lstSite"); }
+  QMenu* mnuSite() { return Child<QMenu>(&window(), "mnuSite"); }
+  QMenu* mnuTaskRight() { return Child<QMenu>(&window(), "mnuTaskRight"); }
+  QTimer* timLoadNews() { return Child<QTimer>(&window(), "timLoadNews"); }
 
   // Runs `inspect` on the menu that pops up while `open` runs, then closes the menu.
   void WhileMenuOpen(const std::function<void()>& open,
@@ -54,11 +58,11 @@ class SiteListTest : public QtAppTest {
   }
 
   void EnableAllSiteItems() {
-    for (QAction* item : window().mnuSite->actions()) item->setEnabled(true);
+    for (QAction* item : mnuSite()->actions()) item->setEnabled(true);
   }
 
   void ReleaseOnList(Qt::MouseButton button) {
-    QTest::mouseRelease(window().lstSite->viewport(), button, {}, QPoint(5, 5));
+    QTest::mouseRelease(lstSite()->viewport(), button, {}, QPoint(5, 5));
   }
 };
 
@@ -95,10 +99,10 @@ TEST_F(SiteListTest, ControlsHaveTheirNamesCaptionsAndPlaces) {
   EXPECT_EQ(window().size(), TwipSize(5280, 3645));
   EXPECT_EQ(window().minimumSize(), window().maximumSize());
   EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(window().lstSite->toolTip(), QStringLiteral("サイトの一覧です"));
-  EXPECT_EQ(window().chkPopupDialog->toolTip(),
+  EXPECT_EQ(lstSite()->toolTip(), QStringLiteral("サイトの一覧です"));
+  EXPECT_EQ(Child<QCheckBox>(&window(), "chkPopupDialog")->toolTip(),
             QStringLiteral("ポップアップ表示を停止します　ただし通信異常の説明は表示されます"));
-  EXPECT_EQ(window().lstSite->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(lstSite()->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
 TEST_F(SiteListTest, MenusHoldTheirItemsInOrder) {
@@ -110,17 +114,17 @@ TEST_F(SiteListTest, MenusHoldTheirItemsInOrder) {
     }
     return items;
   };
-  EXPECT_EQ(window().mnuSite->title(), QStringLiteral("ｻｲﾄ情報(&S)"));
+  EXPECT_EQ(mnuSite()->title(), QStringLiteral("ｻｲﾄ情報(&S)"));
   EXPECT_EQ(
-      captions(window().mnuSite),
+      captions(mnuSite()),
       QStringList(
           {QStringLiteral("mnuSiteReload=新着情報受信(&L)"), "-",
            QStringLiteral("mnuViewHistory=履歴(&H)"), QStringLiteral("mnuViewHomePage=ﾎｰﾑﾍﾟｰｼﾞ(P)"),
            QStringLiteral("mnuSendMail=ｻｲﾄ管理者にﾒｰﾙを送信(&S)"), "-",
            QStringLiteral("mnuSiteAdd=ｻｲﾄの追加(&A)"), QStringLiteral("mnuSiteEdit=ｻｲﾄの修正(&R)"),
            QStringLiteral("mnuSiteRm=ｻｲﾄの削除(&D)")}));
-  EXPECT_EQ(window().mnuTaskRight->title(), QStringLiteral("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"));
-  EXPECT_EQ(captions(window().mnuTaskRight),
+  EXPECT_EQ(mnuTaskRight()->title(), QStringLiteral("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"));
+  EXPECT_EQ(captions(mnuTaskRight()),
             QStringList({QStringLiteral("mnuSiteList=ｻｲﾄﾘｽﾄ表示(&L)"),
                          QStringLiteral("mnuReloadALL=全てのｻｲﾄの新着受信(&R)"),
                          QStringLiteral("mnuOption=ｵﾌﾟｼｮﾝ設定(&O)"),
@@ -130,20 +134,20 @@ TEST_F(SiteListTest, MenusHoldTheirItemsInOrder) {
 
 TEST_F(SiteListTest, WithoutSelectionOnlyAddingASiteIsEnabled) {
   EnableAllSiteItems();
-  window().lstSite->clear();
-  window().lstSite->addItems({"a", "b"});
+  lstSite()->clear();
+  lstSite()->addItems({"a", "b"});
   window().show();
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
     SCOPED_TRACE(button);
     WhileMenuOpen([&] { ReleaseOnList(button); },
                   [&](QMenu* menu) {
-                    EXPECT_EQ(menu, window().mnuSite);
+                    EXPECT_EQ(menu, mnuSite());
                     for (const auto& [name, enabled] : EnabledItems(menu)) {
                       EXPECT_EQ(enabled, name == QLatin1String("mnuSiteAdd")) << name.toStdString();
                     }
                   });
     // Enabled again once the menu has closed.
-    for (const auto& [name, enabled] : EnabledItems(window().mnuSite)) {
+    for (const auto& [name, enabled] : EnabledItems(mnuSite())) {
       EXPECT_TRUE(enabled) << name.toStdString();
     }
   }
@@ -151,9 +155,9 @@ TEST_F(SiteListTest, WithoutSelectionOnlyAddingASiteIsEnabled) {
 
 TEST_F(SiteListTest, WithASelectionTheSiteItemsKeepTheirState) {
   EnableAllSiteItems();
-  window().lstSite->clear();
-  window().lstSite->addItems({"a", "b"});
-  window().lstSite->setCurrentRow(1);
+  lstSite()->clear();
+  lstSite()->addItems({"a", "b"});
+  lstSite()->setCurrentRow(1);
   window().show();
   WhileMenuOpen([&] { ReleaseOnList(Qt::RightButton); },
                 [&](QMenu* menu) {
@@ -165,30 +169,30 @@ TEST_F(SiteListTest, WithASelectionTheSiteItemsKeepTheirState) {
 
 TEST_F(SiteListTest, ARightClickLeavesTheSelectionAsItWas) {
   EnableAllSiteItems();
-  window().lstSite->clear();
-  window().lstSite->addItems({"a", "b"});
+  lstSite()->clear();
+  lstSite()->addItems({"a", "b"});
   window().show();
-  const QPoint onSecondLine = window().lstSite->visualItemRect(window().lstSite->item(1)).center();
+  const QPoint onSecondLine = lstSite()->visualItemRect(lstSite()->item(1)).center();
   WhileMenuOpen(
-      [&] { QTest::mouseClick(window().lstSite->viewport(), Qt::RightButton, {}, onSecondLine); },
+      [&] { QTest::mouseClick(lstSite()->viewport(), Qt::RightButton, {}, onSecondLine); },
       [&](QMenu* menu) { EXPECT_FALSE(EnabledItems(menu)[QStringLiteral("mnuSiteRm")]); });
-  EXPECT_TRUE(window().lstSite->selectedItems().isEmpty());
+  EXPECT_TRUE(lstSite()->selectedItems().isEmpty());
 
-  window().lstSite->setCurrentRow(0);
+  lstSite()->setCurrentRow(0);
   WhileMenuOpen(
-      [&] { QTest::mouseClick(window().lstSite->viewport(), Qt::RightButton, {}, onSecondLine); },
+      [&] { QTest::mouseClick(lstSite()->viewport(), Qt::RightButton, {}, onSecondLine); },
       [&](QMenu* menu) { EXPECT_TRUE(EnabledItems(menu)[QStringLiteral("mnuSiteRm")]); });
-  EXPECT_EQ(window().lstSite->currentRow(), 0);
+  EXPECT_EQ(lstSite()->currentRow(), 0);
 }
 
 TEST_F(SiteListTest, SpaceOnTheListOpensTheSiteMenu) {
   window().show();
   window().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-  window().lstSite->setFocus();
-  ASSERT_TRUE(window().lstSite->hasFocus());
-  WhileMenuOpen([&] { QTest::keyClick(window().lstSite, Qt::Key_Space); },
-                [&](QMenu* menu) { EXPECT_EQ(menu, window().mnuSite); });
+  lstSite()->setFocus();
+  ASSERT_TRUE(lstSite()->hasFocus());
+  WhileMenuOpen([&] { QTest::keyClick(lstSite(), Qt::Key_Space); },
+                [&](QMenu* menu) { EXPECT_EQ(menu, mnuSite()); });
 }
 
 TEST_F(SiteListTest, AnotherMouseButtonDoesNothing) {
@@ -204,8 +208,8 @@ TEST_F(SiteListTest, EveryCloseRequestAndMinimisingOnlyHide) {
       {"閉じる", [&] { Child<QAbstractButton>(&window(), "cmdTasktray")->click(); }},
       {"Esc",
        [&] {
-         window().lstSite->setFocus();
-         QTest::keyClick(window().lstSite, Qt::Key_Escape);
+         lstSite()->setFocus();
+         QTest::keyClick(lstSite(), Qt::Key_Escape);
        }},
       {"minimise",
        [&] {
@@ -231,18 +235,18 @@ TEST_F(SiteListTest, EveryPollPeriodIsSixtyTicksThenTheIntervalFollowsTheReloadT
   window().SetPollInterval(3000);
   for (int tick = 1; tick < 60; ++tick) window().timLoadNews_Timer();
   EXPECT_EQ(window().Ticks(), 59);
-  EXPECT_EQ(window().timLoadNews->interval(), 3000);
+  EXPECT_EQ(timLoadNews()->interval(), 3000);
   window().timLoadNews_Timer();
   EXPECT_EQ(window().Ticks(), 0);
-  EXPECT_TRUE(window().timLoadNews->isActive());
-  EXPECT_EQ(window().timLoadNews->interval(), 10000);
+  EXPECT_TRUE(timLoadNews()->isActive());
+  EXPECT_EQ(timLoadNews()->interval(), 10000);
 }
 
 TEST_F(SiteListTest, IntervalZeroStopsThePollTimer) {
   window().SetPollInterval(3000);
-  ASSERT_TRUE(window().timLoadNews->isActive());
+  ASSERT_TRUE(timLoadNews()->isActive());
   window().SetPollInterval(0);
-  EXPECT_FALSE(window().timLoadNews->isActive());
+  EXPECT_FALSE(timLoadNews()->isActive());
 }
 
 TEST_F(SiteListTest, CtrlAHeldSelectsTheWholePopupBody) {

@@ -14,6 +14,7 @@
 
 #include "core/globals.h"
 #include "core/paths.h"
+#include "qt_app_test.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
 #include "ui/frm_about.h"
@@ -77,19 +78,19 @@ TEST_F(SiteDialogTest, AddModeHidesTheNameAndTicksUrlFollow) {
   dialog = OpenSiteDialogToAdd(siteList.get());
 
   EXPECT_EQ(dialog->windowTitle().toStdString(), "ｻｲﾄの追加");
-  EXPECT_TRUE(dialog->txtSiteName->isHidden());
-  EXPECT_TRUE(dialog->lblSiteName->isHidden());
-  EXPECT_TRUE(dialog->chkReloadURL->isChecked());
-  EXPECT_FALSE(dialog->chkRMFlag->isChecked());
-  EXPECT_FALSE(dialog->chkUseProxy->isChecked());
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "txtSiteName")->isHidden());
+  EXPECT_TRUE(Child<QLabel>(dialog, "lblSiteName")->isHidden());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkReloadURL")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "chkRMFlag")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "chkUseProxy")->isChecked());
   EXPECT_EQ(dialog->pos(), siteList->pos() + QPoint(Px(400), Px(400)));
 }
 
 TEST_F(SiteDialogTest, AddingWithNoOtherWindowAsksNothingAndClosesOnOk) {
   dialog = OpenSiteDialogToAdd(siteList.get());
-  Type(dialog->txtSiteURL, "http://new.example/popup.txt");
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "http://new.example/popup.txt");
 
-  QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   EXPECT_TRUE(dialog.isNull());
@@ -113,10 +114,10 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
   QPointer<frmOption> options = frmOption::Open();
   options->show();
   dialog = OpenSiteDialogToAdd(siteList.get());
-  Type(dialog->txtSiteURL, "new.example");
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "new.example");
   platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerYes);
 
-  QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   EXPECT_TRUE(first.isNull());
@@ -133,11 +134,11 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
 
 TEST_F(SiteDialogTest, UpdatingAnAddedSiteAgainKeepsItsNameAndFiles) {
   dialog = OpenSiteDialogToAdd(siteList.get());
-  Type(dialog->txtSiteURL, "new.example/a.txt");
-  QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
-  Type(dialog->txtSiteURL, "new.example/b.txt");
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "new.example/a.txt");
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "new.example/b.txt");
 
-  QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
 
   ASSERT_EQ(SiteTable.size(), 3u);
   EXPECT_EQ(SiteTable[2].name, "(サイト名未取得[0])");
@@ -150,10 +151,10 @@ TEST_F(SiteDialogTest, UpdatingAnAddedSiteAgainKeepsItsNameAndFiles) {
 TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
   ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
   dialog = OpenSiteDialogToAdd(siteList.get());
-  Type(dialog->txtSiteURL, "new.example");
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "new.example");
   platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerNo);
 
-  QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 
   EXPECT_NE(OpenWindow("frmPopUp"), nullptr);
   EXPECT_FALSE(dialog.isNull());
@@ -175,33 +176,32 @@ TEST_F(SiteDialogTest, EditingAnExcludedSiteOpensWithTheBoxesDisabled) {
   dialog = OpenSiteDialogToEdit(siteList.get(), 1);
 
   EXPECT_EQ(dialog->windowTitle().toStdString(), "ｻｲﾄの修正");
-  EXPECT_EQ(dialog->txtSiteName->text().toStdString(), "ABC");
-  EXPECT_EQ(dialog->txtSiteURL->text().toStdString(), "abc.example/info.txt");
-  EXPECT_EQ(dialog->txtLastUpdate->text().toStdString(), "stamp");
-  EXPECT_EQ(dialog->txtPlugin->text().toStdString(), "Plug");
-  EXPECT_TRUE(dialog->txtPlugin->isReadOnly());
-  EXPECT_TRUE(dialog->chkRMFlag->isChecked());
-  EXPECT_TRUE(dialog->chkUseProxy->isChecked());
-  for (QWidget* box :
-       {static_cast<QWidget*>(dialog->txtSiteName), static_cast<QWidget*>(dialog->txtSiteURL),
-        static_cast<QWidget*>(dialog->chkReloadURL), static_cast<QWidget*>(dialog->chkUseProxy)}) {
-    SCOPED_TRACE(box->objectName().toStdString());
-    EXPECT_FALSE(box->isEnabled());
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteName")->text().toStdString(), "ABC");
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteURL")->text().toStdString(), "abc.example/info.txt");
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtLastUpdate")->text().toStdString(), "stamp");
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtPlugin")->text().toStdString(), "Plug");
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "txtPlugin")->isReadOnly());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkRMFlag")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkUseProxy")->isChecked());
+  for (const char* name : {"txtSiteName", "txtSiteURL", "chkReloadURL", "chkUseProxy"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Child<QWidget>(dialog, name)->isEnabled());
   }
   const QColor grey = dialog->palette().color(QPalette::Button);
-  EXPECT_EQ(dialog->txtSiteURL->palette().color(QPalette::Base), grey);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteURL")->palette().color(QPalette::Base), grey);
 
-  QTest::mouseClick(dialog->chkRMFlag, Qt::LeftButton);
+  QTest::mouseClick(Child<QCheckBox>(dialog, "chkRMFlag"), Qt::LeftButton);
 
-  EXPECT_TRUE(dialog->txtSiteName->isEnabled());
-  EXPECT_TRUE(dialog->chkUseProxy->isEnabled());
-  EXPECT_EQ(dialog->txtSiteURL->palette().color(QPalette::Base), QColor(Qt::white));
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "txtSiteName")->isEnabled());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkUseProxy")->isEnabled());
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteURL")->palette().color(QPalette::Base),
+            QColor(Qt::white));
 }
 
 TEST_F(SiteDialogTest, ExcludedSiteIsSavedWithItsFlagsAndAddress) {
   SiteTable[1].excluded = 1;
   dialog = OpenSiteDialogToEdit(siteList.get(), 1);
-  QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 
   const SiteEntry stored = Stored(1);
   EXPECT_EQ(stored.excluded, 1);
@@ -229,12 +229,12 @@ TEST_F(SiteDialogTest, FailedCheckFocusesItsBoxAndKeepsTheDialogOpen) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Type(dialog->txtSiteName, c.siteName);
-    Type(dialog->txtSiteURL, c.address);
-    dialog->cmdOK->setFocus();
+    Type(Child<QLineEdit>(dialog, "txtSiteName"), c.siteName);
+    Type(Child<QLineEdit>(dialog, "txtSiteURL"), c.address);
+    Child<QPushButton>(dialog, "cmdOK")->setFocus();
     platform.ExpectMessage(c.message, kStyleStop);
 
-    QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 
     ASSERT_FALSE(dialog.isNull());
     EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), c.focused);
@@ -246,12 +246,12 @@ TEST_F(SiteDialogTest, FailedCheckFocusesItsBoxAndKeepsTheDialogOpen) {
 TEST_F(SiteDialogTest, UpdateShowsTheNumberedNameAndStaysOpen) {
   WriteFile("dat/MSGNew.HED", "taken");
   dialog = OpenSiteDialogToEdit(siteList.get(), 1);
-  Type(dialog->txtSiteName, "New");
+  Type(Child<QLineEdit>(dialog, "txtSiteName"), "New");
 
-  QTest::mouseClick(dialog->cmdUpdate, Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
 
   ASSERT_FALSE(dialog.isNull());
-  EXPECT_EQ(dialog->txtSiteName->text().toStdString(), "New #1");
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteName")->text().toStdString(), "New #1");
   EXPECT_EQ(SiteTable[1].name, "New #1");
   EXPECT_EQ(platform.siteLines[1], Line("New #1", "abc.example/info.txt", ""));
   EXPECT_TRUE(FileExists(MessagePath("New #1", ".HED")));
@@ -261,11 +261,11 @@ TEST_F(SiteDialogTest, CancelAndEscapeCloseWithoutSaving) {
   for (const bool escape : {false, true}) {
     SCOPED_TRACE(escape ? "Esc" : "ｷｬﾝｾﾙ");
     dialog = OpenSiteDialogToEdit(siteList.get(), 1);
-    Type(dialog->txtSiteURL, "changed.example/");
+    Type(Child<QLineEdit>(dialog, "txtSiteURL"), "changed.example/");
     if (escape) {
-      QTest::keyClick(dialog->txtSiteURL, Qt::Key_Escape);
+      QTest::keyClick(Child<QLineEdit>(dialog, "txtSiteURL"), Qt::Key_Escape);
     } else {
-      QTest::mouseClick(dialog->cmdCancel, Qt::LeftButton);
+      QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -277,7 +277,7 @@ TEST_F(SiteDialogTest, CancelAndEscapeCloseWithoutSaving) {
 
 TEST_F(SiteDialogTest, OpeningAnotherDialogDiscardsTheOpenOne) {
   QPointer<frmSite> first = OpenSiteDialogToEdit(siteList.get(), 1);
-  Type(first->txtSiteURL, "unsaved.example/");
+  Type(Child<QLineEdit>(first, "txtSiteURL"), "unsaved.example/");
 
   dialog = OpenSiteDialogToAdd(siteList.get());
 

@@ -87,7 +87,7 @@ TEST_F(QtPlatformTest, SiteLinesAreTheLinesOfTheList) {
   real.AppendSiteLine("two");
   real.ReplaceSiteLine(1, "ONE");
   real.RemoveSiteLine(0);
-  QListWidget* list = real.SiteList().lstSite;
+  QListWidget* list = Child<QListWidget>(&real.SiteList(), "lstSite");
   ASSERT_EQ(real.SiteLineCount(), 2);
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("ONE"));
   EXPECT_EQ(list->item(1)->text(), QStringLiteral("two"));

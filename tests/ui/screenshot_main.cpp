@@ -40,7 +40,7 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform) {
     platform.AppendSiteLine(tdw::SiteListLine(s.name, s.address, dates[i], s.excluded));
   }
   tdw::frmSiteList& window = platform.SiteList();
-  window.lstSite->setCurrentRow(1);
+  window.findChild<QListWidget*>(QStringLiteral("lstSite"))->setCurrentRow(1);
   window.show();
   return &window;
 }

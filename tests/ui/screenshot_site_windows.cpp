@@ -58,13 +58,14 @@ void KeepShopHistory() {
 QWidget* HistoryWindow(QtPlatform&) {
   KeepShopHistory();
   frmHistory* window = ShowHistory(kShopSite);
-  window->lstHeader->setCurrentRow(0);
+  window->findChild<QListWidget*>(QStringLiteral("lstHeader"))->setCurrentRow(0);
   return window;
 }
 
 QWidget* SiteDialogToAdd(QtPlatform& platform) {
   frmSite* dialog = OpenSiteDialogToAdd(&platform.SiteList());
-  dialog->txtSiteURL->setText("http://bakery.example/popup/info.txt");
+  dialog->findChild<QLineEdit*>(QStringLiteral("txtSiteURL"))
+      ->setText("http://bakery.example/popup/info.txt");
   return dialog;
 }
 

@@ -32,7 +32,7 @@ class SiteMenuTest : public QtAppTest {
     AddSite("ABC", "abc.example/info.txt");
     AddSite("DEF", "def.example/info.txt");
     AddPosting(1, "お知らせ", "2026/12/20 09:00:00");
-    list = qt.SiteList().lstSite;
+    list = Child<QListWidget>(&qt.SiteList(), "lstSite");
   }
 
   void Select(int row) {
@@ -124,8 +124,8 @@ TEST_F(SiteMenuTest, HistoryOpensOnTheSelectedSite) {
 
   auto* history = static_cast<frmHistory*>(OpenWindow("frmHistory"));
   ASSERT_NE(history, nullptr);
-  EXPECT_EQ(history->cmbSiteName->currentIndex(), 1);
-  EXPECT_EQ(history->lstHeader->count(), 1);
+  EXPECT_EQ(Child<QComboBox>(history, "cmbSiteName")->currentIndex(), 1);
+  EXPECT_EQ(Child<QListWidget>(history, "lstHeader")->count(), 1);
 }
 
 TEST_F(SiteMenuTest, HistoryOfASiteWithoutMessageFilesShowsTheStoreText) {
@@ -143,7 +143,7 @@ TEST_F(SiteMenuTest, AddAndEditOpenTheSiteDialogInTheirModes) {
   auto* added = static_cast<frmSite*>(OpenWindow("frmSite"));
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->windowTitle().toStdString(), "ｻｲﾄの追加");
-  EXPECT_TRUE(added->txtSiteName->isHidden());
+  EXPECT_TRUE(Child<QLineEdit>(added, "txtSiteName")->isHidden());
 
   Select(2);
   Run("mnuSiteEdit");
@@ -151,7 +151,7 @@ TEST_F(SiteMenuTest, AddAndEditOpenTheSiteDialogInTheirModes) {
   auto* edited = static_cast<frmSite*>(OpenWindow("frmSite"));
   ASSERT_NE(edited, nullptr);
   EXPECT_EQ(edited->windowTitle().toStdString(), "ｻｲﾄの修正");
-  EXPECT_EQ(edited->txtSiteName->text().toStdString(), "DEF");
+  EXPECT_EQ(Child<QLineEdit>(edited, "txtSiteName")->text().toStdString(), "DEF");
 
   Select(0);
   platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);

@@ -60,13 +60,13 @@ TEST_F(StartUpPluginsTest, ANewPluginIsOfferedAfterTheSitesAreLoaded) {
 
   ASSERT_EQ(SiteTable.size(), 2u);
   EXPECT_EQ(SiteTable[1].pluginName, "PlainList");
-  QListWidget* list = qt.SiteList().lstSite;
+  QListWidget* list = Child<QListWidget>(&qt.SiteList(), "lstSite");
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->item(1)->text().toStdString(),
             Line("Plain List Example", "news.tidewell.example/plain-list.txt", ""));
   EXPECT_TRUE(FileExists(root + "dat/Plugin/PlainList.CHK"));
   EXPECT_TRUE(qt.SiteList().isVisible());
-  EXPECT_TRUE(qt.SiteList().timLoadNews->isActive());
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
 }
 
 TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedEndsStartUpAfterItsMessage) {
@@ -85,7 +85,7 @@ TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedEndsStartUpAfterItsMessage) 
   EXPECT_TRUE(Start());
 
   EXPECT_FALSE(qt.SiteList().isVisible());
-  EXPECT_FALSE(qt.SiteList().timLoadNews->isActive());
+  EXPECT_FALSE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
   EXPECT_TRUE(qt.SiteList().HasTrayIcon());
   EXPECT_FALSE(FileExists(root + "dat/Plugin/Broken.CHK"));
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "client/site_list_line.h"
+#include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -60,11 +61,12 @@ class StartUpTest : public QtAppTest {
       auto* dialog = static_cast<frmOption*>(OpenWindow("frmOption"));
       ASSERT_NE(dialog, nullptr) << "no first-run dialog";
       firstRunSeen = true;
-      EXPECT_FALSE(dialog->cmdCancel->isVisible());
-      dialog->txtWavFile->setText(QString::fromStdString(wav));
+      EXPECT_FALSE(Child<QPushButton>(dialog, "cmdCancel")->isVisible());
+      Child<QLineEdit>(dialog, "txtWavFile")->setText(QString::fromStdString(wav));
       if (adjust) adjust(dialog);
-      dialog->cmdOK->click();
-      if (qt.HasSiteList()) intervalAfterFirstRunSave = qt.SiteList().timLoadNews->interval();
+      Child<QPushButton>(dialog, "cmdOK")->click();
+      if (qt.HasSiteList())
+        intervalAfterFirstRunSave = Child<QTimer>(&qt.SiteList(), "timLoadNews")->interval();
     });
   }
 
@@ -76,7 +78,7 @@ class StartUpTest : public QtAppTest {
 
   QStringList Lines() {
     QStringList lines;
-    QListWidget* list = qt.SiteList().lstSite;
+    QListWidget* list = Child<QListWidget>(&qt.SiteList(), "lstSite");
     for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
     return lines;
   }
@@ -137,9 +139,9 @@ TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) 
   frmSiteList& window = qt.SiteList();
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.HasTrayIcon());
-  EXPECT_TRUE(window.chkPopupDialog->isChecked());
-  EXPECT_EQ(window.timLoadNews->interval(), 3000);
-  EXPECT_TRUE(window.timLoadNews->isActive());
+  EXPECT_TRUE(Child<QCheckBox>(&window, "chkPopupDialog")->isChecked());
+  EXPECT_EQ(Child<QTimer>(&window, "timLoadNews")->interval(), 3000);
+  EXPECT_TRUE(Child<QTimer>(&window, "timLoadNews")->isActive());
   EXPECT_EQ(window.Ticks(), 0);
 }
 
@@ -254,8 +256,8 @@ TEST_F(StartUpTest, StartMinimizedShowsNoWindowButArmsTheFirstPoll) {
   frmSiteList& window = qt.SiteList();
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(window.HasTrayIcon());
-  EXPECT_EQ(window.timLoadNews->interval(), 3000);
-  EXPECT_TRUE(window.timLoadNews->isActive());
+  EXPECT_EQ(Child<QTimer>(&window, "timLoadNews")->interval(), 3000);
+  EXPECT_TRUE(Child<QTimer>(&window, "timLoadNews")->isActive());
 }
 
 TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog) {
@@ -295,7 +297,8 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
     c.prepare();
     firstRunSeen = false;
     platform.ExpectMessage(c.message, kStyleStop);
-    ConfirmFirstRunDialog([](frmOption* dialog) { dialog->txtReloadTime->setText("25"); });
+    ConfirmFirstRunDialog(
+        [](frmOption* dialog) { Child<QLineEdit>(dialog, "txtReloadTime")->setText("25"); });
     ASSERT_TRUE(Start());
     EXPECT_TRUE(firstRunSeen);
     OptionSet stored;
@@ -321,7 +324,7 @@ TEST_F(StartUpTest, ThePopupBoxFollowsTheOptionAndWritesItBack) {
   options.popupDialog = 0;
   WriteOptions(options);
   ASSERT_TRUE(Start());
-  QCheckBox* box = qt.SiteList().chkPopupDialog;
+  QCheckBox* box = Child<QCheckBox>(&qt.SiteList(), "chkPopupDialog");
   EXPECT_FALSE(box->isChecked());
   box->click();
   OptionSet stored;

@@ -1,0 +1,22 @@
+#include "client/other_windows.h"
+
+#include "core/messages.h"
+#include "core/platform.h"
+
+namespace tdw {
+
+bool AgreeToCloseWindows(const char* question, int32_t openCount,
+                         const std::function<void()>& closeAll) {
+  if (openCount <= 0) return true;
+  if (ShowMessage(question, kStyleYesNoCancel) != kAnswerYes) return false;
+  closeAll();
+  return true;
+}
+
+bool AgreeToCloseOtherWindows(const char* question) {
+  Platform& platform = CurrentPlatform();
+  return AgreeToCloseWindows(question, platform.OpenWindowCount(),
+                             [&platform] { platform.CloseOtherWindows(); });
+}
+
+}  // namespace tdw

@@ -1,0 +1,106 @@
+#include "client/start_up_loading.h"
+
+#include <cstdint>
+
+#include "client/site_files.h"
+#include "client/site_list_line.h"
+#include "core/build_settings.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "core/paths.h"
+#include "core/platform.h"
+#include "storage/message_store.h"
+#include "storage/option_store.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
+
+namespace tdw {
+
+namespace {
+
+// The list line of row i, its message files made when missing. On a failure the site still gets
+// a line (with a blank date), so that line i stays the line of row i.
+void AppendSiteLineOf(int32_t i) {
+  Platform& platform = CurrentPlatform();
+  const SiteEntry& site = SiteTable[static_cast<size_t>(i)];
+  try {
+    EnsureMessageFiles(i);
+    platform.AppendSiteLine(SiteListLine(site, LastUpdateDate(i)));
+  } catch (...) {
+    ShowError();
+    platform.AppendSiteLine(SiteListLine(site, ""));
+  }
+}
+
+void AppendUnreadableSite() {
+  SiteEntry unreadable;
+  unreadable.excluded = 1;
+  SiteTable.push_back(unreadable);
+  CurrentPlatform().AppendSiteLine(SiteListLine(unreadable, ""));
+}
+
+// A site header that does not hold whole index entries fails every read alike, and no read
+// would ever report the end of the store: one message is enough.
+bool SiteHeaderHoldsWholeEntries() {
+  try {
+    return (StoreFileSize(kSiteStoreHeader) - kStoreHeaderSize) % kIndexEntrySize == 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+SiteEntry BuiltInSite() {
+  SiteEntry site;
+  site.name = "たいどうぇるさぽーと";
+  site.address = TDW_BUILTIN_SITE_ADDRESS;
+  site.urlFollow = 1;
+  return site;
+}
+
+bool StoreExists(const char* header, const char* archive) {
+  return FileExists(DataDir + header) && FileExists(DataDir + archive);
+}
+
+void CreateSiteStore() {
+  CreateStoreFile(kSiteStoreHeader);
+  CreateStoreFile(kSiteStoreArchive);
+  SiteTable = {BuiltInSite()};
+  WriteSite(SiteTable[0], 0);
+}
+
+std::string LoadStoredOptions() {
+  int16_t result = 0;
+  try {
+    result = ReadOptions(Options);
+    CheckStoredOptions();
+  } catch (...) {
+    // The failing step's own text; a failed read is not followed by a check that would clear it.
+    return ErrorMessageText();
+  }
+  return result == 0 ? "" : kOptionSettingsDamagedText;
+}
+
+void LoadSites() {
+  SiteTable.clear();
+  CurrentPlatform().ClearSiteLines();
+  for (int32_t k = 0;; ++k) {
+    SiteEntry entry;
+    int16_t result = 0;
+    try {
+      result = ReadSite(entry, k);
+    } catch (...) {
+      ShowError();
+      if (!SiteHeaderHoldsWholeEntries()) break;
+      AppendUnreadableSite();
+      continue;
+    }
+    if (result == -2) break;
+    if (result == -1) continue;
+    SiteTable.push_back(entry);
+    AppendSiteLineOf(static_cast<int32_t>(SiteTable.size()) - 1);
+  }
+}
+
+}  // namespace tdw

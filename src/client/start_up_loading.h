@@ -1,0 +1,37 @@
+// What the client's start-up and tdwtool check both read from the data folder before the first
+// poll, without a window: the site store (made with the built-in site when missing), the stored
+// options, and every site with its message files and its list line. The failures loading goes
+// past are shown through the installed Platform. User-interface thread only.
+#pragma once
+
+#include <string>
+
+#include "core/records.h"
+
+namespace tdw {
+
+// The maker's site, the first row of a new site store.
+SiteEntry BuiltInSite();
+
+// True when DataDir holds both files of the store; a store missing either is made anew.
+bool StoreExists(const char* header, const char* archive);
+
+// Both site store files made anew, holding the built-in site as record 0 and as SiteTable's only
+// row.
+void CreateSiteStore();
+
+// Reads the stored options into Options and checks them (CheckStoredOptions). "" when they can
+// be used; else the text that says why not: the failing step's own, or the damaged-settings text
+// when the store holds no readable record 0. Options may then hold some of the stored fields.
+std::string LoadStoredOptions();
+
+// Every live site record into SiteTable and a line for each into the emptied site list, in record
+// order; a site's message files are made when missing (EnsureMessageFiles) and its line shows the
+// date of its newest posting. A record that cannot be read is shown and keeps its place as an
+// excluded row without name or address, so that row, line and record numbers stay equal for the
+// sites after it and no later write lands on another site's record. A site whose files or date
+// fail is shown and still gets its line, without a date. A header that does not hold whole index
+// entries fails every read alike: it is shown once and loading ends there.
+void LoadSites();
+
+}  // namespace tdw

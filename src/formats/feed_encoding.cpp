@@ -1,0 +1,211 @@
+#include "formats/feed_encoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string>
+
+#include "core/cp932.h"
+
+namespace tdw {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+struct ByteOrderMark {
+  std::string_view bytes;
+  std::string_view encoding;
+  size_t unit;  // bytes per code unit
+  size_t low;   // offset of the low byte of a 16-bit unit
+};
+
+constexpr std::array<ByteOrderMark, 3> kByteOrderMarks = {{
+    {"\xEF\xBB\xBF", "UTF-8", 1, 0},
+    {"\xFF\xFE", "UTF-16LE", 2, 0},
+    {"\xFE\xFF", "UTF-16BE", 2, 1},
+}};
+
+const ByteOrderMark* MarkOf(std::string_view bytes) {
+  for (const ByteOrderMark& mark : kByteOrderMarks) {
+    if (bytes.starts_with(mark.bytes)) return &mark;
+  }
+  return nullptr;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+bool IsOneOf(const std::string& label, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), label) != names.end();
+}
+
+// The length of the well-formed UTF-8 sequence at the front of `text`, 0 when it is malformed
+// (overlong forms, surrogates and code points above U+10FFFF included).
+size_t WellFormedLength(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  size_t n = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < n || byte(1) < low || byte(1) > high) return 0;
+  for (size_t i = 2; i < n; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return n;
+}
+
+std::string MendUtf8(std::string_view text) {
+  size_t valid = 0;
+  for (size_t n = 0; valid < text.size(); valid += n) {
+    n = static_cast<unsigned char>(text[valid]) < 0x80 ? 1 : WellFormedLength(text.substr(valid));
+    if (n == 0) break;
+  }
+  std::string out(text.substr(0, valid));
+  text.remove_prefix(valid);
+  while (!text.empty()) {
+    const size_t n = WellFormedLength(text);
+    if (n == 0) {
+      out += kReplacement;
+      text.remove_prefix(1);
+    } else {
+      out += text.substr(0, n);
+      text.remove_prefix(n);
+    }
+  }
+  return out;
+}
+
+// Decodes with iconv; a byte it cannot convert becomes U+FFFD. False when iconv does not know
+// the encoding.
+bool IconvDecode(std::string_view bytes, const std::string& encoding, std::string& out) {
+  const iconv_t cd = iconv_open("UTF-8", encoding.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;  // NOLINT(performance-no-int-to-ptr)
+  out.reserve(bytes.size() * 3 / 2);
+  char buffer[4096];
+  while (!bytes.empty()) {
+    char* src = const_cast<char*>(bytes.data());
+    size_t srcLeft = bytes.size();
+    char* dst = buffer;
+    size_t dstLeft = sizeof buffer;
+    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    const int err = errno;
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+    bytes.remove_prefix(bytes.size() - srcLeft);
+    if (rc == static_cast<size_t>(-1) && err != E2BIG) {
+      out += kReplacement;
+      bytes.remove_prefix(1);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  iconv_close(cd);
+  return true;
+}
+
+std::string Decode(std::string_view bytes, std::string_view encoding) {
+  const std::string label = Lower(encoding);
+  if (IsOneOf(label, {"shift_jis", "shift-jis", "sjis", "x-sjis", "ms_kanji", "csshiftjis",
+                      "windows-31j", "cp932", "ms932"})) {
+    // Japanese documents that say Shift_JIS are written with Microsoft's extensions.
+    return Cp932Decode(bytes);
+  }
+  std::string iconvName(encoding);
+  if (IsOneOf(label,
+              {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1", "us-ascii", "ascii"})) {
+    // Documents that say Latin-1 hold windows-1252 quotes and dashes, as browsers assume.
+    iconvName = "WINDOWS-1252";
+  } else if (IsOneOf(label, {"euc-jp", "x-euc-jp", "eucjp"})) {
+    // Microsoft's form maps the wave dash and the NEC signs as code page 932 does.
+    iconvName = "EUC-JP-MS";
+  }
+  // Without a byte-order mark the document began with ASCII bytes, so it is no UTF-16 text,
+  // whatever it declares.
+  std::string out;
+  const bool utf8 = label.empty() || label == "utf-8" || label == "utf8" ||
+                    label.starts_with("utf-16") || !IconvDecode(bytes, iconvName, out);
+  return utf8 ? MendUtf8(bytes) : out;
+}
+
+}  // namespace
+
+DocumentShape ShapeOf(std::string_view bytes) {
+  size_t unit = 1;
+  size_t low = 0;
+  if (const ByteOrderMark* mark = MarkOf(bytes)) {
+    bytes.remove_prefix(mark->bytes.size());
+    unit = mark->unit;
+    low = mark->low;
+  }
+  for (size_t i = 0; i + unit <= bytes.size(); i += unit) {
+    if (unit == 2 && bytes[i + 1 - low] != '\0') return DocumentShape::kOther;
+    const char c = bytes[i + low];
+    if (IsBlank(c)) continue;
+    if (c == '<') return DocumentShape::kXml;
+    if (c == '{') return DocumentShape::kJson;
+    return DocumentShape::kOther;
+  }
+  return DocumentShape::kOther;
+}
+
+std::string XmlDeclaredEncoding(std::string_view bytes) {
+  if (const ByteOrderMark* mark = MarkOf(bytes)) bytes.remove_prefix(mark->bytes.size());
+  while (!bytes.empty() && IsBlank(bytes.front())) bytes.remove_prefix(1);
+  if (!bytes.starts_with("<?xml")) return {};
+  const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+  const size_t key = declaration.find("encoding");
+  if (key == std::string_view::npos) return {};
+  const size_t quote = declaration.find_first_of("\"'", key);
+  if (quote == std::string_view::npos) return {};
+  const size_t end = declaration.find(declaration[quote], quote + 1);
+  if (end == std::string_view::npos) return {};
+  return std::string(declaration.substr(quote + 1, end - quote - 1));
+}
+
+std::string CharsetOf(std::string_view contentType) {
+  const std::string lower = Lower(contentType);
+  const size_t key = lower.find("charset=");
+  if (key == std::string::npos) return {};
+  std::string_view value = std::string_view(contentType).substr(key + 8);
+  value = value.substr(0, value.find(';'));
+  while (!value.empty() && (IsBlank(value.back()) || value.back() == '"')) value.remove_suffix(1);
+  while (!value.empty() && (IsBlank(value.front()) || value.front() == '"')) value.remove_prefix(1);
+  return std::string(value);
+}
+
+std::string DecodeDocument(std::string_view bytes, std::string_view encoding) {
+  std::string text;
+  const ByteOrderMark* mark = MarkOf(bytes);
+  if (mark == nullptr) {
+    text = Decode(bytes, encoding);
+  } else if (mark->unit == 1) {
+    text = MendUtf8(bytes.substr(mark->bytes.size()));
+  } else {
+    IconvDecode(bytes.substr(mark->bytes.size()), std::string(mark->encoding), text);
+  }
+  text.erase(0, std::min(text.size(), text.find_first_not_of(" \t\r\n")));
+  return text;
+}
+
+}  // namespace tdw

@@ -1,0 +1,30 @@
+// The shape and the character encoding of a fetched document, told from its first bytes, and its
+// text decoded to UTF-8 (docs/feeds.md, "Recognising a feed"). Any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tdw {
+
+enum class DocumentShape {
+  kOther,  // neither: popup information or anything else
+  kXml,    // a byte-order mark, blanks, then "<"
+  kJson,   // a byte-order mark, blanks, then "{"
+};
+
+DocumentShape ShapeOf(std::string_view bytes);
+
+// The encoding named by the XML declaration at the front of the document, "" when none.
+std::string XmlDeclaredEncoding(std::string_view bytes);
+
+// The charset parameter of a Content-Type header value, "" when none.
+std::string CharsetOf(std::string_view contentType);
+
+// The document as UTF-8, without its byte-order mark and leading blanks. A byte-order mark
+// decides the encoding, else `encoding` (any name iconv knows; Shift_JIS and its aliases read as
+// code page 932, ISO-8859-1 and US-ASCII as windows-1252, unknown names and "" as UTF-8). A byte
+// that starts no valid sequence becomes U+FFFD.
+std::string DecodeDocument(std::string_view bytes, std::string_view encoding);
+
+}  // namespace tdw

@@ -1,0 +1,137 @@
+#include "formats/feed_reader.h"
+
+#include <libxml/tree.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "formats/atom_feed.h"
+#include "formats/feed_channel.h"
+#include "formats/feed_date.h"
+#include "formats/feed_encoding.h"
+#include "formats/feed_link.h"
+#include "formats/feed_text.h"
+#include "formats/feed_xml.h"
+#include "formats/json_feed.h"
+#include "formats/rss_feed.h"
+
+namespace tdw {
+
+namespace {
+
+FeedReading Broken(std::string problem) {
+  return FeedReading{FeedStatus::kBroken, {}, std::move(problem)};
+}
+
+// Site addresses are stored without their scheme.
+std::string BaseAddress(std::string_view address) {
+  std::string trimmed = TrimBlanks(address);
+  if (trimmed.empty() || trimmed.find("://") != std::string::npos) return trimmed;
+  return "http://" + trimmed;
+}
+
+// The item's own id, else its link, else its title (made from its text when it has none) and
+// its date as the feed writes it, which does not change with the local time zone.
+std::string ItemIdentity(const FeedEntry& entry, const PopupInfo& record) {
+  if (std::string id = CleanText(TrimBlanks(entry.id)); !id.empty()) return id;
+  if (std::string link = CleanText(TrimBlanks(entry.link)); !link.empty()) return link;
+  return record.Subject + "\n" + CleanText(TrimBlanks(entry.date));
+}
+
+struct DatedItem {
+  FeedItem item;
+  std::optional<int64_t> seconds;
+};
+
+DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& channelMail) {
+  PopupInfo r;
+  r.SiteName = feed.title;
+  r.URL = feed.link;
+  r.Body = BodyText(entry.text);
+  r.Subject = SingleLine(entry.title, kMaxSubjectCharacters);
+  if (r.Subject.empty()) {
+    r.Subject = SingleLine(r.Body.substr(0, r.Body.find('\r')), kMaxMadeSubjectCharacters);
+  }
+  const std::optional<FeedDate> date = ParseFeedDate(entry.date);
+  if (date) r.UpdateDateTime = date->local;
+  const std::string link = CleanText(TrimBlanks(entry.link));
+  if (IsWebAddress(link)) {
+    r.SendURL = link;
+    r.Kind = kKindSendURL;
+  }
+  r.AdminEMail = MailAddressIn(entry.author);
+  if (r.AdminEMail.empty()) r.AdminEMail = channelMail;
+  std::string identity = ItemIdentity(entry, r);
+  return DatedItem{FeedItem{std::move(r), std::move(identity)},
+                   date ? std::optional<int64_t>(date->seconds) : std::nullopt};
+}
+
+// Newest first; undated items after every dated one, in the order of the document.
+Feed MakeFeed(const FeedChannel& channel) {
+  Feed feed;
+  feed.title = SingleLine(channel.title, kMaxSubjectCharacters);
+  const std::string link = CleanText(TrimBlanks(channel.link));
+  if (IsWebAddress(link)) feed.link = link;
+  const std::string channelMail = MailAddressIn(channel.author);
+  std::vector<DatedItem> items;
+  std::set<std::string> identities;
+  for (const FeedEntry& entry : channel.entries) {
+    DatedItem item = MakeItem(entry, feed, channelMail);
+    // A document that lists an item twice still brings it once.
+    if (identities.insert(item.item.identity).second) items.push_back(std::move(item));
+  }
+  std::stable_sort(items.begin(), items.end(), [](const DatedItem& a, const DatedItem& b) {
+    if (!a.seconds || !b.seconds) return a.seconds.has_value() && !b.seconds.has_value();
+    return *a.seconds > *b.seconds;
+  });
+  for (DatedItem& item : items) feed.items.push_back(std::move(item.item));
+  return feed;
+}
+
+FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
+                        const std::string& base) {
+  std::string encoding = XmlDeclaredEncoding(document);
+  if (encoding.empty()) encoding = CharsetOf(source.contentType);
+  const FeedXml xml = ParseXml(MendReferences(DecodeDocument(document, encoding)), base);
+  if (!xml.doc) return {};
+  const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
+  const std::string_view name = reinterpret_cast<const char*>(root->name);
+  if (name != "rss" && name != "feed" && !IsElement(root, kRdfNamespace, "RDF")) return {};
+  if (xml.cutOff) {
+    return Broken("フィードが " + std::to_string(xml.cutOffLine) + " 行目で途切れています。");
+  }
+  const FeedChannel channel = name == "rss"    ? ReadRssChannel(root)
+                              : name == "feed" ? ReadAtomChannel(root)
+                                               : ReadRdfChannel(root);
+  return FeedReading{FeedStatus::kFeed, MakeFeed(channel), {}};
+}
+
+FeedReading ReadJsonDocument(std::string_view document, const std::string& base) {
+  FeedChannel channel;
+  std::string problem;
+  switch (ReadJsonFeed(DecodeDocument(document, "UTF-8"), base, channel, problem)) {
+    case FeedStatus::kNotAFeed: return {};
+    case FeedStatus::kBroken: return Broken(problem);
+    case FeedStatus::kFeed: break;
+  }
+  return FeedReading{FeedStatus::kFeed, MakeFeed(channel), {}};
+}
+
+}  // namespace
+
+FeedReading ReadFeed(std::string_view document, const FeedSource& source) {
+  const DocumentShape shape = ShapeOf(document);
+  if (shape == DocumentShape::kOther) return {};
+  if (document.size() > kMaxFeedBytes) {
+    return Broken("文書は " + std::to_string(document.size()) +
+                  " バイトあります。フィードとして読めるのは " + std::to_string(kMaxFeedBytes) +
+                  " バイトまでです。");
+  }
+  const std::string base = BaseAddress(source.address);
+  return shape == DocumentShape::kXml ? ReadXmlFeed(document, source, base)
+                                      : ReadJsonDocument(document, base);
+}
+
+}  // namespace tdw

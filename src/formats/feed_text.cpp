@@ -1,0 +1,143 @@
+#include "formats/feed_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "core/utf8.h"
+
+namespace tdw {
+
+namespace {
+
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Of a well-formed UTF-8 text: every byte but the continuation bytes starts a character.
+size_t CharacterCount(std::string_view text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+std::string Cap(std::string text, size_t maxCharacters) {
+  if (CharacterCount(text) <= maxCharacters) return text;
+  std::string cut(Utf8Left(text, maxCharacters - 1));
+  while (!cut.empty() && IsBlank(cut.back())) cut.pop_back();
+  return cut + std::string(kEllipsis);
+}
+
+bool IsMailLocalChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view(".!#$%&'*+/=?^_`{|}~-").find(c) != std::string_view::npos;
+}
+
+bool IsMailDomainChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+std::string TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+// Byte by byte: the texts come from the parsers as well-formed UTF-8, and every character this
+// changes is one of a few known sequences.
+std::string CleanText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto byte = [&](size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = byte(i);
+    if (c == '\r') {
+      if (byte(i + 1) != '\n') out += '\n';
+    } else if (c < 0x20 || c == 0x7F) {
+      if (c == '\n' || c == '\t') out += static_cast<char>(c);
+    } else if (c == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0xA0) {
+      if (byte(i + 1) == 0xA0) out += ' ';  // a no-break space; U+0080 to U+009F go
+      ++i;
+    } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
+      out += '\n';  // the line and paragraph separators
+      i += 2;
+    } else if (c == 0xEF && byte(i + 1) == 0xBB && byte(i + 2) == 0xBF) {
+      i += 2;  // a byte-order mark inside the text
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string SingleLine(std::string_view text, size_t maxCharacters) {
+  const std::string clean = CleanText(text);
+  std::string line;
+  line.reserve(clean.size());
+  bool space = false;
+  for (const char c : clean) {
+    if (IsBlank(c)) {
+      space = !line.empty();
+    } else {
+      if (space) line += ' ';
+      space = false;
+      line += c;
+    }
+  }
+  return Cap(std::move(line), maxCharacters);
+}
+
+std::string BodyText(std::string_view text) {
+  const std::string clean = CleanText(text);
+  std::string joined;
+  bool gap = false;
+  for (size_t start = 0; start <= clean.size();) {
+    size_t end = clean.find('\n', start);
+    if (end == std::string::npos) end = clean.size();
+    const std::string line = TrimBlanks(std::string_view(clean).substr(start, end - start));
+    start = end + 1;
+    if (line.empty()) {
+      gap = !joined.empty();
+      continue;
+    }
+    if (!joined.empty()) joined += gap ? "\n\n" : "\n";
+    gap = false;
+    joined += line;
+  }
+  if (joined.empty()) return {};
+  std::string body;
+  for (const char c : Cap(std::move(joined), kMaxBodyCharacters)) {
+    if (c == '\n') body += '\r';
+    body += c;
+  }
+  return body + "\r\n";
+}
+
+std::string MailAddressIn(std::string_view text) {
+  for (size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+    size_t begin = at;
+    while (begin > 0 && IsMailLocalChar(text[begin - 1])) --begin;
+    size_t end = at + 1;
+    while (end < text.size() && IsMailDomainChar(text[end])) ++end;
+    while (end > at + 1 && (text[end - 1] == '.' || text[end - 1] == '-')) --end;
+    const std::string_view domain = text.substr(at + 1, end - at - 1);
+    const size_t dot = domain.find('.');
+    if (begin < at && dot != std::string_view::npos && dot > 0) {
+      return std::string(text.substr(begin, end - begin));
+    }
+  }
+  return {};
+}
+
+}  // namespace tdw

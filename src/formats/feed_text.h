@@ -1,0 +1,36 @@
+// The texts of feed items in the shapes that postings hold them (docs/feeds.md, "Text"): no
+// control characters, titles on one line, bodies in CR LF lines of bounded length. Any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tdw {
+
+inline constexpr size_t kMaxSubjectCharacters = 200;
+// A title made from the start of an item's text, for an item that has none of its own.
+inline constexpr size_t kMaxMadeSubjectCharacters = 50;
+inline constexpr size_t kMaxBodyCharacters = 2000;
+
+std::string LowerAscii(std::string_view text);
+
+// The text without the blanks (space, tab, CR, LF) at both ends.
+std::string TrimBlanks(std::string_view text);
+
+// The text without control characters: every character that a store record, a popup or a list
+// line cannot hold is dropped, and a no-break space becomes a space.
+std::string CleanText(std::string_view text);
+
+// All white space, line breaks included, as single spaces; at most `maxCharacters` characters,
+// the last of them "…" when the text was cut.
+std::string SingleLine(std::string_view text, size_t maxCharacters);
+
+// Lines without blanks at their ends, one empty line at most between two others and none at the
+// ends, at most kMaxBodyCharacters characters ("…" last when cut), each line followed by CR LF
+// as in every posting's Body; "" for a text with nothing in it.
+std::string BodyText(std::string_view text);
+
+// The first mail address in the text ("a@b.example (A. B.)", "mailto:a@b.example"), "" if none.
+std::string MailAddressIn(std::string_view text);
+
+}  // namespace tdw

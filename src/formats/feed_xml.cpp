@@ -1,0 +1,250 @@
+#include "formats/feed_xml.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <mutex>
+#include <optional>
+
+#include "formats/feed_link.h"
+#include "formats/html_text.h"
+
+namespace tdw {
+
+namespace {
+
+// No network, no DTD loaded or applied, no entity substituted: XML_PARSE_NOENT,
+// XML_PARSE_DTDLOAD, XML_PARSE_DTDATTR, XML_PARSE_DTDVALID, XML_PARSE_XINCLUDE and
+// XML_PARSE_HUGE stay off. RECOVER keeps what precedes and follows a malformed part.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_RECOVER | XML_PARSE_NOERROR |
+                              XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC;
+
+// Whatever asks for an external entity or DTD gets nothing: the options above already ask for
+// none, and this keeps it so should a later option or libxml2 version ask after all.
+xmlParserInputPtr RefuseExternalEntity(const char* /*url*/, const char* /*id*/,
+                                       xmlParserCtxtPtr /*ctxt*/) {
+  return nullptr;
+}
+
+void InitLibxml() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    xmlSetExternalEntityLoader(RefuseExternalEntity);
+  });
+}
+
+// Notes, instead of printing, the errors of the parse whose result `ctxt->_private` points to.
+void NoteError(void* userData, xmlErrorPtr error) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+  auto* result = static_cast<FeedXml*>(ctxt->_private);
+  if (error->code == XML_ERR_TAG_NOT_FINISHED && !result->cutOff) {
+    result->cutOff = true;
+    result->cutOffLine = error->line;
+  }
+}
+
+struct ParserCtxtFree {
+  void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
+}
+
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+bool IsDigit(char c, bool hex) {
+  return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
+// The length of the numeric character reference at the front ("&#38;", "&#x26;"), 0 if none.
+size_t NumericReferenceLength(std::string_view text) {
+  if (!text.starts_with("&#")) return 0;
+  const bool hex = text.size() > 2 && (text[2] == 'x' || text[2] == 'X');
+  size_t i = hex ? 3 : 2;
+  const size_t digits = i;
+  while (i < text.size() && IsDigit(text[i], hex)) ++i;
+  return i > digits && i < text.size() && text[i] == ';' ? i + 1 : 0;
+}
+
+// Appends the mended form of the reference, or bare "&", at the front of `text`; returns the
+// number of bytes of `text` it stands for.
+size_t MendReference(std::string_view text, std::string& out) {
+  if (const size_t n = NumericReferenceLength(text)) {
+    out += text.substr(0, n);
+    return n;
+  }
+  size_t i = 1;
+  if (i < text.size() && IsNameStart(text[i])) {
+    while (i < text.size() && IsNameChar(text[i])) ++i;
+  }
+  if (i == 1 || i >= text.size() || text[i] != ';') {
+    out += "&amp;";
+    return 1;
+  }
+  const std::string_view name = text.substr(1, i - 1);
+  constexpr std::array<std::string_view, 5> kPredefined = {"amp", "lt", "gt", "quot", "apos"};
+  if (std::find(kPredefined.begin(), kPredefined.end(), name) != kPredefined.end()) {
+    out += text.substr(0, i + 1);
+  } else if (const std::optional<std::string> character = HtmlNamedCharacter(name)) {
+    out += *character;
+  } else {
+    out += "&amp;";
+    out += text.substr(1, i);
+  }
+  return i + 1;
+}
+
+struct Verbatim {
+  std::string_view open;
+  std::string_view close;
+};
+
+// Where "&" is no reference.
+constexpr std::array<Verbatim, 3> kVerbatim = {{
+    {"<![CDATA[", "]]>"},
+    {"<!--", "-->"},
+    {"<?", "?>"},
+}};
+
+// Walks the nodes below `top` in document order without recursion.
+const xmlNode* NextBelow(const xmlNode* node, const xmlNode* top, bool descend) {
+  if (descend && node->children != nullptr && node->type != XML_ENTITY_REF_NODE) {
+    return node->children;
+  }
+  while (node != top) {
+    if (node->next != nullptr) return node->next;
+    node = node->parent;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+FeedXml ParseXml(std::string_view utf8, const std::string& address) {
+  InitLibxml();
+  FeedXml result;
+  // XML never holds NUL; libxml2 would take one for the end of the text, or, among the first four
+  // bytes, for the mark of a UTF-16 or UCS-4 text.
+  std::string withoutNul;
+  if (utf8.find('\0') != std::string_view::npos) {
+    std::remove_copy(utf8.begin(), utf8.end(), std::back_inserter(withoutNul), '\0');
+    utf8 = withoutNul;
+  }
+  std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
+      xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size())));
+  if (!ctxt) return result;
+  xmlCtxtUseOptions(ctxt.get(), kParseOptions);
+  ctxt->sax->serror = NoteError;
+  ctxt->_private = &result;
+  xmlParseDocument(ctxt.get());
+  result.doc.reset(ctxt->myDoc);
+  ctxt->myDoc = nullptr;
+  if (result.doc && xmlDocGetRootElement(result.doc.get()) == nullptr) result.doc.reset();
+  if (result.doc && !address.empty()) {
+    result.doc->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(address.c_str()));
+  }
+  return result;
+}
+
+std::string MendReferences(std::string_view xml) {
+  std::string out;
+  out.reserve(xml.size() + xml.size() / 16);
+  size_t i = 0;
+  while (i < xml.size()) {
+    const size_t next = FindMarkupStart(xml, i);
+    out += xml.substr(i, next - i);
+    if (next == std::string_view::npos) break;
+    i = next;
+    const std::string_view rest = xml.substr(i);
+    if (rest.front() == '&') {
+      i += MendReference(rest, out);
+      continue;
+    }
+    size_t length = 1;
+    for (const Verbatim& verbatim : kVerbatim) {
+      if (!rest.starts_with(verbatim.open)) continue;
+      const size_t close = rest.find(verbatim.close, verbatim.open.size());
+      length = close == std::string_view::npos ? rest.size() : close + verbatim.close.size();
+      break;
+    }
+    out += rest.substr(0, length);
+    i += length;
+  }
+  return out;
+}
+
+std::string_view NamespaceOf(const xmlNode* node) {
+  return node->ns == nullptr || node->ns->href == nullptr
+             ? kNoNamespace
+             : std::string_view(reinterpret_cast<const char*>(node->ns->href));
+}
+
+bool IsElement(const xmlNode* node, std::string_view ns, std::string_view name) {
+  return node != nullptr && node->type == XML_ELEMENT_NODE &&
+         name == reinterpret_cast<const char*>(node->name) && NamespaceOf(node) == ns;
+}
+
+const xmlNode* FirstChild(const xmlNode* parent, std::string_view ns, std::string_view name) {
+  for (const xmlNode* child = parent->children; child != nullptr; child = child->next) {
+    if (IsElement(child, ns, name)) return child;
+  }
+  return nullptr;
+}
+
+std::vector<const xmlNode*> Children(const xmlNode* parent, std::string_view ns,
+                                     std::string_view name) {
+  std::vector<const xmlNode*> children;
+  for (const xmlNode* child = parent->children; child != nullptr; child = child->next) {
+    if (IsElement(child, ns, name)) children.push_back(child);
+  }
+  return children;
+}
+
+std::string TextOf(const xmlNode* node) {
+  if (node == nullptr) return {};
+  std::string text;
+  for (const xmlNode* n = node; n != nullptr; n = NextBelow(n, node, true)) {
+    if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content != nullptr) {
+      text += reinterpret_cast<const char*>(n->content);
+    }
+  }
+  return text;
+}
+
+std::string MarkupOf(const xmlNode* node) {
+  if (node == nullptr) return {};
+  std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), xmlBufferFree);
+  for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+    xmlNodeDump(buffer.get(), node->doc, child, 0, 0);
+  }
+  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                     static_cast<size_t>(xmlBufferLength(buffer.get())));
+}
+
+std::string AttributeOf(const xmlNode* node, const char* name, std::string_view ns) {
+  if (node == nullptr) return {};
+  const std::string nsText(ns);
+  xmlChar* value = ns.empty() ? xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name))
+                              : xmlGetNsProp(node, reinterpret_cast<const xmlChar*>(name),
+                                             reinterpret_cast<const xmlChar*>(nsText.c_str()));
+  if (value == nullptr) return {};
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+std::string LinkOf(const xmlNode* node, std::string_view href) {
+  xmlChar* base = xmlNodeGetBase(node->doc, node);
+  std::string link = ResolveLink(href, base == nullptr ? "" : reinterpret_cast<const char*>(base));
+  xmlFree(base);
+  return link;
+}
+
+}  // namespace tdw

@@ -1,0 +1,60 @@
+// The XML tree of a feed, parsed with libxml2 so that no document can reach the network or a
+// local file or make the parser expand entities (docs/feeds.md, "XML"), and the few questions
+// the format readers ask of it. Any thread; a tree belongs to one thread at a time.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tdw {
+
+inline constexpr std::string_view kNoNamespace = "";
+inline constexpr std::string_view kAtomNamespace = "http://www.w3.org/2005/Atom";
+inline constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+inline constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
+inline constexpr std::string_view kContentNamespace = "http://purl.org/rss/1.0/modules/content/";
+
+struct XmlDocFree {
+  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+struct FeedXml {
+  std::unique_ptr<xmlDoc, XmlDocFree> doc;  // null when the text holds no element at all
+  bool cutOff = false;                      // the text ends inside an element
+  int cutOffLine = 0;
+};
+
+// Parses a UTF-8 text (any encoding declaration in it is ignored) whose address, against which
+// relative links resolve, is `address` ("" when unknown). NUL characters are dropped and
+// malformed parts skipped as well as libxml2 can; entity references are left in the tree
+// unexpanded and external ones never loaded.
+FeedXml ParseXml(std::string_view utf8, const std::string& address);
+
+// The text with the references that feeds write but XML does not know made harmless before
+// parsing: a bare "&" becomes "&amp;", an HTML character name such as "&nbsp;" its character,
+// and any other entity reference ("&xxe;", "&lol9;") text that shows its name. XML's five
+// predefined entities and numeric references stay. CDATA sections, comments and processing
+// instructions are left as they are.
+std::string MendReferences(std::string_view xml);
+
+// Elements are matched by namespace (kNoNamespace for none) and local name.
+std::string_view NamespaceOf(const xmlNode* node);
+bool IsElement(const xmlNode* node, std::string_view ns, std::string_view name);
+const xmlNode* FirstChild(const xmlNode* parent, std::string_view ns, std::string_view name);
+std::vector<const xmlNode*> Children(const xmlNode* parent, std::string_view ns,
+                                     std::string_view name);
+
+// The concatenated text of the node and everything in it; entity references add nothing.
+std::string TextOf(const xmlNode* node);
+// The child nodes written out as markup (an XHTML construct read as HTML).
+std::string MarkupOf(const xmlNode* node);
+// The attribute's value, "" when it has none; `ns` names the attribute's namespace.
+std::string AttributeOf(const xmlNode* node, const char* name, std::string_view ns = kNoNamespace);
+// `href` resolved against the node's base: its xml:base, else the document's address.
+std::string LinkOf(const xmlNode* node, std::string_view href);
+
+}  // namespace tdw

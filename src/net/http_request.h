@@ -1,0 +1,69 @@
+// One HTTP/1.0 GET as the transport performs it, and what came back. Plain values: a request is
+// built on the calling thread and carried to the worker thread whole, so no transfer reads
+// program state while it runs.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tdw {
+
+// The largest popup information document a subscriber reads: one byte more and it is refused.
+inline constexpr size_t kMaxBodyBytes = 32703;
+
+struct HttpRequest {
+  bool secure = false;    // https on port 443; otherwise http on port 80
+  std::string host;       // a bare host name or address: a port or user part is refused
+  std::string path;       // the text after the host's "/", as stored (UTF-8)
+  std::string proxyHost;  // empty: direct
+  long proxyPort = 80;
+  std::string agent;
+  // The validators of the last whole response, sent back so that an unchanged document costs
+  // a 304 and no body. Empty: not sent.
+  std::string ifNoneMatch;
+  std::string ifModifiedSince;
+  // More decoded body bytes than this end the transfer (HttpResponse::overflow).
+  size_t bodyLimit = kMaxBodyBytes;
+
+  // "http://host/path" or "https://host/path", the path percent-encoded for the wire.
+  std::string Url() const;
+  // Whom the request is made to: the origin host, or "" through a proxy (it has none of its own).
+  std::string Origin() const;
+  // False for an empty host or one holding a port, a user part or anything else that would send
+  // the request elsewhere than to the host named: such a request is never sent.
+  bool HasPlainHost() const;
+};
+
+struct HttpResponse {
+  CURLcode code = CURLE_OK;      // of the last request made
+  long status = 0;               // 0 until a status line arrived
+  std::string headerBlock;       // the final response's status line and headers, CR LF kept
+  bool headerEnded = false;      // the blank line after those headers arrived
+  std::string requestHead;       // the final request's line and headers as sent
+  std::string body;              // the decoded body bytes, never more than the request's bodyLimit
+  bool overflow = false;         // the body went past the limit; reading stopped there
+  bool redirectRefused = false;  // a redirect that is not followed (see Arrived)
+
+  // True when a whole response arrived, or one whose body was cut at the body limit. False when
+  // the request could not be sent, the response broke off before its end (a reset, a stall, a body
+  // shorter than announced, headers that never ended), or it is a redirect that is not followed:
+  // to another scheme or port than http on 80 and https on 443, with a user or password, or past
+  // the redirect limit.
+  bool Arrived() const;
+  // The value of the final response's first header of that name (any letter case), trimmed; a text
+  // that begins with NUL when there is none.
+  std::string Header(std::string_view name) const;
+  // The pause a Retry-After header asks for (seconds, or an HTTP date), in seconds from `now`
+  // (seconds since 1970); 0 when there is none, it cannot be read or it has passed.
+  int64_t RetryAfterSeconds(int64_t now) const;
+};
+
+// The number of a proxy port text: an empty text is port 80; nothing when it is no port number.
+std::optional<long> ProxyPortNumber(const std::string& text);
+
+}  // namespace tdw

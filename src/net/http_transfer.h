@@ -1,0 +1,58 @@
+// One request's libcurl state while it runs: the easy handle, the header lines sent, the response
+// that libcurl's callbacks collect and the redirects still allowed. Driven by the transfer batch on
+// its worker thread. libcurl holds the transfer's address from Begin() to Finish(), so it must not
+// move meanwhile. The cancel flag must outlive it.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "net/curl_easy.h"
+#include "net/http_request.h"
+#include "net/transfer_settings.h"
+
+namespace tdw {
+
+class HttpTransfer {
+ public:
+  HttpTransfer(HttpRequest request, const TransferSettings& settings,
+               const std::atomic<bool>& cancel);
+  HttpTransfer(const HttpTransfer&) = delete;
+  HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+  // The handle, ready for its first request; nullptr when the request must not be sent (its host
+  // is not plain) or no handle could be made: then Finish() at once.
+  CURL* Begin();
+  // After libcurl ended a request on the handle with `code`: true when the response was a redirect
+  // that is followed and the handle is set up for the next request, false when the transfer is
+  // over.
+  bool FollowRedirect(CURLcode code);
+  // What arrived; the handle is released.
+  HttpResponse Finish(CURLcode code);
+
+ private:
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+  static size_t OnBody(char* data, size_t size, size_t count, void* self);
+  static int OnDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
+  static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+  // Every libcurl option of a request to url_, the same for HTTP and HTTPS, direct or proxied.
+  void SetOptions();
+  // What a redirect may lead to: http on port 80 or https on port 443, without user or password.
+  static bool MayRedirectTo(const char* url);
+
+  HttpRequest request_;
+  TransferSettings settings_;
+  const std::atomic<bool>& cancel_;
+  CurlEasy easy_;
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_;
+  std::string url_;  // the request under way: the first one's, then each redirect's
+  std::chrono::steady_clock::time_point deadline_;
+  long redirects_ = 0;
+  HttpResponse response_;
+};
+
+}  // namespace tdw

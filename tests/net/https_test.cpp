@@ -1,0 +1,99 @@
+// HTTPS on loopback with certificates from the run's own test CA: verification always on, so a
+// certificate that fails it means no request at all; directly and tunnelled through proxies.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "net/inet_client.h"
+#include "net_test.h"
+#include "support/loopback_http_server.h"
+#include "support/tinyproxy_process.h"
+
+namespace tdw {
+namespace {
+
+using test::CertificateValidity;
+using test::HttpReply;
+using test::LoopbackHttpServer;
+
+class HttpsTest : public test::NetTest {
+ protected:
+  // GET https://host/doc, through proxyHost:proxyPort when proxyHost is not empty.
+  static bool Get(clsInetClient& client, const std::string& host, const std::string& proxyHost = "",
+                  const std::string& proxyPort = "") {
+    return client.INETOPEN(proxyHost, proxyPort) && client.mHTTPConnect(host, true) &&
+           client.mHTTPOpenRequest("doc");
+  }
+};
+
+TEST_F(HttpsTest, OnlyAVerifiedCertificateGetsTheRequest) {
+  struct Case {
+    const char* name;
+    CertificateValidity validity;
+    std::string certifiedHost;  // "" for the server's own address
+    bool trustTestCa;
+    bool sent;
+  } cases[] = {
+      {"valid, for this address", CertificateValidity::kCurrent, "", true, true},
+      {"expired", CertificateValidity::kExpired, "", true, false},
+      {"for another address", CertificateValidity::kCurrent, test::RandomLoopbackHost(), true,
+       false},
+      {"for a host name", CertificateValidity::kCurrent, "secure.example", true, false},
+      {"from a CA the system does not know", CertificateValidity::kCurrent, "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTransferSetting(&TransferSettings::caFile, c.trustTestCa ? ca.caFile() : "");
+    LoopbackHttpServer server(443);
+    server.UseTls(ca.Issue(c.certifiedHost.empty() ? server.host() : c.certifiedHost, c.validity));
+    server.Serve("/doc", HttpReply(200, "secret"));
+    clsInetClient client;
+    ASSERT_EQ(Get(client, server.host()), c.sent);
+    EXPECT_EQ(server.Requests().size(), c.sent ? 1u : 0u);
+    if (c.sent) {
+      EXPECT_EQ(client.mHTTPGetRequest(), "secret");
+      EXPECT_EQ(server.Requests()[0].requestLine, "GET /doc HTTP/1.0");
+    }
+  }
+}
+
+TEST_F(HttpsTest, PlainHttpServerIsNoHttpsSite) {
+  TrustTestCa();
+  LoopbackHttpServer plain(443);  // speaks HTTP on the HTTPS port
+  plain.Serve("/doc", HttpReply(200, "in the clear"));
+  clsInetClient client;
+  EXPECT_FALSE(Get(client, plain.host()));
+}
+
+TEST_F(HttpsTest, ProxyIsAskedForATunnelToPort443) {
+  LoopbackHttpServer proxy(0);  // refuses every tunnel (404)
+  clsInetClient client;
+  EXPECT_FALSE(Get(client, "secure.example", proxy.host(), std::to_string(proxy.port())));
+  ASSERT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].requestLine.rfind("CONNECT secure.example:443 HTTP/1.", 0), 0u)
+      << proxy.Requests()[0].requestLine;
+}
+
+TEST_F(HttpsTest, DocumentArrivesThroughRealProxyTunnel) {
+  TrustTestCa();
+  test::TinyproxyProcess proxy;
+  const std::unique_ptr<LoopbackHttpServer> good = HttpsServer();
+  const std::unique_ptr<LoopbackHttpServer> expired = HttpsServer(CertificateValidity::kExpired);
+  good->Serve("/doc", HttpReply(200, "through the tunnel"));
+  expired->Serve("/doc", HttpReply(200, "never"));
+  const std::string port = std::to_string(proxy.port());
+
+  clsInetClient client;
+  ASSERT_TRUE(Get(client, good->host(), proxy.host(), port));
+  EXPECT_EQ(client.mHTTPGetRequest(), "through the tunnel");
+  ASSERT_EQ(good->Requests().size(), 1u);
+  EXPECT_EQ(good->Requests()[0].requestLine, "GET /doc HTTP/1.0") << "the origin is asked itself";
+
+  clsInetClient refused;
+  EXPECT_FALSE(Get(refused, expired->host(), proxy.host(), port));
+  EXPECT_TRUE(expired->Requests().empty());
+}
+
+}  // namespace
+}  // namespace tdw

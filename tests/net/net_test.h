@@ -1,0 +1,51 @@
+// The fixture of the transport's tests: fresh program state, the fake desktop, and transfer
+// settings with timeouts short enough that a stalled server costs a second, restored afterwards.
+// TrustTestCa() makes HTTPS trust the run's own test CA (and nothing else).
+#pragma once
+
+#include <memory>
+
+#include "net/transfer_settings.h"
+#include "support/app_state_test.h"
+#include "support/loopback_http_server.h"
+#include "support/test_certificates.h"
+
+namespace tdw::test {
+
+class NetTest : public AppStateTest {
+ protected:
+  void SetUp() override {
+    AppStateTest::SetUp();
+    TransferSettings quick = BuiltTransferSettings();
+    quick.connectTimeoutSeconds = 2;
+    quick.stallTimeoutSeconds = 1;
+    quick.transferTimeoutSeconds = 10;
+    SetTransferSettings(quick);
+  }
+  void TearDown() override {
+    SetTransferSettings(BuiltTransferSettings());
+    AppStateTest::TearDown();
+  }
+
+  // Changes one field of the transfer settings for the rest of the test.
+  template <typename Field, typename Value>
+  static void SetTransferSetting(Field TransferSettings::*field, Value value) {
+    TransferSettings settings = CurrentTransferSettings();
+    settings.*field = value;
+    SetTransferSettings(settings);
+  }
+
+  void TrustTestCa() { SetTransferSetting(&TransferSettings::caFile, ca.caFile()); }
+
+  // An HTTPS server on port 443 of its own loopback address, its certificate from the test CA.
+  std::unique_ptr<LoopbackHttpServer> HttpsServer(
+      CertificateValidity validity = CertificateValidity::kCurrent) {
+    auto server = std::make_unique<LoopbackHttpServer>(443);
+    server->UseTls(ca.Issue(server->host(), validity));
+    return server;
+  }
+
+  TestCertificateAuthority ca;
+};
+
+}  // namespace tdw::test
