@@ -1,22 +1,45 @@
-// Only one copy of the program runs: a lock file in the user's runtime folder, named after the
-// executable's path, taken without waiting. The lock of a copy that died is taken over.
+// One copy of the client per data folder. The copy that takes the data folder's lock
+// (storage/data_folder_lock.h) is the running copy: it holds the lock for its life and listens on
+// a local socket named after the folder. A later start on the same folder connects to it, which
+// brings the running copy's site list window to the front, tray or not, and ends.
+// User-interface thread; DataDir set and made, QApplication and the platform alive.
 #pragma once
-
-#include <QLockFile>
 
 #include <memory>
 
+class QLocalServer;
+
 namespace tdw {
 
-class SingleInstance {
+class DataFolderLock;
+class QtPlatform;
+
+class RunningCopy {
  public:
-  SingleInstance();
-  // False when another copy holds the lock.
-  bool IsFirst() const { return first_; }
+  RunningCopy(std::unique_ptr<DataFolderLock> lock, QtPlatform& platform);
+  ~RunningCopy();
+  RunningCopy(const RunningCopy&) = delete;
+  RunningCopy& operator=(const RunningCopy&) = delete;
+
+  // Start-up has run: a later start that came while it ran (before the site list window existed)
+  // gets the window now, even when the program starts in the tray.
+  void StartUpDone();
 
  private:
-  std::unique_ptr<QLockFile> lock_;
-  bool first_ = false;
+  void ShowOnRequest();
+  void BringToFront();
+
+  std::unique_ptr<DataFolderLock> lock_;
+  std::unique_ptr<QLocalServer> server_;
+  QtPlatform& platform_;
+  bool startingUp_ = true;
+  bool shownAfterStartUp_ = false;
 };
+
+// Makes this process the running copy of DataDir. When another process holds the folder, asks
+// the running copy there to show itself and returns none, with `status` the exit status for this
+// start: 0 when the running copy was reached; 1 when the folder stayed held by a program that does
+// not answer (a tdwtool command that writes), or its lock file cannot be opened, after the message.
+std::unique_ptr<RunningCopy> TakeDataFolder(QtPlatform& platform, int& status);
 
 }  // namespace tdw

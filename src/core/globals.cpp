@@ -12,6 +12,7 @@ OptionSet Options;
 std::string ErrorContext;
 std::string DataDir;
 std::string PluginDir;
+std::string ProgramPluginDir;
 NotifyIconData TrayIconData;
 
 void FillTrayIconData(uint32_t window, uint32_t icon) {
@@ -38,6 +39,7 @@ void ResetGlobals() {
   ErrorContext.clear();
   DataDir.clear();
   PluginDir.clear();
+  ProgramPluginDir.clear();
   TrayIconData = NotifyIconData{};
 }
 

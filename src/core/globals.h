@@ -19,6 +19,8 @@ extern OptionSet Options;
 extern std::string ErrorContext;
 extern std::string DataDir;    // ends with "/"
 extern std::string PluginDir;  // ends with "/"
+// The plugins installed with the program, looked for after those of PluginDir; ends with "/".
+extern std::string ProgramPluginDir;
 
 inline constexpr const char* kProductName = "Tidewell Client";
 

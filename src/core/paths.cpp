@@ -54,15 +54,11 @@ std::filesystem::path ExecutablePath() {
 
 }  // namespace
 
+std::string ProgramPath() { return ExecutablePath().string(); }
+
 std::string ProgramDir() { return JoinPath({ExecutablePath().parent_path().string()}); }
 
 std::string ProgramName() { return ExecutablePath().stem().string(); }
-
-std::string DataDirFor(std::string_view programDir) { return JoinPath({programDir, "dat"}); }
-
-std::string PluginDirFor(std::string_view commonFilesDir) {
-  return JoinPath({commonFilesDir, "TidewellCrientPlugin"});
-}
 
 bool FileExists(const std::string& path) {
   std::error_code ec;

@@ -20,14 +20,11 @@ std::string CommonFilesDir();
 // The text before its last "."; "" when it holds no ".".
 std::string StripExtension(std::string_view text);
 
-// The folder of the running executable, ending with "/".
+// The running executable's full path, and its folder, ending with "/".
+std::string ProgramPath();
 std::string ProgramDir();
 // The executable's file name without its extension.
 std::string ProgramName();
-
-// The data folder for a program folder, and the plugin folder for a Common Files folder.
-std::string DataDirFor(std::string_view programDir);
-std::string PluginDirFor(std::string_view commonFilesDir);
 
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);

@@ -27,11 +27,38 @@ bool IsAcceptableName(const std::string& pluginName) {
          pluginName.find("..") == std::string::npos && pluginName.find('\0') == std::string::npos;
 }
 
-// The full path of the plugin file for the name, "" when PluginDir holds none. Only names found
-// by listing PluginDir are ever opened.
+// The names of the plugin files in `folder`, sorted; none when the folder is missing.
+std::vector<std::string> PluginFileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  if (folder.empty()) return names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    std::error_code typeError;
+    if (IsPluginFileName(name) && entry.is_regular_file(typeError)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every plugin file as a full path: those of PluginDir, then those of ProgramPluginDir whose file
+// name PluginDir does not hold, so that a user's copy of a plugin stands in for the installed one.
+std::vector<std::string> PluginFilePaths() {
+  const std::vector<std::string> own = PluginFileNamesIn(PluginDir);
+  std::vector<std::string> paths;
+  paths.reserve(own.size());
+  for (const std::string& name : own) paths.push_back(PluginDir + name);
+  for (const std::string& name : PluginFileNamesIn(ProgramPluginDir)) {
+    if (!std::binary_search(own.begin(), own.end(), name)) paths.push_back(ProgramPluginDir + name);
+  }
+  return paths;
+}
+
+// The full path of the plugin file for the name, "" when neither plugin folder holds one. Only
+// files found by listing the plugin folders are ever opened.
 std::string FindPluginFile(const std::string& pluginName) {
-  for (const std::string& fileName : PluginFileNames()) {
-    if (StripExtension(fileName) == pluginName) return PluginDir + fileName;
+  for (const std::string& path : PluginFilePaths()) {
+    if (StripExtension(std::filesystem::path(path).filename().string()) == pluginName) return path;
   }
   return "";
 }
@@ -72,14 +99,9 @@ bool IsPluginFileName(std::string_view fileName) {
 
 std::vector<std::string> PluginFileNames() {
   std::vector<std::string> names;
-  if (PluginDir.empty()) return names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(PluginDir, ec)) {
-    const std::string name = entry.path().filename().string();
-    std::error_code typeError;
-    if (IsPluginFileName(name) && entry.is_regular_file(typeError)) names.push_back(name);
+  for (const std::string& path : PluginFilePaths()) {
+    names.push_back(std::filesystem::path(path).filename().string());
   }
-  std::sort(names.begin(), names.end());
   return names;
 }
 

@@ -1,6 +1,7 @@
 // A plugin object (include/tidewell/plugin.h) created by class name from a plugin file in
-// PluginDir, with the members the site check and plugin registration call. The object owns its
-// loaded library and its plugin-side object and releases both when it goes; user-interface thread.
+// PluginDir or ProgramPluginDir, with the members the site check and plugin registration call. The
+// object owns its loaded library and its plugin-side object and releases both when it goes;
+// user-interface thread.
 #pragma once
 
 #include <array>
@@ -20,7 +21,8 @@ using PostingsTable = std::vector<PluginRow>;
 // True for a file name ending in ".dll" or ".so", in any letter case.
 bool IsPluginFileName(std::string_view fileName);
 
-// The names of the plugin files in PluginDir, sorted; none when the folder is missing.
+// The names of the plugin files: those in PluginDir, sorted, then those in ProgramPluginDir that
+// PluginDir does not hold, sorted; none from a folder that is missing.
 std::vector<std::string> PluginFileNames();
 
 class PluginObject {

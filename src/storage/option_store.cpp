@@ -7,6 +7,7 @@
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/program_folders.h"
 #include "core/text.h"
 #include "storage/record_fields.h"
 #include "storage/record_store.h"
@@ -65,7 +66,7 @@ OptionSet FirstRunOptions() {
   OptionSet options;
   options.useWav = 1;
   options.reloadTime = "10";
-  options.wavFile = JoinPath({ProgramDir()}) + kFirstRunWavFileName;
+  options.wavFile = ArrivalSoundOf(ProgramDir());
   options.popupDialog = 1;
   return options;
 }

@@ -15,7 +15,6 @@ inline constexpr const char* kOptionDataErrorText =
 inline constexpr const char* kOptionSettingsDamagedText =
     "オプション設定のデータが破損しています。";
 inline constexpr const char* kWavFileMissingText = "ＷＡＶファイルが存在しません。";
-inline constexpr const char* kFirstRunWavFileName = "Tidewell.wav";
 
 // 0: options filled from record 0; -1: record 0 is deleted or empty; -2: no record 0. Unchanged
 // for -1 and -2; a damaged record fails with the option-data text, earlier fields already set.
@@ -32,7 +31,7 @@ void CheckStoredOptions();
 // The store part of the first-run set-up: both option files made anew, holding no record.
 void CreateOptionStore();
 
-// The values the first run offers: WAV on with the program folder's "Tidewell.wav", reload
+// The values the first run offers: WAV on with the arrival sound of the program's folder, reload
 // time "10", popups on, everything else off or empty.
 OptionSet FirstRunOptions();
 

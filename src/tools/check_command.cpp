@@ -78,12 +78,9 @@ void LoadOptions() {
 
 }  // namespace
 
-// tdwtool check DIR; declared in tool_commands.cpp.
-void RunCheck(const std::vector<std::string>& args) {
-  UseDataDir(args[0]);
-  if (!DirExists(DataDir)) Fail(DataDir + kTextNotFound);
-  // Plugin sites are served by the plugins the program itself would load.
-  PluginDir = PluginDirFor(CommonFilesDir());
+// tdwtool check [DIR]; declared in tool_commands.cpp. Plugin sites are served by the plugins the
+// client beside the tool would load.
+void RunCheck(const std::vector<std::string>&) {
   RequireSiteStore();
   LoadOptions();
 

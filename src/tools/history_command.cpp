@@ -1,4 +1,4 @@
-// tdwtool history DIR SITENAME: every index entry of the message store of the named site in DIR.
+// tdwtool history [DIR] SITENAME: every index entry of the message store of the named site in DIR.
 #include <string>
 #include <vector>
 
@@ -11,9 +11,8 @@
 namespace tdw::tool {
 
 void RunHistory(const std::vector<std::string>& args) {
-  UseDataDir(args[0]);
   SiteEntry site;
-  site.name = args[1];
+  site.name = args[0];
   SiteTable = {site};
   const int32_t count = EntryCount(MessageFilesOf(0).header);
   for (int32_t n = 0; n < count; ++n) {

@@ -1,4 +1,4 @@
-// tdwtool options DIR: the option record of the option store in DIR.
+// tdwtool options [DIR]: the option record of the option store in DIR.
 #include <string>
 #include <vector>
 
@@ -8,8 +8,7 @@
 
 namespace tdw::tool {
 
-void RunOptions(const std::vector<std::string>& args) {
-  UseDataDir(args[0]);
+void RunOptions(const std::vector<std::string>&) {
   OptionSet options;
   const int16_t result = ReadOptions(options);
   nlohmann::ordered_json line = {{"result", result}};

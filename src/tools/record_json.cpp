@@ -1,8 +1,5 @@
 #include "tools/record_json.h"
 
-#include "core/globals.h"
-#include "core/paths.h"
-
 namespace tdw::tool {
 
 nlohmann::ordered_json SiteEntryJson(const SiteEntry& entry) {
@@ -24,11 +21,6 @@ nlohmann::ordered_json OptionSetJson(const OptionSet& options) {
           {"reloadTime", options.reloadTime},
           {"wavFile", options.wavFile},
           {"popupDialog", options.popupDialog}};
-}
-
-void UseDataDir(const std::string& dir) {
-  DataDir = dir;
-  AddDirSep(DataDir);
 }
 
 }  // namespace tdw::tool

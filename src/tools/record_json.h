@@ -11,7 +11,4 @@ namespace tdw::tool {
 nlohmann::ordered_json SiteEntryJson(const SiteEntry& entry);
 nlohmann::ordered_json OptionSetJson(const OptionSet& options);
 
-// DataDir set to `dir`, ending with "/": the stores of the commands are read from there.
-void UseDataDir(const std::string& dir);
-
 }  // namespace tdw::tool

@@ -1,4 +1,4 @@
-// tdwtool records DIR NAME: every index entry of the record store DIR/NAME.HED + DIR/NAME.ARC.
+// tdwtool records [DIR] NAME: every index entry of the record store DIR/NAME.HED + DIR/NAME.ARC.
 #include <string>
 #include <vector>
 
@@ -9,9 +9,8 @@
 namespace tdw::tool {
 
 void RunRecords(const std::vector<std::string>& args) {
-  UseDataDir(args[0]);
-  const std::string header = args[1] + ".HED";
-  const std::string archive = args[1] + ".ARC";
+  const std::string header = args[0] + ".HED";
+  const std::string archive = args[0] + ".ARC";
   const int32_t count = EntryCount(header);
   for (int32_t n = 0; n < count; ++n) {
     const IndexEntry entry = ReadIndexEntry(header, n);

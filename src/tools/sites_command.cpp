@@ -1,4 +1,4 @@
-// tdwtool sites DIR: every index entry of the site store in DIR, with the site of each live one.
+// tdwtool sites [DIR]: every index entry of the site store in DIR, with the site of each live one.
 #include <string>
 #include <vector>
 
@@ -9,8 +9,7 @@
 
 namespace tdw::tool {
 
-void RunSites(const std::vector<std::string>& args) {
-  UseDataDir(args[0]);
+void RunSites(const std::vector<std::string>&) {
   const int32_t count = EntryCount(kSiteStoreHeader);
   for (int32_t n = 0; n < count; ++n) {
     SiteEntry entry;

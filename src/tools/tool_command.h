@@ -12,11 +12,19 @@
 
 namespace tdw::tool {
 
+// What a command does with a data folder. One that writes runs only while it holds the folder's
+// lock (storage/data_folder_lock.h); one that reads works beside the client.
+enum class DataFolderUse { kNone, kReads, kWrites };
+
 struct ToolCommand {
   const char* name;
-  const char* usage;  // the arguments, e.g. "DIR NAME"
+  const char* usage;  // the arguments, e.g. "[DIR] NAME"
   const char* help;   // one line
+  DataFolderUse dataFolder;
+  // The arguments after the data folder: a command that uses a data folder takes it as an
+  // optional first argument, DIR, and else uses the client's (core/program_folders.h).
   size_t argumentCount;
+  // Called with the arguments after DIR, DataDir set.
   std::function<void(const std::vector<std::string>& args)> run;
 };
 

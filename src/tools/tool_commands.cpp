@@ -43,21 +43,22 @@ void RunHistory(const std::vector<std::string>& args);  // history_command.cpp
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
       {"parse", "FILE",
-       "the postings of a popup information file (code page 932), as subscribers read them", 1,
-       RunParse},
-      {"check", "DIR",
+       "the postings of a popup information file (code page 932), as subscribers read them",
+       DataFolderUse::kNone, 1, RunParse},
+      {"check", "[DIR]",
        "one user's poll of the sites in the data folder DIR, storing what is new as the program "
        "does; prints the popups, messages, sounds and list lines it would show",
-       1, RunCheck},
-      {"records", "DIR NAME",
-       "every index entry of the record store DIR/NAME.HED + DIR/NAME.ARC, with its text", 2,
-       RunRecords},
-      {"sites", "DIR", "every entry of the site store in DIR (a dat folder), with its site", 1,
-       RunSites},
-      {"options", "DIR", "the option record of the option store in DIR", 1, RunOptions},
-      {"history", "DIR SITENAME",
-       "every entry of the message history of the site of that name in DIR, with its posting", 2,
-       RunHistory},
+       DataFolderUse::kWrites, 0, RunCheck},
+      {"records", "[DIR] NAME",
+       "every index entry of the record store DIR/NAME.HED + DIR/NAME.ARC, with its text",
+       DataFolderUse::kReads, 1, RunRecords},
+      {"sites", "[DIR]", "every entry of the site store in DIR (a dat folder), with its site",
+       DataFolderUse::kReads, 0, RunSites},
+      {"options", "[DIR]", "the option record of the option store in DIR", DataFolderUse::kReads, 0,
+       RunOptions},
+      {"history", "[DIR] SITENAME",
+       "every entry of the message history of the site of that name in DIR, with its posting",
+       DataFolderUse::kReads, 1, RunHistory},
   };
   return commands;
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "client/autostart.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -31,6 +32,9 @@ namespace tdw {
 namespace {
 
 QPointer<frmOption> openDialog;
+
+// The start-at-login box's row below 起動時は常に最小化, which moves the buttons down.
+constexpr int kStartAtLoginRow = 360;
 
 int16_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
 
@@ -55,7 +59,8 @@ frmOption::frmOption() {
   SetUpWindow(this, {.name = "frmOption",
                      .title = "Tidewell Client - ｵﾌﾟｼｮﾝ",
                      .frame = kFixedFrame,
-                     .size = TwipSize(5220, 2970)});
+                     // One row taller than designed, for the start-at-login box.
+                     .size = TwipSize(5220, 2970 + kStartAtLoginRow)});
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -88,13 +93,17 @@ void frmOption::BuildControls() {
                            "chkStartMinimize", TwipRect(120, 2040, 4920, 255));
   chkStartMinimize->setToolTip(
       QStringLiteral("チェックすると、起動時に自動的にタスクトレイに入ります"));
+  chkStartAtLogin = Place(new QCheckBox(QStringLiteral("ログイン時に起動する"), this),
+                          "chkStartAtLogin", TwipRect(120, 2040 + kStartAtLoginRow, 4920, 255));
+  chkStartAtLogin->setToolTip(QStringLiteral("チェックすると、ログインした時に自動的に起動します"));
 
+  const int buttonsTop = 2460 + kStartAtLoginRow;
   cmdOK = Place(new QPushButton(QStringLiteral("ＯＫ"), this), "cmdOK",
-                TwipRect(1320, 2460, 1095, 375));
+                TwipRect(1320, buttonsTop, 1095, 375));
   cmdCancel = Place(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this), "cmdCancel",
-                    TwipRect(2520, 2460, 1095, 375));
+                    TwipRect(2520, buttonsTop, 1095, 375));
   cmdUpdate = Place(new QPushButton(QStringLiteral("更新"), this), "cmdUpdate",
-                    TwipRect(3720, 2460, 1095, 375));
+                    TwipRect(3720, buttonsTop, 1095, 375));
 
   // Design-time state: both check boxes off, so their boxes start disabled.
   SetBoxEnabled(txtProxyAddress, false);
@@ -126,6 +135,7 @@ void frmOption::FillFromOptions() {
   txtProxyPort->setText(Q(Options.proxyPort));
   txtReloadTime->setText(Q(Options.reloadTime));
   txtWavFile->setText(Q(Options.wavFile));
+  chkStartAtLogin->setChecked(IsAutostartOn());
 }
 
 void frmOption::FillFirstRun() {
@@ -137,6 +147,7 @@ void frmOption::FillFirstRun() {
   const OptionSet offered = FirstRunOptions();
   txtWavFile->setText(Q(offered.wavFile));
   txtReloadTime->setText(Q(offered.reloadTime));
+  chkStartAtLogin->setChecked(IsAutostartOn());
   cmdCancel->hide();
 }
 
@@ -173,6 +184,9 @@ bool frmOption::SaveOptions() {
     CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
     CurrentPlatform().ResetPollTicks();
     WriteOptions(Options);
+    if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
+      SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
+    }
     return true;
   } catch (...) {
     ShowError();

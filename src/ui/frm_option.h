@@ -1,6 +1,6 @@
-// The options dialog: proxy, poll interval, arrival sound and start in the tray. At most one
-// exists; it deletes itself when closed. In first-run mode it can only be left by a successful
-// ＯＫ. User-interface thread only.
+// The options dialog: proxy, poll interval, arrival sound, start in the tray and start at login.
+// At most one exists; it deletes itself when closed. In first-run mode it can only be left by a
+// successful ＯＫ. User-interface thread only.
 #pragma once
 
 #include <QWidget>
@@ -23,12 +23,14 @@ class frmOption : public QWidget {
   // While true, Esc and the title-bar close box cannot close the dialog.
   void LetUnLoadCancel(bool value) { unloadCancel_ = value; }
 
-  // The check boxes and texts from OptionSet, with the enabling that goes with them.
+  // The check boxes and texts from OptionSet, with the enabling that goes with them, and the
+  // start-at-login box from the autostart entry.
   void FillFromOptions();
 
   // Checks the entries in order; the first fault is shown and its box gets the focus.
   bool ValidateOptions();
-  // Copies the entries into OptionSet, restarts the poll period and writes the option store.
+  // Copies the entries into OptionSet, restarts the poll period and writes the option store;
+  // then writes or removes the autostart entry when the start-at-login box was changed.
   bool SaveOptions();
   bool Apply();
 
@@ -52,6 +54,7 @@ class frmOption : public QWidget {
   QCheckBox* chkUseWav = nullptr;
   QLineEdit* txtWavFile = nullptr;
   QCheckBox* chkStartMinimize = nullptr;
+  QCheckBox* chkStartAtLogin = nullptr;
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdUpdate = nullptr;

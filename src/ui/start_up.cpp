@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/platform.h"
+#include "core/program_folders.h"
 #include "storage/option_store.h"
 #include "storage/site_store.h"
 #include "ui/frm_option.h"
@@ -22,10 +23,11 @@ namespace {
 
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
 
+// An installed copy's data folder lies deep in the user's data home, which may not exist yet.
 void MakeFolder(const std::string& path) {
   if (DirExists(path)) return;
   std::error_code ec;
-  std::filesystem::create_directory(path, ec);
+  std::filesystem::create_directories(path, ec);
   if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
 }
 
@@ -44,13 +46,22 @@ void SetUpOptionStore() {
   frmOption::RunFirstRun();
 }
 
-bool RunStartUp(QtPlatform& platform, const std::string& programDir) {
+bool PrepareDataFolder() {
   try {
     ErrorContext.clear();
-    DataDir = DataDirFor(programDir);
-    PluginDir = PluginDirFor(CommonFilesDir());
+    if (DataDir.empty()) Fail(kNoHomeText);
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
+    return true;
+  } catch (...) {
+    ShowError();
+    return false;
+  }
+}
+
+bool RunStartUp(QtPlatform& platform) {
+  try {
+    ErrorContext.clear();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     LoadOptions();

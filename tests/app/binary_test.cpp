@@ -1,17 +1,25 @@
 // The real tidewell executable, copied into a temporary program folder with a prepared data
-// folder and started on its own Xvfb display.
+// folder and started on its own Xvfb display (no window manager, no tray).
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <filesystem>
+#include <future>
+#include <map>
+#include <thread>
 
 #include "client/start_up_loading.h"
 #include "core/globals.h"
+#include "core/paths.h"
+#include "storage/data_folder_lock.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
+#include "support/loopback_http_server.h"
+#include "support/program_user.h"
+#include "support/run_process.h"
 #include "x_session.h"
 
 namespace tdw::test {
@@ -20,6 +28,7 @@ namespace {
 using std::chrono::seconds;
 
 constexpr const char* kSiteListTitle = "Tidewell Client - サイト一覧";
+constexpr const char* kOptionsTitle = "Tidewell Client - ｵﾌﾟｼｮﾝ";
 
 class BinaryTest : public AppStateTest {
  protected:
@@ -28,14 +37,7 @@ class BinaryTest : public AppStateTest {
     std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
     std::filesystem::create_directories(root + "runtime");
     std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
-    // The built-in site is not polled: nothing on this machine answers for it.
-    CreateStoreFile(kSiteStoreHeader);
-    CreateStoreFile(kSiteStoreArchive);
-    SiteEntry builtIn = BuiltInSite();
-    builtIn.excluded = 1;
-    WriteSite(builtIn, 0);
-    CreateOptionStore();
-    WriteOptions(OptionSet{0, 0, 0, "", "", "10", "", 1});
+    PrepareDataFolder(DataDir, 0);
     x = std::make_unique<XSession>(root + "runtime");
     ASSERT_TRUE(x->ok()) << "Xvfb did not start";
   }
@@ -51,11 +53,58 @@ class BinaryTest : public AppStateTest {
     AppStateTest::TearDown();
   }
 
-  pid_t StartClient() {
-    const pid_t pid = x->Start({root + "tidewell"}, root + "client.log");
+  // Stores in `dataDir` that let the client start without a question: the built-in site, which
+  // nothing on this machine answers for, excluded.
+  static void PrepareDataFolder(const std::string& dataDir, int16_t startMinimized) {
+    const std::string saved = DataDir;
+    DataDir = dataDir;
+    std::filesystem::create_directories(dataDir + "Plugin");
+    CreateStoreFile(kSiteStoreHeader);
+    CreateStoreFile(kSiteStoreArchive);
+    SiteEntry builtIn = BuiltInSite();
+    builtIn.excluded = 1;
+    WriteSite(builtIn, 0);
+    CreateOptionStore();
+    WriteOptions(OptionSet{startMinimized, 0, 0, "", "", "10", "", 1});
+    DataDir = saved;
+  }
+
+  pid_t StartClient(const std::vector<std::string>& argv = {},
+                    const std::vector<std::string>& environment = {}) {
+    const pid_t pid = x->Start(argv.empty() ? std::vector<std::string>{root + "tidewell"} : argv,
+                               root + "client.log", environment);
     started.push_back(pid);
     return pid;
   }
+
+  std::optional<std::string> WaitForSiteList() {
+    return x->WaitForViewableWindow(kSiteListTitle, seconds(30));
+  }
+
+  // True once some process holds the lock of `dataDir`, polling for up to 30 seconds.
+  static bool WaitUntilHeld(const std::string& dataDir) {
+    const auto end = std::chrono::steady_clock::now() + seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+      if (FileExists(dataDir + kDataFolderLockFile) &&
+          RunProcess({"/usr/bin/flock", "--nonblock", dataDir + kDataFolderLockFile, "true"})
+                  .exitStatus != 0) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // Every file below `folder` with its bytes.
+  static std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      files[entry.path().string()] = entry.is_regular_file() ? ReadFileBytes(entry.path()) : "/";
+    }
+    return files;
+  }
+
+  std::string Log() const { return ReadFileBytes(root + "client.log"); }
 
   std::unique_ptr<XSession> x;
   std::vector<pid_t> started;
@@ -64,34 +113,156 @@ class BinaryTest : public AppStateTest {
 TEST_F(BinaryTest, RunsWithItsWindowMappedUntilSigtermEndsItWithStatusZero) {
   const pid_t client = StartClient();
   ASSERT_GT(client, 0);
-  ASSERT_TRUE(x->WaitForViewableWindow(kSiteListTitle, seconds(30)).has_value())
-      << ReadFileBytes(root + "client.log");
+  ASSERT_TRUE(WaitForSiteList().has_value()) << Log();
   EXPECT_TRUE(IsRunning(client));
   kill(client, SIGTERM);
   EXPECT_EQ(WaitForExit(client, seconds(10)), std::optional<int>(0));
 }
 
-TEST_F(BinaryTest, ASecondStartEndsAtOnceAndLeavesTheFirstUntouched) {
-  const pid_t first = StartClient();
-  const std::optional<std::string> window = x->WaitForViewableWindow(kSiteListTitle, seconds(30));
-  ASSERT_TRUE(window.has_value()) << ReadFileBytes(root + "client.log");
+TEST_F(BinaryTest, ASecondStartShowsTheRunningCopysHiddenWindowAndEnds) {
+  // Without a tray nothing else could bring the window back.
+  for (const bool startInTray : {true, false}) {
+    SCOPED_TRACE(startInTray ? "started in the tray" : "closed with Esc");
+    PrepareDataFolder(DataDir, startInTray ? 1 : 0);
+    const pid_t first = StartClient();
+    if (startInTray) {
+      ASSERT_TRUE(WaitUntilHeld(DataDir)) << Log();
+    } else {
+      const std::optional<std::string> window = WaitForSiteList();
+      ASSERT_TRUE(window.has_value()) << Log();
+      x->Run({"xdotool", "windowfocus", "--sync", *window, "key", "Escape"});
+      ASSERT_TRUE(x->WaitUntilNoViewableWindow(kSiteListTitle, seconds(10)));
+    }
 
-  const pid_t second = StartClient();
-  EXPECT_EQ(WaitForExit(second, seconds(20)), std::optional<int>(0));
-  EXPECT_TRUE(IsRunning(first));
-  EXPECT_EQ(x->WaitForViewableWindow(kSiteListTitle, seconds(5)), window);
+    const pid_t second = StartClient();
+    EXPECT_EQ(WaitForExit(second, seconds(20)), std::optional<int>(0));
+    EXPECT_TRUE(WaitForSiteList().has_value()) << Log();
+    EXPECT_TRUE(IsRunning(first));
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitForExit(first, seconds(10)), std::optional<int>(0));
+  }
 }
 
 TEST_F(BinaryTest, TheLockOfACopyThatDiedIsTakenOver) {
   const pid_t dead = StartClient();
-  ASSERT_TRUE(x->WaitForViewableWindow(kSiteListTitle, seconds(30)).has_value());
+  ASSERT_TRUE(WaitForSiteList().has_value());
   kill(dead, SIGKILL);
   ASSERT_TRUE(WaitForExit(dead, seconds(10)).has_value());
 
   const pid_t next = StartClient();
-  EXPECT_TRUE(x->WaitForViewableWindow(kSiteListTitle, seconds(30)).has_value())
-      << ReadFileBytes(root + "client.log");
+  EXPECT_TRUE(WaitForSiteList().has_value()) << Log();
   EXPECT_TRUE(IsRunning(next));
+}
+
+TEST_F(BinaryTest, AnInstalledCopyMakesItsDataFolderInTheUsersHomeAtItsFirstStart) {
+  // Installed copies used to keep their data in "dat" beside /usr/bin/tidewell.
+  std::filesystem::create_directories(root + "usr/bin");
+  std::filesystem::create_directories(root + "home");
+  std::filesystem::copy_file(root + "tidewell", root + "usr/bin/tidewell");
+  const ProgramUser user(root + "usr/bin");
+  user.Give(root + "home");
+  user.Give(root + "runtime");
+
+  const pid_t client = StartClient(user.Command({root + "usr/bin/tidewell"}),
+                                   {"HOME=" + root + "home", "XDG_DATA_HOME="});
+  EXPECT_TRUE(x->WaitForViewableWindow(kOptionsTitle, seconds(30)).has_value()) << Log();
+  const std::string dataDir = root + "home/.local/share/tidewell/dat/";
+  EXPECT_TRUE(FileExists(dataDir + kSiteStoreHeader));
+  EXPECT_TRUE(FileExists(dataDir + kOptionStoreHeader));
+  EXPECT_TRUE(DirExists(dataDir + "Plugin"));
+  EXPECT_FALSE(DirExists(root + "usr/bin/dat"));
+  EXPECT_TRUE(IsRunning(client));
+}
+
+TEST_F(BinaryTest, OneCopyRunsPerDataFolderNotPerProgram) {
+  // One installed program, two users' data homes.
+  std::filesystem::create_directories(root + "usr/bin");
+  std::filesystem::copy_file(root + "tidewell", root + "usr/bin/tidewell");
+  for (const char* home : {"a", "b"}) {
+    PrepareDataFolder(root + home + "/tidewell/dat/", 0);
+  }
+  const ProgramUser user(root + "usr/bin");
+  user.Give(root + "a");
+  user.Give(root + "b");
+  user.Give(root + "runtime");
+  const auto startWith = [&](const char* home) {
+    return StartClient(user.Command({root + "usr/bin/tidewell"}), {"XDG_DATA_HOME=" + root + home});
+  };
+
+  const pid_t a = startWith("a");
+  ASSERT_TRUE(WaitUntilHeld(root + "a/tidewell/dat/")) << Log();
+  const pid_t b = startWith("b");
+  ASSERT_TRUE(WaitUntilHeld(root + "b/tidewell/dat/")) << Log();
+  const pid_t againA = startWith("a");
+  EXPECT_EQ(WaitForExit(againA, seconds(20)), std::optional<int>(0));
+  EXPECT_TRUE(IsRunning(a));
+  EXPECT_TRUE(IsRunning(b));
+}
+
+TEST_F(BinaryTest, ToolCheckLeavesAFolderTheClientHoldsUntouchedWhileReadingWorks) {
+  StartClient();
+  ASSERT_TRUE(WaitForSiteList().has_value()) << Log();
+  const std::map<std::string, std::string> before = Snapshot(DataDir);
+
+  const ProcessResult check = RunProcess({TDW_TOOL_PATH, "check", DataDir});
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(Snapshot(DataDir), before);
+
+  const ProcessResult sites = RunProcess({TDW_TOOL_PATH, "sites", DataDir});
+  EXPECT_EQ(sites.exitStatus, 0) << sites.err;
+  EXPECT_NE(sites.out.find("たいどうぇるさぽーと"), std::string::npos) << sites.out;
+}
+
+TEST_F(BinaryTest, AStartWhileToolCheckHoldsTheFolderSaysSoAndEnds) {
+  // A check that waits on its site, and so holds the data folder's lock, until the server goes.
+  auto server = std::make_unique<LoopbackHttpServer>();
+  server->Serve("/slow.txt", CannedReply{HttpReply(200, ""), seconds(60)});
+  WriteSite(SiteEntry{"slow", server->host() + "/slow.txt", 0, 1, 0, "", ""}, 1);
+  std::future<ProcessResult> check = std::async(std::launch::async, [] {
+    return RunProcess({TDW_TOOL_PATH, "check", DataDir});
+  });
+  while (server->Requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+
+  const pid_t client = StartClient();
+  const std::optional<std::string> message = x->WaitForViewableWindow("TDW", seconds(20));
+  ASSERT_TRUE(message.has_value()) << Log();
+  EXPECT_FALSE(x->WaitForViewableWindow(kSiteListTitle, seconds(0)).has_value());
+  x->Run({"xdotool", "windowfocus", "--sync", *message, "key", "Return"});
+  EXPECT_EQ(WaitForExit(client, seconds(10)), std::optional<int>(1));
+  server.reset();
+  EXPECT_EQ(check.get().exitStatus, 0);
+}
+
+TEST_F(BinaryTest, TheCommandLineTakesOnlyHelpAndVersion) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // the beginning of stdout
+    std::string err;
+  };
+  const std::string refused = " (it takes only --help or --version)\n";
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: tidewell [--help | --version]\n", ""},
+      {{"--version"}, 0, "Tidewell Client 1.14\n", ""},
+      {{"--verbose"}, 2, "", "tidewell: unknown option --verbose" + refused},
+      {{"sites.txt"}, 2, "", "tidewell: unknown option sites.txt" + refused},
+      {{"--help", "--version"}, 2, "", "tidewell: one option at a time" + refused},
+      {{"--help", "-x"}, 2, "", "tidewell: unknown option -x" + refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    std::vector<std::string> argv = {root + "tidewell"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ProcessResult result = RunProcess(argv);  // no display: none is needed
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(result.err, c.err);
+  }
+  EXPECT_NE(RunProcess({root + "tidewell", "--help"}).out.find("Data folder:    " + DataDir),
+            std::string::npos);
+  EXPECT_FALSE(FileExists(DataDir + kDataFolderLockFile)) << "a command line touched the data";
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class ReceiveEndToEndTest : public QtAppTest {
     wav = WriteFile("Tidewell.wav", "RIFF");
     CreateOptionStore();
     WriteOptions(OptionSet{0, 0, 1, "", "", "10", wav, 1});
-    ASSERT_TRUE(RunStartUp(qt, root));
+    ASSERT_TRUE(RunStartUp(qt));
   }
 
   QAction* TrayItem(const char* name) {

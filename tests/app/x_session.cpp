@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace tdw::test {
 
@@ -22,9 +21,11 @@ constexpr auto kStep = std::chrono::milliseconds(100);
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             posix_spawn_file_actions_t* actions) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   pid_t pid = -1;
@@ -74,31 +75,39 @@ XSession::~XSession() {
   waitpid(server_, nullptr, 0);
 }
 
-std::vector<std::string> XSession::Environment() const {
+std::vector<std::string> XSession::Environment(const std::vector<std::string>& replaced) const {
+  // Name with its "=" → the whole entry; a later entry of a name replaces an earlier one.
+  std::map<std::string, std::string> ours;
+  const auto put = [&ours](const std::string& entry) {
+    ours[entry.substr(0, entry.find('=') + 1)] = entry;
+  };
+  for (const std::string& entry :
+       {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeDir_, "XDG_DATA_HOME=" + runtimeDir_,
+        "XDG_CONFIG_HOME=" + runtimeDir_, std::string("QT_QPA_PLATFORM="),
+        std::string("WAYLAND_DISPLAY=")}) {
+    put(entry);
+  }
+  for (const std::string& entry : replaced) put(entry);
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    for (const char* name : {"DISPLAY=", "QT_QPA_PLATFORM=", "XDG_RUNTIME_DIR=", "XDG_DATA_HOME=",
-                             "WAYLAND_DISPLAY="}) {
-      if (entry.rfind(name, 0) == 0) goto skip;
-    }
-    env.push_back(entry);
-  skip:;
+    if (ours.count(entry.substr(0, entry.find('=') + 1)) == 0) env.push_back(entry);
   }
-  env.push_back("DISPLAY=" + display_);
-  env.push_back("XDG_RUNTIME_DIR=" + runtimeDir_);
-  env.push_back("XDG_DATA_HOME=" + runtimeDir_);
+  for (const auto& [name, entry] : ours) {
+    if (entry.size() > name.size()) env.push_back(entry);  // an empty value: left unset
+  }
   return env;
 }
 
-pid_t XSession::Start(const std::vector<std::string>& argv, const std::string& logPath) const {
+pid_t XSession::Start(const std::vector<std::string>& argv, const std::string& logPath,
+                      const std::vector<std::string>& environment) const {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const pid_t pid = Spawn(argv, Environment(), &actions);
+  const pid_t pid = Spawn(argv, Environment(environment), &actions);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }
@@ -124,26 +133,40 @@ std::string XSession::Run(const std::vector<std::string>& argv) const {
   return out;
 }
 
+std::optional<std::string> XSession::ViewableWindow(const std::string& title) const {
+  const std::string quoted = "\"" + title + "\"";
+  // The titles are Japanese, and xwininfo prints them as UTF-8 only under a UTF-8 locale;
+  // a bare machine runs the tests in the C locale.
+  std::istringstream tree(Run({"env", "LC_ALL=C.UTF-8", "xwininfo", "-root", "-tree"}));
+  std::string line;
+  while (std::getline(tree, line)) {
+    if (line.find(quoted) == std::string::npos) continue;
+    std::istringstream words(line);
+    std::string id;
+    words >> id;
+    if (Run({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos) return id;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> XSession::WaitForViewableWindow(
     const std::string& title, std::chrono::milliseconds timeout) const {
-  const std::string quoted = "\"" + title + "\"";
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (std::chrono::steady_clock::now() < end) {
-    // The titles are Japanese, and xwininfo prints them as UTF-8 only under a UTF-8 locale;
-    // a bare machine runs the tests in the C locale.
-    std::istringstream tree(Run({"env", "LC_ALL=C.UTF-8", "xwininfo", "-root", "-tree"}));
-    std::string line;
-    while (std::getline(tree, line)) {
-      if (line.find(quoted) == std::string::npos) continue;
-      std::istringstream words(line);
-      std::string id;
-      words >> id;
-      if (Run({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos)
-        return id;
-    }
+    if (std::optional<std::string> id = ViewableWindow(title)) return id;
     std::this_thread::sleep_for(kStep);
   }
   return std::nullopt;
+}
+
+bool XSession::WaitUntilNoViewableWindow(const std::string& title,
+                                         std::chrono::milliseconds timeout) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (!ViewableWindow(title)) return true;
+    std::this_thread::sleep_for(kStep);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
 }
 
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout) {

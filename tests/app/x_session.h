@@ -22,8 +22,10 @@ class XSession {
   bool ok() const { return !display_.empty(); }
   const std::string& display() const { return display_; }
 
-  // Starts a program on this display; its output goes to `logPath`.
-  pid_t Start(const std::vector<std::string>& argv, const std::string& logPath) const;
+  // Starts a program on this display; its output goes to `logPath`. Each "NAME=value" of
+  // `environment` replaces the variable of that name (an empty value stands for an unset one).
+  pid_t Start(const std::vector<std::string>& argv, const std::string& logPath,
+              const std::vector<std::string>& environment = {}) const;
   // Runs a program on this display to its end and returns what it printed.
   std::string Run(const std::vector<std::string>& argv) const;
 
@@ -31,9 +33,12 @@ class XSession {
   // `timeout`; none when it did not appear.
   std::optional<std::string> WaitForViewableWindow(const std::string& title,
                                                    std::chrono::milliseconds timeout) const;
+  // True once no top-level window with exactly this title is mapped, polling until `timeout`.
+  bool WaitUntilNoViewableWindow(const std::string& title, std::chrono::milliseconds timeout) const;
 
  private:
-  std::vector<std::string> Environment() const;
+  std::optional<std::string> ViewableWindow(const std::string& title) const;
+  std::vector<std::string> Environment(const std::vector<std::string>& replaced = {}) const;
 
   pid_t server_ = -1;
   std::string display_;

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
+
+#include "support/scoped_environment.h"
 
 namespace tdw {
 namespace {
@@ -55,49 +56,21 @@ TEST(StripExtension, Cases) {
   }
 }
 
-class CommonFilesDirTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Save("XDG_DATA_HOME", xdg_);
-    Save("HOME", home_);
-  }
-  void TearDown() override {
-    Restore("XDG_DATA_HOME", xdg_);
-    Restore("HOME", home_);
-  }
-
- private:
-  static void Save(const char* name, std::optional<std::string>& slot) {
-    const char* v = std::getenv(name);
-    if (v != nullptr) slot = v;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& slot) {
-    if (slot) {
-      setenv(name, slot->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  std::optional<std::string> xdg_, home_;
-};
-
-TEST_F(CommonFilesDirTest, PrefersXdgDataHomeThenHome) {
-  setenv("XDG_DATA_HOME", "/x/data", 1);
-  setenv("HOME", "/home/u", 1);
+TEST(CommonFilesDir, PrefersXdgDataHomeThenHome) {
+  test::ScopedEnvironment env;
+  env.Set("XDG_DATA_HOME", "/x/data");
+  env.Set("HOME", "/home/u");
   EXPECT_EQ(CommonFilesDir(), "/x/data/");
-  unsetenv("XDG_DATA_HOME");
+  env.Set("XDG_DATA_HOME", std::nullopt);
   EXPECT_EQ(CommonFilesDir(), "/home/u/.local/share/");
-  setenv("XDG_DATA_HOME", "", 1);
+  env.Set("XDG_DATA_HOME", "");
   EXPECT_EQ(CommonFilesDir(), "/home/u/.local/share/");
-  unsetenv("HOME");
-  unsetenv("XDG_DATA_HOME");
+  env.Set("HOME", std::nullopt);
+  env.Set("XDG_DATA_HOME", std::nullopt);
   EXPECT_EQ(CommonFilesDir(), "");
-  EXPECT_EQ(PluginDirFor(CommonFilesDir()), "TidewellCrientPlugin/");
 }
 
-TEST(ProgramFolders, DataAndPluginFolders) {
-  EXPECT_EQ(DataDirFor("/opt/tdw/"), "/opt/tdw/dat/");
-  EXPECT_EQ(PluginDirFor("/home/u/.local/share/"), "/home/u/.local/share/TidewellCrientPlugin/");
+TEST(ProgramFolder, IsTheExecutablesFolder) {
   EXPECT_EQ(ProgramName(), "tdw_core_tests");
   EXPECT_EQ(ProgramDir().back(), '/');
   EXPECT_EQ(ProgramDir().front(), '/');

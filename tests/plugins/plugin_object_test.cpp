@@ -195,6 +195,24 @@ TEST_F(PluginObjectTest, PluginFileNamesListsOnlyPluginFilesSorted) {
   EXPECT_TRUE(PluginFileNames().empty());
 }
 
+TEST_F(PluginObjectTest, PluginsInstalledWithTheProgramComeAfterTheUsersOwn) {
+  ProgramPluginDir = root + "lib/tidewell/plugins/";
+  WriteFile("lib/tidewell/plugins/a.so", "");
+  WriteFile("lib/tidewell/plugins/Renamed.so", "");
+  WriteFile("plugins/z.so", "");
+  EXPECT_EQ(PluginFileNames(), (std::vector<std::string>{"z.so", "Renamed.so", "a.so"}));
+
+  // The installed plugin loads, unless the user's folder holds a file of the same name.
+  std::filesystem::copy_file(TDW_EXAMPLE_PLUGIN, ProgramPluginDir + "PlainList.so");
+  EXPECT_EQ(PluginObject("PlainList").SiteName(), "Plain List Example");
+  WriteFile("plugins/PlainList.so", "the user's own, not a library");
+  EXPECT_EQ(PluginFileNames(),
+            (std::vector<std::string>{"PlainList.so", "z.so", "Renamed.so", "a.so"}));
+  const AppError error = ErrorOf([] { PluginObject("PlainList"); });
+  EXPECT_NE(error.description.find(PluginDir + "PlainList.so を読み込めません"), std::string::npos)
+      << error.description;
+}
+
 TEST(ReadPluginRow, KindAndColumns) {
   const struct {
     const char* name;

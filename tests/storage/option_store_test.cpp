@@ -7,6 +7,7 @@
 
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/program_folders.h"
 #include "storage/record_store.h"
 #include "storage/store_image.h"
 #include "storage/store_test_fixture.h"
@@ -42,7 +43,7 @@ TEST_F(OptionStoreTest, NewStoreHasNoRecord) {
 
 TEST_F(OptionStoreTest, FirstRunRecordHoldsTheOfferedValues) {
   const OptionSet first = FirstRunOptions();
-  const std::string wav = ProgramDir() + "Tidewell.wav";
+  const std::string wav = ArrivalSoundOf(ProgramDir());
   EXPECT_EQ(first.wavFile, wav);
   WriteOptions(first);
   const std::string record =

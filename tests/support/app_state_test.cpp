@@ -20,6 +20,8 @@ void AppStateTest::SetUp() {
   std::filesystem::create_directories(root + "plugins");
   DataDir = root + "dat/";
   PluginDir = root + "plugins/";
+  environment.Set("XDG_DATA_HOME", root + "data");
+  environment.Set("XDG_CONFIG_HOME", root + "config");
   InstallPlatform(&platform);
 }
 

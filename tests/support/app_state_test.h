@@ -1,5 +1,6 @@
 // The fixture every test of program logic starts from: fresh globals, a fresh temporary DataDir
-// (and PluginDir beside it) and the fake platform installed. Files are removed afterwards.
+// (and PluginDir beside it), the user's data and config homes in the temporary folder too, and
+// the fake platform installed. Files are removed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "support/fake_platform.h"
+#include "support/scoped_environment.h"
 
 namespace tdw::test {
 
@@ -22,6 +24,8 @@ class AppStateTest : public ::testing::Test {
 
   FakePlatform platform;
   std::string root;  // temporary folder, ends with "/": root + "dat/" is DataDir
+  // $XDG_DATA_HOME is root + "data", $XDG_CONFIG_HOME root + "config".
+  ScopedEnvironment environment;
 };
 
 }  // namespace tdw::test

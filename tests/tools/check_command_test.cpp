@@ -2,26 +2,33 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "storage/data_folder_lock.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
+#include "support/program_user.h"
 #include "support/run_process.h"
 
 namespace tdw {
 namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
 struct ToolRun {
   int status = -1;
@@ -122,21 +129,56 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
 }
 
 TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
-  const std::string dataHome = root + "share/";
-  std::filesystem::create_directories(dataHome + "TidewellCrientPlugin");
-  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, dataHome + "TidewellCrientPlugin/PlainList.so");
-  ASSERT_EQ(setenv("XDG_DATA_HOME", dataHome.c_str(), 1), 0);
+  const std::string plugins = root + "data/TidewellCrientPlugin/";  // in $XDG_DATA_HOME
+  std::filesystem::create_directories(plugins);
+  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
   server.Serve("/list.txt", test::HttpReply(200, Cp932Encode("2024/01/01 00:00:00\t件名\n")));
   AddSite("list", server.host() + "/list.txt");
   SiteTable[0].pluginName = "PlainList";
   WriteSite(SiteTable[0], 0);
 
   const ToolRun run = RunTool(DataDir);
-  unsetenv("XDG_DATA_HOME");
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.events.size(), 3u) << run.events.back().dump();
   EXPECT_EQ(run.events[2]["event"], "popup");
   EXPECT_EQ(run.events[2]["Subject"], "件名");
+}
+
+TEST_F(CheckCommandTest, PluginSiteIsServedByAPluginInstalledWithTheProgram) {
+  // An installed tdwtool, and the plugin installed beside it in <prefix>/lib/tidewell/plugins/.
+  std::filesystem::create_directories(root + "usr/bin");
+  std::filesystem::create_directories(root + "usr/lib/tidewell/plugins");
+  std::filesystem::copy_file(TDW_TOOL_PATH, root + "usr/bin/tdwtool");
+  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, root + "usr/lib/tidewell/plugins/PlainList.so");
+  server.Serve("/list.txt", test::HttpReply(200, Cp932Encode("2024/01/01 00:00:00\t件名\n")));
+  AddSite("list", server.host() + "/list.txt");
+  SiteTable[0].pluginName = "PlainList";
+  WriteSite(SiteTable[0], 0);
+  const test::ProgramUser user(root + "usr/bin");
+  user.Give(DataDir);
+
+  const test::ProcessResult result =
+      test::RunProcess(user.Command({root + "usr/bin/tdwtool", "check", DataDir}));
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_NE(result.out.find("\"Subject\":\"件名\""), std::string::npos) << result.out;
+}
+
+TEST_F(CheckCommandTest, ASecondCheckOfTheFolderIsRefusedAndTouchesNothingWhileTheFirstRuns) {
+  server.Serve("/slow.txt", test::CannedReply{test::HttpReply(200, kFile), seconds(2)});
+  AddSite("slow", server.host() + "/slow.txt");
+  std::future<ToolRun> first = std::async(std::launch::async, [] { return RunTool(DataDir); });
+  while (server.Requests().empty()) std::this_thread::sleep_for(milliseconds(20));
+  const std::string header = ReadFileBytes(DataDir + kSiteStoreHeader);
+  const std::string archive = ReadFileBytes(DataDir + kSiteStoreArchive);
+
+  const ToolRun second = RunTool(DataDir);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_TRUE(second.events.empty());
+  EXPECT_EQ(second.errors, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreHeader), header);
+  EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreArchive), archive);
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(first.get().status, 0);
 }
 
 TEST_F(CheckCommandTest, UnreadableSiteRecordIsReportedAndTheSitesAfterItKeepTheirNumbers) {

@@ -2,14 +2,19 @@
 // byte by byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/globals.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
 #include "storage/store_image.h"
 #include "support/app_state_test.h"
+#include "support/program_user.h"
 #include "support/run_process.h"
 
 namespace tdw {
@@ -190,6 +195,35 @@ TEST_F(StoreCommandsTest, HistoryListsThePostingsOfTheNamedSite) {
   };
   EXPECT_EQ(JsonLines(Tool("history", {"A.B"})), expected);
   ExpectMissingStore(Tool("history", {"Other"}), "MSGOther.HED");
+}
+
+TEST_F(StoreCommandsTest, WithoutDirTheCommandsReadTheDataFolderOfTheClientBesideTheTool) {
+  struct Case {
+    const char* name;
+    std::string programDir;
+    std::string dataDir;
+  };
+  const Case cases[] = {
+      {"a copy in the user's own folder", root + "bin/", root + "bin/dat/"},
+      {"an installed copy", root + "usr/bin/", root + "data/tidewell/dat/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::create_directories(c.programDir);
+    std::filesystem::copy_file(TDW_TOOL_PATH, c.programDir + "tdwtool");
+    DataDir = c.dataDir;
+    std::filesystem::create_directories(DataDir);
+    CreateStoreFile(kSiteStoreHeader);
+    CreateStoreFile(kSiteStoreArchive);
+    WriteSite(SiteEntry{c.name, "a.example/", 0, 1, 0, "", ""}, 0);
+    std::optional<test::ProgramUser> user;
+    if (c.programDir == root + "usr/bin/") user.emplace(c.programDir);
+
+    const std::vector<std::string> argv = {c.programDir + "tdwtool", "sites"};
+    const std::vector<json> lines = JsonLines(test::RunProcess(user ? user->Command(argv) : argv));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], c.name);
+  }
 }
 
 TEST_F(StoreCommandsTest, DamagedRecordFailsWithTheStoreText) {

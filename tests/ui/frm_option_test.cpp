@@ -8,7 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "client/autostart.h"
 #include "core/globals.h"
+#include "core/paths.h"
 #include "core/platform.h"
 #include "qt_app_test.h"
 #include "storage/option_store.h"
@@ -107,7 +109,7 @@ class OptionDialogTest : public QtAppTest {
 TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
   frmOption* dialog = OpenDialog();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tidewell Client - ｵﾌﾟｼｮﾝ"));
-  EXPECT_EQ(dialog->size(), TwipSize(5220, 2970));
+  EXPECT_EQ(dialog->size(), TwipSize(5220, 3330));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   struct Case {
     const char* name;
@@ -130,6 +132,8 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
       {"txtWavFile", {}, QStringLiteral("ＷＡＶファイルを指定します")},
       {"chkStartMinimize", QStringLiteral("起動時は常に最小化"),
        QStringLiteral("チェックすると、起動時に自動的にタスクトレイに入ります")},
+      {"chkStartAtLogin", QStringLiteral("ログイン時に起動する"),
+       QStringLiteral("チェックすると、ログインした時に自動的に起動します")},
       {"cmdOK", QStringLiteral("ＯＫ"), {}},
       {"cmdCancel", QStringLiteral("ｷｬﾝｾﾙ"), {}},
       {"cmdUpdate", QStringLiteral("更新"), {}},
@@ -229,6 +233,34 @@ TEST_F(OptionDialogTest, OkClosesAfterSavingCancelWithout) {
   EXPECT_EQ(Options.reloadTime, "9");
   EXPECT_EQ(Stored().reloadTime, "9");
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
+}
+
+TEST_F(OptionDialogTest, StartAtLoginWritesTheAutostartEntryAndSwitchingOffRemovesIt) {
+  const std::string entry = root + "config/autostart/tidewell.desktop";  // in $XDG_CONFIG_HOME
+  Options.reloadTime = "10";
+  frmOption* dialog = OpenDialog();
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "chkStartAtLogin")->isChecked());
+  Child<QCheckBox>(dialog, "chkStartAtLogin")->click();
+  Child<QPushButton>(dialog, "cmdOK")->click();
+  EXPECT_EQ(ReadFileBytes(entry), AutostartEntryText(ProgramPath()));
+
+  dialog = OpenDialog();
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkStartAtLogin")->isChecked());
+  Child<QCheckBox>(dialog, "chkStartAtLogin")->click();
+  Child<QPushButton>(dialog, "cmdUpdate")->click();
+  EXPECT_FALSE(FileExists(entry));
+  // The option record has no part in it.
+  EXPECT_EQ(Stored(), Options);
+}
+
+TEST_F(OptionDialogTest, AnAutostartEntryThatCannotBeWrittenIsShownAndTheDialogStays) {
+  WriteFile("config/autostart", "a file where the folder should be");
+  Options.reloadTime = "10";
+  frmOption* dialog = OpenDialog();
+  Child<QCheckBox>(dialog, "chkStartAtLogin")->click();
+  platform.ExpectMessage(root + "config/autostart/tidewell.desktopが書き込めません。", kStyleStop);
+  Child<QPushButton>(dialog, "cmdOK")->click();
+  EXPECT_NE(OpenWindow("frmOption"), nullptr);
 }
 
 TEST_F(OptionDialogTest, NormalModeEscCloses) {

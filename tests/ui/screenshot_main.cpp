@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "core/platform.h"
 #include "screenshot_site_windows.h"
+#include "screenshot_tray.h"
 #include "ui/frm_about.h"
 #include "ui/frm_option.h"
 #include "ui/frm_pop_up.h"
@@ -111,6 +112,13 @@ int main(int argc, char** argv) {
       continue;
     }
     std::printf("%s\n", path.toLocal8Bit().constData());
+  }
+  const QString tray = out.filePath(QStringLiteral("tray_menu.png"));
+  if (tdw::screenshot::SaveTrayWithMenu(platform, tray)) {
+    std::printf("%s\n", tray.toLocal8Bit().constData());
+  } else {
+    std::fprintf(stderr, "could not render tray_menu.png (is a tray running?)\n");
+    ++failures;
   }
   return failures == 0 ? 0 : 1;
 }

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <QListWidget>
 #include <QTimer>
 
@@ -11,6 +10,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
+#include "core/program_folders.h"
 #include "plugins/plugin_object.h"
 #include "qt_app_test.h"
 #include "sites_fixture.h"
@@ -26,8 +26,7 @@ class StartUpPluginsTest : public QtAppTest {
  protected:
   void SetUp() override {
     QtAppTest::SetUp();
-    setenv("XDG_DATA_HOME", (root + "share").c_str(), 1);
-    plugins = root + "share/TidewellCrientPlugin/";
+    plugins = root + "data/TidewellCrientPlugin/";
     std::filesystem::create_directories(plugins);
     std::filesystem::create_directories(root + "dat/Plugin");
     DataDir = root + "dat/";
@@ -38,13 +37,11 @@ class StartUpPluginsTest : public QtAppTest {
     SiteTable.clear();
   }
 
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    QtAppTest::TearDown();
-  }
-
+  // The folders of a copy in root, as the client works them out, but no installed plugins.
   bool Start() {
-    const bool resident = RunStartUp(qt, root);
+    UseProgramFolders(root);
+    ProgramPluginDir = root + "lib/tidewell/plugins/";
+    const bool resident = PrepareDataFolder() && RunStartUp(qt);
     ProcessEvents();
     return resident;
   }

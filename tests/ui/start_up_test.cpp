@@ -16,6 +16,7 @@
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/program_folders.h"
 #include "qt_app_test.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
@@ -71,7 +72,7 @@ class StartUpTest : public QtAppTest {
   }
 
   bool Start() {
-    const bool resident = RunStartUp(qt, root);
+    const bool resident = PrepareDataFolder() && RunStartUp(qt);
     ProcessEvents();
     return resident;
   }
@@ -310,12 +311,25 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
   }
 }
 
-TEST_F(StartUpTest, AFailureBeforeTheTrayIconEndsTheProgramAfterItsMessage) {
-  const std::string programDir = root + "no/such/folder/";
-  platform.ExpectMessage("不明なエラーが発生しました。\r\n(53:" + ErrorDescription(53) + ")",
-                         kStyleStop);
-  EXPECT_FALSE(RunStartUp(qt, programDir));
-  EXPECT_FALSE(qt.HasSiteList());
+TEST_F(StartUpTest, ADataFolderThatCannotBeMadeEndsTheProgramAfterItsMessage) {
+  struct Case {
+    const char* name;
+    std::string dataDir;
+    std::string message;
+  };
+  WriteFile("file", "");
+  const Case cases[] = {
+      {"below a file", root + "file/dat/",
+       "不明なエラーが発生しました。\r\n(75:" + ErrorDescription(75) + ")"},
+      {"no home to lie in", "", kNoHomeText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir = c.dataDir;
+    platform.ExpectMessage(c.message, kStyleStop);
+    EXPECT_FALSE(Start());
+    EXPECT_FALSE(qt.HasSiteList());
+  }
 }
 
 TEST_F(StartUpTest, ThePopupBoxFollowsTheOptionAndWritesItBack) {

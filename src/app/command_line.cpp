@@ -1,0 +1,53 @@
+#include "app/command_line.h"
+
+#include <iostream>
+#include <string>
+
+#include "core/globals.h"
+#include "core/paths.h"
+#include "core/program_folders.h"
+
+namespace tdw {
+
+namespace {
+
+void PrintHelp() {
+  const std::string programDir = ProgramDir();
+  std::cout << "Usage: tidewell [--help | --version]\n\n"
+               "Tidewell Client fetches the popup information of the web sites you subscribe to\n"
+               "at a set interval and announces each new posting in a popup window. It lives in\n"
+               "the system tray and is set up in its own windows; it takes no other options.\n\n"
+               "  --help     show this text and exit\n"
+               "  --version  show the version and exit\n\n"
+            << "Data folder:    " << DataDirOf(programDir) << "\n"
+            << "Plugin folders: " << PluginDirOf(programDir) << ", "
+            << ProgramPluginDirOf(programDir) << "\n"
+            << "Arrival sound:  " << ArrivalSoundOf(programDir) << "\n\nSee tidewell(1).\n";
+}
+
+}  // namespace
+
+std::optional<int> RunCommandLine(int argc, char** argv) {
+  if (argc <= 1) return std::nullopt;
+  const std::string first = argv[1];
+  if (argc == 2 && first == "--help") {
+    PrintHelp();
+    return 0;
+  }
+  if (argc == 2 && first == "--version") {
+    std::cout << kProductName << " " << VersionText() << "\n";
+    return 0;
+  }
+  std::string fault = "one option at a time";
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg != "--help" && arg != "--version") {
+      fault = "unknown option " + arg;
+      break;
+    }
+  }
+  std::cerr << "tidewell: " << fault << " (it takes only --help or --version)\n";
+  return 2;
+}
+
+}  // namespace tdw
