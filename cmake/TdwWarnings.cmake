@@ -7,6 +7,12 @@ function(tdw_set_warnings target)
   if(TDW_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # GCC 12 reports overlapping copies that cannot happen in std::string's operator+ with a short
+  # literal, "c" + std::to_string(n), at -O2 and above (GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   # GCC's manual warns that the sanitizers raise the rate of false -Wmaybe-uninitialized warnings
   # (libstdc++'s <regex> gets them here); the builds without sanitizers keep that warning.
   if(TDW_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
