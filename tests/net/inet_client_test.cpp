@@ -73,8 +73,7 @@ TEST_F(InetClientTest, ThroughProxyNamesTheFullAddress) {
   LoopbackHttpServer proxy(0);
   proxy.Serve("http://origin.example/popup/info.txt", HttpReply(200, "via proxy"));
   clsInetClient client;
-  const std::string port = std::to_string(proxy.port());
-  ASSERT_TRUE(client.INETOPEN(" " + proxy.host() + " ", " " + port + " "));
+  ASSERT_TRUE(client.INETOPEN(" " + proxy.host() + " ", " " + std::to_string(proxy.port()) + " "));
   ASSERT_TRUE(client.mHTTPConnect("origin.example"));
   ASSERT_TRUE(client.mHTTPOpenRequest("popup/info.txt"));
   EXPECT_EQ(client.mHTTPGetRequest(), "via proxy");

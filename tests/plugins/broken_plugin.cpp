@@ -34,9 +34,7 @@ int IO(void* self, TdwPostingsTable* table, const char*, const char*, size_t) {
   const int width = wide ? kWideColumns : TDW_COLUMN_COUNT;
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < width; ++c) {
-      // Appended rather than "c" + ...: GCC 12 at -O3 warns falsely (-Wrestrict) on that form.
-      object.texts[r * width + c] =
-          std::string("c").append(std::to_string(first + c)).append("r").append(std::to_string(r));
+      object.texts[r * width + c] = "c" + std::to_string(first + c) + "r" + std::to_string(r);
       object.cells[r * width + c] = object.texts[r * width + c].c_str();
     }
   }
