@@ -1,5 +1,6 @@
 // PollAllSites over 100 sites on a loopback HTTP server, 20 postings each: the first poll, in
-// which everything is new, and a second one, in which nothing is.
+// which everything is new, and a second one, in which nothing is; and reception alone over 1,000
+// sites with nothing new, against histories of different lengths.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "client/poll_scheduler.h"
+#include "client/reception.h"
+#include "client/site_check.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/platform.h"
@@ -35,7 +38,8 @@ class QuietPlatform : public Platform {
   void RemoveSiteLine(int32_t) override {}
   int32_t SiteLineCount() override { return kSites; }
   void ClearSiteLines() override {}
-  void ShowPopup(const PopupInfo&, int32_t) override {}
+  void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
+  void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }
@@ -116,6 +120,114 @@ void BM_PollAllSitesNothingNew(benchmark::State& state) {
   for (auto _ : state) PollAllSites(1);
 }
 BENCHMARK(BM_PollAllSitesNothingNew)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reception alone, for the cost of the rule that a posting is announced once: one timer run for
+// 1,000 sites whose histories hold `history` postings each, every document listing the newest 20
+// postings: `fresh` of them not yet stored, the rest the newest of the history again. A dated
+// posting that is not new is turned away by the newness rule at the latest posting; an undated one
+// passes it and is found among the newest records of the history; a new one reads the rest of the
+// history, once per site.
+class ReceptionFixture {
+ public:
+  ReceptionFixture(int sites, int history, int fresh, bool dated) {
+    InstallPlatform(&platform_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tdw-bench-XXXXXX").string();
+    root_ = std::string(mkdtemp(pattern.data())) + "/";
+    ResetGlobals();
+    DataDir = root_;
+    CreateStoreFile("TDWSITE.HED");
+    CreateStoreFile("TDWSITE.ARC");
+    for (int s = 0; s < sites; ++s) {
+      SiteEntry site;
+      site.name = "site" + std::to_string(s);
+      site.address = "s" + std::to_string(s) + ".example/info.txt";
+      SiteTable.push_back(site);
+      WriteSite(site, s);
+    }
+    CreateStoreFile(MessageFileName("MSG.HED", 0));
+    CreateStoreFile(MessageFileName("MSG.ARC", 0));
+    for (int p = 1; p <= history; ++p) WriteMessage(Posting(p, dated), p - 1, 0);
+    for (const char* name : {"MSG.HED", "MSG.ARC"}) {
+      std::filesystem::copy_file(DataDir + MessageFileName(name, 0), root_ + "template" + name);
+    }
+    RestoreHistories();
+    for (int s = 0; s < sites; ++s) {
+      CheckEntry row;
+      row.address = SiteTable[static_cast<size_t>(s)].address;
+      row.firstResult = static_cast<int32_t>(results_.size());
+      list_.push_back(row);
+      const int newest = history + fresh;
+      for (int p = newest; p > newest - kPostings; --p) results_.push_back(Posting(p, dated));
+    }
+    CheckEntry closing;
+    closing.firstResult = static_cast<int32_t>(results_.size());
+    list_.push_back(closing);
+  }
+  ~ReceptionFixture() {
+    InstallPlatform(nullptr);
+    ResetGlobals();
+    std::filesystem::remove_all(root_);
+  }
+
+  // Every site's history as it was before any run.
+  void RestoreHistories() const {
+    for (size_t s = 0; s < SiteTable.size(); ++s) {
+      for (const char* name : {"MSG.HED", "MSG.ARC"}) {
+        std::filesystem::copy_file(root_ + "template" + name,
+                                   DataDir + MessageFileName(name, static_cast<int32_t>(s)),
+                                   std::filesystem::copy_options::overwrite_existing);
+      }
+    }
+  }
+
+  void ReceiveOnce() const { ReceiveResults(list_, results_, 1); }
+
+ private:
+  static PopupInfo Posting(int p, bool dated) {
+    PopupInfo record;
+    record.Subject = "お知らせ その" + std::to_string(p);
+    if (dated) {
+      char date[32];
+      snprintf(date, sizeof date, "2024/01/01 %02d:%02d:00", p / 60, p % 60);
+      record.UpdateDateTime = date;
+    }
+    record.URL = "http://www.example/";
+    record.Body = "本文の一行目です。\r\n二行目です。\r\n";
+    return record;
+  }
+
+  QuietPlatform platform_;
+  std::string root_;
+  CheckList list_;
+  ResultList results_;
+};
+
+void BM_ReceiveNothingNew(benchmark::State& state) {
+  const ReceptionFixture fixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                 0, state.range(2) != 0);
+  for (auto _ : state) fixture.ReceiveOnce();
+}
+BENCHMARK(BM_ReceiveNothingNew)
+    ->ArgNames({"sites", "history", "dated"})
+    ->ArgsProduct({{1000}, {20, 200}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_ReceiveOneNewEach(benchmark::State& state) {
+  const ReceptionFixture fixture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                 1, state.range(2) != 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    fixture.RestoreHistories();
+    state.ResumeTiming();
+    fixture.ReceiveOnce();
+  }
+}
+BENCHMARK(BM_ReceiveOneNewEach)
+    ->ArgNames({"sites", "history", "dated"})
+    ->ArgsProduct({{1000}, {20, 200}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace tdw

@@ -77,7 +77,8 @@ class TimingPlatform : public Platform {
   void RemoveSiteLine(int32_t) override {}
   int32_t SiteLineCount() override { return static_cast<int32_t>(SiteTable.size()); }
   void ClearSiteLines() override {}
-  void ShowPopup(const PopupInfo&, int32_t) override {}
+  void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
+  void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }

@@ -14,7 +14,7 @@ function(tdw_set_warnings target)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
   # GCC's manual warns that the sanitizers raise the rate of false -Wmaybe-uninitialized warnings
-  # (libstdc++'s <regex> gets them here); the builds without sanitizers keep that warning.
+  # (libstdc++'s own <regex> got them at -O2); the builds without sanitizers keep that warning.
   if(TDW_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
   endif()

@@ -1,10 +1,13 @@
 #include "client/history_commands.h"
 
 #include <algorithm>
-#include <optional>
+#include <functional>
+#include <numeric>
 
 #include "client/site_list_line.h"
 #include "core/globals.h"
+#include "core/platform.h"
+#include "core/text.h"
 #include "storage/message_store.h"
 #include "storage/site_store.h"
 
@@ -14,9 +17,28 @@ namespace {
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
-void ClearStampAndWrite(int32_t site) {
+size_t RecordDigest(const PopupInfo& r) {
+  std::string fields;
+  for (const std::string* text :
+       {&r.AdminEMail, &r.Body, &r.SendFile, &r.SendURL, &r.SiteName, &r.Subject, &r.UpdateCount,
+        &r.UpdateDateTime, &r.UpdateURL, &r.URL, &r.Version}) {
+    fields += *text;
+    fields += '\0';
+  }
+  fields += FlagText(r.Kind);
+  return std::hash<std::string>{}(fields);
+}
+
+// Deletes the records with these numbers, the highest first, so that each deletion (which moves
+// the records after it one number down) leaves the numbers still to be deleted where they were.
+void DeleteRecords(int32_t site, std::vector<int32_t> numbers) {
+  const HistoryChangeNotice notice(site);
+  std::sort(numbers.rbegin(), numbers.rend());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  for (const int32_t n : numbers) DeleteMessage(n, site);
   Site(site).lastModified.clear();
   WriteSite(Site(site), site);
+  RefreshSiteLine(site, LastUpdateDate(site));
 }
 
 }  // namespace
@@ -25,50 +47,45 @@ std::string HistoryHeaderLine(const PopupInfo& record) {
   return record.UpdateDateTime + "   " + record.Subject;
 }
 
-std::vector<std::string> HistoryHeaderLines(int32_t site) {
-  std::vector<std::string> lines;
+std::vector<HistoryLine> ReadHistoryLines(int32_t site) {
+  std::vector<HistoryLine> lines;
   for (std::optional<NumberedMessage> m = NewestMessage(site, MessageKinds::kAny); m;
        m = NewestMessageBelow(site, m->number, MessageKinds::kAny)) {
-    lines.push_back(HistoryHeaderLine(m->record));
+    lines.push_back({m->number, HistoryHeaderLine(m->record), RecordDigest(m->record)});
   }
   return lines;
 }
 
-int16_t ReadHistoryLine(PopupInfo& record, int32_t lineCount, int32_t line, int32_t site) {
-  if (line < 0 || line >= lineCount) return -2;
-  return ReadMessage(record, lineCount - 1 - line, site);
+std::vector<std::string> HistoryHeaderLines(int32_t site) {
+  std::vector<std::string> headers;
+  for (const HistoryLine& line : ReadHistoryLines(site)) headers.push_back(line.header);
+  return headers;
 }
 
-void DeleteHistoryLines(int32_t site, int32_t lineCount, const std::vector<int32_t>& selected,
-                        std::vector<int32_t>& deleted) {
-  std::vector<int32_t> lines = selected;
-  std::sort(lines.begin(), lines.end());
-  // Top line first: the newest record goes first, so the numbers of the older records still to
-  // be deleted do not move.
-  for (const int32_t line : lines) {
-    DeleteMessage(lineCount - 1 - line, site);
-    deleted.push_back(line);
+std::optional<PopupInfo> ReadHistoryRecord(int32_t site, const HistoryLine& line) {
+  PopupInfo record;
+  if (ReadMessage(record, line.number, site) != 0 || RecordDigest(record) != line.digest) {
+    return std::nullopt;
   }
-  ClearStampAndWrite(site);
-  // With its last posting gone the site shows no date, as after deleting all.
-  if (!lines.empty() && static_cast<int32_t>(lines.size()) == lineCount) {
-    RefreshSiteLine(site, "");
-  }
+  return record;
 }
 
-void RefreshSiteLineFromHistory(int32_t site, int32_t lineCount) {
-  if (lineCount == 0) return;
-  PopupInfo newest;
-  if (ReadMessage(newest, lineCount - 1, site) == 0) {
-    RefreshSiteLine(site, newest.UpdateDateTime);
-  }
+HistoryDeletion DeleteHistoryLines(int32_t site, const std::vector<HistoryLine>& shown,
+                                   const std::vector<size_t>& chosen) {
+  if (ReadHistoryLines(site) != shown) return HistoryDeletion::kStoreChanged;
+  std::vector<int32_t> numbers;
+  numbers.reserve(chosen.size());
+  for (const size_t line : chosen) numbers.push_back(shown.at(line).number);
+  DeleteRecords(site, numbers);
+  return HistoryDeletion::kDeleted;
 }
 
-void DeleteAllHistory(int32_t site, int32_t lineCount, int32_t& deletedCount) {
-  // Record 0 is the oldest; every deletion moves the others down to it.
-  for (deletedCount = 0; deletedCount < lineCount; ++deletedCount) DeleteMessage(0, site);
-  ClearStampAndWrite(site);
-  RefreshSiteLine(site, "");
+HistoryDeletion DeleteAllHistory(int32_t site, const std::vector<HistoryLine>& shown) {
+  std::vector<size_t> every(shown.size());
+  std::iota(every.begin(), every.end(), size_t{0});
+  return DeleteHistoryLines(site, shown, every);
 }
+
+HistoryChangeNotice::~HistoryChangeNotice() { CurrentPlatform().HistoryChanged(site_); }
 
 }  // namespace tdw

@@ -1,9 +1,13 @@
 // What the history window does to a site's message store, SiteTable and the site list, without
-// the window. The window's list holds one line per live record, newest first: with `lineCount`
-// lines, line i shows record lineCount - 1 - i. Failures pass up to the caller.
+// the window. A window shows one line per readable record, newest first, and keeps for each line
+// the record it stands for; any part of the program may change the store meanwhile (reception,
+// another window, the site dialog), so every deletion first makes sure that the store still holds
+// what the window shows, and tells the open windows when it changed the store. Failures pass up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,28 +15,52 @@
 
 namespace tdw {
 
+// One line of a history window: the record it stands for, where it is and what it holds.
+struct HistoryLine {
+  int32_t number = 0;  // the record's number in the site's message store
+  std::string header;  // what the line shows (HistoryHeaderLine)
+  size_t digest = 0;   // of every field of the record: the same record gives the same digest
+  bool operator==(const HistoryLine&) const = default;
+};
+
 // "UpdateDateTime", three blanks, "Subject", as stored.
 std::string HistoryHeaderLine(const PopupInfo& record);
 
-// The header lines of the site's readable records, newest first.
+// The lines of the site's readable records, newest first.
+std::vector<HistoryLine> ReadHistoryLines(int32_t site);
+// Their header texts.
 std::vector<std::string> HistoryHeaderLines(int32_t site);
 
-// Reads the record behind list line `line`: 0, or -1 / -2 when there is none.
-int16_t ReadHistoryLine(PopupInfo& record, int32_t lineCount, int32_t line, int32_t site);
+// The record behind `line` when the store still holds it at its place; nullopt when the store
+// changed there.
+std::optional<PopupInfo> ReadHistoryRecord(int32_t site, const HistoryLine& line);
 
-// Deletes the records of the selected lines, top line first, appending each line to `deleted` as
-// its record goes, so a caller can drop exactly those lines even when a later deletion fails.
-// Then the site's last-modified stamp is emptied and the site written; when no line is left, the
-// site's list line loses its date.
-void DeleteHistoryLines(int32_t site, int32_t lineCount, const std::vector<int32_t>& selected,
-                        std::vector<int32_t>& deleted);
+enum class HistoryDeletion {
+  kDeleted,       // the records are gone, the site's stamp emptied and its list line redone
+  kStoreChanged,  // the store no longer holds what the window shows: nothing was deleted
+};
 
-// Replaces the site's list line with the date of the newest of the `lineCount` listed records;
-// nothing when the list is empty.
-void RefreshSiteLineFromHistory(int32_t site, int32_t lineCount);
+// Deletes exactly the records of the lines `chosen` (indexes into `shown`, the lines a window
+// shows of the site), when the store still holds exactly `shown`. After deleting, the site's
+// last-modified stamp is emptied and written, so that its next check fetches its file, and its
+// list line shows the date of its newest record left (none when none is left).
+HistoryDeletion DeleteHistoryLines(int32_t site, const std::vector<HistoryLine>& shown,
+                                   const std::vector<size_t>& chosen);
 
-// Deletes the `lineCount` listed records, oldest first, counting them in `deletedCount` as they
-// go; then empties the stamp and the list line's date.
-void DeleteAllHistory(int32_t site, int32_t lineCount, int32_t& deletedCount);
+// The same for every line shown.
+HistoryDeletion DeleteAllHistory(int32_t site, const std::vector<HistoryLine>& shown);
+
+// Tells the open history windows, when it goes (also when an error unwinds), that `site`'s
+// history, or with kEverySite any site's history or name, may have changed.
+class HistoryChangeNotice {
+ public:
+  explicit HistoryChangeNotice(int32_t site) : site_(site) {}
+  ~HistoryChangeNotice();
+  HistoryChangeNotice(const HistoryChangeNotice&) = delete;
+  HistoryChangeNotice& operator=(const HistoryChangeNotice&) = delete;
+
+ private:
+  int32_t site_;
+};
 
 }  // namespace tdw

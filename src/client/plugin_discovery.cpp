@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "client/other_windows.h"
 #include "client/site_files.h"
@@ -15,6 +16,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "plugins/plugin_object.h"
+#include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 
@@ -47,6 +49,34 @@ std::string SiteNameFor(const std::string& offered) {
                                                               : StripInvalidFileChars(storable));
 }
 
+// The site the plugin stands for, not yet stored; nullopt when the plugin cannot be loaded or
+// fails to name its site, which the user is told.
+std::optional<SiteEntry> SiteOfPlugin(const std::string& pluginName) {
+  try {
+    PluginObject plugin(pluginName);
+    SiteEntry entry;
+    entry.name = SiteNameFor(plugin.SiteName());
+    entry.address = NormalizeSiteURL(plugin.SiteURL());
+    entry.urlFollow = 1;
+    entry.pluginName = pluginName;
+    return entry;
+  } catch (const AppError& e) {
+    ShowMessage(pluginName + "\r\n" + kPluginNotRegisteredText + "\r\n" + e.description,
+                kStyleStop);
+    return std::nullopt;
+  }
+}
+
+// The loader's reason when the plugin does not load; nullopt when it does.
+std::optional<std::string> PluginLoadFailure(const std::string& pluginName) {
+  try {
+    const PluginObject probe(pluginName);
+    return std::nullopt;
+  } catch (const AppError& e) {
+    return e.description;
+  }
+}
+
 }  // namespace
 
 std::string PluginMarkerPath(const std::string& pluginName) {
@@ -67,15 +97,9 @@ void DiscoverPlugins() {
 
 bool RegisterPlugin(int32_t site, const std::string& fileName) {
   if (!AgreeToCloseOtherWindows(kCloseWindowsToAdd)) return false;
-  const std::string pluginName = StripExtension(fileName);
-  SiteEntry entry;
-  {
-    PluginObject plugin(pluginName);
-    entry.name = SiteNameFor(plugin.SiteName());
-    entry.address = NormalizeSiteURL(plugin.SiteURL());
-  }
-  entry.urlFollow = 1;
-  entry.pluginName = pluginName;
+  const std::optional<SiteEntry> offered = SiteOfPlugin(StripExtension(fileName));
+  if (!offered) return false;
+  const SiteEntry& entry = *offered;
   SiteTable.resize(static_cast<size_t>(site) + 1);
   SiteTable[static_cast<size_t>(site)] = entry;
   try {
@@ -94,6 +118,21 @@ bool RegisterPlugin(int32_t site, const std::string& fileName) {
   }
   platform.AppendSiteLine(line);
   return true;
+}
+
+void ExcludeSitesWhosePluginDoesNotLoad() {
+  for (size_t i = 0; i < SiteTable.size(); ++i) {
+    SiteEntry& site = SiteTable[i];
+    if (site.pluginName.empty() || site.excluded != 0) continue;
+    const std::optional<std::string> failure = PluginLoadFailure(site.pluginName);
+    if (!failure) continue;
+    const auto number = static_cast<int32_t>(i);
+    site.excluded = 1;
+    WriteSite(site, number);
+    RefreshSiteLine(number, LastUpdateDate(number));
+    ShowMessage(site.name + "\r\n" + site.pluginName + kPluginSiteExcludedText + "\r\n" + *failure,
+                kStyleStop);
+  }
 }
 
 }  // namespace tdw

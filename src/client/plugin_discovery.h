@@ -9,6 +9,10 @@
 namespace tdw {
 
 inline constexpr const char* kPluginQuestion = "新しいプラグインが見つかりました。登録しますか。";
+inline constexpr const char* kPluginNotRegisteredText =
+    "プラグインを読み込めないため、登録しませんでした。";
+inline constexpr const char* kPluginSiteExcludedText =
+    "のプラグインを読み込めないため、このサイトは新着確認を行わない設定にしました。";
 // The folder of DataDir that holds the marker files.
 inline constexpr const char* kPluginMarkerFolder = "Plugin";
 
@@ -16,12 +20,19 @@ inline constexpr const char* kPluginMarkerFolder = "Plugin";
 std::string PluginMarkerPath(const std::string& pluginName);
 
 // Asks about every plugin file in PluginDir that has no marker and serves no site yet, registers
-// it on Yes and writes its marker whatever the answer. Failures pass up to start-up, which shows
-// them and ends there; a plugin that failed to register gets no marker.
+// it on Yes and writes its marker whatever the answer, also when the plugin could not be loaded:
+// that is said once, and start-up goes on without it. Other failures (the stores) pass up to
+// start-up, which shows them and ends there.
 void DiscoverPlugins();
 
 // Adds the plugin's site as site `site` (the current number of sites), after the user agreed to
-// close the popup and history windows; returns false when the user kept them.
+// close the popup and history windows; returns false when the user kept them, and when the plugin
+// could not be loaded or would not name its site (after telling the user why).
 bool RegisterPlugin(int32_t site, const std::string& fileName);
+
+// Every polled site whose plugin does not load any more (the file gone, damaged or replaced by
+// one without its class) would end every poll with the loader's error: it stays, excluded and so
+// written, and the user is told once for each. Store failures pass up.
+void ExcludeSitesWhosePluginDoesNotLoad();
 
 }  // namespace tdw

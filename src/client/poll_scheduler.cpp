@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
+#include "client/built_in_site.h"
+#include "client/history_commands.h"
 #include "client/reception.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -14,19 +19,45 @@ namespace tdw {
 
 namespace {
 
+enum class RunKind { kAllSites, kSiteReload };
+
 // The run under way, if any.
-struct PollRun {
+struct Run {
   bool running = false;
-  bool userAsked = false;
+  RunKind kind = RunKind::kAllSites;
+  bool checking = false;    // the sites are still being fetched: what arrives is not yet judged
+  bool userAsked = false;   // a poll of all sites announces to the user
+  std::string siteAddress;  // the site a reload checks
 };
-PollRun currentRun;
+Run currentRun;
+
+// The user's requests waiting for the run under way to end. A site is named by its address, which
+// stays its own when the removal of another site renumbers the sites meanwhile.
+struct WaitingRequests {
+  bool allSites = false;
+  std::vector<std::string> reloads;
+};
+WaitingRequests waiting;
+
+// Marks the run under way for as long as it lives, also when it ends in an error.
+class RunScope {
+ public:
+  explicit RunScope(Run run) { currentRun = std::move(run); }
+  ~RunScope() { currentRun = {}; }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+};
+
+bool IsAsked(const SiteEntry& site) {
+  return site.excluded == 0 && !IsPlaceholderAddress(site.address);
+}
 
 CheckList BuildCheckList(int16_t automatic) {
   const FetchMemories memories = ReadFetchState();
   const int64_t now = std::time(nullptr);
   CheckList list;
   for (size_t site = 0; site < SiteTable.size(); ++site) {
-    if (SiteTable[site].excluded != 0) continue;
+    if (!IsAsked(SiteTable[site])) continue;
     CheckEntry row = CheckEntryFor(static_cast<int32_t>(site), memories);
     if (automatic != 0 && row.memory.retryNotBefore > now) continue;
     list.push_back(std::move(row));
@@ -35,11 +66,14 @@ CheckList BuildCheckList(int16_t automatic) {
   return list;
 }
 
-// Keeps what this run's answers taught about each site, and forgets the sites that are gone.
-void RememberFetches(const CheckList& list) {
+// Keeps what this run's answers taught about each site whose records reception took in, and
+// forgets the sites that are gone. A row that reception gave up keeps what it had, so its document
+// comes whole again.
+void RememberFetches(const CheckList& list, const std::set<size_t>& failedRows) {
   FetchMemories memories = ReadFetchState();
   const FetchMemories before = memories;
   for (size_t i = 0; i + 1 < list.size(); ++i) {
+    if (failedRows.count(i) > 0) continue;
     const CheckEntry& row = list[i];
     if (row.outcome == FetchOutcome::kDocument || row.outcome == FetchOutcome::kNotModified ||
         row.outcome == FetchOutcome::kStatusNotice) {
@@ -54,14 +88,82 @@ void RememberFetches(const CheckList& list) {
   if (memories != before) WriteFetchState(memories);
 }
 
-void RunPoll() {
+void PollEverySite() {
   CheckList list = BuildCheckList(currentRun.userAsked ? 0 : 1);
   ResultList results;
   const bool allReached = CheckSites(list, results);
+  currentRun.checking = false;
   // A user may have asked for a poll while the sites were being checked.
   const int16_t automatic = currentRun.userAsked ? 0 : 1;
   BusyPointerOn();
   ReceiveCheckedSites(list, results, allReached, automatic);
+}
+
+void RunPollOfAllSites(int16_t automatic) {
+  if (SiteTable.empty()) return;
+  const RunScope scope({true, RunKind::kAllSites, true, automatic == 0, ""});
+  // A timer's run is a command like the user's: an earlier failure's text is not this run's.
+  if (RunUserCommand(PollEverySite)) BusyPointerOff();
+}
+
+void ReloadOneSite(int32_t site) {
+  BusyPointerOn();
+  const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+  if (!IsAsked(entry)) {
+    ShowMessage(kNothingNewText, kStyleInformation);
+    BusyPointerOff();
+    return;
+  }
+  CheckList list = {CheckEntryFor(site, ReadFetchState()), CheckEntry{}};
+  ResultList results;
+  const bool reached = CheckSites(list, results);
+  currentRun.checking = false;
+  ReceiveCheckedSites(list, results, reached, 0);
+  BusyPointerOff();
+}
+
+void RunReload(int32_t site) {
+  const bool known = site >= 0 && static_cast<size_t>(site) < SiteTable.size();
+  const RunScope scope({true, RunKind::kSiteReload, true, true,
+                        known ? SiteTable[static_cast<size_t>(site)].address : ""});
+  RunUserCommand([site] { ReloadOneSite(site); });
+}
+
+std::optional<int32_t> SiteWithAddress(const std::string& address) {
+  const auto found = std::find_if(SiteTable.begin(), SiteTable.end(),
+                                  [&](const SiteEntry& e) { return e.address == address; });
+  if (found == SiteTable.end()) return std::nullopt;
+  return static_cast<int32_t>(found - SiteTable.begin());
+}
+
+// Carries out what the user asked for while runs were under way, until nothing waits. Requests
+// that arrive during these runs wait in their turn.
+void RunWaitingRequests() {
+  for (;;) {
+    if (waiting.allSites) {
+      waiting = {};
+      RunPollOfAllSites(0);
+      continue;
+    }
+    if (waiting.reloads.empty()) return;
+    const std::string address = waiting.reloads.front();
+    waiting.reloads.erase(waiting.reloads.begin());
+    // A site removed while its reload waited has nothing to reload.
+    if (const std::optional<int32_t> site = SiteWithAddress(address)) RunReload(*site);
+  }
+}
+
+bool PollOfAllSitesStillChecking() {
+  return currentRun.kind == RunKind::kAllSites && currentRun.checking;
+}
+
+void WaitToReload(const std::string& address) {
+  if (currentRun.kind == RunKind::kSiteReload && currentRun.checking &&
+      currentRun.siteAddress == address) {
+    return;  // the reload under way answers it
+  }
+  if (std::find(waiting.reloads.begin(), waiting.reloads.end(), address) == waiting.reloads.end())
+    waiting.reloads.push_back(address);
 }
 
 }  // namespace
@@ -73,38 +175,54 @@ std::string TooLargeText(const std::string& address) {
 
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
                          int16_t automatic) {
+  // Reception stores postings and notices and renames sites.
+  const HistoryChangeNotice notice(kEverySite);
   std::string tooLarge;
   for (size_t i = 0; i + 1 < list.size(); ++i) {
     if (list[i].outcome != FetchOutcome::kTooLarge) continue;
     if (!tooLarge.empty()) tooLarge += "\r\n";
     tooLarge += TooLargeText(list[i].address);
   }
+  ReceptionOutcome outcome;
   if (allReached && tooLarge.empty()) {
-    ProcessResults(list, results, automatic);
+    outcome = ProcessResults(list, results, automatic);
   } else {
     // What arrived from the sites that answered is kept; that nothing was new is beside the point
     // when some site could not be read.
-    ReceiveResults(list, results, automatic);
+    outcome = ReceiveResults(list, results, automatic);
     if (automatic == 0 && !tooLarge.empty()) ShowMessage(tooLarge, kStyleStop);
     if (automatic == 0 && !allReached) ShowMessage(kConnectionFailedText, kStyleStop);
   }
-  RememberFetches(list);
+  RememberFetches(list, outcome.failedRows);
 }
 
 bool PollRunning() { return currentRun.running; }
 
-PollRunScope::PollRunScope(int16_t automatic) { currentRun = {true, automatic == 0}; }
-PollRunScope::~PollRunScope() { currentRun = {}; }
-
 void PollAllSites(int16_t automatic) {
   if (currentRun.running) {
-    if (automatic == 0) currentRun.userAsked = true;
+    if (automatic != 0) return;
+    if (PollOfAllSitesStillChecking()) {
+      currentRun.userAsked = true;
+    } else {
+      waiting.allSites = true;
+    }
     return;
   }
-  if (SiteTable.empty()) return;
-  const PollRunScope scope(automatic);
-  // A timer's run is a command like the user's: an earlier failure's text is not this run's.
-  if (RunUserCommand(RunPoll)) BusyPointerOff();
+  RunPollOfAllSites(automatic);
+  RunWaitingRequests();
+}
+
+void ReloadSite(int32_t site) {
+  if (currentRun.running) {
+    if (PollOfAllSitesStillChecking()) {
+      currentRun.userAsked = true;  // the poll checks this site too
+    } else if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
+      WaitToReload(SiteTable[static_cast<size_t>(site)].address);
+    }
+    return;
+  }
+  RunReload(site);
+  RunWaitingRequests();
 }
 
 }  // namespace tdw

@@ -1,6 +1,16 @@
-// Polling every subscribed site in one run: the poll timer's run (automatic) and the user's
-// "all sites" command. User-interface thread only. A run waits on the network with the event loop
-// turning, so a trigger can arrive while a run is under way; runs never overlap (see PollAllSites).
+// The check runs: polling every subscribed site in one run (the poll timer's, automatic, and the
+// user's "all sites" command) and the user's reload of one site. User-interface thread only.
+//
+// A run waits on the network with the event loop turning, so a request can arrive while a run is
+// under way. Runs never overlap (they share SiteTable and the message stores); a request that
+// arrives during one is dealt with so:
+// - the timer's poll is dropped: the next period polls again;
+// - the user's, while a poll of all sites is still checking the sites, turns that poll into a
+//   user's run, whose results are then announced to the user as if the user had started it;
+// - any other request of the user waits and is carried out when the run under way ends, in the
+//   order of its kind: a poll of all sites first (it covers the reloads waiting beside it), then
+//   the reloads in the order asked. One request of each kind waits at most: one poll of all
+//   sites, one reload per site; a reload of the site being reloaded is the run under way.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +26,15 @@ inline constexpr const char* kConnectionFailedText =
 // What a user's run says about a site whose document was too large to be read.
 std::string TooLargeText(const std::string& address);
 
-// Checks every site that is not excluded and hands what arrived to reception; shows its own
-// messages and errors. A timer's run leaves out the sites that asked for a pause (Retry-After)
-// until it has passed. A trigger that arrives while a run is under way starts no run of its own:
-// a timer's is dropped (the next period polls again); a user's turns the run under way into a
-// user's run, so its results are announced to the user as if the user had started it.
+// Checks every site that is asked (not excluded, with a real address) and hands what arrived to
+// reception; shows its own messages and errors. A timer's run leaves out the sites that asked for
+// a pause (Retry-After) until it has passed.
 void PollAllSites(int16_t automatic);
+
+// Checks the site for new postings now and announces them as a user's poll would. A site that is
+// not asked (excluded, or the built-in site of a build that named no real address) is not
+// fetched: it has nothing new.
+void ReloadSite(int32_t site);
 
 // After CheckSites: hands the records to reception; then, for a user's run (`automatic` 0), says
 // which documents were too large and whether some site could not be reached, or, when everything
@@ -30,18 +43,7 @@ void PollAllSites(int16_t automatic);
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
                          int16_t automatic);
 
-// True while a run is under way: a poll, or another run that holds a PollRunScope.
+// True while a run is under way.
 bool PollRunning();
-
-// Marks a run under way for as long as it lives, so that no poll starts in its middle. A single
-// site's reload, which shares SiteTable and the message stores with a poll, holds one too; it
-// must not be created while PollRunning().
-class PollRunScope {
- public:
-  explicit PollRunScope(int16_t automatic);
-  ~PollRunScope();
-  PollRunScope(const PollRunScope&) = delete;
-  PollRunScope& operator=(const PollRunScope&) = delete;
-};
 
 }  // namespace tdw

@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "client/announced_postings.h"
+#include "client/history_damage.h"
+#include "client/popup_cap.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
-#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -44,16 +46,21 @@ Latest FindLatest(int32_t site) {
   return {newest->record, newest->number + 1};
 }
 
-// A text as the message store gives it back: a character with no code page 932 form (the
-// replacement of an undecodable byte, a plugin's accented letter) comes back as "?".
-std::string AsStored(const std::string& text) { return Cp932Decode(Cp932Encode(text)); }
+// Texts compare code by code: UTF-8 byte order is code point order. `stored` is the new record as
+// the store would give it back (StoredMessage), as `latest` was: compared as fetched, a posting
+// that the store keeps otherwise (a NUL dropped, a "?" for a character without a code page 932
+// form, a space a block boundary put in) would be new again at every check.
+bool IsOldOrDuplicate(const PopupInfo& latest, const PopupInfo& stored) {
+  if (!latest.UpdateDateTime.empty() && latest.UpdateDateTime > stored.UpdateDateTime) return true;
+  return latest.Subject == stored.Subject && latest.UpdateDateTime == stored.UpdateDateTime;
+}
 
-// Texts compare code by code: UTF-8 byte order is code point order. The record is compared as it
-// would be stored, or a posting holding such a character would be new again at every check.
-bool IsOldOrDuplicate(const PopupInfo& latest, const PopupInfo& record) {
-  const std::string dateTime = AsStored(record.UpdateDateTime);
-  if (!latest.UpdateDateTime.empty() && latest.UpdateDateTime > dateTime) return true;
-  return latest.Subject == AsStored(record.Subject) && latest.UpdateDateTime == dateTime;
+// The newness rule stores a posting only when the latest has no date or is dated no later than
+// it, so no posting of a history is dated later than a dated latest posting: a posting that is
+// cannot be in the history, which need not be read for it. A history made otherwise (by hand)
+// repeats such a posting once at most, as the repeat becomes the latest posting.
+bool DatedLaterThanTheHistory(const PopupInfo& latest, const PopupInfo& stored) {
+  return !latest.UpdateDateTime.empty() && stored.UpdateDateTime > latest.UpdateDateTime;
 }
 
 // Live means not marked deleted: an empty entry (no block) is live although no read returns it.
@@ -86,16 +93,19 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
   WriteMessage(notice, LiveRecordCount(site), site);
 }
 
-}  // namespace
-
-bool StorePosting(int32_t site, const PopupInfo& record) {
+bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announced) {
+  const PopupInfo stored = StoredMessage(record);
   const Latest latest = FindLatest(site);
-  if (latest.posting && IsOldOrDuplicate(*latest.posting, record)) return false;
+  if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
+  const bool posting = record.Kind != kKindNotice;
+  const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
+  if (posting && !unseen && announced.Holds(stored)) return false;
   WriteMessage(record, latest.writeNumber, site);
+  if (posting) announced.Add(stored);
 
   const std::optional<MessageFiles> oldFiles = RenameToAnnounced(site, record.SiteName);
-  if (!record.UpdateURL.empty() && record.UpdateURL != Site(site).address) {
-    FollowAnnouncedAddress(site, record.UpdateURL);
+  if (!record.UpdateURL.empty() && !SameSiteAddress(record.UpdateURL, Site(site).address)) {
+    FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
   WriteSite(Site(site), site);
   RefreshSiteLine(site, record.UpdateDateTime);
@@ -103,43 +113,91 @@ bool StorePosting(int32_t site, const PopupInfo& record) {
   return true;
 }
 
-bool ReceiveResults(const CheckList& list, const ResultList& results, int16_t automatic) {
+// What one run carries from row to row.
+struct Run {
+  int16_t automatic = 0;
+  PopupCap popups;
+  bool postingAnnounced = false;  // some new posting, not a notice, was stored
+};
+
+void ReceiveRow(Run& run, int32_t site, const ResultList& results, int32_t first, int32_t end) {
+  AnnouncedPostings announced(site);
+  for (int32_t k = end - 1; k >= first; --k) {
+    const PopupInfo& record = results.at(static_cast<size_t>(k));
+    if (!StoreIfNew(site, record, announced)) continue;
+    if (record.Kind == kKindNotice) {
+      if (run.popups.HasRoom()) PlayArrivalSound();
+      run.popups.Show(record, site);
+      continue;
+    }
+    RefreshSiteLine(site, LastUpdateDate(site));
+    if (run.automatic == 0 || Options.popupDialog == 1) {
+      if (!run.postingAnnounced && run.popups.HasRoom()) PlayArrivalSound();
+      run.popups.Show(record, site);
+    }
+    run.postingAnnounced = true;
+  }
+}
+
+// The message of a row that failed, for the error being handled; a damaged history is set aside,
+// so that the site receives again from the next check on, and the message says where it went.
+std::string RowFailureText(int32_t site) {
+  std::string text = ErrorMessageText();
+  if (!HistoryDamaged(site)) return text;
+  try {
+    text += "\r\n" + HistorySetAsideText(site, SetHistoryAside(site));
+  } catch (...) {
+    text += "\r\n" + ErrorMessageText();
+  }
+  return text;
+}
+
+}  // namespace
+
+bool StorePosting(int32_t site, const PopupInfo& record) {
+  AnnouncedPostings announced(site);
+  return StoreIfNew(site, record, announced);
+}
+
+ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
+                                int16_t automatic) {
   // The check's network waits let other commands run; a failure text one of them left behind
   // names nothing reception does.
   ErrorContext.clear();
-  bool shown = false;
-  bool announced = false;
+  Run run;
+  run.automatic = automatic;
+  ReceptionOutcome outcome;
+  std::string failures;
   for (size_t row = 0; row + 1 < list.size(); ++row) {
     const auto found = std::find_if(SiteTable.begin(), SiteTable.end(), [&](const SiteEntry& e) {
       return e.address == list[row].address;
     });
     if (found == SiteTable.end()) continue;
     const auto site = static_cast<int32_t>(found - SiteTable.begin());
-    for (int32_t k = list[row + 1].firstResult - 1; k >= list[row].firstResult; --k) {
-      const PopupInfo& record = results.at(static_cast<size_t>(k));
-      if (record.Kind == kKindNotice) {
-        if (!StorePosting(site, record)) continue;
-        PlayArrivalSound();
-        CurrentPlatform().ShowPopup(record, site);
-        shown = true;
-        continue;
-      }
-      if (!StorePosting(site, record)) continue;
-      RefreshSiteLine(site, LastUpdateDate(site));
-      if (automatic == 0 || Options.popupDialog == 1) {
-        if (!announced) PlayArrivalSound();
-        CurrentPlatform().ShowPopup(record, site);
-        shown = true;
-      }
-      announced = true;
+    try {
+      ReceiveRow(run, site, results, list[row].firstResult, list[row + 1].firstResult);
+    } catch (...) {
+      // One site's failure is its own: the records it did not take in come again with its next
+      // check, and the other sites go on.
+      if (!failures.empty()) failures += "\r\n";
+      failures += RowFailureText(site);
+      outcome.failedRows.insert(row);
+      ErrorContext.clear();
     }
   }
-  return shown;
+  run.popups.Finish();
+  outcome.shown = run.popups.AnyShown();
+  if (!failures.empty()) ShowMessage(failures, kStyleStop);
+  return outcome;
 }
 
-void ProcessResults(const CheckList& list, const ResultList& results, int16_t automatic) {
-  const bool shown = ReceiveResults(list, results, automatic);
-  if (automatic == 0 && !shown) ShowMessage(kNothingNewText, kStyleInformation);
+ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results,
+                                int16_t automatic) {
+  ReceptionOutcome outcome = ReceiveResults(list, results, automatic);
+  if (automatic == 0 && !outcome.shown && outcome.failedRows.empty()) {
+    ShowMessage(kNothingNewText, kStyleInformation);
+  }
+  return outcome;
 }
 
 }  // namespace tdw

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "client/history_commands.h"
 #include "client/other_windows.h"
+#include "core/desktop_target.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -20,14 +22,15 @@ constexpr const char* kNoAdminMail = "管理者のemailｱﾄﾞﾚｽの情報�
 constexpr const char* kConfirmRemove = "サイトデータを削除してよろしいですか?";
 
 // Opens `field` of the newest record that reads, whatever its kind.
-void OpenRecordText(int32_t site, std::string PopupInfo::*field, const char* missingText) {
+void OpenRecordText(int32_t site, std::string PopupInfo::*field, DesktopUse use,
+                    const char* missingText) {
   RunUserCommand([&] {
     const std::optional<NumberedMessage> newest = NewestMessage(site, MessageKinds::kAny);
     const std::string target = newest ? newest->record.*field : std::string();
     if (target.empty()) {
       ShowMessage(missingText, kStyleOk);
     } else {
-      CurrentPlatform().ShellOpen(target);
+      OpenOnDesktop(target, use);
     }
   });
 }
@@ -60,15 +63,21 @@ bool RefuseBuiltInSite(int32_t site) {
   return true;
 }
 
-void OpenHomePage(int32_t site) { OpenRecordText(site, &PopupInfo::URL, kNoHomePage); }
+void OpenHomePage(int32_t site) {
+  OpenRecordText(site, &PopupInfo::URL, DesktopUse::kWebAddress, kNoHomePage);
+}
 
-void SendMailToAdmin(int32_t site) { OpenRecordText(site, &PopupInfo::AdminEMail, kNoAdminMail); }
+void SendMailToAdmin(int32_t site) {
+  OpenRecordText(site, &PopupInfo::AdminEMail, DesktopUse::kMailAddress, kNoAdminMail);
+}
 
 void RemoveSite(int32_t site) {
   if (RefuseBuiltInSite(site)) return;
   RunUserCommand([&] {
     if (ShowMessage(kConfirmRemove, kStyleYesNo) != kAnswerYes) return;
     if (!AgreeToCloseOtherWindows(kCloseWindowsToRemove)) return;
+    // The sites after it are numbered anew.
+    const HistoryChangeNotice notice(kEverySite);
     BusyPointerOn();
     const bool storedBefore = StoreHoldsSite(site);
     try {

@@ -12,10 +12,6 @@ inline constexpr const char* kBuiltInSiteRefusal = "ケルモラのサイトは�
 // Site 0 is the built-in site: shows the refusal and returns true for it.
 bool RefuseBuiltInSite(int32_t site);
 
-// Checks the site for new postings now and announces them as a user's poll would. An excluded
-// site is not fetched: it has nothing new.
-void ReloadSite(int32_t site);
-
 // Opens the URL / AdminEMail of the site's last readable message record in the desktop.
 void OpenHomePage(int32_t site);
 void SendMailToAdmin(int32_t site);

@@ -7,8 +7,12 @@
 
 namespace tdw {
 
-// The name itself when DataDir holds no header file of it, else the name + " #" + the smallest
-// free c.
+// The name cut to its longest start, in whole characters, whose message file names the file system
+// of DataDir can hold (a cut name loses its trailing blanks too); the name itself when they fit.
+std::string FittingSiteName(const std::string& name);
+
+// The fitting name when DataDir holds no header file of it, else the fitting name + " #" + the
+// smallest free c, the name cut further where the number needs the room.
 std::string FreeSiteName(const std::string& name);
 
 // "(サイト名未取得[k])" with the smallest k whose header file does not exist.

@@ -1,5 +1,7 @@
 #include "client/site_form.h"
 
+#include "client/built_in_site.h"
+#include "client/history_commands.h"
 #include "client/site_files.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
@@ -26,7 +28,9 @@ SiteFormField Refuse(const char* text, SiteFormField field) {
 bool AddressTaken(const std::string& address, int32_t site) {
   const int32_t lines = CurrentPlatform().SiteLineCount();
   for (int32_t i = 0; i < lines && i < static_cast<int32_t>(SiteTable.size()); ++i) {
-    if (i != site && SiteTable[static_cast<size_t>(i)].address == address) return true;
+    if (i != site && SameSiteAddress(SiteTable[static_cast<size_t>(i)].address, address)) {
+      return true;
+    }
   }
   return false;
 }
@@ -58,8 +62,15 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
 
 void Save(SiteForm& form, int32_t site) {
   SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
-  // The history files bear the name as the site store gives it back.
-  const std::string typed = DropNonCp932(Trim(form.name));
+  if (!form.addMode && site == kBuiltInSite) {
+    // The maker's name, address and address following are not the user's to change.
+    entry.excluded = form.excluded;
+    entry.noProxy = form.noProxy;
+    WriteSite(entry, site);
+    return;
+  }
+  // The history files bear the name as the site store gives it back and the file system takes it.
+  const std::string typed = FittingSiteName(DropNonCp932(Trim(form.name)));
   if (form.addMode) {
     entry.name = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     TakeFields(entry, form);
@@ -83,6 +94,7 @@ void Save(SiteForm& form, int32_t site) {
 }  // namespace
 
 SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
+  if (!form.addMode && site == kBuiltInSite) return SiteFormField::kNone;  // its boxes are fixed
   if (!IsValidFileName(form.name)) return Refuse(kInvalidNameText, SiteFormField::kName);
   if (form.address.empty()) return Refuse(kNoValueText, SiteFormField::kAddress);
   if (AddressTaken(form.address, site)) {
@@ -93,6 +105,8 @@ SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
 
 bool SaveSiteEntry(SiteForm& form, int32_t site) {
   if (site < 0) return false;
+  // A new name moves the site's history and shows in every history window's list of sites.
+  const HistoryChangeNotice notice(kEverySite);
   if (static_cast<int32_t>(SiteTable.size()) <= site)
     SiteTable.resize(static_cast<size_t>(site) + 1);
   return RunUserCommand([&] { Save(form, site); });

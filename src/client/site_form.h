@@ -23,13 +23,14 @@ struct SiteForm {
 enum class SiteFormField { kNone, kName, kAddress };
 
 // The first failing check shows its message (style 16); returns the box to focus, kNone when
-// every check passed.
+// every check passed. The built-in site's name and address are not checked: they are not taken.
 SiteFormField ValidateSite(const SiteForm& form, int32_t site);
 
 // Stores the form as site `site` (SiteTable grows to hold it). A new name moves the site's
-// message files; adding creates them. Failures are shown by ShowError and give false, and a
-// failed rename leaves the site under its old name. form.name receives the name the site got when
-// the name box should show it (a " #" suffix, a temporary name).
+// message files; adding creates them. The built-in site takes only its excluded and no-proxy flags.
+// Failures are shown by ShowError and give false, and a failed rename leaves the site under its old
+// name. form.name receives the name the site got when the name box should show it (a " #" suffix, a
+// temporary name).
 bool SaveSiteEntry(SiteForm& form, int32_t site);
 
 // Replaces site `site`'s list line, or appends it when the list ends before it, with the date of

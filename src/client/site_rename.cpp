@@ -38,7 +38,7 @@ void DeleteMessageFile(const std::string& name) {
 
 std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& announced) {
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-  const std::string wanted = FileSafeName(announced);
+  const std::string wanted = FittingSiteName(FileSafeName(announced));
   // A name made only of characters a file name cannot hold would leave the site nameless.
   if (wanted.empty() || wanted == FileSafeName(entry.name)) return std::nullopt;
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "client/built_in_site.h"
 #include "client/site_files.h"
 #include "client/site_list_line.h"
-#include "core/build_settings.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -51,14 +51,6 @@ bool SiteHeaderHoldsWholeEntries() {
 
 }  // namespace
 
-SiteEntry BuiltInSite() {
-  SiteEntry site;
-  site.name = "たいどうぇるさぽーと";
-  site.address = TDW_BUILTIN_SITE_ADDRESS;
-  site.urlFollow = 1;
-  return site;
-}
-
 bool StoreExists(const char* header, const char* archive) {
   return FileExists(DataDir + header) && FileExists(DataDir + archive);
 }
@@ -70,16 +62,18 @@ void CreateSiteStore() {
   WriteSite(SiteTable[0], 0);
 }
 
-std::string LoadStoredOptions() {
+StoredOptionsCheck LoadStoredOptions() {
   int16_t result = 0;
   try {
     result = ReadOptions(Options);
     CheckStoredOptions();
   } catch (...) {
+    // The WAV file is checked last: its text means that every other value passed.
+    if (ErrorContext == kWavFileMissingText) return {"", true};
     // The failing step's own text; a failed read is not followed by a check that would clear it.
-    return ErrorMessageText();
+    return {ErrorMessageText(), false};
   }
-  return result == 0 ? "" : kOptionSettingsDamagedText;
+  return {result == 0 ? "" : kOptionSettingsDamagedText, false};
 }
 
 void LoadSites() {

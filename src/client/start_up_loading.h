@@ -6,12 +6,7 @@
 
 #include <string>
 
-#include "core/records.h"
-
 namespace tdw {
-
-// The maker's site, the first row of a new site store.
-SiteEntry BuiltInSite();
 
 // True when DataDir holds both files of the store; a store missing either is made anew.
 bool StoreExists(const char* header, const char* archive);
@@ -20,10 +15,18 @@ bool StoreExists(const char* header, const char* archive);
 // row.
 void CreateSiteStore();
 
-// Reads the stored options into Options and checks them (CheckStoredOptions). "" when they can
-// be used; else the text that says why not: the failing step's own, or the damaged-settings text
-// when the store holds no readable record 0. Options may then hold some of the stored fields.
-std::string LoadStoredOptions();
+// What the stored options are good for.
+struct StoredOptionsCheck {
+  // "" when they can be used; else the text that says why not: the failing step's own, or the
+  // damaged-settings text when the store holds no readable record 0.
+  std::string fault;
+  // Every stored value can be used, but the sound is on and its WAV file no longer exists.
+  bool wavFileMissing = false;
+};
+
+// Reads the stored options into Options and checks them (CheckStoredOptions). Options may hold
+// some of the stored fields when they cannot be used.
+StoredOptionsCheck LoadStoredOptions();
 
 // Every live site record into SiteTable and a line for each into the emptied site list, in record
 // order; a site's message files are made when missing (EnsureMessageFiles) and its line shows the

@@ -1,10 +1,12 @@
 #include "core/paths.h"
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/app_error.h"
 #include "core/text.h"
 
 namespace tdw {
@@ -68,6 +70,21 @@ bool FileExists(const std::string& path) {
 bool DirExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
+}
+
+void MakeFolder(const std::string& path) {
+  if (DirExists(path)) return;
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) {
+    Fail(path + kTextCannotCreateFolder + "\r\n(" +
+         ErrorDescription(ErrorNumberFromErrno(ec.value())) + ")");
+  }
+}
+
+size_t FileNameLimit(const std::string& folder) {
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : size_t{NAME_MAX};
 }
 
 }  // namespace tdw

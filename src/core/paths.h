@@ -29,4 +29,15 @@ std::string ProgramName();
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 
+inline constexpr const char* kTextCannotCreateFolder = "が作成できません。";
+
+// Creates the folder unless it exists, and any missing folder above it (an installed copy's data
+// folder lies deep in the user's data home, which may not exist yet). A failure names the folder
+// and the reason: a folder the user may not write to is the usual cause.
+void MakeFolder(const std::string& path);
+
+// The longest file name, in bytes, that the file system of `folder` takes in it; NAME_MAX when it
+// does not say.
+size_t FileNameLimit(const std::string& folder);
+
 }  // namespace tdw

@@ -22,6 +22,9 @@ inline constexpr int16_t kAnswerCancel = 2;
 inline constexpr int16_t kAnswerYes = 6;
 inline constexpr int16_t kAnswerNo = 7;
 
+// HistoryChanged for a change that may concern any site.
+inline constexpr int32_t kEverySite = -1;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -33,7 +36,8 @@ class Platform {
   virtual void DoEvents() = 0;
   // No count: one "off" ends the hourglass however many "on" came before.
   virtual void BusyPointer(bool on) = 0;
-  // Hands a URL, file or mail address to the desktop; the result is not examined.
+  // Hands a URL, file or mail address to the desktop; the result is not examined. Callers go
+  // through OpenOnDesktop (core/desktop_target.h), which decides what may be handed over.
   virtual void ShellOpen(const std::string& target) = 0;
   // Starts playing a WAV file and returns at once.
   virtual void PlaySound(const std::string& path) = 0;
@@ -45,8 +49,15 @@ class Platform {
   virtual int32_t SiteLineCount() = 0;
   virtual void ClearSiteLines() = 0;
 
-  // Opens a popup window for a posting of site number `site`.
-  virtual void ShowPopup(const PopupInfo& record, int32_t site) = 0;
+  // Opens a popup window for a posting of site number `site`. `moreArrived` > 0 marks the last
+  // window of a run that had more to announce than windows to open: the window tells how many
+  // more postings went to the histories without one.
+  virtual void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) = 0;
+
+  // Site `site`'s history, or with kEverySite any site's history or name, may have changed: the
+  // history windows that show it bring themselves up to date once the change is done. Returns at
+  // once and never fails.
+  virtual void HistoryChanged(int32_t site) = 0;
 
   // The poll timer: an interval of 0 stops it. Resetting the ticks restarts the poll period.
   virtual void SetPollInterval(int32_t milliseconds) = 0;

@@ -40,4 +40,14 @@ std::string_view Utf8Mid(std::string_view text, size_t start, size_t count) {
 
 std::string_view Utf8Left(std::string_view text, size_t count) { return Utf8Mid(text, 0, count); }
 
+std::string_view Utf8LeftBytes(std::string_view text, size_t maxBytes) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + Utf8CharLength(text.substr(end));
+    if (next > maxBytes) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
 }  // namespace tdw

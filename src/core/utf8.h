@@ -16,6 +16,9 @@ char32_t Utf8Decode(std::string_view text);
 // The first `count` characters (all of them when the text is shorter).
 std::string_view Utf8Left(std::string_view text, size_t count);
 
+// The longest start of whole characters that takes at most `maxBytes` bytes.
+std::string_view Utf8LeftBytes(std::string_view text, size_t maxBytes);
+
 // The characters from position `start` (0-based) on, at most `count` of them.
 std::string_view Utf8Mid(std::string_view text, size_t start, size_t count = std::string::npos);
 

@@ -24,6 +24,28 @@ const std::string& SiteName(int32_t s) {
   return SiteTable[static_cast<size_t>(s)].name;
 }
 
+std::string MessageText(const PopupInfo& record) {
+  return JoinFields({record.AdminEMail, record.Body, record.SendFile, record.SendURL,
+                     record.SiteName, record.Subject, record.UpdateCount, record.UpdateDateTime,
+                     record.UpdateURL, record.URL, record.Version, FlagText(record.Kind)});
+}
+
+void FillFromText(PopupInfo& record, const std::string& text) {
+  const std::vector<std::string> fields = SplitFields(text);
+  record.AdminEMail = FieldAt(fields, 0);
+  record.Body = FieldAt(fields, 1);
+  record.SendFile = FieldAt(fields, 2);
+  record.SendURL = FieldAt(fields, 3);
+  record.SiteName = FieldAt(fields, 4);
+  record.Subject = FieldAt(fields, 5);
+  record.UpdateCount = FieldAt(fields, 6);
+  record.UpdateDateTime = FieldAt(fields, 7);
+  record.UpdateURL = FieldAt(fields, 8);
+  record.URL = FieldAt(fields, 9);
+  record.Version = FieldAt(fields, 10);
+  record.Kind = NumberFieldAt(fields, 11);
+}
+
 }  // namespace
 
 MessageFiles MessageFilesFor(const std::string& siteName) {
@@ -39,34 +61,22 @@ std::string MessageFileName(const std::string& templateName, int32_t s) {
 
 void WriteMessage(const PopupInfo& record, int32_t n, int32_t s) {
   const ErrorStep step(kMessageDataErrorText);
-  const std::string text =
-      JoinFields({record.AdminEMail, record.Body, record.SendFile, record.SendURL, record.SiteName,
-                  record.Subject, record.UpdateCount, record.UpdateDateTime, record.UpdateURL,
-                  record.URL, record.Version, FlagText(record.Kind)});
   const MessageFiles files = MessageFilesOf(s);
-  WriteRecord(text, n, files.header, files.archive);
+  WriteRecord(MessageText(record), n, files.header, files.archive);
 }
 
 int16_t ReadMessage(PopupInfo& record, int32_t n, int32_t s) {
   const ErrorStep step(kMessageDataErrorText);
   const MessageFiles files = MessageFilesOf(s);
   const RecordRead read = ReadRecord(n, files.header, files.archive);
-  if (read.result == 0) {
-    const std::vector<std::string> fields = SplitFields(read.text);
-    record.AdminEMail = FieldAt(fields, 0);
-    record.Body = FieldAt(fields, 1);
-    record.SendFile = FieldAt(fields, 2);
-    record.SendURL = FieldAt(fields, 3);
-    record.SiteName = FieldAt(fields, 4);
-    record.Subject = FieldAt(fields, 5);
-    record.UpdateCount = FieldAt(fields, 6);
-    record.UpdateDateTime = FieldAt(fields, 7);
-    record.UpdateURL = FieldAt(fields, 8);
-    record.URL = FieldAt(fields, 9);
-    record.Version = FieldAt(fields, 10);
-    record.Kind = NumberFieldAt(fields, 11);
-  }
+  if (read.result == 0) FillFromText(record, read.text);
   return read.result;
+}
+
+PopupInfo StoredMessage(const PopupInfo& record) {
+  PopupInfo stored;
+  FillFromText(stored, StoredText(MessageText(record)));
+  return stored;
 }
 
 void DeleteMessage(int32_t n, int32_t s) {

@@ -40,6 +40,10 @@ void WriteMessage(const PopupInfo& record, int32_t n, int32_t s);
 // for -1 and -2; a damaged record fails with the message-data text.
 int16_t ReadMessage(PopupInfo& record, int32_t n, int32_t s);
 
+// The record as ReadMessage gives it back once WriteMessage has stored it (see StoredText): what
+// a fetched posting is compared with the history as. Reads no file.
+PopupInfo StoredMessage(const PopupInfo& record);
+
 // Deletes message record n of site s; the later records move one number down.
 void DeleteMessage(int32_t n, int32_t s);
 

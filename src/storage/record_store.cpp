@@ -151,6 +151,10 @@ ArchiveBlock BlockOf(const std::string& piece, int32_t next) {
   return block;
 }
 
+std::string BlockText(const ArchiveBlock& block) {
+  return Cp932Decode(std::string_view(block.text.data(), block.text.size()));
+}
+
 // Where the blocks of a new text go: first the old chain of the entry, in its order, then new
 // blocks directly at the end of the archive.
 struct BlockPlan {
@@ -325,6 +329,14 @@ void WriteRecord(const std::string& text, int32_t n, const std::string& headerNa
   WriteIndexEntry(headerName, n, IndexEntry{kEntryLive, plan.positions.front()});
 }
 
+std::string StoredText(const std::string& text) {
+  std::string stored;
+  for (const std::string& piece : CutIntoPieces(Cp932Encode(text))) {
+    stored += BlockText(BlockOf(piece, 0));
+  }
+  return stored;
+}
+
 RecordRead ReadRecord(int32_t n, const std::string& headerName, const std::string& archiveName) {
   CheckRecordNumber(n);
   RecordRead read{-2, ""};
@@ -333,11 +345,19 @@ RecordRead ReadRecord(int32_t n, const std::string& headerName, const std::strin
   read.result = -1;
   if (entry.deleted != kEntryLive || entry.position == 0) return read;
   WalkChain(archiveName, entry.position, StoreFileSize(archiveName),
-            [&read](int32_t, const ArchiveBlock& block) {
-              read.text += Cp932Decode(std::string_view(block.text.data(), block.text.size()));
-            });
+            [&read](int32_t, const ArchiveBlock& block) { read.text += BlockText(block); });
   read.result = 0;
   return read;
+}
+
+void CheckRecordStore(const std::string& headerName, const std::string& archiveName) {
+  const int64_t headerSize = CheckedHeaderSize(headerName);
+  const int64_t archiveSize = CheckedArchiveSize(archiveName);
+  const auto count = static_cast<int32_t>(RoundedEntryCount(headerSize));
+  for (int32_t n = 0; n < count; ++n) {
+    WalkChain(archiveName, ReadIndexEntry(headerName, n).position, archiveSize,
+              [](int32_t, const ArchiveBlock&) {});
+  }
 }
 
 void DeleteRecord(int32_t n, const std::string& headerName, const std::string& /*archiveName*/) {

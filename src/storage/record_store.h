@@ -83,6 +83,16 @@ struct RecordRead {
 };
 RecordRead ReadRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
 
+// The text as ReadRecord gives it back once WriteRecord has stored it: a character without a code
+// page 932 form as "?", one space before each double-byte character that a block boundary pushed
+// into the next block, and the padding of the last block. Reads no file.
+std::string StoredText(const std::string& text);
+
+// Reads what every reader and writer checks: the sizes of both files and the chain of every
+// entry that has one. Fails as they would, with the damaged file's "のデータが破損しています。"
+// text, or with the file layer's error when a file is missing or cannot be read.
+void CheckRecordStore(const std::string& headerName, const std::string& archiveName);
+
 // Marks entry n deleted and moves it to the end of the index; the archive is not touched.
 void DeleteRecord(int32_t n, const std::string& headerName, const std::string& archiveName);
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -154,6 +155,11 @@ void CopyStoreFile(const std::string& from, const std::string& to) {
     if (chunk.size() < kChunk) break;
   }
   if (close(out.Release()) != 0) RaiseErrno(errno);
+}
+
+void MoveStoreFile(const std::string& from, const std::string& to) {
+  if (FaultHits(FileOp::kMove)) RaiseErrno(errno);
+  if (rename(from.c_str(), to.c_str()) != 0) RaiseErrno(errno);
 }
 
 void InjectFileFault(FileOp op, int occurrence, int err) {

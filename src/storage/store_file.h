@@ -10,7 +10,7 @@
 
 namespace tdw {
 
-enum class FileOp { kOpen, kRead, kWrite, kSize, kDelete, kCopy, kClose };
+enum class FileOp { kOpen, kRead, kWrite, kSize, kDelete, kCopy, kMove, kClose };
 
 enum class OpenMode {
   kRead,       // read only
@@ -44,6 +44,8 @@ int64_t FileSizeOf(const std::string& path);
 void DeleteStoreFile(const std::string& path);
 // Copies `from` to `to`, replacing `to` when it exists.
 void CopyStoreFile(const std::string& from, const std::string& to);
+// Gives the file `from` the path `to` (on the same file system), replacing `to` when it exists.
+void MoveStoreFile(const std::string& from, const std::string& to);
 
 // Test hook: from now on, the `occurrence`-th call (1-based) of `op` fails with errno `err`
 // without touching the file. One fault at a time; ClearFileFault() disarms it.

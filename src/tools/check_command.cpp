@@ -36,11 +36,13 @@ class RecordingPlatform : public Platform {
   void RemoveSiteLine(int32_t) override { --lines_; }
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
-  void ShowPopup(const PopupInfo& r, int32_t site) override {
+  void ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) override {
     nlohmann::ordered_json event = {{"event", "popup"}, {"site", site}};
+    if (moreArrived > 0) event["moreArrived"] = moreArrived;
     event.update(PopupInfoJson(r));
     PrintOrderedJsonLine(event);
   }
+  void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }
@@ -69,11 +71,11 @@ void RequireSiteStore() {
 }
 
 // Options the program would not start with (it would ask for new ones) end the check; without an
-// option store the defaults hold: no proxy, no sound.
+// option store the defaults hold: no proxy, no sound. A WAV file that is gone only means silence.
 void LoadOptions() {
   if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) return;
-  const std::string fault = LoadStoredOptions();
-  if (!fault.empty()) Fail(fault);
+  const StoredOptionsCheck check = LoadStoredOptions();
+  if (!check.fault.empty()) Fail(check.fault);
 }
 
 }  // namespace

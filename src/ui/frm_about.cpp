@@ -5,8 +5,8 @@
 #include <QPointer>
 
 #include "core/build_settings.h"
+#include "core/desktop_target.h"
 #include "core/globals.h"
-#include "core/platform.h"
 #include "ui/controls.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
@@ -42,7 +42,7 @@ frmAbout::frmAbout() {
   picTDW->installEventFilter(this);
 }
 
-void frmAbout::picTDW_Click() { CurrentPlatform().ShellOpen(TDW_MAKER_HOMEPAGE); }
+void frmAbout::picTDW_Click() { OpenOnDesktop(TDW_MAKER_HOMEPAGE, DesktopUse::kWebAddress); }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
   if (watched != picTDW || event->type() != QEvent::MouseButtonRelease) {

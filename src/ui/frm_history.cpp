@@ -1,5 +1,6 @@
 #include "ui/frm_history.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -7,13 +8,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
+#include <optional>
 
-#include "client/history_commands.h"
+#include "core/desktop_target.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -33,6 +38,28 @@ constexpr const char* kSelectLineText = "リストから１件選択してくだ
 constexpr const char* kConfirmDeleteText = "ポップアップ情報を削除してよろしいですか?";
 constexpr const char* kConfirmDeleteAllText = "全件削除が選択されています。本当によろしいですか?";
 constexpr const char* kEmptyListText = "リストに値がありません。";
+constexpr const char* kStoreChangedText =
+    "履歴が更新されたため、削除しませんでした。もう一度選択してください。";
+
+// The history windows in the order they were opened; the next one opens beside the last of them
+// that is still open.
+std::vector<QPointer<frmHistory>> openedInOrder;
+
+frmHistory* LastOpenedStillOpen() {
+  std::erase_if(openedInOrder, [](const QPointer<frmHistory>& w) { return w.isNull(); });
+  for (auto it = openedInOrder.rbegin(); it != openedInOrder.rend(); ++it) {
+    if ((*it)->isVisible()) return it->data();
+  }
+  return nullptr;
+}
+
+// Beside the window opened last, so that neither hides the other; where that would leave the
+// screen, at the screen's top left corner.
+QPoint BesideLastOpened(const QWidget& last, const QWidget& next) {
+  const QPoint corner = BesideCorner(last.pos());
+  const QRect screen = last.screen()->availableGeometry();
+  return screen.contains(QRect(corner, next.frameSize())) ? corner : screen.topLeft();
+}
 
 // The body as the window shows it: its lines, each ended by a line break.
 QString BodyText(const std::string& body) {
@@ -87,7 +114,9 @@ int32_t frmHistory::ChosenSite() const { return cmbSiteName->currentIndex(); }
 void frmHistory::PrepareFor(int32_t site) {
   FillSiteCombo();
   FillHistoryList(site);
-  cmbSiteName->setCurrentIndex(site);  // not visible yet: no second fill
+  filling_ = true;
+  cmbSiteName->setCurrentIndex(site);
+  filling_ = false;
   lblURL->hide();
   txtURL->hide();
   cmdView->hide();
@@ -95,14 +124,20 @@ void frmHistory::PrepareFor(int32_t site) {
 }
 
 void frmHistory::FillSiteCombo() {
+  const int chosen = cmbSiteName->currentIndex();
+  filling_ = true;
   cmbSiteName->clear();
   for (const SiteEntry& entry : SiteTable) cmbSiteName->addItem(Q(entry.name));
+  cmbSiteName->setCurrentIndex(std::min(chosen, cmbSiteName->count() - 1));
+  filling_ = false;
 }
 
 void frmHistory::FillHistoryList(int32_t site) {
-  const std::vector<std::string> lines = HistoryHeaderLines(site);
+  std::vector<HistoryLine> lines = ReadHistoryLines(site);
   filling_ = true;
-  for (const std::string& line : lines) lstHeader->addItem(Q(line));
+  lstHeader->clear();
+  for (const HistoryLine& line : lines) lstHeader->addItem(Q(line.header));
+  lines_ = std::move(lines);
   filling_ = false;
 }
 
@@ -113,13 +148,47 @@ void frmHistory::ShowAddressRow(const QString& caption, bool shown) {
   cmdView->setVisible(shown);
 }
 
+void frmHistory::ClearRecordShown() {
+  txtBody->clear();
+  txtURL->clear();
+  ShowAddressRow("", false);
+}
+
+void frmHistory::RefreshLines() {
+  FillSiteCombo();
+  if (ReadHistoryLines(ChosenSite()) == lines_) return;
+  FillHistoryList(ChosenSite());
+  ClearRecordShown();
+}
+
+void frmHistory::Refresh() {
+  // It runs at any turn of the event loop, maybe between the steps of a command that waits: the
+  // text that command's step set stays.
+  const ErrorContextSaver saver;
+  RunUserCommand([this] { RefreshLines(); });
+}
+
+void frmHistory::HistoryChanged(int32_t site) {
+  if (site != kEverySite && site != ChosenSite()) return;
+  if (refreshDue_) return;
+  refreshDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    refreshDue_ = false;
+    Refresh();
+  });
+}
+
 void frmHistory::ShowRecord() {
   RunUserCommand([this] {
     txtBody->clear();
-    PopupInfo record;
-    if (ReadHistoryLine(record, lstHeader->count(), lstHeader->currentRow(), ChosenSite()) != 0) {
+    const int row = lstHeader->currentRow();
+    if (row < 0 || static_cast<size_t>(row) >= lines_.size()) return;
+    const std::optional<PopupInfo> found = ReadHistoryRecord(ChosenSite(), lines_[row]);
+    if (!found) {
+      RefreshLines();  // the line no longer stands for what the store holds there
       return;
     }
+    const PopupInfo& record = *found;
     // A sent file shows as in the popup window, where an address sent as well comes first.
     const bool fileOnly = record.Kind == kKindSendFile && record.SendURL.empty();
     switch (record.Kind) {
@@ -129,39 +198,37 @@ void frmHistory::ShowRecord() {
       default: ShowAddressRow("", false); break;  // notices send nothing
     }
     txtURL->setText(Q(fileOnly ? record.SendFile : record.SendURL));
+    txtURL->setCursorPosition(0);  // a long address shows its start, as in the popup window
+    addressUse_ = fileOnly ? DesktopUse::kSentFile : DesktopUse::kWebAddress;
     txtBody->setPlainText(BodyText(record.Body));
   });
 }
 
-void frmHistory::RemoveLines(const std::vector<int32_t>& lines) {
-  std::vector<int32_t> sorted = lines;
-  std::sort(sorted.rbegin(), sorted.rend());
-  filling_ = true;
-  for (const int32_t line : sorted) delete lstHeader->takeItem(line);
-  filling_ = false;
+void frmHistory::RefreshAndAskAgain() {
+  RefreshLines();
+  ShowMessage(kStoreChangedText, kStyleExclamation);
 }
 
 void frmHistory::DeleteSelected() {
   BusyPointerOn();
   RunUserCommand([this] {
-    std::vector<int32_t> selected;
-    for (int32_t i = 0; i < lstHeader->count(); ++i) {
-      if (lstHeader->item(i)->isSelected()) selected.push_back(i);
+    std::vector<size_t> chosen;
+    for (int i = 0; i < lstHeader->count(); ++i) {
+      if (lstHeader->item(i)->isSelected()) chosen.push_back(static_cast<size_t>(i));
     }
-    if (selected.empty()) {
+    if (chosen.empty()) {
       ShowMessage(kSelectLineText, kStyleExclamation);
-    } else if (ShowMessage(kConfirmDeleteText, kStyleYesNo) == kAnswerYes) {
-      std::vector<int32_t> deleted;
-      try {
-        DeleteHistoryLines(ChosenSite(), lstHeader->count(), selected, deleted);
-      } catch (...) {
-        RemoveLines(deleted);  // the list keeps one line per live record
-        throw;
-      }
-      RemoveLines(deleted);
-      txtBody->clear();
+      return;
     }
-    RefreshSiteLineFromHistory(ChosenSite(), lstHeader->count());
+    // What the user chose from: the question lets the event loop, and a poll, run.
+    const int32_t site = ChosenSite();
+    const std::vector<HistoryLine> shown = lines_;
+    if (ShowMessage(kConfirmDeleteText, kStyleYesNo) != kAnswerYes) return;
+    if (DeleteHistoryLines(site, shown, chosen) == HistoryDeletion::kStoreChanged) {
+      RefreshAndAskAgain();
+      return;
+    }
+    RefreshLines();
   });
   BusyPointerOff();
 }
@@ -173,37 +240,25 @@ void frmHistory::DeleteAll() {
   }
   BusyPointerOn();
   RunUserCommand([this] {
+    const int32_t site = ChosenSite();
+    const std::vector<HistoryLine> shown = lines_;
     if (ShowMessage(kConfirmDeleteText, kStyleYesNo) != kAnswerYes) return;
     if (ShowMessage(kConfirmDeleteAllText, kStyleYesNo) != kAnswerYes) return;
-    const int32_t count = lstHeader->count();
-    int32_t deleted = 0;
-    try {
-      DeleteAllHistory(ChosenSite(), count, deleted);
-    } catch (...) {
-      std::vector<int32_t> oldest(static_cast<size_t>(deleted));  // the bottom lines went first
-      std::iota(oldest.begin(), oldest.end(), count - deleted);
-      RemoveLines(oldest);
-      throw;
+    if (DeleteAllHistory(site, shown) == HistoryDeletion::kStoreChanged) {
+      RefreshAndAskAgain();
+      return;
     }
-    filling_ = true;
-    lstHeader->clear();
-    filling_ = false;
-    txtBody->clear();
+    RefreshLines();
   });
   BusyPointerOff();
 }
 
 void frmHistory::cmbSiteName_Click() {
-  if (!isVisible()) return;
-  RunUserCommand([this] {
-    filling_ = true;
-    lstHeader->clear();
-    filling_ = false;
-    FillHistoryList(ChosenSite());
-  });
+  if (filling_ || !isVisible()) return;
+  RunUserCommand([this] { FillHistoryList(ChosenSite()); });
 }
 
-void frmHistory::cmdView_Click() { CurrentPlatform().ShellOpen(U8(txtURL->text())); }
+void frmHistory::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
 
 void frmHistory::Form_KeyDown(int key) {
   if (key == Qt::Key_Escape) {
@@ -224,8 +279,21 @@ bool frmHistory::eventFilter(QObject* watched, QEvent* event) {
 frmHistory* ShowHistory(int32_t site) {
   auto window = std::make_unique<frmHistory>();
   window->PrepareFor(site);
+  if (const frmHistory* last = LastOpenedStillOpen()) {
+    window->move(BesideLastOpened(*last, *window));
+  }
   window->show();
+  openedInOrder.emplace_back(window.get());
   return window.release();
+}
+
+std::vector<frmHistory*> OpenHistoryWindows() {
+  std::vector<frmHistory*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* history = dynamic_cast<frmHistory*>(widget);
+    if (history != nullptr && history->isVisible()) windows.push_back(history);
+  }
+  return windows;
 }
 
 }  // namespace tdw

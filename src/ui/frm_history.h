@@ -1,12 +1,16 @@
 // The history window: the kept postings of one site, newest first, with the body and sent
 // address of the one clicked, switching between sites and deleting postings. Created anew for
-// every use and deleted when closed. User-interface thread only.
+// every use and deleted when closed; it shows the site's history as the store holds it now,
+// whichever part of the program changed it. User-interface thread only.
 #pragma once
 
 #include <QWidget>
 
 #include <cstdint>
 #include <vector>
+
+#include "client/history_commands.h"
+#include "core/desktop_target.h"
 
 class QComboBox;
 class QGroupBox;
@@ -27,12 +31,16 @@ class frmHistory : public QWidget {
   void PrepareFor(int32_t site);
 
   void FillSiteCombo();
-  // Appends the header lines of the site's readable records to lstHeader, newest first.
+  // Fills lstHeader with the lines of the site's readable records, newest first.
   void FillHistoryList(int32_t site);
   // Shows the body and address of the focused line.
   void ShowRecord();
   void DeleteSelected();
   void DeleteAll();
+
+  // `site`'s history (kEverySite: any site's history or name) may have changed: the window brings
+  // itself up to date at the next turn of the event loop, once, however many changes came.
+  void HistoryChanged(int32_t site);
 
  protected:
   // Sees the keys of every control first (key preview).
@@ -44,7 +52,14 @@ class frmHistory : public QWidget {
   void cmbSiteName_Click();
   void cmdView_Click();
   void ShowAddressRow(const QString& caption, bool shown);
-  void RemoveLines(const std::vector<int32_t>& lines);
+  void ClearRecordShown();
+  // The site names and the lines as the stores hold them now; a list that is still right keeps
+  // its selection and the posting shown. Refresh shows its own failures.
+  void RefreshLines();
+  void Refresh();
+  // After the store changed under a deletion the user asked for: the lines anew, and the request
+  // to choose again.
+  void RefreshAndAskAgain();
   int32_t ChosenSite() const;
 
   QGroupBox* Frame1 = nullptr;
@@ -58,11 +73,18 @@ class frmHistory : public QWidget {
   QPushButton* cmdDelete = nullptr;
   QPushButton* cmdAllDel = nullptr;
 
-  bool filling_ = false;  // the list is being changed by the window itself
+  std::vector<HistoryLine> lines_;  // line i of lstHeader stands for lines_[i]
+  bool filling_ = false;            // the controls are being changed by the window itself
+  bool refreshDue_ = false;         // a refresh waits for the next turn of the event loop
+  DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds
 };
 
-// Opens a new history window on `site`, shown non-modally. Failures pass up to the caller, and
-// then no window stays. Returns the window, which deletes itself when closed.
+// Opens a new history window on `site`, shown non-modally, offset from the last opened history
+// window that is still open. Failures pass up to the caller, and then no window stays. Returns
+// the window, which deletes itself when closed.
 frmHistory* ShowHistory(int32_t site);
+
+// The history windows that are open.
+std::vector<frmHistory*> OpenHistoryWindows();
 
 }  // namespace tdw

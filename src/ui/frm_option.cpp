@@ -171,6 +171,11 @@ bool frmOption::ValidateOptions() {
   return false;
 }
 
+void frmOption::MarkFirstFault() {
+  if (ValidateOptions()) return;
+  if (auto* box = qobject_cast<QLineEdit*>(focusWidget())) box->selectAll();
+}
+
 bool frmOption::SaveOptions() {
   try {
     const ErrorStep step(kOptionDataErrorText);

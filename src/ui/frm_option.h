@@ -29,6 +29,9 @@ class frmOption : public QWidget {
 
   // Checks the entries in order; the first fault is shown and its box gets the focus.
   bool ValidateOptions();
+  // ValidateOptions, the faulty box's text selected, so that what is typed replaces it: for
+  // stored options the program keeps although one of them no longer holds.
+  void MarkFirstFault();
   // Copies the entries into OptionSet, restarts the poll period and writes the option store;
   // then writes or removes the autostart entry when the start-at-login box was changed.
   bool SaveOptions();

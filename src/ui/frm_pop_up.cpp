@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/platform.h"
 #include "ui/controls.h"
 #include "ui/frm_history.h"
 #include "ui/key_preview.h"
@@ -58,6 +58,10 @@ void frmPopUp::BuildControls() {
 
   lblSiteIndex = Place(new QLabel(this), "lblSiteIndex", QRect());
   lblSiteIndex->hide();
+  // In the free room right of 履歴, which opens the history the rest went to.
+  lblMore = Place(new QLabel(this), "lblMore", TwipRect(5040, 3120, 2160, 255));
+  lblMore->setToolTip(QStringLiteral("ウィンドウを開かずに履歴に入れた新着情報の件数です"));
+  lblMore->hide();
 
   setTabOrder(cmdOK, cmdHistory);
   setTabOrder(cmdHistory, txtSiteName);
@@ -72,7 +76,7 @@ void frmPopUp::BuildControls() {
   connect(cmdHistory, &QPushButton::clicked, this, &frmPopUp::cmdHistory_Click);
 }
 
-void frmPopUp::Fill(const PopupInfo& record, int32_t site) {
+void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) {
   txtBody->setPlainText(Q(record.Body));
   if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
     txtSiteName->setText(Q(SiteTable[static_cast<size_t>(site)].name));
@@ -83,9 +87,11 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site) {
   if (!record.SendURL.empty()) {
     lblURL->setText(QStringLiteral("URL"));
     txtURL->setText(Q(record.SendURL));
+    addressUse_ = DesktopUse::kWebAddress;
   } else if (!record.SendFile.empty()) {
     lblURL->setText(QStringLiteral("ﾌｧｲﾙ"));
     txtURL->setText(Q(record.SendFile));
+    addressUse_ = DesktopUse::kSentFile;
   }
   lblURL->setVisible(hasAddress);
   txtURL->setVisible(hasAddress);
@@ -93,9 +99,11 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site) {
   txtSiteName->setCursorPosition(0);
   txtSubject->setCursorPosition(0);
   txtURL->setCursorPosition(0);
+  lblMore->setText(MoreArrivedText(moreArrived));
+  lblMore->setVisible(moreArrived > 0);
 }
 
-void frmPopUp::cmdView_Click() { CurrentPlatform().ShellOpen(U8(txtURL->text())); }
+void frmPopUp::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
 
 void frmPopUp::cmdHistory_Click() {
   RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
@@ -106,10 +114,14 @@ bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void ShowPopup(const PopupInfo& record, int32_t site) {
+void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
   auto* window = new frmPopUp();
-  window->Fill(record, site);
+  window->Fill(record, site, moreArrived);
   window->show();
+}
+
+QString MoreArrivedText(int32_t moreArrived) {
+  return QStringLiteral("ほかに %1 件の新着").arg(moreArrived);
 }
 
 }  // namespace tdw

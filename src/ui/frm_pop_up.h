@@ -2,10 +2,12 @@
 // itself when closed. User-interface thread only.
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
 
+#include "core/desktop_target.h"
 #include "core/records.h"
 
 class QLabel;
@@ -19,8 +21,9 @@ class frmPopUp : public QWidget {
  public:
   frmPopUp();
 
-  // Fills the fields from a posting of site number `site` (its SiteTable index).
-  void Fill(const PopupInfo& record, int32_t site);
+  // Fills the fields from a posting of site number `site` (its SiteTable index). `moreArrived` > 0
+  // shows, beside 履歴, how many more postings the run stored without a window.
+  void Fill(const PopupInfo& record, int32_t site, int32_t moreArrived);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -39,9 +42,15 @@ class frmPopUp : public QWidget {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdHistory = nullptr;
   QLabel* lblSiteIndex = nullptr;
+  QLabel* lblMore = nullptr;
+
+  DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds
 };
 
 // Opens a new popup window for the posting and returns at once.
-void ShowPopup(const PopupInfo& record, int32_t site);
+void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived = 0);
+
+// What the last popup window of a run says about the postings that got none.
+QString MoreArrivedText(int32_t moreArrived);
 
 }  // namespace tdw

@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "client/built_in_site.h"
 #include "client/other_windows.h"
-#include "client/site_commands.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -97,12 +97,13 @@ void frmSite::BuildControls() {
 
 void frmSite::chkRMFlag_Click() {
   const bool excluded = chkRMFlag->isChecked();
-  for (QWidget* control :
-       {static_cast<QWidget*>(txtSiteName), static_cast<QWidget*>(txtSiteURL),
-        static_cast<QWidget*>(chkReloadURL), static_cast<QWidget*>(chkUseProxy)}) {
-    control->setEnabled(!excluded);
+  const bool editable = !excluded && !builtIn_;
+  for (QWidget* control : {static_cast<QWidget*>(txtSiteName), static_cast<QWidget*>(txtSiteURL),
+                           static_cast<QWidget*>(chkReloadURL)}) {
+    control->setEnabled(editable);
   }
-  const QColor background = excluded ? ButtonFace(this) : QColor(Qt::white);
+  chkUseProxy->setEnabled(!excluded);
+  const QColor background = editable ? QColor(Qt::white) : ButtonFace(this);
   SetBoxBackground(txtSiteName, background);
   SetBoxBackground(txtSiteURL, background);
 }
@@ -175,7 +176,8 @@ void frmSite::FillToAdd() {
   chkReloadURL->setChecked(true);
 }
 
-void frmSite::FillFrom(const SiteEntry& entry) {
+void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
+  builtIn_ = builtIn;
   txtSiteName->setText(Q(entry.name));
   txtSiteURL->setText(Q(entry.address));
   chkReloadURL->setChecked(entry.urlFollow == 1);
@@ -183,6 +185,7 @@ void frmSite::FillFrom(const SiteEntry& entry) {
   chkUseProxy->setChecked(entry.noProxy == 1);
   txtLastUpdate->setText(Q(entry.lastModified));
   txtPlugin->setText(Q(entry.pluginName));
+  chkRMFlag_Click();
 }
 
 frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
@@ -193,9 +196,8 @@ frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
 }
 
 frmSite* OpenSiteDialogToEdit(QWidget* siteList, int32_t site) {
-  if (RefuseBuiltInSite(site)) return nullptr;
   frmSite* dialog = NewDialog(siteList, site, "ｻｲﾄの修正");
-  dialog->FillFrom(SiteTable.at(static_cast<size_t>(site)));
+  dialog->FillFrom(SiteTable.at(static_cast<size_t>(site)), site == kBuiltInSite);
   dialog->show();
   return dialog;
 }

@@ -25,9 +25,10 @@ class frmSite : public QWidget {
   void SiteRecNumber(int32_t site) { siteRecNumber_ = site; }
 
   // The boxes as the openers set them before showing the dialog: empty for a new site, with the
-  // name hidden and URL following ticked; or the values of the site to edit.
+  // name hidden and URL following ticked; or the values of the site to edit. The built-in site's
+  // name, address and address following stay the maker's: only its two other boxes can change.
   void FillToAdd();
-  void FillFrom(const SiteEntry& entry);
+  void FillFrom(const SiteEntry& entry, bool builtIn);
 
   // Checks and saves the boxes and rebuilds the site's list line; false when something failed.
   bool Apply();
@@ -61,11 +62,11 @@ class frmSite : public QWidget {
   QPushButton* cmdUpdate = nullptr;
 
   int32_t siteRecNumber_ = 0;
+  bool builtIn_ = false;
   bool added_ = false;  // an add-mode dialog has saved its site
 };
 
 // The site menu's openers, placing the new dialog beside `siteList` and showing it non-modally.
-// Editing the built-in site 0 is refused (nullptr).
 frmSite* OpenSiteDialogToAdd(QWidget* siteList);
 frmSite* OpenSiteDialogToEdit(QWidget* siteList, int32_t site);
 

@@ -1,11 +1,15 @@
 #include "ui/qt_platform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QUrl>
 
+#include <utility>
+
+#include "ui/frm_history.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
 #include "ui/program_icon.h"
@@ -34,6 +38,19 @@ QMessageBox::Icon IconOf(int16_t style) {
   }
 }
 
+// The buttons speak the program's language, whatever translations Qt finds.
+void NameButtons(QMessageBox& box) {
+  const std::pair<QMessageBox::StandardButton, QString> names[] = {
+      {QMessageBox::Yes, QStringLiteral("はい")},
+      {QMessageBox::No, QStringLiteral("いいえ")},
+      {QMessageBox::Cancel, QStringLiteral("キャンセル")},
+      {QMessageBox::Ok, QStringLiteral("OK")},
+  };
+  for (const auto& [button, name] : names) {
+    if (QAbstractButton* shown = box.button(button)) shown->setText(name);
+  }
+}
+
 int16_t AnswerOf(int button) {
   switch (button) {
     case QMessageBox::Yes: return kAnswerYes;
@@ -57,6 +74,24 @@ QList<QWidget*> OtherWindows(const QWidget* asking) {
   return windows;
 }
 
+QString BreakableText(const QString& text) {
+  // Japanese text may break between any two of its characters; ASCII only at blanks.
+  constexpr int kLongestUnbrokenRun = 30;
+  constexpr QChar kZeroWidthSpace(0x200B);
+  QString breakable;
+  int run = 0;
+  for (const QChar c : text) {
+    breakable += c;
+    run = c.isSpace() || c.unicode() >= 0x3000 ? 0 : run + 1;
+    if (c.isHighSurrogate()) continue;
+    if (c == u'/' || c == u'\\' || run >= kLongestUnbrokenRun) {
+      breakable += kZeroWidthSpace;
+      run = 0;
+    }
+  }
+  return breakable;
+}
+
 std::string ShellOpenArgument(const std::string& target) {
   const bool bareMail = target.find('@') != std::string::npos &&
                         target.find(':') == std::string::npos &&
@@ -74,8 +109,11 @@ frmSiteList& QtPlatform::SiteList() {
 
 int16_t QtPlatform::MessageBox(const std::string& prompt, int16_t style,
                                const std::string& caption) {
-  QMessageBox box(IconOf(style), Q(caption), Q(prompt), ButtonsOf(style));
+  QMessageBox box(IconOf(style), Q(caption), BreakableText(Q(prompt)), ButtonsOf(style));
+  // A site's name or a document's text in a message is shown as it is, never as markup.
+  box.setTextFormat(Qt::PlainText);
   box.setWindowIcon(ProgramIcon());
+  NameButtons(box);
   return AnswerOf(box.exec());
 }
 
@@ -112,7 +150,13 @@ int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 
 void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
-void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site) { tdw::ShowPopup(record, site); }
+void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+  tdw::ShowPopup(record, site, moreArrived);
+}
+
+void QtPlatform::HistoryChanged(int32_t site) {
+  for (frmHistory* window : OpenHistoryWindows()) window->HistoryChanged(site);
+}
 
 // Saving the options before the site list window exists brings it into existence early, hidden,
 // with its poll timer running.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 
@@ -37,7 +38,8 @@ class QtPlatform : public Platform {
   int32_t SiteLineCount() override;
   void ClearSiteLines() override;
 
-  void ShowPopup(const PopupInfo& record, int32_t site) override;
+  void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  void HistoryChanged(int32_t site) override;
 
   void SetPollInterval(int32_t milliseconds) override;
   void ResetPollTicks() override;
@@ -54,6 +56,11 @@ class QtPlatform : public Platform {
 // The program's other open windows: every visible window but the site list, the options window
 // and `asking` (the window whose command closes them; nullptr when none).
 QList<QWidget*> OtherWindows(const QWidget* asking);
+
+// The text of a message box with a zero-width space after every slash and backslash and within
+// every long run of characters without a blank, so that a long path or address wraps like the words
+// around it instead of widening the box until it clips.
+QString BreakableText(const QString& text);
 
 // What xdg-open is given for a shell target: a bare mail address becomes a mailto: address.
 std::string ShellOpenArgument(const std::string& target);

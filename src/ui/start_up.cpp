@@ -1,7 +1,6 @@
 #include "ui/start_up.h"
 
 #include <cstdint>
-#include <filesystem>
 
 #include "client/plugin_discovery.h"
 #include "client/start_up_loading.h"
@@ -23,19 +22,15 @@ namespace {
 
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
 
-// An installed copy's data folder lies deep in the user's data home, which may not exist yet.
-void MakeFolder(const std::string& path) {
-  if (DirExists(path)) return;
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
-}
-
-void LoadOptions() {
-  const std::string fault = LoadStoredOptions();
-  if (fault.empty()) return;
-  ShowMessage(fault, kStyleStop);
+// Options that cannot be used are entered anew in the first-run dialog. Options whose WAV file is
+// gone are kept: true, and the options dialog opens on them once the window is up.
+bool LoadOptions() {
+  const StoredOptionsCheck check = LoadStoredOptions();
+  if (check.wavFileMissing) return true;
+  if (check.fault.empty()) return false;
+  ShowMessage(check.fault, kStyleStop);
   SetUpOptionStore();
+  return false;
 }
 
 }  // namespace
@@ -60,11 +55,12 @@ bool PrepareDataFolder() {
 }
 
 bool RunStartUp(QtPlatform& platform) {
+  bool wavFileMissing = false;
   try {
     ErrorContext.clear();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
-    LoadOptions();
+    wavFileMissing = LoadOptions();
 
     frmSiteList& window = platform.SiteList();
     FillTrayIconData(static_cast<uint32_t>(window.winId()), 1);
@@ -76,6 +72,7 @@ bool RunStartUp(QtPlatform& platform) {
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();
     window.SetPopupOption(Options.popupDialog == 1);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
@@ -83,6 +80,10 @@ bool RunStartUp(QtPlatform& platform) {
     window.update();
   } catch (...) {
     ShowError();
+  }
+  if (wavFileMissing) {
+    platform.SiteList().OpenOptionDialog();
+    frmOption::Open()->MarkFirstFault();
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "client/built_in_site.h"
 #include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "core/paths.h"

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "client/built_in_site.h"
 #include "client/site_list_line.h"
 #include "client/start_up_loading.h"
 #include "core/cp932.h"

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "client/built_in_site.h"
 #include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "storage/option_store.h"

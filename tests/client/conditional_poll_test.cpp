@@ -96,7 +96,8 @@ TEST_F(ConditionalPollTest, ValidatorsAreKeptOnlyOnceReceptionHasStoredTheRecord
   AddServedSite("a", HttpReply(200, Document("一"), {kEtag}));
   std::filesystem::remove(DataDir + "MSGa.HED");
   std::filesystem::remove(DataDir + "MSGa.ARC");
-  platform.ExpectMessage(DataDir + "MSGa.HEDが見つかりません。", kStyleStop);
+  platform.ExpectMessage(
+      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。", kStyleStop);
   PollAllSites(0);
   EXPECT_FALSE(std::filesystem::exists(DataDir + kFetchStateFileName))
       << "else the next poll would get a 304 and the postings would never be stored";

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "client/reception.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "sites_fixture.h"
 #include "storage/message_store.h"
+#include "storage/record_store.h"
 #include "storage/site_store.h"
 
 namespace tdw::test {
@@ -17,11 +19,11 @@ namespace {
 
 class HistoryCommandsTest : public SitesTest {
  protected:
-  // A site with five postings p0 (oldest) to p4 and a stored last-modified stamp.
-  int32_t SiteWithFivePostings() {
+  // A site with postings p0 (oldest) to p<count - 1> and a stored last-modified stamp.
+  int32_t SiteWithPostings(int count = 5) {
     AddSite("builtin", "builtin.example/");
     const int32_t site = AddSite("ABC", "abc.example/info.txt");
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < count; ++i) {
       AddPosting(site, "p" + std::to_string(i), "2026/12/1" + std::to_string(i) + " 08:00:00");
     }
     SiteTable[1].lastModified = "2026/12/01 00:00:00";
@@ -41,7 +43,7 @@ class HistoryCommandsTest : public SitesTest {
 };
 
 TEST_F(HistoryCommandsTest, HeaderLinesAreNewestFirstWithoutDeletedRecords) {
-  const int32_t site = SiteWithFivePostings();
+  const int32_t site = SiteWithPostings();
   DeleteMessage(2, site);
 
   EXPECT_EQ(HistoryHeaderLines(site),
@@ -49,79 +51,123 @@ TEST_F(HistoryCommandsTest, HeaderLinesAreNewestFirstWithoutDeletedRecords) {
 }
 
 TEST_F(HistoryCommandsTest, DeletingTheSecondAndFourthLinesKeepsTheOthersInOrder) {
-  const int32_t site = SiteWithFivePostings();
-  std::vector<int32_t> deleted;
+  const int32_t site = SiteWithPostings();
 
-  DeleteHistoryLines(site, 5, {3, 1}, deleted);
+  EXPECT_EQ(DeleteHistoryLines(site, ReadHistoryLines(site), {3, 1}), HistoryDeletion::kDeleted);
 
-  EXPECT_EQ(deleted, (std::vector<int32_t>{1, 3}));
   EXPECT_EQ(HistoryHeaderLines(site), (std::vector<std::string>{Header(4), Header(2), Header(0)}));
+  const std::vector<HistoryLine> lines = ReadHistoryLines(site);
   const std::string subjects[] = {"p4", "p2", "p0"};
-  for (int32_t line = 0; line < 3; ++line) {
+  for (size_t line = 0; line < 3; ++line) {
     SCOPED_TRACE(line);
-    PopupInfo record;
-    ASSERT_EQ(ReadHistoryLine(record, 3, line, site), 0);
-    EXPECT_EQ(record.Subject, subjects[line]);
+    EXPECT_EQ(lines[line].number, static_cast<int32_t>(2 - line));
+    const std::optional<PopupInfo> record = ReadHistoryRecord(site, lines[line]);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->Subject, subjects[line]);
   }
   EXPECT_EQ(StoredStamp(site), "");
   EXPECT_EQ(SiteTable[1].lastModified, "");
+  EXPECT_EQ(platform.historyChanges, std::vector<int32_t>{site});
 }
 
-TEST_F(HistoryCommandsTest, DeletingTheTopLineShowsTheNextPostingsDate) {
-  const int32_t site = SiteWithFivePostings();
-  std::vector<int32_t> deleted;
+TEST_F(HistoryCommandsTest, TheSiteLineShowsTheNewestDateLeftOrNoneAtAll) {
+  const int32_t site = SiteWithPostings(2);
 
-  DeleteHistoryLines(site, 5, {0}, deleted);
-  RefreshSiteLineFromHistory(site, 4);
+  DeleteHistoryLines(site, ReadHistoryLines(site), {0});
+  EXPECT_EQ(platform.siteLines[1], Line("ABC", "abc.example/info.txt", "2026/12/10"));
 
-  EXPECT_EQ(platform.siteLines[1], Line("ABC", "abc.example/info.txt", "2026/12/13"));
-}
-
-TEST_F(HistoryCommandsTest, DeletingTheLastPostingEmptiesTheLineDate) {
-  AddSite("builtin", "builtin.example/");
-  const int32_t site = AddSite("ABC", "abc.example/info.txt");
-  AddPosting(site, "only", "2026/12/24 20:00:00");
-  platform.siteLines[1] = Line("ABC", "abc.example/info.txt", "2026/12/24");
-  std::vector<int32_t> deleted;
-
-  DeleteHistoryLines(site, 1, {0}, deleted);
-  RefreshSiteLineFromHistory(site, 0);
-
+  DeleteHistoryLines(site, ReadHistoryLines(site), {0});
   EXPECT_EQ(platform.siteLines[1], Line("ABC", "abc.example/info.txt", ""));
   EXPECT_TRUE(HistoryHeaderLines(site).empty());
 }
 
-TEST_F(HistoryCommandsTest, ReadingALineOutsideTheListGivesNoRecord) {
-  const int32_t site = SiteWithFivePostings();
-  PopupInfo record;
-  EXPECT_EQ(ReadHistoryLine(record, 5, -1, site), -2);
-  EXPECT_EQ(ReadHistoryLine(record, 5, 5, site), -2);
-  EXPECT_EQ(record, PopupInfo{});
-}
-
 TEST_F(HistoryCommandsTest, DeleteAllEmptiesTheStoreTheStampAndTheLineDate) {
-  const int32_t site = SiteWithFivePostings();
+  const int32_t site = SiteWithPostings();
   platform.siteLines[1] = Line("ABC", "abc.example/info.txt", "2026/12/14");
-  int32_t deleted = 0;
 
-  DeleteAllHistory(site, 5, deleted);
+  EXPECT_EQ(DeleteAllHistory(site, ReadHistoryLines(site)), HistoryDeletion::kDeleted);
 
-  EXPECT_EQ(deleted, 5);
   EXPECT_TRUE(HistoryHeaderLines(site).empty());
   EXPECT_EQ(StoredStamp(site), "");
   EXPECT_EQ(platform.siteLines[1], Line("ABC", "abc.example/info.txt", ""));
 }
 
-TEST_F(HistoryCommandsTest, FailedSiteWriteStillReportsEveryDeletedLine) {
-  const int32_t site = SiteWithFivePostings();
-  std::filesystem::remove(DataDir + kSiteStoreHeader);
-  std::vector<int32_t> deleted;
+TEST_F(HistoryCommandsTest, ALineStandsForItsRecordAlsoPastAnEntryThatNoReadReturns) {
+  const int32_t site = SiteWithPostings();
+  // Entry 2 stays live but loses its block: the lines skip it, and line 2 stands for record 1.
+  WriteIndexEntry(MessageFileName(kMessageHeaderTemplate, site), 2, IndexEntry{kEntryLive, 0});
+  const std::vector<HistoryLine> shown = ReadHistoryLines(site);
+  ASSERT_EQ(shown.size(), 4u);
+  ASSERT_EQ(shown[2].header, Header(1));
 
-  EXPECT_THROW(DeleteHistoryLines(site, 5, {0, 4}, deleted), AppError);
+  ASSERT_EQ(DeleteHistoryLines(site, shown, {2}), HistoryDeletion::kDeleted);
 
-  EXPECT_EQ(deleted, (std::vector<int32_t>{0, 4}));
-  EXPECT_EQ(ErrorContext, DataDir + "TDWSITE.HEDが見つかりません。");
+  EXPECT_EQ(HistoryHeaderLines(site), (std::vector<std::string>{Header(4), Header(3), Header(0)}));
+}
+
+// Case A: a window shows a notice; the next check stores a posting in the notice's place.
+TEST_F(HistoryCommandsTest, APostingThatTookANoticesPlaceIsNeitherShownNorDeletedForIt) {
+  AddSite("builtin", "builtin.example/");
+  const int32_t site = AddSite("ABC", "abc.example/info.txt");
+  PopupInfo notice = Posting("Error Code: 500", "2026/12/20 08:00:00");
+  notice.Kind = kKindNotice;
+  ASSERT_TRUE(StorePosting(site, notice));
+  const std::vector<HistoryLine> shown = ReadHistoryLines(site);
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_TRUE(StorePosting(site, Posting("新しいお知らせ", "2026/12/20 09:00:00")));
+  ASSERT_EQ(ReadHistoryLines(site).front().number, shown.front().number) << "the same place";
+
+  EXPECT_EQ(ReadHistoryRecord(site, shown.front()), std::nullopt);
+  EXPECT_EQ(DeleteHistoryLines(site, shown, {0}), HistoryDeletion::kStoreChanged);
+  EXPECT_EQ(DeleteAllHistory(site, shown), HistoryDeletion::kStoreChanged);
+
+  EXPECT_EQ(HistoryHeaderLines(site),
+            std::vector<std::string>{"2026/12/20 09:00:00   新しいお知らせ"});
+  EXPECT_TRUE(platform.historyChanges.empty()) << "nothing was deleted";
+}
+
+// Case B: two windows on one site; window A deletes a line, window B then deletes another.
+TEST_F(HistoryCommandsTest, ADeletionInAnotherWindowMakesTheNextOneAskAgain) {
+  AddSite("builtin", "builtin.example/");
+  const int32_t site = AddSite("大量", "many.example/info.txt");
+  for (int i = 1; i <= 10; ++i) {
+    AddPosting(site, "大量" + std::to_string(i), "2026/12/01 08:" + std::to_string(10 + i) + ":00");
+  }
+  const std::vector<HistoryLine> windowA = ReadHistoryLines(site);
+  const std::vector<HistoryLine> windowB = ReadHistoryLines(site);
+  ASSERT_EQ(DeleteHistoryLines(site, windowA, {9}), HistoryDeletion::kDeleted);  // 大量1
+
+  // Window B's line 1 shows 大量9; by number it would now be 大量10.
+  EXPECT_EQ(DeleteHistoryLines(site, windowB, {1}), HistoryDeletion::kStoreChanged);
+  ASSERT_EQ(ReadHistoryLines(site).size(), 9u);
+
+  const std::vector<HistoryLine> refreshed = ReadHistoryLines(site);
+  ASSERT_EQ(refreshed[1].header, "2026/12/01 08:19:00   大量9");
+  ASSERT_EQ(DeleteHistoryLines(site, refreshed, {1}), HistoryDeletion::kDeleted);
+  const std::vector<std::string> left = HistoryHeaderLines(site);
+  ASSERT_EQ(left.size(), 8u);
+  EXPECT_EQ(left[0], "2026/12/01 08:20:00   大量10");
+  EXPECT_EQ(left[1], "2026/12/01 08:18:00   大量8");
+}
+
+TEST_F(HistoryCommandsTest, APostingThatArrivedMeanwhileIsNotDeletedUnseen) {
+  const int32_t site = SiteWithPostings(2);
+  const std::vector<HistoryLine> shown = ReadHistoryLines(site);
+  AddPosting(site, "届いたばかり", "2026/12/20 08:00:00");
+
+  EXPECT_EQ(DeleteAllHistory(site, shown), HistoryDeletion::kStoreChanged);
   EXPECT_EQ(HistoryHeaderLines(site).size(), 3u);
+}
+
+TEST_F(HistoryCommandsTest, AFailedSiteWriteStillTellsTheWindowsOfTheDeletions) {
+  const int32_t site = SiteWithPostings();
+  std::filesystem::remove(DataDir + kSiteStoreHeader);
+
+  EXPECT_THROW(DeleteHistoryLines(site, ReadHistoryLines(site), {0, 4}), AppError);
+
+  EXPECT_EQ(ErrorContext, DataDir + "TDWSITE.HEDが見つかりません。");
+  EXPECT_EQ(HistoryHeaderLines(site), (std::vector<std::string>{Header(3), Header(2), Header(1)}));
+  EXPECT_EQ(platform.historyChanges, std::vector<int32_t>{site});
 }
 
 TEST_F(HistoryCommandsTest, MissingHeaderFileFailsWithItsPath) {

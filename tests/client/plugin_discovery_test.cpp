@@ -9,9 +9,11 @@
 
 #include "client/history_commands.h"
 #include "client/reception.h"
+#include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "plugins/plugin_object.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
 
@@ -41,6 +43,17 @@ class PluginDiscoveryTest : public SitesTest {
 
   static bool Marked(const std::string& pluginName) {
     return FileExists(PluginMarkerPath(pluginName));
+  }
+
+  // The loader's own words for a plugin that does not load.
+  static std::string LoaderFailure(const std::string& pluginName) {
+    try {
+      const PluginObject probe(pluginName);
+    } catch (const AppError& e) {
+      return e.description;
+    }
+    ADD_FAILURE() << pluginName << " loads";
+    return "";
   }
 };
 
@@ -215,22 +228,55 @@ TEST_F(PluginDiscoveryTest, OpenWindowsAreClosedOnlyAfterYesAndTheMarkerIsWritte
   }
 }
 
-TEST_F(PluginDiscoveryTest, PluginThatCannotBeCreatedEndsDiscoveryWithoutAMarker) {
+TEST_F(PluginDiscoveryTest, APluginThatDoesNotLoadIsReportedOnceAndTheOthersAreStillOffered) {
   WriteFile("plugins/Broken.so", "not a shared library");
   InstallNamed("Later.so");
+  const std::string reason = LoaderFailure("Broken");
   platform.ExpectMessage(Question("Broken"), kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage("Broken\r\n" + std::string(kPluginNotRegisteredText) + "\r\n" + reason,
+                         kStyleStop);
+  platform.ExpectMessage(Question("Later"), kStyleYesNo, kAnswerYes);
 
-  try {
-    DiscoverPlugins();
-    ADD_FAILURE() << "discovery went on";
-  } catch (const AppError& e) {
-    EXPECT_EQ(e.number, kErrCannotCreateObject);
+  DiscoverPlugins();
+  DiscoverPlugins();  // the next start asks nothing and says nothing
+
+  EXPECT_TRUE(Marked("Broken"));
+  EXPECT_TRUE(Marked("Later"));
+  ASSERT_EQ(SiteTable.size(), 2u);
+  EXPECT_EQ(SiteTable[1].pluginName, "Later");
+  EXPECT_EQ(platform.siteLines.size(), 2u);
+}
+
+TEST_F(PluginDiscoveryTest, ASiteWhosePluginNoLongerLoadsStaysExcludedAndIsReportedOnce) {
+  InstallExample();
+  WriteFile("plugins/Broken.so", "not a shared library");
+  const int32_t working = AddSite("Plain", "news.tidewell.example/plain-list.txt", "PlainList");
+  const int32_t broken = AddSite("壊れた", "broken.example/", "Broken");
+  const int32_t gone = AddSite("消えた", "gone.example/", "Gone");
+  const int32_t stopped = AddSite("止めた", "stopped.example/", "AlsoGone");
+  SiteTable[stopped].excluded = 1;
+  AddPosting(broken, "kept", "2026/12/20 09:00:00");
+  for (const int32_t site : {broken, gone}) {
+    const std::string& plugin = SiteTable[site].pluginName;
+    std::string message = SiteTable[site].name;
+    message += "\r\n" + plugin + kPluginSiteExcludedText;
+    message += "\r\n" + LoaderFailure(plugin);
+    platform.ExpectMessage(message, kStyleStop);
   }
 
-  EXPECT_FALSE(Marked("Broken"));
-  EXPECT_FALSE(Marked("Later"));
-  EXPECT_EQ(SiteTable.size(), 1u);
-  EXPECT_EQ(platform.siteLines.size(), 1u);
+  ExcludeSitesWhosePluginDoesNotLoad();
+  ExcludeSitesWhosePluginDoesNotLoad();
+
+  for (const int32_t site : {broken, gone}) {
+    SCOPED_TRACE(SiteTable[site].name);
+    SiteEntry stored;
+    ASSERT_EQ(ReadSite(stored, site), 0);
+    EXPECT_EQ(stored, SiteTable[site]);
+    EXPECT_EQ(stored.excluded, 1);
+  }
+  EXPECT_EQ(SiteTable[working].excluded, 0);
+  EXPECT_EQ(platform.siteLines[broken], SiteListLine(SiteTable[broken], "2026/12/20"));
+  EXPECT_EQ(HistoryHeaderLines(broken), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
 }
 
 }  // namespace

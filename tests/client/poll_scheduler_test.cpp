@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
-#include "client/site_commands.h"
+#include "client/built_in_site.h"
 #include "core/app_error.h"
+#include "core/build_settings.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -142,20 +144,42 @@ TEST_F(PollAllSitesTest, TimerRunShowsItsOwnFailureNotTheTextAnEarlierCommandLef
   EXPECT_FALSE(platform.busy);
 }
 
-TEST_F(PollAllSitesTest, StoreFailureEndsTheRunAndLeavesTheRestForTheNextPoll) {
-  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
+TEST_F(PollAllSitesTest, SiteWhoseHistoryFilesVanishedFailsAloneAndStartsANewHistory) {
+  const int32_t a = AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   const int32_t b = AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
   std::filesystem::remove(DataDir + "MSGa.ARC");
   std::filesystem::remove(DataDir + "MSGa.HED");
-  platform.ExpectMessage(DataDir + "MSGa.HEDが見つかりません。", kStyleStop);
-  PollAllSites(0);
-  EXPECT_EQ(Hits("b"), 1);
-  EXPECT_TRUE(History(b).empty()) << "records after the failing one are dropped";
+  platform.ExpectMessage(
+      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。", kStyleStop);
+  PollAllSites(1);
+  EXPECT_THAT(Subjects(b), ElementsAre("二")) << "the site after the failing one is served";
+  EXPECT_TRUE(History(a).empty());
   EXPECT_FALSE(platform.busy);
 
-  SiteTable[0].excluded = 1;
-  PollAllSites(0);
-  EXPECT_THAT(Subjects(b), ElementsAre("二"));
+  PollAllSites(1);
+  EXPECT_THAT(Subjects(a), ElementsAre("一")) << "the next poll fills the new history";
+  EXPECT_EQ(platform.messages.size(), 1u) << "the user was told once";
+}
+
+TEST_F(PollAllSitesTest, PostingAcrossABlockBoundaryIsAnnouncedOnceOverThreeReloads) {
+  // Nothing before the subject but a body of 502 bytes: its first character falls on bytes 507
+  // and 508 of the stored record.
+  server.Serve("/shop.txt",
+               test::HttpReply(200, Cp932Encode("Subject:あいうえお境界\r\n"
+                                                "UpdateDateTime:2024/01/01 00:00:00\r\n"
+                                                "\r\n" +
+                                                std::string(500, 'x') + "\r\n")));
+  const int32_t site = AddSite("shop", server.host() + "/shop.txt");
+  ReloadSite(site);
+  for (int reload = 2; reload <= 3; ++reload) {
+    platform.ExpectMessage(kNothingNew, kStyleInformation);
+    ReloadSite(site);
+  }
+  EXPECT_EQ(Hits("shop"), 3);
+  EXPECT_EQ(platform.popups.size(), 1u);
+  ASSERT_EQ(History(site).size(), 1u);
+  EXPECT_EQ(History(site)[0].record.Subject, " あいうえお境界")
+      << "the store moved the subject into the next block";
 }
 
 TEST_F(PollAllSitesTest, TimerTickDuringARunStartsNoSecondRun) {
@@ -192,17 +216,113 @@ TEST_F(PollAllSitesTest, UsersRequestDuringATimerRunMakesItAUsersRun) {
   EXPECT_EQ(Hits("a"), 2);
 }
 
-TEST_F(PollAllSitesTest, NoPollStartsWhileASingleSiteReloadHoldsTheRun) {
-  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
-  {
-    const PollRunScope reload(0);
-    PollAllSites(1);
-    PollAllSites(0);
-    EXPECT_EQ(Hits("a"), 0);
+TEST_F(PollAllSitesTest, RequestsWhileAReloadWaitsOnTheNetworkAreCarriedOutWhenItEnds) {
+  struct Case {
+    const char* name;
+    std::function<void()> arrives;  // while the reload of site a waits on the network
+    int hitsA, hitsB, hitsC;
+    size_t popups;
+  };
+  const Case cases[] = {
+      {"all sites from the tray", [] { PollAllSites(0); }, 2, 1, 1, 3},
+      {"a reload of another site", [] { ReloadSite(1); }, 1, 1, 0, 2},
+      {"a reload of the same site", [] { ReloadSite(0); }, 1, 0, 0, 1},
+      {"the timer's poll", [] { PollAllSites(1); }, 1, 0, 0, 1},
+      {"each asked twice",
+       [] {
+         PollAllSites(0);
+         ReloadSite(1);
+         PollAllSites(0);
+         ReloadSite(1);
+       },
+       2, 1, 1, 3},
+      {"reloads of two other sites",
+       [] {
+         ReloadSite(2);
+         ReloadSite(1);
+       },
+       1, 1, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    test::LoopbackHttpServer sites;
+    for (const char* name : {"a", "b", "c"}) {
+      sites.Serve(std::string("/") + name + ".txt",
+                  test::HttpReply(200, PopupFile({Posting(name, "2024/01/01 00:00:00")})));
+      AddSite(name, sites.host() + "/" + name + ".txt");
+    }
+    Options.popupDialog = 0;  // only a user's run announces
+    platform.popups.clear();
+    bool arrived = false;
+    platform.onDoEvents = [&] {
+      if (arrived || !PollRunning()) return;
+      arrived = true;
+      c.arrives();
+    };
+
+    ReloadSite(0);
+
+    platform.onDoEvents = nullptr;
+    EXPECT_TRUE(arrived);
+    EXPECT_FALSE(PollRunning());
+    EXPECT_EQ(sites.Hits("/a.txt"), c.hitsA);
+    EXPECT_EQ(sites.Hits("/b.txt"), c.hitsB);
+    EXPECT_EQ(sites.Hits("/c.txt"), c.hitsC);
+    EXPECT_EQ(platform.popups.size(), c.popups);
+    EXPECT_FALSE(platform.busy);
   }
+}
+
+TEST_F(PollAllSitesTest, AUsersPollAskedWhileARunAnnouncesWaitsForItsEnd) {
+  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
+  PollAllSites(0);
+  ASSERT_EQ(Hits("a"), 1);
+  bool asked = false;
+  platform.onMessageBox = [&] {
+    if (asked) return;
+    asked = true;
+    PollAllSites(0);  // the run has judged its results: too late to join it
+  };
+  platform.ExpectMessage(kNothingNew, kStyleInformation);
+  platform.ExpectMessage(kNothingNew, kStyleInformation);
+
+  PollAllSites(0);
+
+  EXPECT_EQ(Hits("a"), 3);
   EXPECT_FALSE(PollRunning());
-  PollAllSites(1);
-  EXPECT_EQ(Hits("a"), 1);
+}
+
+TEST_F(PollAllSitesTest, TheBuiltInSiteOfABuildWithoutARealAddressIsNeverAsked) {
+  ASSERT_TRUE(IsPlaceholderAddress(TDW_BUILTIN_SITE_ADDRESS)) << "the test needs the default build";
+  struct Case {
+    const char* name;
+    int16_t useProxy;
+  };
+  for (const Case& c : {Case{"direct", 0}, Case{"through a proxy", 1}}) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    // A proxy that answers every request it is given with a server error.
+    test::LoopbackHttpServer proxy(0);
+    const int32_t builtIn = AddSite("たいどうぇるさぽーと", TDW_BUILTIN_SITE_ADDRESS);
+    SiteTable[builtIn].excluded = 0;  // as in a site store made before it was created excluded
+    const int32_t shop = AddServedSite("shop", {Posting("一", "2024/01/01 00:00:00")});
+    SiteTable[shop].noProxy = 1;
+    Options.useProxy = c.useProxy;
+    Options.proxyAddress = proxy.host();
+    Options.proxyPort = std::to_string(proxy.port());
+    platform.popups.clear();
+
+    PollAllSites(0);
+    PollAllSites(1);
+    platform.ExpectMessage(kNothingNew, kStyleInformation);
+    ReloadSite(builtIn);
+
+    EXPECT_TRUE(proxy.Requests().empty());
+    EXPECT_TRUE(History(builtIn).empty()) << "no notice";
+    ASSERT_EQ(platform.popups.size(), 1u) << "no unreachable message beside the shop's posting";
+    EXPECT_EQ(platform.popups[0].site, shop);
+  }
 }
 
 TEST_F(PollAllSitesTest, SingleSiteReloadAndPollNeverOverlap) {

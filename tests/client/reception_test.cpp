@@ -8,6 +8,7 @@
 #include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/globals.h"
+#include "core/paths.h"
 #include "reception_fixture.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -295,6 +296,68 @@ TEST_F(Reception, AnnouncedNameLosesWhatAFileNameCannotHold) {
   }
 }
 
+TEST_F(Reception, AnnouncedNameTooLongForAFileNameIsCutToFit) {
+  // What the file system takes of a name between "MSG" and ".HED", in the bytes it is given.
+  const size_t room = FileNameLimit(DataDir) - 7;
+  std::string kanji;
+  for (int i = 0; i < 90; ++i) kanji += "漢";
+  struct Case {
+    const char* name;
+    std::string announced;
+    std::string expected;
+  } cases[] = {
+      {"300 ASCII bytes", std::string(300, 'n'), std::string(room, 'n')},
+      {"90 kanji are cut at a whole character", kanji, kanji.substr(0, room / 3 * 3)},
+      {"a name that just fits is kept", std::string(room, 'f'), std::string(room, 'f')},
+      {"a cut name loses the blank it ends in", std::string(room - 1, 'b') + " tail",
+       std::string(room - 1, 'b')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    const int32_t site = AddSite("AB", "a.example/");
+    PopupInfo record = Posting("一", "2024/01/01 00:00:00");
+    record.SiteName = c.announced;
+    ASSERT_TRUE(StorePosting(site, record));
+    EXPECT_EQ(SiteTable[0].name, c.expected);
+    EXPECT_TRUE(MessageFileExists(c.expected, ".HED"));
+    EXPECT_TRUE(MessageFileExists(c.expected, ".ARC"));
+
+    record.UpdateDateTime = "2024/01/02 00:00:00";
+    ASSERT_TRUE(StorePosting(site, record));
+    EXPECT_EQ(SiteTable[0].name, c.expected) << "the same name announced again is no rename";
+    EXPECT_THAT(Subjects(site), ElementsAre("一", "一"));
+  }
+}
+
+TEST_F(Reception, TakenLongNameGetsItsNumberWithinTheLimit) {
+  const size_t room = FileNameLimit(DataDir) - 7;
+  AddSite(std::string(room, 'n'), "other.example/");
+  const int32_t site = AddSite("new", "new.example/");
+  PopupInfo record = Posting("一", "2024/01/01 00:00:00");
+  record.SiteName = std::string(300, 'n');
+  ASSERT_TRUE(StorePosting(site, record));
+  const std::string numbered = std::string(room - 3, 'n') + " #1";
+  EXPECT_EQ(SiteTable[1].name, numbered);
+  EXPECT_TRUE(MessageFileExists(numbered, ".HED"));
+}
+
+TEST_F(Reception, TooLongAnnouncedNameNoLongerKeepsTheNextSiteFromItsPostings) {
+  const int32_t a = AddSite("A", "a.example/info.txt");
+  const int32_t b = AddSite("B", "b.example/info.txt");
+  PopupInfo named = Posting("a1", "2024/01/01 00:00:00");
+  named.SiteName = std::string(300, 'x');
+  CheckList list(3);
+  list[0].address = "a.example/info.txt";
+  list[1].address = "b.example/info.txt";
+  list[1].firstResult = 1;
+  list[2].firstResult = 2;
+  ProcessResults(list, {named, Posting("b1", "2024/01/01 00:00:00")}, 0);
+  EXPECT_THAT(Subjects(a), ElementsAre("a1"));
+  EXPECT_THAT(Subjects(b), ElementsAre("b1"));
+  EXPECT_EQ(platform.popups.size(), 2u);
+}
+
 TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
   for (int failingCopy : {1, 2}) {
     SCOPED_TRACE(failingCopy == 1 ? "header copy fails" : "archive copy fails");
@@ -330,22 +393,27 @@ TEST_F(Reception, AnnouncedAddressIsFollowedWithANoticeThatTheNextPostingReplace
   PopupInfo moved = Posting("二", "2024/01/02 00:00:00");
   moved.UpdateURL = "http://new.example/info.txt";
   ASSERT_TRUE(StorePosting(site, moved));
-  EXPECT_EQ(SiteTable[0].address, "http://new.example/info.txt") << "taken unchanged";
+  // Stored as the site dialog stores an address: without the scheme, so that it can be fetched.
+  EXPECT_EQ(SiteTable[0].address, "new.example/info.txt");
   SiteEntry stored;
   ASSERT_EQ(ReadSite(stored, site), 0);
-  EXPECT_EQ(stored.address, "http://new.example/info.txt");
+  EXPECT_EQ(stored.address, "new.example/info.txt");
   const auto history = History(site);
   ASSERT_EQ(history.size(), 3u);
   const PopupInfo& notice = history[2].record;
   EXPECT_EQ(notice.Subject, "ＵＲＬが更新されました");
   EXPECT_EQ(notice.Kind, kKindNotice);
-  EXPECT_EQ(notice.Body, "old.example/info.txt -> \r\nhttp://new.example/info.txt");
+  EXPECT_EQ(notice.Body, "old.example/info.txt -> \r\nnew.example/info.txt");
   EXPECT_EQ(notice.UpdateDateTime.size(), 19u);
   EXPECT_TRUE(notice.URL.empty() && notice.SiteName.empty() && notice.UpdateURL.empty());
   EXPECT_TRUE(platform.popups.empty()) << "the notice is for the history only";
 
-  ASSERT_TRUE(StorePosting(site, Posting("三", "2024/01/03 00:00:00")));
-  EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三"));
+  PopupInfo again = Posting("三", "2024/01/03 00:00:00");
+  again.UpdateURL = "HTTP://NEW.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, again));
+  EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三"))
+      << "the address the site has, in other letters, is no new address";
+  EXPECT_EQ(SiteTable[0].address, "new.example/info.txt");
 }
 
 TEST_F(Reception, AddressNoticeReusesADeletedEntryAtTheEnd) {

@@ -221,6 +221,20 @@ TEST_F(SiteCommandsTest, HomePageAndMailComeFromTheLastReadableRecord) {
   }
 }
 
+TEST_F(SiteCommandsTest, HomePageAndMailOpenOnlyWhatTheirFieldsAreFor) {
+  const int32_t site = AddSite("hostile", "hostile.example/");
+  AddRecord(site, WithContact("a", "file:///etc/passwd", "admin@site.example?attach=/etc/passwd"));
+  platform.ExpectMessage("このアドレスは開けません。\r\nfile:///etc/passwd", kStyleExclamation);
+  platform.ExpectMessage(
+      "このメールアドレスにはメールを送信できません。\r\nadmin@site.example?attach=/etc/passwd",
+      kStyleExclamation);
+
+  OpenHomePage(site);
+  SendMailToAdmin(site);
+
+  EXPECT_TRUE(platform.shellOpened.empty());
+}
+
 TEST_F(SiteCommandsTest, MissingMessageHeaderFileShowsTheStoreText) {
   const int32_t site = AddSite("gone", "gone.example/");
   std::filesystem::remove(MessagePath("gone", ".HED"));

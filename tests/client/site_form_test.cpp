@@ -78,9 +78,12 @@ TEST_F(SiteFormTest, ValidationRefusesInOrder) {
       {"blanks count as an address", "New", "  ", 2, SiteFormField::kNone, ""},
       {"another site's address", "", "abc.example/info.txt", 2, SiteFormField::kAddress, taken},
       {"the site's own address", "ABC", "abc.example/info.txt", 1, SiteFormField::kNone, ""},
-      {"other letter case", "", "ABC.example/info.txt", 2, SiteFormField::kNone, ""},
-      {"compared before the scheme is removed", "", "http://abc.example/info.txt", 2,
-       SiteFormField::kNone, ""},
+      {"the host in other letters", "", "ABC.example/info.txt", 2, SiteFormField::kAddress, taken},
+      {"the scheme in other letters", "", "HTTP://abc.example/info.txt", 2, SiteFormField::kAddress,
+       taken},
+      {"blanks around the address", "", " abc.example/info.txt ", 2, SiteFormField::kAddress,
+       taken},
+      {"the path in other letters", "", "abc.example/INFO.txt", 2, SiteFormField::kNone, ""},
       {"temporary names are valid", kTemporaryName, "x.example/", 1, SiteFormField::kNone, ""},
   };
   for (const char c : std::string("\\/:,;*?\"<>|")) {
@@ -189,6 +192,27 @@ TEST_F(SiteFormTest, NameKeepsOnlyWhatTheSiteStoreCanHoldSoItsHistoryIsFoundAgai
   EXPECT_EQ(SiteTable[1].name, "Caf") << "the same name typed again is no rename";
 }
 
+TEST_F(SiteFormTest, NameTooLongForAFileNameIsCutToFit) {
+  const std::string fitted(FileNameLimit(DataDir) - 7, 'n');
+  SiteForm form = EditForm(std::string(300, 'n'), "abc.example/info.txt");
+
+  ASSERT_TRUE(SaveSiteEntry(form, 1));
+
+  EXPECT_EQ(form.name, fitted);
+  EXPECT_EQ(Stored(1).name, fitted);
+  EXPECT_TRUE(FileExists(MessagePath(fitted, ".HED")));
+  EXPECT_EQ(HistoryHeaderLines(1), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
+
+  form = EditForm(std::string(300, 'n'), "abc.example/info.txt");
+  ASSERT_TRUE(SaveSiteEntry(form, 1));
+  EXPECT_EQ(SiteTable[1].name, fitted) << "the same name typed again is no rename";
+
+  SiteForm added = AddForm("new.example/info.txt");
+  added.name = std::string(300, 'a');
+  ASSERT_TRUE(SaveSiteEntry(added, 2));
+  EXPECT_TRUE(FileExists(MessagePath(std::string(fitted.size(), 'a'), ".ARC")));
+}
+
 TEST_F(SiteFormTest, KeepingTheNameLeavesTheHistoryFilesAlone) {
   struct Case {
     const char* name;
@@ -262,6 +286,28 @@ TEST_F(SiteFormTest, EmptiedNameMovesTheHistoryToATemporaryName) {
   EXPECT_EQ(Stored(1).name, kTemporaryName);
   EXPECT_FALSE(FileExists(MessagePath("ABC", ".HED")));
   EXPECT_EQ(HistoryHeaderLines(1), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
+}
+
+TEST_F(SiteFormTest, TheBuiltInSiteTakesOnlyItsExcludedAndNoProxyFlags) {
+  SiteTable[0].excluded = 1;
+  WriteSite(SiteTable[0], 0);
+  const SiteEntry before = SiteTable[0];
+  const std::set<std::string> files = DataFiles();
+  // A form that would rename it, move it onto another site's address and stop following it.
+  SiteForm form = EditForm("other name", "abc.example/info.txt");
+  form.urlFollow = 0;
+  form.excluded = 0;
+  form.noProxy = 1;
+
+  ASSERT_EQ(ValidateSite(form, 0), SiteFormField::kNone);
+  ASSERT_TRUE(SaveSiteEntry(form, 0));
+
+  SiteEntry expected = before;
+  expected.excluded = 0;
+  expected.noProxy = 1;
+  EXPECT_EQ(SiteTable[0], expected);
+  EXPECT_EQ(Stored(0), expected);
+  EXPECT_EQ(DataFiles(), files) << "no history moved";
 }
 
 TEST_F(SiteFormTest, LineRebuildShowsTheNewestDateOrTheStoreFailure) {

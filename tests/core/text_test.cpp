@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include "core/utf8.h"
 
 namespace tdw {
 namespace {
@@ -72,6 +72,31 @@ TEST(NormalizeSiteURL, Cases) {
   }
 }
 
+TEST(SameSiteAddress, ComparesSchemeAndHostInAnyCaseAndThePathExactly) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"127.0.0.5/info.txt", "HTTP://127.0.0.5/info.txt", true},
+      {"abc.example/info.txt", "ABC.Example/info.txt", true},
+      {"abc.example/info.txt", " http://ABC.example/info.txt ", true},
+      {"abc.example", "abc.example/", true},
+      {"abc.example:8080/x", "ABC.EXAMPLE:8080/x", true},
+      {"https://abc.example/x", "HTTPS://Abc.Example/x", true},
+      {"abc.example/info.txt", "abc.example/INFO.txt", false},
+      {"abc.example/info.txt", "https://abc.example/info.txt", false},
+      {"abc.example/a", "abc.example/b", false},
+      {"abc.example/?u=http://X/", "abc.example/?u=http://x/", false},
+      {"abc.example:80/x", "abc.example:8080/x", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " | " + c.b);
+    EXPECT_EQ(SameSiteAddress(c.a, c.b), c.same);
+    EXPECT_EQ(SameSiteAddress(c.b, c.a), c.same);
+  }
+}
+
 TEST(HttpDateToText, ValidDates) {
   struct Case {
     const char* text;
@@ -109,7 +134,14 @@ TEST(HttpDateToText, AnythingElseGivesEmptyText) {
 }
 
 TEST(NowText, HasTheFixedLocalForm) {
-  EXPECT_TRUE(std::regex_match(NowText(), std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")));
+  // "9" stands for any digit.
+  constexpr std::string_view kForm = "9999/99/99 99:99:99";
+  const std::string now = NowText();
+  ASSERT_EQ(now.size(), kForm.size()) << now;
+  for (size_t i = 0; i < kForm.size(); ++i) {
+    const bool digit = now[i] >= '0' && now[i] <= '9';
+    EXPECT_TRUE(kForm[i] == '9' ? digit : now[i] == kForm[i]) << now;
+  }
 }
 
 TEST(SplitLines, Cases) {
@@ -170,6 +202,26 @@ TEST(FitToBytes, Cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(FitToBytes(c.text, c.n), c.expected);
+  }
+}
+
+TEST(Utf8LeftBytes, KeepsWholeCharactersWithinTheBytes) {
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t maxBytes;
+    std::string expected;
+  } cases[] = {
+      {"ASCII cut", "abcdef", 4, "abcd"},
+      {"shorter text kept whole", "abc", 10, "abc"},
+      {"a character that would cross the limit is left out", "aあい", 5, "aあ"},
+      {"a character ending at the limit is kept", "aあい", 7, "aあい"},
+      {"nothing fits", "あ", 2, ""},
+      {"four-byte character", "x\U0001F600", 4, "x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf8LeftBytes(c.text, c.maxBytes), c.expected);
   }
 }
 

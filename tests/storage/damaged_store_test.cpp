@@ -2,6 +2,7 @@
 // the file, at once, without writing anything, while the sound records stay readable.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,34 @@ TEST_F(DamagedStoreTest, ReadingFailsAndNamesTheFile) {
       EXPECT_EQ(ReadRecord(1, kHed, kArc).text, "ok" + std::string(506, ' '));
     }
   }
+}
+
+TEST_F(DamagedStoreTest, StoreCheckFindsWhatAnyReaderOrWriterWouldMeet) {
+  std::vector<DamageCase> cases = DamageCases();
+  const std::string sound = BlockImage("ok", 0);
+  cases.push_back({"archive of a wrong size", HeaderImage() + EntryImage(0, BlockPosition(0)),
+                   HeaderImage() + sound + "tail", kArc});
+  // Writing at a deleted entry follows its chain, so the check follows it too.
+  cases.push_back({"deleted entry's chain past the end",
+                   HeaderImage() + EntryImage(0, BlockPosition(0)) + EntryImage(-1, 99999),
+                   HeaderImage() + sound, kArc});
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(kHed, c.header);
+    Put(kArc, c.archive);
+    EXPECT_EQ(FailureText([] { CheckRecordStore(kHed, kArc); }),
+              Path(c.damagedFile) + "のデータが破損しています。");
+  }
+}
+
+TEST_F(DamagedStoreTest, StoreCheckPassesSoundStoresAndNamesAMissingFile) {
+  Put(kHed, HeaderImage() + EntryImage(0, BlockPosition(0)) + EntryImage(0, 0) +
+                EntryImage(-1, BlockPosition(1)));
+  Put(kArc, HeaderImage() + BlockImage("ok", 0) + BlockImage("old", 0));
+  CheckRecordStore(kHed, kArc);
+  EXPECT_EQ(ErrorContext, "");
+  std::remove(Path(kArc).c_str());
+  EXPECT_EQ(FailureText([] { CheckRecordStore(kHed, kArc); }), Path(kArc) + "が見つかりません。");
 }
 
 TEST_F(DamagedStoreTest, WritingOverADamagedChainWritesNothing) {

@@ -41,21 +41,19 @@ TEST_F(DataFolderLockTest, IsHeldAgainstOtherProcessesUntilItGoes) {
 }
 
 TEST_F(DataFolderLockTest, IsNotTakenWhileAnotherProcessHoldsIt) {
-  // flock(1) holds the lock while its sleep runs; the sleep itself gets no share of it.
+  // One process that holds the lock and nothing else: the shell opens the file, flock(1) locks
+  // that open file, and the shell becomes the sleep, so killing it releases the lock at once.
   const std::string path = DataDir + kDataFolderLockFile;
-  const char* argv[] = {"/usr/bin/flock", "--close", path.c_str(), "sleep", "30", nullptr};
-  posix_spawnattr_t group;
-  posix_spawnattr_init(&group);
-  posix_spawnattr_setflags(&group, POSIX_SPAWN_SETPGROUP);
+  const char* argv[] = {"/bin/sh", "-c",         "exec 9>>\"$1\" && flock 9 && exec sleep 30",
+                        "sh",      path.c_str(), nullptr};
   pid_t holder = -1;
-  ASSERT_EQ(posix_spawn(&holder, argv[0], nullptr, &group, const_cast<char**>(argv), environ), 0);
-  posix_spawnattr_destroy(&group);
+  ASSERT_EQ(posix_spawn(&holder, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   for (int tries = 0; AnotherProcessCanTakeIt(); ++tries) {
-    ASSERT_LT(tries, 200) << "flock(1) never took the lock";
+    ASSERT_LT(tries, 200) << "the holder never took the lock";
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_FALSE(DataFolderLock(DataDir).IsHeld());
-  kill(-holder, SIGKILL);
+  kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   EXPECT_TRUE(DataFolderLock(DataDir).IsHeld());
 }

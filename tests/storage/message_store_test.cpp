@@ -151,6 +151,32 @@ TEST_F(MessageStoreTest, PostingsReadBackAsWritten) {
   }
 }
 
+TEST_F(MessageStoreTest, StoredMessageIsWhatReadMessageGivesBack) {
+  PopupInfo withNul = Posting("2000/01/01\0 00:00:00"s);
+  withNul.Subject = "件\0名"s;
+  PopupInfo outsideCp932 = Posting("2000/01/01 00:00:00");
+  outsideCp932.Subject = "Caf\u00e9 \U0001F600";
+  outsideCp932.Body = "A\uFFFDB\r\n";
+  // The subject's first character would take bytes 507 and 508 of the record: the store puts it
+  // at the start of the second block, after one space of padding.
+  PopupInfo straddling = Posting("2000/01/01 00:00:00");
+  straddling.Version.clear();
+  straddling.SiteName.clear();
+  straddling.Body = std::string(500, 'x') + "\r\n";
+  straddling.Subject = "あいうえお境界";
+  const std::vector<PopupInfo> cases = {withNul, outsideCp932, straddling};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    WriteMessage(cases[i], 0, 0);
+    PopupInfo read;
+    ASSERT_EQ(ReadMessage(read, 0, 0), 0);
+    EXPECT_EQ(StoredMessage(cases[i]), read);
+  }
+  EXPECT_EQ(StoredMessage(straddling).Subject, " あいうえお境界");
+  EXPECT_EQ(StoredMessage(withNul).Subject, "件名");
+  EXPECT_EQ(StoredMessage(outsideCp932).Subject, "Caf? ?");
+}
+
 TEST_F(MessageStoreTest, MissingOrDeletedEntryLeavesTheRecordUnchanged) {
   WriteMessage(Posting("d0"), 0, 0);
   WriteMessage(Posting("d1"), 1, 0);

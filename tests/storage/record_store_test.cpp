@@ -112,6 +112,27 @@ TEST_F(RecordStoreTest, TextsAreCutIntoBlocksOfWholeCharacters) {
   }
 }
 
+TEST_F(RecordStoreTest, StoredTextIsWhatTheStoreGivesBack) {
+  // Double-byte characters put at every place around the first two block boundaries, beside
+  // single-byte, half-width, NUL and characters without a code page 932 form.
+  std::vector<std::string> texts = {"", "A\0B"s, "x\U0001F600y", std::string(508, 'a')};
+  for (size_t lead = 500; lead <= 512; ++lead) {
+    texts.push_back(std::string(lead, 'a') + "あいうえお境界");
+    texts.push_back(std::string(lead, 'a') + "ｱ" + std::string(500, 'b') + "漢字かな交じり");
+  }
+  std::string kanji;
+  for (int i = 0; i < 600; ++i) kanji += i % 7 == 0 ? "x" : "字";
+  texts.push_back(kanji);
+  texts.push_back(std::string(1015, 'c') + "境界\U0001F600");
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    CreateStoreFile(kHed);
+    CreateStoreFile(kArc);
+    Write(texts[i], 0);
+    EXPECT_EQ(StoredText(texts[i]), Read(0).text);
+  }
+}
+
 TEST_F(RecordStoreTest, ShorterTextHandsSurplusBlocksToADeletedEntry) {
   Write(std::string(1200, 'x'), 0);  // three blocks
   const std::string oldSecond = Block(1);

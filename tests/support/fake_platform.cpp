@@ -11,6 +11,7 @@ void FakePlatform::ExpectMessage(std::string prompt, int16_t style, int16_t answ
 int16_t FakePlatform::MessageBox(const std::string& prompt, int16_t style,
                                  const std::string& caption) {
   messages.push_back({prompt, style, caption});
+  if (onMessageBox) onMessageBox();
   if (expected_.empty()) {
     ADD_FAILURE() << "unexpected message box (style " << style << "): " << prompt;
     return kAnswerCancel;
@@ -49,8 +50,8 @@ void FakePlatform::RemoveSiteLine(int32_t index) {
   siteLines.erase(siteLines.begin() + index);
 }
 
-void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site) {
-  popups.push_back({record, site});
+void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+  popups.push_back({record, site, moreArrived});
   events.emplace_back("popup");
 }
 

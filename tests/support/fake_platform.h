@@ -23,6 +23,7 @@ struct ShownMessage {
 struct ShownPopup {
   PopupInfo record;
   int32_t site = 0;
+  int32_t moreArrived = 0;
 };
 
 class FakePlatform : public Platform {
@@ -44,7 +45,8 @@ class FakePlatform : public Platform {
   int32_t SiteLineCount() override { return static_cast<int32_t>(siteLines.size()); }
   void ClearSiteLines() override { siteLines.clear(); }
 
-  void ShowPopup(const PopupInfo& record, int32_t site) override;
+  void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
 
   void SetPollInterval(int32_t milliseconds) override { pollInterval = milliseconds; }
   void ResetPollTicks() override { ++pollTickResets; }
@@ -55,6 +57,9 @@ class FakePlatform : public Platform {
 
   // Runs on every DoEvents call, for tests that act while the program waits.
   std::function<void()> onDoEvents;
+  // Runs when a message box is shown, before it is answered: a real box keeps the event loop
+  // turning while it waits.
+  std::function<void()> onMessageBox;
 
   std::vector<ShownMessage> messages;
   int doEventsCalls = 0;
@@ -64,6 +69,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> soundsPlayed;
   std::vector<std::string> siteLines;
   std::vector<ShownPopup> popups;
+  std::vector<int32_t> historyChanges;
   // The order of sounds and popups: "sound" or "popup".
   std::vector<std::string> events;
   int32_t pollInterval = 0;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "client/popup_cap.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -128,6 +129,40 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
   EXPECT_EQ(second.events[0]["style"], 64);
 }
 
+TEST_F(CheckCommandTest, AVanishedWavFileOnlyMeansNoSound) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("old", server.host() + "/info.txt");
+  CreateOptionStore();
+  WriteOptions(OptionSet{0, 0, 1, "", "", "10", root + "gone.wav", 1});
+
+  const ToolRun run = RunTool(DataDir);
+
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(server.Hits("/info.txt"), 1);
+  for (const auto& event : run.events) EXPECT_NE(event["event"], "sound") << event.dump();
+}
+
+TEST_F(CheckCommandTest, LastPopupOfAFullRunSaysHowManyMoreArrived) {
+  std::string document;
+  for (int p = kPopupLimit + 3; p >= 1; --p) {
+    if (!document.empty()) document += "\x01\r\n";
+    document += "Subject:お知らせ" + std::to_string(p) + "\r\n\r\n";
+  }
+  server.Serve("/info.txt", test::HttpReply(200, Cp932Encode(document)));
+  AddSite("shop", server.host() + "/info.txt");
+
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<nlohmann::json> popups;
+  for (const auto& e : run.events) {
+    if (e["event"] == "popup") popups.push_back(e);
+  }
+  ASSERT_EQ(popups.size(), static_cast<size_t>(kPopupLimit));
+  EXPECT_EQ(popups.back()["moreArrived"], 3);
+  EXPECT_FALSE(popups.front().contains("moreArrived"));
+  EXPECT_EQ(popups.back()["Subject"], "お知らせ" + std::to_string(kPopupLimit));
+}
+
 TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
   const std::string plugins = root + "data/TidewellCrientPlugin/";  // in $XDG_DATA_HOME
   std::filesystem::create_directories(plugins);
@@ -235,11 +270,6 @@ TEST_F(CheckCommandTest, OptionsTheProgramWouldNotStartWithEndTheCheckWithTheirR
     const char* error;
   };
   const Case cases[] = {
-      {"WAV file gone",
-       [this] {
-         WriteOptions(OptionSet{0, 0, 1, "", "", "10", root + "gone.wav", 1});
-       },
-       "ＷＡＶファイルが存在しません。"},
       {"flag out of range",
        [] {
          WriteOptions(OptionSet{3, 0, 0, "", "", "10", "", 1});

@@ -17,11 +17,15 @@
 #include <vector>
 
 #include "client/history_commands.h"
+#include "client/poll_scheduler.h"
 #include "core/app_error.h"
+#include "core/cp932.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
 #include "sites_fixture.h"
 #include "storage/message_store.h"
+#include "support/loopback_http_server.h"
+#include "ui/twips.h"
 
 namespace tdw::test {
 namespace {
@@ -262,6 +266,158 @@ TEST_F(HistoryWindowTest, EscapeClosesTheWindowFromAnyControl) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
   EXPECT_TRUE(window.isNull());
+}
+
+// History windows on the real platform, which tells them of every change of a store.
+class HistoryWindowsTest : public QtAppTest {
+ protected:
+  void SetUp() override {
+    QtAppTest::SetUp();
+    CreateSiteStore();
+    AddSite("builtin", "builtin.example/");
+  }
+
+  // A site with postings 大量1 (oldest) to 大量<count>.
+  int32_t SiteWithPostings(int count) {
+    const int32_t site = AddSite("大量", "many.example/info.txt");
+    for (int i = 1; i <= count; ++i) {
+      AddPosting(site, "大量" + std::to_string(i),
+                 "2026/12/01 08:" + std::to_string(10 + i) + ":00");
+    }
+    return site;
+  }
+
+  static std::vector<std::string> Lines(frmHistory* window) {
+    QListWidget* list = Child<QListWidget>(window, "lstHeader");
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(list->count()));
+    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+    return lines;
+  }
+
+  static std::vector<std::string> Subjects(const std::vector<std::string>& headers) {
+    std::vector<std::string> subjects;
+    subjects.reserve(headers.size());
+    for (const std::string& header : headers)
+      subjects.push_back(header.substr(header.find("   ") + 3));
+    return subjects;
+  }
+
+  static void ClickLine(frmHistory* window, int line) {
+    QListWidget* list = Child<QListWidget>(window, "lstHeader");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(line)).center());
+  }
+
+  void Delete(frmHistory* window) {
+    platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
+    QTest::mouseClick(Child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
+  }
+};
+
+// Case B: window A deletes 大量1; window B, which showed it too, then deletes 大量9.
+TEST_F(HistoryWindowsTest, EveryWindowOfASiteShowsItsHistoryAsItIsNow) {
+  const int32_t site = SiteWithPostings(10);
+  frmHistory* a = ShowHistory(site);
+  frmHistory* b = ShowHistory(site);
+  ClickLine(a, 9);
+  Delete(a);
+  ProcessEvents();
+
+  EXPECT_EQ(Lines(b), Lines(a));
+  EXPECT_EQ(Lines(b), HistoryHeaderLines(site));
+
+  ClickLine(b, 1);
+  Delete(b);
+
+  const std::vector<std::string> left = Subjects(HistoryHeaderLines(site));
+  EXPECT_EQ(left, (std::vector<std::string>{"大量10", "大量8", "大量7", "大量6", "大量5", "大量4",
+                                            "大量3", "大量2"}));
+  ProcessEvents();
+  EXPECT_EQ(Lines(a), HistoryHeaderLines(site));
+}
+
+TEST_F(HistoryWindowsTest, AWindowThatHasNotCaughtUpYetAsksAgainInsteadOfGuessing) {
+  const int32_t site = SiteWithPostings(10);
+  frmHistory* a = ShowHistory(site);
+  frmHistory* b = ShowHistory(site);
+  ClickLine(b, 1);  // 大量9
+  ClickLine(a, 9);
+  Delete(a);  // no turn of the event loop before B acts
+  platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage("履歴が更新されたため、削除しませんでした。もう一度選択してください。",
+                         kStyleExclamation);
+
+  QTest::mouseClick(Child<QPushButton>(b, "cmdDelete"), Qt::LeftButton);
+
+  EXPECT_EQ(Subjects(HistoryHeaderLines(site)).size(), 9u);
+  EXPECT_EQ(Subjects(HistoryHeaderLines(site))[1], "大量9");
+  EXPECT_EQ(Lines(b), HistoryHeaderLines(site));
+  EXPECT_TRUE(Child<QListWidget>(b, "lstHeader")->selectedItems().isEmpty());
+  EXPECT_FALSE(platform.busy);
+}
+
+// Case A: a window shows a site's "Error Code: 500"; the next reload stores a posting in its place.
+TEST_F(HistoryWindowsTest, APostingThatTakesANoticesPlaceShowsInTheOpenWindow) {
+  LoopbackHttpServer server;
+  server.Serve("/info.txt", HttpReply(500, ""));
+  const int32_t site = AddSite("ABC", server.host() + "/info.txt");
+  ReloadSite(site);
+  frmHistory* window = ShowHistory(site);
+  ASSERT_EQ(Subjects(Lines(window)), std::vector<std::string>{"Error Code: 500"});
+  server.Serve("/info.txt", HttpReply(200, Cp932Encode("Subject:新着\r\n"
+                                                       "UpdateDateTime:2026/12/20 10:00:00\r\n"
+                                                       "\r\n"
+                                                       "新しい本文\r\n")));
+
+  ReloadSite(site);
+  ProcessEvents();
+
+  ASSERT_EQ(Lines(window), std::vector<std::string>{"2026/12/20 10:00:00   新着"});
+  ClickLine(window, 0);
+  EXPECT_EQ(Child<QPlainTextEdit>(window, "txtBody")->toPlainText().toStdString(), "新しい本文\n");
+  Delete(window);
+  EXPECT_TRUE(HistoryHeaderLines(site).empty());
+}
+
+TEST_F(HistoryWindowsTest, AChangeElsewhereKeepsTheSelectionAndThePostingShown) {
+  const int32_t site = SiteWithPostings(3);
+  frmHistory* window = ShowHistory(site);
+  ClickLine(window, 1);
+  const QString body = Child<QPlainTextEdit>(window, "txtBody")->toPlainText();
+  ASSERT_FALSE(body.isEmpty());
+
+  qt.HistoryChanged(kEverySite);
+  ProcessEvents();
+
+  EXPECT_EQ(Child<QListWidget>(window, "lstHeader")->currentRow(), 1);
+  EXPECT_EQ(Child<QPlainTextEdit>(window, "txtBody")->toPlainText(), body);
+}
+
+TEST_F(HistoryWindowsTest, EachNewWindowOpensBesideTheLastOneStillOpen) {
+  const int32_t site = SiteWithPostings(1);
+  frmHistory* first = ShowHistory(site);
+  frmHistory* second = ShowHistory(site);
+  EXPECT_EQ(second->pos(), BesideCorner(first->pos()));
+
+  second->close();
+  frmHistory* third = ShowHistory(site);
+  EXPECT_EQ(third->pos(), BesideCorner(first->pos()));
+}
+
+TEST_F(HistoryWindowsTest, ALongAddressShowsItsStart) {
+  const int32_t site = AddSite("ABC", "abc.example/info.txt");
+  PopupInfo record = Posting("link", "2026/12/20 00:00:00");
+  record.Kind = kKindSendURL;
+  record.SendURL = "http://www.abc.example/" + std::string(200, 'x');
+  AddRecord(site, record);
+  frmHistory* window = ShowHistory(site);
+
+  ClickLine(window, 0);
+
+  auto* address = Child<QLineEdit>(window, "txtURL");
+  EXPECT_EQ(address->text().toStdString(), record.SendURL);
+  EXPECT_EQ(address->cursorPosition(), 0);
 }
 
 }  // namespace

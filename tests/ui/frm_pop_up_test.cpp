@@ -25,9 +25,9 @@ class PopUpTest : public QtAppTest {
   }
 
   // The window that ShowPopup opened.
-  QWidget* Show(const PopupInfo& record, int32_t site) {
+  QWidget* Show(const PopupInfo& record, int32_t site, int32_t moreArrived = 0) {
     const QWidgetList before = QApplication::topLevelWidgets();
-    ShowPopup(record, site);
+    ShowPopup(record, site, moreArrived);
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() == QLatin1String("frmPopUp") && !before.contains(w)) return w;
     }
@@ -107,6 +107,75 @@ TEST_F(PopUpTest, TheAddressRowShowsTheSentAddressOrFileOrNothing) {
     view->click();
     EXPECT_EQ(platform.shellOpened, std::vector<std::string>{c.address.toStdString()});
   }
+}
+
+TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {
+  struct Case {
+    const char* name;
+    std::string sendURL;
+    std::string sendFile;
+    std::vector<std::string> opened;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"an address without a scheme is http",
+       "www.a.example/x",
+       "",
+       {"http://www.a.example/x"},
+       ""},
+      {"a local file in the file row", "", "/tmp/f.txt", {"/tmp/f.txt"}, ""},
+      {"a local file in the address row",
+       "file:///etc/passwd",
+       "",
+       {},
+       "このアドレスは開けません。\r\nfile:///etc/passwd"},
+      {"an option for the opener", "", "--version", {}, "このファイルは開けません。\r\n--version"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopupInfo posting;
+    posting.SendURL = c.sendURL;
+    posting.SendFile = c.sendFile;
+    QWidget* popup = Show(posting, 0);
+    ASSERT_NE(popup, nullptr);
+    platform.shellOpened.clear();
+    if (!c.refusal.empty()) platform.ExpectMessage(c.refusal, kStyleExclamation);
+    Child<QPushButton>(popup, "cmdView")->click();
+    EXPECT_EQ(platform.shellOpened, c.opened);
+  }
+}
+
+TEST_F(PopUpTest, LastWindowOfAFullRunTellsHowManyMoreBesideTheHistoryButton) {
+  PopupInfo posting;
+  posting.Subject = "お知らせ";
+  posting.SendURL = "http://a.example/x";
+  QWidget* plain = Show(posting, 1);
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(Child<QLabel>(plain, "lblMore")->isVisible());
+
+  QWidget* last = Show(posting, 1, 99999);
+  ASSERT_NE(last, nullptr);
+  auto* more = Child<QLabel>(last, "lblMore");
+  EXPECT_TRUE(more->isVisible());
+  EXPECT_EQ(more->text(), QStringLiteral("ほかに 99999 件の新着"));
+  EXPECT_LE(more->fontMetrics().horizontalAdvance(more->text()), more->width())
+      << "the largest count still fits";
+
+  // The window keeps its layout: the note takes room no control uses.
+  EXPECT_EQ(last->size(), plain->size());
+  for (QWidget* control : plain->findChildren<QWidget*>()) {
+    if (control->objectName().isEmpty() || control->objectName() == QLatin1String("lblMore")) {
+      continue;
+    }
+    SCOPED_TRACE(control->objectName().toStdString());
+    QWidget* same = Child<QWidget>(last, control->objectName().toLatin1().constData());
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->geometry(), control->geometry());
+    if (same->parentWidget() == last && same->isVisible()) {
+      EXPECT_FALSE(same->geometry().intersects(more->geometry()));
+    }
+  }
+  EXPECT_TRUE(last->rect().contains(more->geometry()));
 }
 
 TEST_F(PopUpTest, EnterEscAndSpaceCloseTheWindowRightAfterItOpens) {

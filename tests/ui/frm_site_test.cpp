@@ -163,9 +163,33 @@ TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
   EXPECT_FALSE(platform.busy);
 }
 
-TEST_F(SiteDialogTest, EditingTheBuiltInSiteIsRefused) {
-  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
-  EXPECT_EQ(OpenSiteDialogToEdit(siteList.get(), 0), nullptr);
+TEST_F(SiteDialogTest, TheBuiltInSiteCanBeIncludedAndExcludedButKeepsItsNameAndAddress) {
+  SiteTable[0].excluded = 1;
+  dialog = OpenSiteDialogToEdit(siteList.get(), 0);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "ｻｲﾄの修正");
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkRMFlag")->isEnabled());
+  EXPECT_FALSE(Child<QCheckBox>(dialog, "chkUseProxy")->isEnabled()) << "as for any excluded site";
+
+  QTest::mouseClick(Child<QCheckBox>(dialog, "chkRMFlag"), Qt::LeftButton);
+
+  for (const char* name : {"txtSiteName", "txtSiteURL", "chkReloadURL"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Child<QWidget>(dialog, name)->isEnabled());
+  }
+  const QColor grey = dialog->palette().color(QPalette::Button);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteURL")->palette().color(QPalette::Base), grey);
+  ASSERT_TRUE(Child<QCheckBox>(dialog, "chkUseProxy")->isEnabled());
+  QTest::mouseClick(Child<QCheckBox>(dialog, "chkUseProxy"), Qt::LeftButton);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+
+  EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+  const SiteEntry stored = Stored(0);
+  EXPECT_EQ(stored.excluded, 0);
+  EXPECT_EQ(stored.noProxy, 1);
+  EXPECT_EQ(stored.name, "builtin");
+  EXPECT_EQ(stored.address, "builtin.example/");
+  EXPECT_EQ(platform.siteLines[0], Line("builtin", "builtin.example/", ""));
 }
 
 TEST_F(SiteDialogTest, EditingAnExcludedSiteOpensWithTheBoxesDisabled) {

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "core/messages.h"
 #include "qt_app_test.h"
 #include "ui/frm_site_list.h"
+#include "ui/qt_text.h"
 
 namespace tdw::test {
 namespace {
@@ -19,6 +22,16 @@ class QtPlatformTest : public QtAppTest {
  protected:
   QtPlatform real;  // the platform itself, message boxes included
 };
+
+QString JapaneseName(QMessageBox::StandardButton button) {
+  switch (button) {
+    case QMessageBox::Yes: return QStringLiteral("はい");
+    case QMessageBox::No: return QStringLiteral("いいえ");
+    case QMessageBox::Cancel: return QStringLiteral("キャンセル");
+    case QMessageBox::Ok: return QStringLiteral("OK");
+    default: return {};
+  }
+}
 
 TEST_F(QtPlatformTest, MessageBoxesHaveTheirIconButtonsAndCaption) {
   struct Case {
@@ -49,6 +62,9 @@ TEST_F(QtPlatformTest, MessageBoxesHaveTheirIconButtonsAndCaption) {
       EXPECT_EQ(box->text(), QStringLiteral("本文"));
       EXPECT_EQ(box->icon(), c.icon);
       EXPECT_EQ(box->standardButtons(), c.buttons);
+      for (QAbstractButton* button : box->buttons()) {
+        EXPECT_EQ(button->text(), JapaneseName(box->standardButton(button)));
+      }
       box->button(c.press)->click();
     });
     EXPECT_EQ(real.MessageBox("本文", c.style, "TDW"), c.answer);
@@ -64,6 +80,39 @@ TEST_F(QtPlatformTest, OneBusyPointerOffEndsTheHourglass) {
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   real.BusyPointer(false);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtPlatformTest, AMessageWithALongPathWrapsInsteadOfClipping) {
+  const std::string path = "/home/user/" + std::string(120, 'a') + "/tidewell/dat/MSGサイト.HED";
+  const std::string prompt = path + "が見つかりません。";
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LT(box->width(), QFontMetrics(label->font()).horizontalAdvance(Q(prompt)))
+        << "the text wraps";
+    EXPECT_LE(label->minimumSizeHint().width(), label->width()) << "no line is clipped";
+    EXPECT_EQ(label->text().remove(QChar(0x200B)), Q(prompt)) << "nothing but breaks added";
+    box->button(QMessageBox::Ok)->click();
+  });
+  real.MessageBox(prompt, kStyleStop, "TDW");
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(QtPlatformTest, AMessageIsShownAsPlainTextNeverAsMarkup) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    box->button(QMessageBox::Ok)->click();
+  });
+  real.MessageBox("<b>サイト</b>が見つかりません。", kStyleStop, "TDW");
+  EXPECT_TRUE(seen);
 }
 
 TEST_F(QtPlatformTest, ABareMailAddressOpensAsMailto) {
@@ -96,8 +145,8 @@ TEST_F(QtPlatformTest, SiteLinesAreTheLinesOfTheList) {
 TEST_F(QtPlatformTest, OtherWindowsAreCountedAndClosedButNotTheListOrOptions) {
   real.SiteList().show();
   real.SiteList().OpenOptionDialog();
-  real.ShowPopup(PopupInfo{}, 0);
-  real.ShowPopup(PopupInfo{}, 0);
+  real.ShowPopup(PopupInfo{}, 0, 0);
+  real.ShowPopup(PopupInfo{}, 0, 0);
   real.SiteList().OpenVersionWindow();
   EXPECT_EQ(real.OpenWindowCount(), 3);
   real.CloseOtherWindows();

@@ -3,8 +3,12 @@
 // Usage: tdw_screenshot OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -13,6 +17,7 @@
 
 #include "client/site_list_line.h"
 #include "core/globals.h"
+#include "core/messages.h"
 #include "core/platform.h"
 #include "screenshot_site_windows.h"
 #include "screenshot_tray.h"
@@ -53,7 +58,8 @@ QWidget* OptionDialog(tdw::QtPlatform& platform) {
   return tdw::frmOption::Open();
 }
 
-QWidget* PopupWindow(tdw::QtPlatform&) {
+// The popup window of a posting; `moreArrived` > 0 makes it the last window of a full run.
+QWidget* PopupWindowOf(int32_t moreArrived) {
   tdw::PopupInfo posting;
   posting.Subject = "年末年始の営業時間のお知らせ";
   posting.SendURL = "http://shop.example/news/2026-12.html";
@@ -62,21 +68,63 @@ QWidget* PopupWindow(tdw::QtPlatform&) {
       "12月30日から1月3日まではお休みをいただきます。\r\n"
       "ご注文は通常どおり承ります。～よいお年を～\r\n";
   const QWidgetList before = QApplication::topLevelWidgets();
-  tdw::ShowPopup(posting, 1);
+  tdw::ShowPopup(posting, 1, moreArrived);
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!before.contains(w)) return w;
   }
   return nullptr;
 }
 
+QWidget* PopupWindow(tdw::QtPlatform&) { return PopupWindowOf(0); }
+QWidget* LastPopupWindow(tdw::QtPlatform&) { return PopupWindowOf(2103); }
+
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
   platform.SiteList().OpenVersionWindow();
   return tdw::frmAbout::Open();
 }
 
+void Settle() {
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+}
+
+// The picture of the window that `open` shows; a null one when it shows none.
+std::function<QPixmap(tdw::QtPlatform&)> Grabbed(
+    const std::function<QWidget*(tdw::QtPlatform&)>& open) {
+  return [open](tdw::QtPlatform& platform) {
+    QWidget* window = open(platform);
+    Settle();
+    return window == nullptr ? QPixmap() : window->grab();
+  };
+}
+
+// A message box as the program shows it, grabbed while it waits for its answer, then answered.
+std::function<QPixmap(tdw::QtPlatform&)> MessageBoxShot(const char* prompt, int16_t style) {
+  return [prompt, style](tdw::QtPlatform& platform) {
+    QPixmap picture;
+    QTimer::singleShot(100, [&picture] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      picture = box->grab();
+      box->done(QMessageBox::Cancel);
+    });
+    platform.MessageBox(prompt, style, tdw::kMessageCaption);
+    return picture;
+  };
+}
+
+// Two history windows opened one after the other, as they stand on the screen.
+QPixmap TwoHistoryWindows(tdw::QtPlatform& platform) {
+  QWidget* first = tdw::screenshot::HistoryWindow(platform);
+  QWidget* second = tdw::screenshot::HistoryWindow(platform);
+  Settle();
+  const QRect both = first->frameGeometry().united(second->frameGeometry());
+  return QGuiApplication::primaryScreen()->grabWindow(0, both.x(), both.y(), both.width(),
+                                                      both.height());
+}
+
 struct Shot {
   const char* file;
-  std::function<QWidget*(tdw::QtPlatform&)> open;
+  std::function<QPixmap(tdw::QtPlatform&)> render;
 };
 
 }  // namespace
@@ -93,20 +141,29 @@ int main(int argc, char** argv) {
   tdw::InstallPlatform(&platform);
 
   const std::vector<Shot> shots = {
-      {"site_list.png", SiteListWindow},
-      {"options.png", OptionDialog},
-      {"popup.png", PopupWindow},
-      {"about.png", VersionWindow},
-      {"history.png", tdw::screenshot::HistoryWindow},
-      {"site_add.png", tdw::screenshot::SiteDialogToAdd},
-      {"site_edit.png", tdw::screenshot::SiteDialogToEdit},
+      {"site_list.png", Grabbed(SiteListWindow)},
+      {"options.png", Grabbed(OptionDialog)},
+      {"popup.png", Grabbed(PopupWindow)},
+      {"popup_more.png", Grabbed(LastPopupWindow)},
+      {"about.png", Grabbed(VersionWindow)},
+      {"history.png", Grabbed(tdw::screenshot::HistoryWindow)},
+      {"history_two.png", TwoHistoryWindows},
+      {"site_add.png", Grabbed(tdw::screenshot::SiteDialogToAdd)},
+      {"site_edit.png", Grabbed(tdw::screenshot::SiteDialogToEdit)},
+      {"question.png",
+       MessageBoxShot("サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを"
+                      "閉じます。よろしいですか?",
+                      tdw::kStyleYesNoCancel)},
+      {"error_long_path.png",
+       MessageBoxShot("/home/tidewell-user/.local/share/applications/tidewell-client-1.14/dat/"
+                      "MSG海辺の雑貨店のとても長い名前のサイト.HEDが見つかりません。",
+                      tdw::kStyleStop)},
   };
   int failures = 0;
   for (const Shot& shot : shots) {
-    QWidget* window = shot.open(platform);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    const QPixmap picture = shot.render(platform);
     const QString path = out.filePath(QString::fromLatin1(shot.file));
-    if (window == nullptr || !window->grab().save(path)) {
+    if (picture.isNull() || !picture.save(path)) {
       std::fprintf(stderr, "could not render %s\n", shot.file);
       ++failures;
       continue;

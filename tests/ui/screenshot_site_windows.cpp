@@ -31,9 +31,12 @@ PopupInfo Posting(const char* dateTime, const char* subject, const char* body,
   return posting;
 }
 
-// A data folder for the program's run, holding the shop's message history.
+// A data folder for the program's run, holding the shop's message history; made once.
 void KeepShopHistory() {
   static QTemporaryDir folder;
+  static bool kept = false;
+  if (kept) return;
+  kept = true;
   DataDir = QDir(folder.path()).filePath("dat/").toStdString();
   QDir().mkpath(QString::fromStdString(DataDir));
   CreateStoreFile(MessageFileName(kMessageArchiveTemplate, kShopSite));

@@ -85,7 +85,7 @@ TEST_F(SiteMenuTest, RemovalThatRemovesNothingKeepsTheSelection) {
       platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, c.removeAnswer);
     }
     if (c.closeAnswer != 0) {
-      qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
+      qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
       platform.ExpectMessage(
           "サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。"
           "よろしいですか?",
@@ -154,8 +154,11 @@ TEST_F(SiteMenuTest, AddAndEditOpenTheSiteDialogInTheirModes) {
   EXPECT_EQ(Child<QLineEdit>(edited, "txtSiteName")->text().toStdString(), "DEF");
 
   Select(0);
-  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
   Run("mnuSiteEdit");
+  ProcessEvents();
+  auto* builtIn = static_cast<frmSite*>(OpenWindow("frmSite"));
+  ASSERT_NE(builtIn, nullptr) << "the built-in site opens too, its name and address fixed";
+  EXPECT_FALSE(Child<QLineEdit>(builtIn, "txtSiteName")->isEnabled());
 }
 
 TEST_F(SiteMenuTest, HomePageOpensTheAddressOfTheLastPosting) {
@@ -170,7 +173,7 @@ TEST_F(SiteMenuTest, HomePageOpensTheAddressOfTheLastPosting) {
 }
 
 TEST_F(SiteMenuTest, PopupHistoryButtonOpensTheSitesHistory) {
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
   QWidget* popup = OpenWindow("frmPopUp");
   ASSERT_NE(popup, nullptr);
   auto* button = popup->findChild<QPushButton*>("cmdHistory");

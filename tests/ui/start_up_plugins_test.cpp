@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/plugin_discovery.h"
+#include "core/app_error.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -46,6 +47,18 @@ class StartUpPluginsTest : public QtAppTest {
     return resident;
   }
 
+  // The loader's own words for a plugin file that does not load.
+  std::string LoaderFailure(const std::string& pluginName) const {
+    PluginDir = plugins;
+    try {
+      const PluginObject probe(pluginName);
+    } catch (const AppError& e) {
+      return e.description;
+    }
+    ADD_FAILURE() << pluginName << " loads";
+    return "";
+  }
+
   std::string plugins;
 };
 
@@ -66,25 +79,46 @@ TEST_F(StartUpPluginsTest, ANewPluginIsOfferedAfterTheSitesAreLoaded) {
   EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
 }
 
-TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedEndsStartUpAfterItsMessage) {
+TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedIsReportedOnceAndStartUpGoesOn) {
   std::ofstream(plugins + "Broken.so") << "not a library";
-  std::string failure;  // the loader's own words for this file
-  try {
-    PluginDir = plugins;
-    PluginObject probe("Broken");
-  } catch (...) {
-    failure = ErrorMessageText();
-  }
-  ASSERT_EQ(failure.rfind("不明なエラーが発生しました。\r\n(429:", 0), 0u);
+  const std::string failure = LoaderFailure("Broken");
+  ASSERT_EQ(failure.rfind(ErrorDescription(kErrCannotCreateObject), 0), 0u);
   platform.ExpectMessage(std::string("Broken\r\n") + kPluginQuestion, kStyleYesNo, kAnswerYes);
-  platform.ExpectMessage(failure, kStyleStop);
+  platform.ExpectMessage("Broken\r\n" + std::string(kPluginNotRegisteredText) + "\r\n" + failure,
+                         kStyleStop);
 
-  EXPECT_TRUE(Start());
+  ASSERT_TRUE(Start());
 
-  EXPECT_FALSE(qt.SiteList().isVisible());
-  EXPECT_FALSE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
-  EXPECT_TRUE(qt.SiteList().HasTrayIcon());
-  EXPECT_FALSE(FileExists(root + "dat/Plugin/Broken.CHK"));
+  EXPECT_TRUE(qt.SiteList().isVisible());
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
+  EXPECT_TRUE(FileExists(root + "dat/Plugin/Broken.CHK"));
+  EXPECT_EQ(SiteTable.size(), 1u);
+
+  qt.SiteList().RemoveTrayIcon();
+  ASSERT_TRUE(Start()) << "the next start asks and says nothing";
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
+}
+
+TEST_F(StartUpPluginsTest, ASiteWhosePluginNoLongerLoadsIsExcludedAndStartUpGoesOn) {
+  std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
+  platform.ExpectMessage(std::string("PlainList\r\n") + kPluginQuestion, kStyleYesNo, kAnswerYes);
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(SiteTable.size(), 2u);
+  qt.SiteList().RemoveTrayIcon();
+  // The plugin file is replaced by one that does not load.
+  std::ofstream(plugins + "PlainList.so", std::ios::trunc) << "not a library";
+  platform.ExpectMessage(std::string("Plain List Example\r\nPlainList") + kPluginSiteExcludedText +
+                             "\r\n" + LoaderFailure("PlainList"),
+                         kStyleStop);
+
+  ASSERT_TRUE(Start());
+
+  ASSERT_EQ(SiteTable.size(), 2u);
+  EXPECT_EQ(SiteTable[1].excluded, 1);
+  EXPECT_TRUE(
+      Child<QListWidget>(&qt.SiteList(), "lstSite")->item(1)->text().endsWith(QStringLiteral("×")));
+  EXPECT_TRUE(qt.SiteList().isVisible());
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
 }
 
 }  // namespace

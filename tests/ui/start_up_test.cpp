@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "client/built_in_site.h"
 #include "client/site_list_line.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
@@ -135,7 +136,9 @@ TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) 
   ASSERT_EQ(Lines().size(), 1);
   const QString line = Lines()[0];
   EXPECT_EQ(line, LineOf(BuiltInSite()));
-  EXPECT_TRUE(line.endsWith(QStringLiteral("          ○")));
+  // The default build names no real address for the built-in site: it is not polled.
+  EXPECT_EQ(record0.excluded, 1);
+  EXPECT_TRUE(line.endsWith(QStringLiteral("          ×")));
 
   frmSiteList& window = qt.SiteList();
   EXPECT_TRUE(window.isVisible());
@@ -268,13 +271,6 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
     const char* message;
   };
   const Case cases[] = {
-      {"WAV file gone",
-       [this] {
-         OptionSet options{0, 0, 1, "", "", "10", root + "gone.wav", 1};
-         CreateOptionStore();
-         WriteOptions(options);
-       },
-       "ＷＡＶファイルが存在しません。"},
       {"flag out of range",
        [] {
          CreateOptionStore();
@@ -311,6 +307,33 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
   }
 }
 
+TEST_F(StartUpTest, AVanishedWavFileKeepsEveryOptionAndOpensTheDialogOnTheSoundBox) {
+  PrepareSites({BuiltInSite()});
+  const OptionSet options{0, 1, 1, "proxy.example", "8080", "25", root + "gone.wav", 0};
+  CreateOptionStore();
+  WriteOptions(options);
+  const std::string storedBytes = ReadFileBytes(DataDir + kOptionStoreArchive);
+  platform.ExpectMessage("ＷＡＶファイルが存在しません。", kStyleStop);
+
+  ASSERT_TRUE(Start());
+
+  EXPECT_EQ(Options, options);
+  EXPECT_EQ(ReadFileBytes(DataDir + kOptionStoreArchive), storedBytes);
+  QWidget* dialog = OpenWindow("frmOption");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(Child<QPushButton>(dialog, "cmdCancel")->isVisible()) << "not the first-run dialog";
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyAddress")->text(), QStringLiteral("proxy.example"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyPort")->text(), QStringLiteral("8080"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtReloadTime")->text(), QStringLiteral("25"));
+  auto* wavBox = Child<QLineEdit>(dialog, "txtWavFile");
+  EXPECT_EQ(wavBox->text(), QString::fromStdString(root + "gone.wav"));
+  EXPECT_EQ(dialog->focusWidget(), wavBox);
+  EXPECT_EQ(wavBox->selectedText(), wavBox->text());
+  EXPECT_TRUE(Child<QCheckBox>(dialog, "chkUseWav")->isChecked());
+  EXPECT_TRUE(qt.SiteList().isVisible());
+  EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
+}
+
 TEST_F(StartUpTest, ADataFolderThatCannotBeMadeEndsTheProgramAfterItsMessage) {
   struct Case {
     const char* name;
@@ -319,8 +342,9 @@ TEST_F(StartUpTest, ADataFolderThatCannotBeMadeEndsTheProgramAfterItsMessage) {
   };
   WriteFile("file", "");
   const Case cases[] = {
+      // The folder is named, as for a program folder its user may not write to.
       {"below a file", root + "file/dat/",
-       "不明なエラーが発生しました。\r\n(75:" + ErrorDescription(75) + ")"},
+       root + "file/dat/が作成できません。\r\n(" + ErrorDescription(75) + ")"},
       {"no home to lie in", "", kNoHomeText},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,44 @@
+#include "client/built_in_site.h"
+
+#include <string_view>
+
+#include "core/build_settings.h"
+#include "core/text.h"
+
+namespace tdw {
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// A host under a top-level domain reserved for examples and for names that must never resolve.
+bool IsReservedHost(std::string_view address) {
+  const std::string normalized = AsciiLower(NormalizeSiteURL(address));
+  std::string_view host = normalized;
+  host = host.substr(0, host.find('/'));
+  host = host.substr(0, host.find(':'));
+  for (const std::string_view domain : {"example", "invalid"}) {
+    if (host == domain || EndsWith(host, "." + std::string(domain))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SiteEntry BuiltInSite() {
+  SiteEntry site;
+  site.name = "たいどうぇるさぽーと";
+  site.address = TDW_BUILTIN_SITE_ADDRESS;
+  site.urlFollow = 1;
+  site.excluded = IsPlaceholderAddress(site.address) ? 1 : 0;
+  return site;
+}
+
+bool IsPlaceholderAddress(const std::string& address) {
+  return IsReservedHost(TDW_BUILTIN_SITE_ADDRESS) &&
+         SameSiteAddress(address, TDW_BUILTIN_SITE_ADDRESS);
+}
+
+}  // namespace tdw

@@ -1,0 +1,87 @@
+#include "client/history_damage.h"
+
+#include <vector>
+
+#include "client/site_files.h"
+#include "core/app_error.h"
+#include "core/error_step.h"
+#include "core/globals.h"
+#include "core/paths.h"
+#include "core/records.h"
+#include "storage/message_store.h"
+#include "storage/record_store.h"
+#include "storage/store_file.h"
+
+namespace tdw {
+
+namespace {
+
+constexpr const char* kTextCannotMove = "に移動できません。";
+
+// Failures of the system rather than of what the files hold.
+bool IsSystemFailure(int number) {
+  return number == kErrOutOfMemory || number == kErrDeviceIo || number == kErrDiskFull ||
+         number == kErrPermissionDenied || number == kErrPathAccess;
+}
+
+// Every check a reader or writer of the history makes, and every record as a message.
+void ReadWholeHistory(int32_t site) {
+  const MessageFiles files = MessageFilesOf(site);
+  CheckRecordStore(files.header, files.archive);
+  const int32_t count = EntryCount(files.header);
+  for (int32_t n = 0; n < count; ++n) {
+    PopupInfo record;
+    ReadMessage(record, n, site);
+  }
+}
+
+std::string NewDamagedFolder() {
+  const std::string parent = JoinPath({DataDir, kDamagedFolder});
+  MakeFolder(parent);
+  for (int k = 1;; ++k) {
+    std::string folder = JoinPath({parent, std::to_string(k)});
+    if (DirExists(folder)) continue;
+    MakeFolder(folder);
+    return folder;
+  }
+}
+
+void MoveAside(const std::string& name, const std::string& folder) {
+  const ErrorStep step(DataDir + name + "を" + folder + kTextCannotMove);
+  MoveStoreFile(DataDir + name, folder + name);
+}
+
+}  // namespace
+
+bool HistoryDamaged(int32_t site) {
+  const ErrorContextSaver saved;
+  try {
+    ReadWholeHistory(site);
+    return false;
+  } catch (const AppError& e) {
+    return !IsSystemFailure(e.number);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string SetHistoryAside(int32_t site) {
+  const MessageFiles files = MessageFilesOf(site);
+  std::vector<std::string> present;
+  for (const std::string& name : {files.header, files.archive}) {
+    if (FileExists(DataDir + name)) present.push_back(name);
+  }
+  std::string folder;
+  if (!present.empty()) folder = NewDamagedFolder();
+  for (const std::string& name : present) MoveAside(name, folder);
+  EnsureMessageFiles(site);
+  return folder;
+}
+
+std::string HistorySetAsideText(int32_t site, const std::string& folder) {
+  const std::string& name = SiteTable.at(static_cast<size_t>(site)).name;
+  if (folder.empty()) return "サイト「" + name + "」の新しい履歴を始めました。";
+  return "サイト「" + name + "」の履歴ファイルを " + folder + " に移し、新しい履歴を始めました。";
+}
+
+}  // namespace tdw

@@ -1,0 +1,133 @@
+// One run opens at most a screenful of popup windows; the rest go to the histories, and the last
+// window tells how many more arrived.
+#include "client/popup_cap.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/reception.h"
+#include "core/globals.h"
+#include "reception_fixture.h"
+
+namespace tdw {
+namespace {
+
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::Field;
+
+class PopupCapTest : public test::ReceptionTest {
+ protected:
+  void SetUp() override {
+    ReceptionTest::SetUp();
+    EnableSound();
+    Options.popupDialog = 1;
+  }
+
+  // `count` undated postings, newest first: "p<count>" … "p1".
+  static std::vector<PopupInfo> Postings(int count) {
+    std::vector<PopupInfo> document;
+    for (int p = count; p >= 1; --p) document.push_back(Posting("p" + std::to_string(p), ""));
+    return document;
+  }
+
+  std::vector<int32_t> MoreArrived() const {
+    std::vector<int32_t> more;
+    for (const test::ShownPopup& p : platform.popups) more.push_back(p.moreArrived);
+    return more;
+  }
+};
+
+TEST_F(PopupCapTest, UpToAScreenfulEveryPostingGetsItsWindowAndOneSound) {
+  for (const int count : {1, kPopupLimit}) {
+    SCOPED_TRACE(count);
+    FreshDataDir(std::to_string(count));
+    platform.popups.clear();
+    platform.events.clear();
+    const int32_t site = AddSite("サイト", "a.example/info.txt");
+    Receive(site, Postings(count), 1);
+    ASSERT_EQ(platform.popups.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(platform.popups[static_cast<size_t>(i)].record.Subject,
+                "p" + std::to_string(i + 1));
+    }
+    EXPECT_THAT(platform.popups, Each(Field(&test::ShownPopup::moreArrived, 0)));
+    std::vector<std::string> events(static_cast<size_t>(count), "popup");
+    events.insert(events.begin(), "sound");
+    EXPECT_EQ(platform.events, events);
+  }
+}
+
+TEST_F(PopupCapTest, BeyondTheScreenfulTheLastWindowTellsHowManyMoreWentToTheHistory) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  Receive(site, Postings(kPopupLimit + 7), 1);
+  EXPECT_EQ(History(site).size(), static_cast<size_t>(kPopupLimit + 7)) << "every posting stored";
+  ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
+  EXPECT_EQ(platform.popups.front().record.Subject, "p1");
+  EXPECT_EQ(platform.popups.back().record.Subject, "p" + std::to_string(kPopupLimit));
+  EXPECT_EQ(platform.popups.back().site, site) << "its 履歴 opens the history they went to";
+  std::vector<int32_t> more(static_cast<size_t>(kPopupLimit), 0);
+  more.back() = 7;
+  EXPECT_EQ(MoreArrived(), more);
+  EXPECT_EQ(platform.soundsPlayed.size(), 1u);
+
+  // The cap is one run's: the next run opens windows again.
+  platform.popups.clear();
+  Receive(site, {Posting("next", "")}, 1);
+  ASSERT_EQ(platform.popups.size(), 1u);
+  EXPECT_EQ(platform.popups[0].moreArrived, 0);
+}
+
+TEST_F(PopupCapTest, NoticesShareTheScreenfulAndSoundOnlyWithAWindow) {
+  std::vector<int32_t> sites;
+  sites.reserve(kPopupLimit + 2);
+  for (int s = 0; s < kPopupLimit + 2; ++s) {
+    sites.push_back(AddSite("s" + std::to_string(s), "s" + std::to_string(s) + ".example/"));
+  }
+  CheckList list(sites.size() + 1);
+  ResultList results;
+  results.reserve(sites.size());
+  for (size_t row = 0; row < sites.size(); ++row) {
+    list[row].address = SiteTable[row].address;
+    list[row].firstResult = static_cast<int32_t>(results.size());
+    results.push_back(Notice("Error Code: 500", "2024/01/01 00:00:00"));
+  }
+  list.back().firstResult = static_cast<int32_t>(results.size());
+  ProcessResults(list, results, 1);
+
+  ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
+  EXPECT_EQ(platform.popups.back().moreArrived, 2);
+  EXPECT_EQ(platform.soundsPlayed.size(), static_cast<size_t>(kPopupLimit));
+  for (const int32_t site : sites) {
+    EXPECT_THAT(Subjects(site), ElementsAre("Error Code: 500"));
+  }
+}
+
+TEST_F(PopupCapTest, PostingsThatWouldOpenNoWindowAreNotCounted) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  Options.popupDialog = 0;
+  Receive(site, Postings(kPopupLimit + 3), 1);
+  EXPECT_TRUE(platform.popups.empty());
+  EXPECT_TRUE(platform.soundsPlayed.empty());
+}
+
+// The flood of the field: a document of 2,113 undated postings.
+TEST_F(PopupCapTest, FloodOfUndatedPostingsOpensOneScreenfulOnceAndNeverAgain) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  const std::vector<PopupInfo> document = Postings(2113);
+  Receive(site, document, 0);
+  ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
+  EXPECT_EQ(platform.popups.back().moreArrived, 2113 - kPopupLimit);
+  EXPECT_EQ(History(site).size(), 2113u);
+
+  platform.ExpectMessage(kNothingNewText, kStyleInformation);
+  Receive(site, document, 0);
+  EXPECT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
+  EXPECT_EQ(History(site).size(), 2113u);
+}
+
+}  // namespace
+}  // namespace tdw
