@@ -13,7 +13,6 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
-#include "net/http_request.h"
 
 namespace tdw {
 
@@ -168,29 +167,24 @@ void WaitToReload(const std::string& address) {
 
 }  // namespace
 
-std::string TooLargeText(const std::string& address) {
-  return address + "のポップアップ情報は " + std::to_string(kMaxBodyBytes) +
-         " バイトを超えているため受信できません。";
-}
-
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
                          int16_t automatic) {
   // Reception stores postings and notices and renames sites.
   const HistoryChangeNotice notice(kEverySite);
-  std::string tooLarge;
+  std::string unreadable;
   for (size_t i = 0; i + 1 < list.size(); ++i) {
-    if (list[i].outcome != FetchOutcome::kTooLarge) continue;
-    if (!tooLarge.empty()) tooLarge += "\r\n";
-    tooLarge += TooLargeText(list[i].address);
+    if (list[i].problem.empty()) continue;
+    if (!unreadable.empty()) unreadable += "\r\n";
+    unreadable += list[i].problem;
   }
   ReceptionOutcome outcome;
-  if (allReached && tooLarge.empty()) {
+  if (allReached && unreadable.empty()) {
     outcome = ProcessResults(list, results, automatic);
   } else {
     // What arrived from the sites that answered is kept; that nothing was new is beside the point
     // when some site could not be read.
     outcome = ReceiveResults(list, results, automatic);
-    if (automatic == 0 && !tooLarge.empty()) ShowMessage(tooLarge, kStyleStop);
+    if (automatic == 0 && !unreadable.empty()) ShowMessage(unreadable, kStyleStop);
     if (automatic == 0 && !allReached) ShowMessage(kConnectionFailedText, kStyleStop);
   }
   RememberFetches(list, outcome.failedRows);

@@ -23,9 +23,6 @@ namespace tdw {
 inline constexpr const char* kConnectionFailedText =
     "プロキシまたはサーバーへの接続に失敗しました。";
 
-// What a user's run says about a site whose document was too large to be read.
-std::string TooLargeText(const std::string& address);
-
 // Checks every site that is asked (not excluded, with a real address) and hands what arrived to
 // reception; shows its own messages and errors. A timer's run leaves out the sites that asked for
 // a pause (Retry-After) until it has passed.
@@ -37,9 +34,9 @@ void PollAllSites(int16_t automatic);
 void ReloadSite(int32_t site);
 
 // After CheckSites: hands the records to reception; then, for a user's run (`automatic` 0), says
-// which documents were too large and whether some site could not be reached, or, when everything
-// arrived and no popup opened, that nothing is new. What the fetches taught is remembered once
-// reception has taken the records in.
+// which documents could not be read (too large, a broken feed) and whether some site could not be
+// reached, or, when everything arrived and no popup opened, that nothing is new. What the fetches
+// taught is remembered once reception has taken the records in.
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
                          int16_t automatic);
 

@@ -1,7 +1,9 @@
 // The popup windows of one reception run: at most a screenful (the build setting
-// TDW_POPUP_LIMIT), however many postings arrive. Whatever comes after the screenful is stored as
-// always but gets no window; the last window that opens tells how many more arrived, and its 履歴
-// button is one click from them. One object serves one run, on the user-interface thread.
+// TDW_POPUP_LIMIT), however many postings arrive, and for a feed's new items only its newest few
+// (kFeedItemWindows). Whatever gets no window is stored as always: a feed's newest window tells
+// how many more of its items arrived, the last window of a screenful how many more came after it,
+// and the 履歴 button of each is one click from them. One object serves one run, on the
+// user-interface thread.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +17,22 @@ namespace tdw {
 inline constexpr int32_t kPopupLimit = TDW_POPUP_LIMIT;
 static_assert(kPopupLimit >= 1);
 
+// The windows one feed's new items open in a run, for its newest items: a feed that is new to the
+// program, or that was not asked for a while, brings dozens at once, each stored all the same.
+// Three tell what the feed is about without covering the screen.
+inline constexpr int32_t kFeedItemWindows = 3;
+
 class PopupCap {
  public:
   // True while the run can still open a window: the arrival sound belongs only to a record that
   // gets one.
   bool HasRoom() const { return opened_ < kPopupLimit; }
 
-  // Opens the popup window of a record of site number `site`, or counts the record when the run
-  // has had its screenful. The last window of the screenful waits for Finish, which knows what
-  // came after it.
-  void Show(const PopupInfo& record, int32_t site);
+  // Opens the popup window of a record of site number `site`, telling of the `passed` records of
+  // the site stored before it without a window (a feed's older items), or counts them all with the
+  // record when the run has had its screenful. The last window of the screenful waits for Finish,
+  // which knows what came after it.
+  void Show(const PopupInfo& record, int32_t site, int32_t passed = 0);
 
   // Opens the window that waited, with the number of records that came after it. Call it once,
   // when the run has announced everything.
@@ -37,6 +45,7 @@ class PopupCap {
   struct Waiting {
     PopupInfo record;
     int32_t site = 0;
+    int32_t passed = 0;
   };
 
   int32_t opened_ = 0;

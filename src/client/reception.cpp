@@ -93,13 +93,27 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
   WriteMessage(notice, LiveRecordCount(site), site);
 }
 
-bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announced) {
-  const PopupInfo stored = StoredMessage(record);
-  const Latest latest = FindLatest(site);
+// Popup information and plugin postings: the newness rule against the latest posting, then the
+// rule that a posting is announced once.
+bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest& latest,
+                  AnnouncedPostings& announced) {
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
   const bool posting = record.Kind != kKindNotice;
   const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
-  if (posting && !unseen && announced.Holds(stored)) return false;
+  return !posting || unseen || !announced.Holds(stored);
+}
+
+// Stores the record when it is new. A feed's item is new when the history holds none of its
+// identity, whatever its date says: feeds reorder, edit and repeat their items, many give no dates,
+// and an item published late is dated before ones already stored.
+bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announced,
+                bool feedItem) {
+  const PopupInfo stored = StoredMessage(record);
+  const Latest latest = FindLatest(site);
+  const bool isNew =
+      feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
+  if (!isNew) return false;
+  const bool posting = record.Kind != kKindNotice;
   WriteMessage(record, latest.writeNumber, site);
   if (posting) announced.Add(stored);
 
@@ -117,14 +131,44 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announ
 struct Run {
   int16_t automatic = 0;
   PopupCap popups;
-  bool postingAnnounced = false;  // some new posting, not a notice, was stored
+  bool postingSounded = false;  // the sound of the run's new postings went with their first window
 };
 
-void ReceiveRow(Run& run, int32_t site, const ResultList& results, int32_t first, int32_t end) {
-  AnnouncedPostings announced(site);
-  for (int32_t k = end - 1; k >= first; --k) {
-    const PopupInfo& record = results.at(static_cast<size_t>(k));
-    if (!StoreIfNew(site, record, announced)) continue;
+// The records of one row, results[first, end), newest first, as the check made them.
+struct RowRecords {
+  const ResultList& results;
+  int32_t first = 0;
+  int32_t end = 0;
+  bool feed = false;  // a feed's items, each with its identity
+};
+
+// Which of a row's new postings get a window: all of a popup information row's; of a feed's new
+// items its newest few, the newest of which tells of the older ones, which are only counted.
+struct Windows {
+  int32_t withoutWindow = 0;  // the result number from which on a new item gets no window
+  int32_t newest = -1;        // the result number of the newest new item
+};
+
+Windows WindowsOf(const RowRecords& row, AnnouncedPostings& announced) {
+  Windows windows{row.end, -1};
+  if (!row.feed) return windows;
+  int32_t opened = 0;
+  for (int32_t k = row.first; k < row.end && opened <= kFeedItemWindows; ++k) {
+    if (announced.Holds(StoredMessage(row.results.at(static_cast<size_t>(k))))) continue;
+    if (windows.newest < 0) windows.newest = k;
+    if (++opened > kFeedItemWindows) windows.withoutWindow = k;
+  }
+  return windows;
+}
+
+void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
+  AnnouncedPostings announced(site,
+                              row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
+  const Windows windows = WindowsOf(row, announced);
+  int32_t passed = 0;
+  for (int32_t k = row.end - 1; k >= row.first; --k) {
+    const PopupInfo& record = row.results.at(static_cast<size_t>(k));
+    if (!StoreIfNew(site, record, announced, row.feed)) continue;
     if (record.Kind == kKindNotice) {
       if (run.popups.HasRoom()) PlayArrivalSound();
       run.popups.Show(record, site);
@@ -132,10 +176,14 @@ void ReceiveRow(Run& run, int32_t site, const ResultList& results, int32_t first
     }
     RefreshSiteLine(site, LastUpdateDate(site));
     if (run.automatic == 0 || Options.popupDialog == 1) {
-      if (!run.postingAnnounced && run.popups.HasRoom()) PlayArrivalSound();
-      run.popups.Show(record, site);
+      if (k >= windows.withoutWindow) {
+        ++passed;
+        continue;
+      }
+      if (!run.postingSounded && run.popups.HasRoom()) PlayArrivalSound();
+      run.postingSounded = true;
+      run.popups.Show(record, site, k == windows.newest ? passed : 0);
     }
-    run.postingAnnounced = true;
   }
 }
 
@@ -156,7 +204,7 @@ std::string RowFailureText(int32_t site) {
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
   AnnouncedPostings announced(site);
-  return StoreIfNew(site, record, announced);
+  return StoreIfNew(site, record, announced, false);
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
@@ -175,7 +223,8 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
     if (found == SiteTable.end()) continue;
     const auto site = static_cast<int32_t>(found - SiteTable.begin());
     try {
-      ReceiveRow(run, site, results, list[row].firstResult, list[row + 1].firstResult);
+      ReceiveRow(run, site,
+                 {results, list[row].firstResult, list[row + 1].firstResult, list[row].feed});
     } catch (...) {
       // One site's failure is its own: the records it did not take in come again with its next
       // check, and the other sites go on.

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <utility>
 
+#include "client/feed_postings.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "formats/feed_reader.h"
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
 #include "net/transfer_batch.h"
@@ -64,8 +66,7 @@ std::optional<DocumentPlace> PlaceOf(std::string_view address) {
 }
 
 // The request of a row: proxy and validators decided here, on this thread, from the options.
-HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place,
-                       const std::string& agent) {
+HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
   HttpRequest request;
   const bool proxied = Options.useProxy != 0 && row.noProxy == 0;
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
@@ -78,10 +79,14 @@ HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place,
   request.secure = place.secure;
   request.host = place.host;
   request.path = place.path;
+  // The program's name and version stay what they were when it started.
+  static const std::string agent = ProgramName() + " " + VersionText();
   request.agent = agent;
   request.ifNoneMatch = row.memory.etag;
   request.ifModifiedSince = row.memory.lastModified;
-  request.bodyLimit = kMaxBodyBytes;
+  // Feeds are far longer than popup information; a longer popup information document is refused
+  // once it is read (ReadDocument), a plugin's at once.
+  request.bodyLimit = row.pluginName.empty() ? kMaxFeedBytes : kMaxBodyBytes;
   return request;
 }
 
@@ -94,7 +99,7 @@ PopupInfo StatusNotice(long status) {
   return notice;
 }
 
-void AppendPostings(const std::string& document, ResultList& results) {
+void AppendPopupInfoPostings(const std::string& document, ResultList& results) {
   std::string_view text = document;
   while (!text.empty()) {
     PopupInfo record;
@@ -131,6 +136,35 @@ void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
   if (pause > 0) memory.retryNotBefore = now + pause;
 }
 
+std::string DocumentTooLargeText(const CheckEntry& row) {
+  if (!row.pluginName.empty()) return TooLargeText(row.address);
+  return row.address + "の文書は " + std::to_string(kMaxFeedBytes) +
+         " バイトを超えているため受信できません。";
+}
+
+// A plain site's document: a feed's items, else its popup information.
+void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& results) {
+  const std::string contentType = HeaderOrEmpty(response, "Content-Type");
+  const FeedReading reading = ReadFeed(response.body, {contentType, row.address});
+  switch (reading.status) {
+    case FeedStatus::kFeed:
+      row.feed = true;
+      AppendFeedPostings(reading.feed, results);
+      return;
+    case FeedStatus::kBroken:
+      row.outcome = FetchOutcome::kBrokenFeed;
+      row.problem = row.address + "のフィードを受信できません。" + reading.problem;
+      return;
+    case FeedStatus::kNotAFeed: break;
+  }
+  if (response.body.size() > kMaxBodyBytes) {
+    row.outcome = FetchOutcome::kTooLarge;
+    row.problem = TooLargeText(row.address);
+    return;
+  }
+  AppendPopupInfoPostings(Cp932Decode(response.body), results);
+}
+
 // Turns one row's response into its records and outcome.
 void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& results) {
   if (!response.Arrived()) {
@@ -153,17 +187,17 @@ void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& res
   const bool wanted = stamp.empty() || lastModified > stamp;
   if (wanted && response.overflow) {
     row.outcome = FetchOutcome::kTooLarge;
+    row.problem = DocumentTooLargeText(row);
     return;
   }
   row.outcome = FetchOutcome::kDocument;
   row.memory.etag = HeaderOrEmpty(response, "ETag");
   row.memory.lastModified = HeaderOrEmpty(response, "Last-Modified");
   if (!wanted) return;
-  const std::string document = Cp932Decode(response.body);
   if (row.pluginName.empty()) {
-    AppendPostings(document, results);
+    ReadDocument(row, response, results);
   } else {
-    AppendPluginPostings(row.pluginName, lastModified, document, results);
+    AppendPluginPostings(row.pluginName, lastModified, Cp932Decode(response.body), results);
   }
 }
 
@@ -175,6 +209,17 @@ bool HasHistory(int32_t site) {
 }
 
 }  // namespace
+
+std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
+  const std::optional<DocumentPlace> place = PlaceOf(row.address);
+  if (!place) return std::nullopt;
+  return RequestFor(row, *place);
+}
+
+std::string TooLargeText(const std::string& address) {
+  return address + "のポップアップ情報は " + std::to_string(kMaxBodyBytes) +
+         " バイトを超えているため受信できません。";
+}
 
 CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
@@ -195,16 +240,17 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 bool CheckSites(CheckList& list, ResultList& results) {
   results.clear();
   const size_t rows = list.empty() ? 0 : list.size() - 1;
-  const std::string agent = ProgramName() + " " + VersionText();
   std::vector<HttpRequest> requests;
   std::vector<std::optional<size_t>> requestOf(rows);
   for (size_t i = 0; i < rows; ++i) {
     CheckEntry& row = list[i];
     row.outcome = FetchOutcome::kNotFetched;
+    row.feed = false;
+    row.problem.clear();
     if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
-    const std::optional<DocumentPlace> place = PlaceOf(row.address);
-    if (!place) continue;
-    requests.push_back(RequestFor(row, *place, agent));
+    std::optional<HttpRequest> request = DocumentRequest(row);
+    if (!request) continue;
+    requests.push_back(std::move(*request));
     requestOf[i] = requests.size() - 1;
   }
 

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "client/fetch_state.h"
 #include "core/records.h"
+#include "net/http_request.h"
 
 namespace tdw {
 
@@ -21,7 +23,8 @@ enum class FetchOutcome {
   kNotModified,   // 304: the document is as it was when last received; no records
   kStatusNotice,  // any other status: one notice record
   kUnreachable,   // no whole response: not sent, broken off, certificate refused, redirect refused
-  kTooLarge,      // a 2xx body of more than kMaxBodyBytes bytes: no records
+  kTooLarge,      // a 2xx body too large to be read (see CheckEntry::problem): no records
+  kBrokenFeed,    // a 2xx body that is a feed but cannot be read (see CheckEntry::problem)
 };
 
 // One row of a check run, copied from the site's entry when the list is built.
@@ -35,12 +38,25 @@ struct CheckEntry {
   // what this run learnt, to be remembered once reception has taken the records in.
   FetchMemory memory;
   FetchOutcome outcome = FetchOutcome::kNotFetched;
+  // Written by CheckSites: the document was a feed, and each of the row's records carries its
+  // item's identity (client/feed_postings.h).
+  bool feed = false;
+  // Written by CheckSites for kTooLarge and kBrokenFeed: what a user's run tells about the row.
+  std::string problem;
 };
 
 // Rows 0 to n - 1 are the sites; one closing row follows, whose firstResult ends up as the total
 // number of records. Row i's records are results[list[i].firstResult, list[i + 1].firstResult).
 using CheckList = std::vector<CheckEntry>;
 using ResultList = std::vector<PopupInfo>;
+
+// The request that asks for a row's document, as the check sends it (a plain site's with the feed
+// limit); nothing for an address without "/" that names none. A proxy port that is no port number
+// or an empty host raises error 1 with ErrorContext set.
+std::optional<HttpRequest> DocumentRequest(const CheckEntry& row);
+
+// What a user's run says about a site whose popup information document was too large to be read.
+std::string TooLargeText(const std::string& address);
 
 // The check row of site number `site`, with what `memories` hold for its address. A site whose
 // history holds no record is asked for its document unconditionally.
@@ -49,10 +65,12 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 // Checks every row of `list` and fills `results` (emptied first) and every row's first result and
 // outcome. A row whose request could not be sent or whose response broke off gets an empty range
 // and the run goes on; the result is false when at least one row was unreachable, true otherwise.
-// A document that is too large gives its row no records, and the run goes on. A row whose address
-// holds no "/" yields no records. A proxy port that is no port number or an empty host raises error
-// 1 with ErrorContext set before anything is fetched; plugin failures raise their errors, ending
-// the run.
+// A plugin site's document goes to its plugin; any other document is a feed's items, newest
+// first, when it is a feed (formats/feed_reader.h), else popup information. A document that is too
+// large, or a feed that cannot be read, gives its row no records, and the run goes on. A row whose
+// address holds no "/" yields no records. A proxy port that is no port number or an empty host
+// raises error 1 with ErrorContext set before anything is fetched; plugin failures raise their
+// errors, ending the run.
 bool CheckSites(CheckList& list, ResultList& results);
 
 }  // namespace tdw

@@ -72,7 +72,7 @@ void Save(SiteForm& form, int32_t site) {
   // The history files bear the name as the site store gives it back and the file system takes it.
   const std::string typed = FittingSiteName(DropNonCp932(Trim(form.name)));
   if (form.addMode) {
-    entry.name = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
+    entry.name = typed.empty() ? NameForNewSite(form.announcedName) : FreeSiteName(typed);
     TakeFields(entry, form);
     WriteSite(entry, site);
     EnsureMessageFiles(site);

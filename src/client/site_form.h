@@ -18,6 +18,9 @@ struct SiteForm {
   int16_t urlFollow = 0;     // chkReloadURL
   int16_t excluded = 0;      // chkRMFlag
   int16_t noProxy = 0;       // chkUseProxy
+  // The name the site's own document gives it (a feed's title): a site added without one takes it
+  // as a site takes the name its first arrival announces, instead of a temporary name.
+  std::string announcedName;
 };
 
 enum class SiteFormField { kNone, kName, kAddress };
@@ -27,7 +30,8 @@ enum class SiteFormField { kNone, kName, kAddress };
 SiteFormField ValidateSite(const SiteForm& form, int32_t site);
 
 // Stores the form as site `site` (SiteTable grows to hold it). A new name moves the site's
-// message files; adding creates them. The built-in site takes only its excluded and no-proxy flags.
+// message files; adding creates them, the site named by form.announcedName when it has one. The
+// built-in site takes only its excluded and no-proxy flags.
 // Failures are shown by ShowError and give false, and a failed rename leaves the site under its old
 // name. form.name receives the name the site got when the name box should show it (a " #" suffix, a
 // temporary name).

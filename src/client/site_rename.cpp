@@ -45,6 +45,11 @@ std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& a
   return CopyHistoryToName(site, FreeSiteName(wanted), CopyNames::kFileNames);
 }
 
+std::string NameForNewSite(const std::string& announced) {
+  const std::string wanted = FileSafeName(announced);
+  return wanted.empty() ? FreeTemporarySiteName() : FreeSiteName(wanted);
+}
+
 MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   MessageFiles old = MessageFilesFor(entry.name);

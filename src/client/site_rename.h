@@ -27,6 +27,12 @@ MessageFiles CopyHistoryToName(int32_t site, const std::string& newName, CopyNam
 // keeps its name and files, the partial copy is removed and the error is raised.
 std::optional<MessageFiles> RenameToAnnounced(int32_t site, const std::string& announced);
 
+// The name a new site takes from the name its document announces (a feed's title): the announced
+// name without the characters a file name cannot hold, with " #" and the lowest free number
+// appended when DataDir already holds a header file of that name; a temporary name
+// ("(サイト名未取得[k])") when nothing of it is left.
+std::string NameForNewSite(const std::string& announced);
+
 // Deletes the old message files of a rename.
 void DeleteRenamedFiles(const MessageFiles& old);
 

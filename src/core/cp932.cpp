@@ -1,66 +1,31 @@
 #include "core/cp932.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <stdexcept>
+#include <string>
 
+#include "core/charset.h"
 #include "core/utf8.h"
 
 namespace tdw {
 
 namespace {
 
-// One converter per direction and thread; iconv_t is not safe to share between threads.
-class Converter {
- public:
-  // iconv_open's failure value.
-  static inline const iconv_t kInvalid =
-      reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
-
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == kInvalid) {
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
-    }
+// One converter per direction and thread.
+CharsetConverter& Opened(CharsetConverter& converter, const char* to, const char* from) {
+  if (!converter.IsOpen()) {
+    throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
   }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts as much of `in` as it can and appends it to `out`. Returns 0 when all was
-  // converted, else the errno that stopped it; `in` is left at the offending byte.
-  int Convert(std::string_view& in, std::string& out) {
-    char buffer[1024];
-    while (!in.empty()) {
-      char* src = const_cast<char*>(in.data());
-      size_t srcLeft = in.size();
-      char* dst = buffer;
-      size_t dstLeft = sizeof buffer;
-      const size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-      const int err = errno;
-      out.append(buffer, static_cast<size_t>(dst - buffer));
-      in.remove_prefix(in.size() - srcLeft);
-      if (rc != static_cast<size_t>(-1)) continue;
-      if (err == E2BIG) continue;
-      Reset();
-      return err;
-    }
-    return 0;
-  }
-
- private:
-  void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
-  iconv_t cd_;
-};
-
-Converter& Encoder() {
-  thread_local Converter c("CP932", "UTF-8");
-  return c;
+  return converter;
 }
 
-Converter& Decoder() {
-  thread_local Converter c("UTF-8", "CP932");
-  return c;
+CharsetConverter& Encoder() {
+  thread_local CharsetConverter c("CP932", "UTF-8");
+  return Opened(c, "CP932", "UTF-8");
+}
+
+CharsetConverter& Decoder() {
+  thread_local CharsetConverter c("UTF-8", "CP932");
+  return Opened(c, "UTF-8", "CP932");
 }
 
 bool IsAscii(std::string_view text) {
@@ -99,14 +64,7 @@ std::string DropNonCp932(std::string_view utf8) {
 
 std::string Cp932Decode(std::string_view cp932) {
   if (IsAscii(cp932)) return std::string(cp932);
-  std::string out;
-  out.reserve(cp932.size() * 3 / 2);
-  while (!cp932.empty()) {
-    if (Decoder().Convert(cp932, out) == 0) break;
-    out += "\xEF\xBF\xBD";  // U+FFFD
-    cp932.remove_prefix(1);
-  }
-  return out;
+  return DecodeToUtf8(Decoder(), cp932);
 }
 
 size_t Cp932CharLength(std::string_view utf8Char) {

@@ -1,12 +1,11 @@
 #include "formats/feed_encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <optional>
 #include <string>
 
+#include "core/charset.h"
 #include "core/cp932.h"
 
 namespace tdw {
@@ -98,32 +97,6 @@ std::string MendUtf8(std::string_view text) {
   return out;
 }
 
-// Decodes with iconv; a byte it cannot convert becomes U+FFFD. False when iconv does not know
-// the encoding.
-bool IconvDecode(std::string_view bytes, const std::string& encoding, std::string& out) {
-  const iconv_t cd = iconv_open("UTF-8", encoding.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;  // NOLINT(performance-no-int-to-ptr)
-  out.reserve(bytes.size() * 3 / 2);
-  char buffer[4096];
-  while (!bytes.empty()) {
-    char* src = const_cast<char*>(bytes.data());
-    size_t srcLeft = bytes.size();
-    char* dst = buffer;
-    size_t dstLeft = sizeof buffer;
-    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    const int err = errno;
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    bytes.remove_prefix(bytes.size() - srcLeft);
-    if (rc == static_cast<size_t>(-1) && err != E2BIG) {
-      out += kReplacement;
-      bytes.remove_prefix(1);
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  return true;
-}
-
 std::string Decode(std::string_view bytes, std::string_view encoding) {
   const std::string label = Lower(encoding);
   if (IsOneOf(label, {"shift_jis", "shift-jis", "sjis", "x-sjis", "ms_kanji", "csshiftjis",
@@ -142,10 +115,11 @@ std::string Decode(std::string_view bytes, std::string_view encoding) {
   }
   // Without a byte-order mark the document began with ASCII bytes, so it is no UTF-16 text,
   // whatever it declares.
-  std::string out;
-  const bool utf8 = label.empty() || label == "utf-8" || label == "utf8" ||
-                    label.starts_with("utf-16") || !IconvDecode(bytes, iconvName, out);
-  return utf8 ? MendUtf8(bytes) : out;
+  if (label.empty() || label == "utf-8" || label == "utf8" || label.starts_with("utf-16")) {
+    return MendUtf8(bytes);
+  }
+  std::optional<std::string> decoded = DecodeCharset(bytes, iconvName);
+  return decoded ? std::move(*decoded) : MendUtf8(bytes);
 }
 
 }  // namespace
@@ -202,7 +176,8 @@ std::string DecodeDocument(std::string_view bytes, std::string_view encoding) {
   } else if (mark->unit == 1) {
     text = MendUtf8(bytes.substr(mark->bytes.size()));
   } else {
-    IconvDecode(bytes.substr(mark->bytes.size()), std::string(mark->encoding), text);
+    text =
+        DecodeCharset(bytes.substr(mark->bytes.size()), std::string(mark->encoding)).value_or("");
   }
   text.erase(0, std::min(text.size(), text.find_first_not_of(" \t\r\n")));
   return text;

@@ -36,6 +36,13 @@ std::string ResolveLink(std::string_view href, std::string_view base) {
   return link;
 }
 
+std::string AddressWithScheme(std::string_view address) {
+  while (!address.empty() && IsBlank(address.front())) address.remove_prefix(1);
+  while (!address.empty() && IsBlank(address.back())) address.remove_suffix(1);
+  if (address.empty() || address.find("://") != std::string_view::npos) return std::string(address);
+  return "http://" + std::string(address);
+}
+
 bool IsWebAddress(std::string_view link) {
   return StartsWithNoCase(link, "http://") || StartsWithNoCase(link, "https://");
 }

@@ -11,6 +11,10 @@ namespace tdw {
 // Blanks around `href` do not count; "" when it cannot be resolved.
 std::string ResolveLink(std::string_view href, std::string_view base);
 
+// An address as the site store keeps it made absolute: one without a scheme is an http address.
+// Blanks around it do not count.
+std::string AddressWithScheme(std::string_view address);
+
 // True for an http or https address: the only links a feed may send to the desktop.
 bool IsWebAddress(std::string_view link);
 

@@ -25,13 +25,6 @@ FeedReading Broken(std::string problem) {
   return FeedReading{FeedStatus::kBroken, {}, std::move(problem)};
 }
 
-// Site addresses are stored without their scheme.
-std::string BaseAddress(std::string_view address) {
-  std::string trimmed = TrimBlanks(address);
-  if (trimmed.empty() || trimmed.find("://") != std::string::npos) return trimmed;
-  return "http://" + trimmed;
-}
-
 // The item's own id, else its link, else its title (made from its text when it has none) and
 // its date as the feed writes it, which does not change with the local time zone.
 std::string ItemIdentity(const FeedEntry& entry, const PopupInfo& record) {
@@ -129,7 +122,7 @@ FeedReading ReadFeed(std::string_view document, const FeedSource& source) {
                   " バイトあります。フィードとして読めるのは " + std::to_string(kMaxFeedBytes) +
                   " バイトまでです。");
   }
-  const std::string base = BaseAddress(source.address);
+  const std::string base = AddressWithScheme(source.address);
   return shape == DocumentShape::kXml ? ReadXmlFeed(document, source, base)
                                       : ReadJsonDocument(document, base);
 }

@@ -1,5 +1,6 @@
 #include "formats/feed_xml.h"
 
+#include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -51,6 +52,16 @@ void NoteError(void* userData, xmlErrorPtr error) {
 
 struct ParserCtxtFree {
   void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+// The HTML parser loads nothing either: no network, and the entity loader above refuses.
+constexpr int kHtmlParseOptions = HTML_PARSE_NONET | HTML_PARSE_RECOVER | HTML_PARSE_NOERROR |
+                                  HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC;
+
+void IgnoreError(void* /*userData*/, xmlErrorPtr /*error*/) {}
+
+struct HtmlParserCtxtFree {
+  void operator()(xmlParserCtxt* ctxt) const { htmlFreeParserCtxt(ctxt); }
 };
 
 bool IsNameStart(char c) {
@@ -125,18 +136,21 @@ const xmlNode* NextBelow(const xmlNode* node, const xmlNode* top, bool descend) 
   return nullptr;
 }
 
+// A text never holds NUL; libxml2 would take one for the end of the text, or, among the first four
+// bytes, for the mark of a UTF-16 or UCS-4 text. `storage` holds the text without them if needed.
+std::string_view WithoutNul(std::string_view text, std::string& storage) {
+  if (text.find('\0') == std::string_view::npos) return text;
+  std::remove_copy(text.begin(), text.end(), std::back_inserter(storage), '\0');
+  return storage;
+}
+
 }  // namespace
 
 FeedXml ParseXml(std::string_view utf8, const std::string& address) {
   InitLibxml();
   FeedXml result;
-  // XML never holds NUL; libxml2 would take one for the end of the text, or, among the first four
-  // bytes, for the mark of a UTF-16 or UCS-4 text.
-  std::string withoutNul;
-  if (utf8.find('\0') != std::string_view::npos) {
-    std::remove_copy(utf8.begin(), utf8.end(), std::back_inserter(withoutNul), '\0');
-    utf8 = withoutNul;
-  }
+  std::string storage;
+  utf8 = WithoutNul(utf8, storage);
   std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
       xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size())));
   if (!ctxt) return result;
@@ -151,6 +165,20 @@ FeedXml ParseXml(std::string_view utf8, const std::string& address) {
     result.doc->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(address.c_str()));
   }
   return result;
+}
+
+std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::string& address) {
+  InitLibxml();
+  std::string storage;
+  utf8 = WithoutNul(utf8, storage);
+  std::unique_ptr<xmlParserCtxt, HtmlParserCtxtFree> ctxt(htmlNewParserCtxt());
+  if (!ctxt) return nullptr;
+  ctxt->sax->serror = IgnoreError;
+  std::unique_ptr<xmlDoc, XmlDocFree> doc(
+      htmlCtxtReadMemory(ctxt.get(), utf8.data(), static_cast<int>(utf8.size()),
+                         address.empty() ? nullptr : address.c_str(), "UTF-8", kHtmlParseOptions));
+  if (doc && xmlDocGetRootElement(doc.get()) == nullptr) doc.reset();
+  return doc;
 }
 
 std::string MendReferences(std::string_view xml) {
@@ -205,6 +233,16 @@ std::vector<const xmlNode*> Children(const xmlNode* parent, std::string_view ns,
     if (IsElement(child, ns, name)) children.push_back(child);
   }
   return children;
+}
+
+std::vector<const xmlNode*> ElementsBelow(const xmlNode* top, std::string_view name) {
+  std::vector<const xmlNode*> elements;
+  for (const xmlNode* node = top->children; node != nullptr; node = NextBelow(node, top, true)) {
+    if (node->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(node->name)) {
+      elements.push_back(node);
+    }
+  }
+  return elements;
 }
 
 std::string TextOf(const xmlNode* node) {

@@ -34,6 +34,10 @@ struct FeedXml {
 // unexpanded and external ones never loaded.
 FeedXml ParseXml(std::string_view utf8, const std::string& address);
 
+// Parses a UTF-8 web page (any encoding it names is ignored) with libxml2's HTML parser, under
+// the same guards as ParseXml; null when it holds no element at all.
+std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::string& address);
+
 // The text with the references that feeds write but XML does not know made harmless before
 // parsing: a bare "&" becomes "&amp;", an HTML character name such as "&nbsp;" its character,
 // and any other entity reference ("&xxe;", "&lol9;") text that shows its name. XML's five
@@ -47,6 +51,9 @@ bool IsElement(const xmlNode* node, std::string_view ns, std::string_view name);
 const xmlNode* FirstChild(const xmlNode* parent, std::string_view ns, std::string_view name);
 std::vector<const xmlNode*> Children(const xmlNode* parent, std::string_view ns,
                                      std::string_view name);
+
+// Every element of that local name below `top` (of any namespace), in document order.
+std::vector<const xmlNode*> ElementsBelow(const xmlNode* top, std::string_view name);
 
 // The concatenated text of the node and everything in it; entity references add nothing.
 std::string TextOf(const xmlNode* node);

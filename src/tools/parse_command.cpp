@@ -1,13 +1,10 @@
 // tdwtool parse FILE: a popup information file as subscribers read it, one JSON line per posting.
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/app_error.h"
 #include "core/cp932.h"
-#include "core/error_step.h"
 #include "core/records.h"
 #include "formats/popup_info_parser.h"
 #include "net/inet_client.h"
@@ -15,21 +12,6 @@
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
-
-namespace {
-
-std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path + kTextCannotOpen);
-  // A read error may also escape as an exception (a folder given as the file, for one).
-  const std::string unreadable = path + "が読めません。";
-  const ErrorStep step(unreadable);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Fail(unreadable);
-  return bytes;
-}
-
-}  // namespace
 
 void RunParse(const std::vector<std::string>& args) {
   const std::string bytes = ReadFileBytes(args[0]);

@@ -71,6 +71,17 @@ int Run(const ToolCommand& command, const std::vector<std::string>& args) {
   }
 }
 
+// The number of words of the command's name ("opml export") that open the arguments; 0 when they
+// do not name it.
+size_t NameWords(const ToolCommand& command, const std::vector<std::string>& args) {
+  std::string words;
+  for (size_t n = 0; n < args.size(); ++n) {
+    words += (n == 0 ? "" : " ") + args[n];
+    if (words == command.name) return n + 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,12 +91,13 @@ int main(int argc, char** argv) {
     return args.empty() ? 1 : 0;
   }
   for (const auto& command : tdw::tool::ToolCommands()) {
-    if (args[0] != command.name) continue;
-    if (!TakesArguments(command, args.size() - 1)) {
+    const size_t words = NameWords(command, args);
+    if (words == 0) continue;
+    if (!TakesArguments(command, args.size() - words)) {
       std::cerr << "usage: tdwtool " << command.name << " " << command.usage << "\n";
       return 1;
     }
-    return Run(command, {args.begin() + 1, args.end()});
+    return Run(command, {args.begin() + static_cast<std::ptrdiff_t>(words), args.end()});
   }
   std::cerr << "tdwtool: unknown command " << args[0] << " (see tdwtool --help)\n";
   return 1;

@@ -36,6 +36,9 @@ void PrintJsonLine(const nlohmann::json& object);
 // The same with the keys in the order given.
 void PrintOrderedJsonLine(const nlohmann::ordered_json& object);
 
+// The bytes of the file at `path`; a file that cannot be opened or read fails with its path.
+std::string ReadFileBytes(const std::string& path);
+
 // The fields of a posting under their own names, Version to Kind in the record's order.
 nlohmann::ordered_json PopupInfoJson(const PopupInfo& r);
 

@@ -1,5 +1,10 @@
+#include <fstream>
 #include <iostream>
+#include <iterator>
 
+#include "core/app_error.h"
+#include "core/error_step.h"
+#include "storage/record_store.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
@@ -18,6 +23,17 @@ void PrintLine(const Json& object) {
 void PrintJsonLine(const nlohmann::json& object) { PrintLine(object); }
 void PrintOrderedJsonLine(const nlohmann::ordered_json& object) { PrintLine(object); }
 
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) Fail(path + kTextCannotOpen);
+  // A read error may also escape as an exception (a folder given as the file, for one).
+  const std::string unreadable = path + "が読めません。";
+  const ErrorStep step(unreadable);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) Fail(unreadable);
+  return bytes;
+}
+
 nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
   return {{"Version", r.Version},
           {"SiteName", r.SiteName},
@@ -33,12 +49,14 @@ nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
           {"Kind", r.Kind}};
 }
 
-void RunParse(const std::vector<std::string>& args);    // parse_command.cpp
-void RunCheck(const std::vector<std::string>& args);    // check_command.cpp
-void RunRecords(const std::vector<std::string>& args);  // records_command.cpp
-void RunSites(const std::vector<std::string>& args);    // sites_command.cpp
-void RunOptions(const std::vector<std::string>& args);  // options_command.cpp
-void RunHistory(const std::vector<std::string>& args);  // history_command.cpp
+void RunParse(const std::vector<std::string>& args);       // parse_command.cpp
+void RunCheck(const std::vector<std::string>& args);       // check_command.cpp
+void RunRecords(const std::vector<std::string>& args);     // records_command.cpp
+void RunSites(const std::vector<std::string>& args);       // sites_command.cpp
+void RunOptions(const std::vector<std::string>& args);     // options_command.cpp
+void RunHistory(const std::vector<std::string>& args);     // history_command.cpp
+void RunOpmlExport(const std::vector<std::string>& args);  // opml_command.cpp
+void RunOpmlImport(const std::vector<std::string>& args);  // opml_command.cpp
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -59,6 +77,13 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"history", "[DIR] SITENAME",
        "every entry of the message history of the site of that name in DIR, with its posting",
        DataFolderUse::kReads, 1, RunHistory},
+      {"opml export", "[DIR]",
+       "the sites of the data folder DIR as an OPML 2.0 subscription list, on standard output",
+       DataFolderUse::kReads, 0, RunOpmlExport},
+      {"opml import", "[DIR] FILE",
+       "adds the feeds of the OPML file FILE to the sites of DIR (those not subscribed yet), as "
+       "the site dialog adds a site; one line for each feed of the file",
+       DataFolderUse::kWrites, 1, RunOpmlImport},
   };
   return commands;
 }

@@ -1,6 +1,7 @@
 #include "ui/frm_site.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,10 +9,12 @@
 #include <QPushButton>
 
 #include "client/built_in_site.h"
+#include "client/feed_finder.h"
 #include "client/other_windows.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
+#include "core/text.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/qt_platform.h"
@@ -34,7 +37,14 @@ QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const c
 }
 
 frmSite* NewDialog(QWidget* siteList, int32_t site, const char* title) {
-  if (openDialog) delete openDialog.data();  // discarded unsaved
+  if (openDialog) {
+    // Discarded unsaved; one that waits on the network goes once the wait is over.
+    if (openDialog->Applying()) {
+      openDialog->close();
+    } else {
+      delete openDialog.data();
+    }
+  }
   auto* dialog = new frmSite();
   openDialog = dialog;
   dialog->SiteRecNumber(site);
@@ -120,6 +130,7 @@ SiteForm frmSite::Form() const {
   form.address = U8(txtSiteURL->text());
   form.lastModified = U8(txtLastUpdate->text());
   form.pluginName = U8(txtPlugin->text());
+  form.announcedName = announcedName_;
   form.urlFollow = chkReloadURL->isChecked() ? 1 : 0;
   form.excluded = chkRMFlag->isChecked() ? 1 : 0;
   form.noProxy = chkUseProxy->isChecked() ? 1 : 0;
@@ -133,6 +144,34 @@ bool frmSite::ValidateSite() {
     case SiteFormField::kAddress: txtSiteURL->setFocus(); return false;
   }
   return false;
+}
+
+bool frmSite::AddressIsNew() const {
+  if (AddMode() && !added_) return true;
+  return !SameSiteAddress(U8(txtSiteURL->text()),
+                          SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
+}
+
+bool frmSite::FindFeedOfAddress() {
+  // A plugin reads its site's documents itself.
+  if (!txtPlugin->text().isEmpty() || !AddressIsNew()) return true;
+  announcedName_.clear();
+  const std::string typed = U8(txtSiteURL->text());
+  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked() ? 1 : 0);
+  if (discarded_) return false;
+  switch (finding.kind) {
+    case FeedFindingKind::kAsGiven: return true;
+    case FeedFindingKind::kNoFeedLinked:
+      ShowMessage(NoFeedLinkedText(typed), kStyleExclamation);
+      txtSiteURL->setFocus();
+      return false;
+    case FeedFindingKind::kFeed: break;
+  }
+  if (AddMode() && !added_) announcedName_ = finding.title;
+  if (finding.address == NormalizeSiteURL(typed)) return true;
+  txtSiteURL->setText(Q(finding.address));
+  // The feed's address may be one that is subscribed already.
+  return ValidateSite();
 }
 
 // Every other window closes but the dialog itself, which goes on adding the site.
@@ -156,10 +195,28 @@ bool frmSite::SaveSite() {
 }
 
 bool frmSite::Apply() {
+  if (applying_) return false;
+  applying_ = true;
   BusyPointerOn();
-  const bool applied = ValidateSite() && SaveSite() && RebuildSiteLine(siteRecNumber_);
+  const bool applied =
+      ValidateSite() && FindFeedOfAddress() && SaveSite() && RebuildSiteLine(siteRecNumber_);
   BusyPointerOff();
+  applying_ = false;
+  if (discarded_) {
+    close();
+    return false;
+  }
   return applied;
+}
+
+void frmSite::closeEvent(QCloseEvent* event) {
+  if (applying_) {
+    discarded_ = true;
+    hide();
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
 }
 
 bool frmSite::eventFilter(QObject* watched, QEvent* event) {

@@ -30,12 +30,18 @@ class frmSite : public QWidget {
   void FillToAdd();
   void FillFrom(const SiteEntry& entry, bool builtIn);
 
-  // Checks and saves the boxes and rebuilds the site's list line; false when something failed.
+  // Checks the boxes, finds the feed behind a new address, saves the boxes and rebuilds the site's
+  // list line; false when something failed. While it waits on the network window events go on: a
+  // second Apply is refused, and a close hides the dialog, which then closes unsaved.
   bool Apply();
+
+  // True while Apply runs.
+  bool Applying() const { return applying_; }
 
  protected:
   // Sees the keys of every control first (key preview).
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
@@ -43,6 +49,10 @@ class frmSite : public QWidget {
   bool AddMode() const;
   SiteForm Form() const;
   bool ValidateSite();
+  // A new address that serves a feed, or names a page that links one, is taken as the feed's
+  // address (and, for a new site, its name); false when it is a page without feeds.
+  bool FindFeedOfAddress();
+  bool AddressIsNew() const;
   bool SaveSite();
   // The question before adding; false when the user keeps the other windows.
   bool CloseOtherWindowsToAdd();
@@ -64,6 +74,9 @@ class frmSite : public QWidget {
   int32_t siteRecNumber_ = 0;
   bool builtIn_ = false;
   bool added_ = false;  // an add-mode dialog has saved its site
+  bool applying_ = false;
+  bool discarded_ = false;     // closed while Apply waited: it closes unsaved when the wait ends
+  std::string announcedName_;  // the found feed's title, the name a new site takes
 };
 
 // The site menu's openers, placing the new dialog beside `siteList` and showing it non-modally.

@@ -4,10 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "client/built_in_site.h"
@@ -20,6 +23,7 @@
 #include "storage/option_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "support/japan_time_zone.h"
 #include "support/loopback_http_server.h"
 #include "ui/frm_site_list.h"
 #include "ui/start_up.h"
@@ -123,6 +127,83 @@ TEST_F(ReceiveEndToEndTest, TheSixtiethPollTickPollsEverySite) {
   EXPECT_EQ(server.Hits("/popup.txt"), 1);
   EXPECT_EQ(Popups().size(), 2u);
   EXPECT_EQ(Child<QTimer>(&window, "timLoadNews")->interval(), 10000);
+}
+
+// A blog's home page and its feed: eight items an hour apart, the newest first.
+std::string BlogFeed() {
+  std::string feed =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\"><channel>"
+      "<title>潮見ブログ</title><link>http://blog.example/</link>";
+  for (int n = 8; n >= 1; --n) {
+    const std::string number = std::to_string(n);
+    feed += "<item><title>記事 " + number + "</title><link>http://blog.example/" + number +
+            "</link><pubDate>Mon, 01 Jul 2024 0" + number +
+            ":00:00 +0900</pubDate><description>&lt;p&gt;本文 " + number +
+            "&lt;/p&gt;</description></item>";
+  }
+  return feed + "</channel></rss>";
+}
+
+TEST_F(ReceiveEndToEndTest, AHomePageAddedThroughTheSiteDialogPopsUpItsFeedsNewestItems) {
+  const JapanTimeZone zone;  // the items' dates in local time, as the list line shows them
+  server.Serve("/blog/", HttpReply(200,
+                                   "<!DOCTYPE html><html><head><title>Blog</title>"
+                                   "<link rel=\"alternate\" type=\"application/rss+xml\" "
+                                   "href=\"feed.xml\"></head><body>Hello</body></html>",
+                                   {"Content-Type: text/html; charset=utf-8"}));
+  server.Serve("/blog/feed.xml", HttpReply(200, BlogFeed()));
+  auto* add = qt.SiteList().findChild<QAction*>(QStringLiteral("mnuSiteAdd"));
+  ASSERT_NE(add, nullptr);
+  add->trigger();
+  ProcessEvents();
+  QWidget* dialog = OpenWindow("frmSite");
+  ASSERT_NE(dialog, nullptr);
+  QTest::keyClicks(Child<QLineEdit>(dialog, "txtSiteURL"),
+                   QString::fromStdString(server.host() + "/blog/"));
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  ProcessEvents();
+
+  EXPECT_EQ(OpenWindow("frmSite"), nullptr);
+  ASSERT_EQ(SiteTable.size(), 3u);
+  const std::string feedAddress = server.host() + "/blog/feed.xml";
+  EXPECT_EQ(SiteTable[2].address, feedAddress);
+  EXPECT_EQ(SiteTable[2].name, "潮見ブログ");
+  auto* lines = Child<QListWidget>(&qt.SiteList(), "lstSite");
+  ASSERT_EQ(lines->count(), 3);
+  EXPECT_EQ(lines->item(2)->text(),
+            QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "", 0)));
+
+  TrayItem("mnuReloadALL")->trigger();
+  ProcessEvents();
+
+  std::vector<QWidget*> blog;
+  for (QWidget* popup : Popups()) {
+    if (Child<QLineEdit>(popup, "txtSiteName")->text() == QStringLiteral("潮見ブログ")) {
+      blog.push_back(popup);
+    }
+  }
+  ASSERT_EQ(blog.size(), 3u) << "the newest three of eight";
+  int noted = 0;
+  for (QWidget* popup : blog) {
+    const QString subject = Child<QLineEdit>(popup, "txtSubject")->text();
+    EXPECT_TRUE(subject == QStringLiteral("記事 8") || subject == QStringLiteral("記事 7") ||
+                subject == QStringLiteral("記事 6"))
+        << subject.toStdString();
+    const QString number = subject.mid(3);
+    EXPECT_EQ(Child<QLineEdit>(popup, "txtURL")->text(), "http://blog.example/" + number);
+    EXPECT_EQ(Child<QPlainTextEdit>(popup, "txtBody")->toPlainText(), "本文 " + number + "\n");
+    auto* more = Child<QLabel>(popup, "lblMore");
+    if (!more->isHidden()) {
+      ++noted;
+      EXPECT_EQ(subject, QStringLiteral("記事 8"));
+      EXPECT_EQ(more->text(), QStringLiteral("ほかに 5 件の新着"));
+    }
+  }
+  EXPECT_EQ(noted, 1);
+  EXPECT_EQ(EntryCount(MessageFileName(kMessageHeaderTemplate, 2)), 8);
+  EXPECT_EQ(lines->item(2)->text(),
+            QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "2024/07/01", 0)));
 }
 
 }  // namespace

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/cp932.h"
 #include "core/globals.h"
+#include "formats/feed_reader.h"
+#include "net/http_request.h"
 #include "net/transfer_settings.h"
 #include "support/app_state_test.h"
 #include "support/error_of.h"
@@ -322,6 +325,113 @@ TEST_F(SiteCheckTest, PluginSiteRecordsComeFromThePlugin) {
   EXPECT_EQ(record.SendURL, "http://news.example/w");
   EXPECT_EQ(record.Kind, kKindSendURL);
   EXPECT_EQ(SubjectsOf(1), Subjects{"a"});
+}
+
+// An RSS 2.0 feed of `items` items (item 1 the newest), each description padded to `padding`.
+std::string RssFeed(int items, size_t padding = 0) {
+  std::string feed =
+      "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>Tide news</title>"
+      "<link>http://tide.example/</link>\n";
+  for (int i = 1; i <= items; ++i) {
+    const std::string n = std::to_string(i);
+    feed += "<item><title>item " + n + "</title><guid>tag:tide.example,2026:" + n +
+            "</guid><description>" + std::string(padding, 'x') + "</description></item>\n";
+  }
+  return feed + "</channel></rss>\n";
+}
+
+TEST_F(SiteCheckTest, FeedsGiveTheirItemsAndOtherDocumentsStayPopupInformation) {
+  server.Serve("/feed.xml", HttpReply(200, RssFeed(3)));
+  server.Serve("/feed.json",
+               HttpReply(200, R"({"version": "https://jsonfeed.org/version/1.1", "title": "J",
+                                  "items": [{"id": "7", "title": "seven"}]})"));
+  server.Serve("/popup.txt", HttpReply(200, kThreePostings));
+  // No declaration: the server's charset names the encoding.
+  server.Serve("/sjis.xml",
+               HttpReply(200,
+                         Cp932Encode("<rss><channel><title>髙橋</title><item><title>①番"
+                                     "</title></item></channel></rss>"),
+                         {"Content-Type: application/rss+xml; charset=Shift_JIS"}));
+  server.Serve("/page.html", HttpReply(200, "<html><body>Subject:no feed</body></html>"));
+
+  ASSERT_TRUE(Check(
+      {Row("feed.xml"), Row("feed.json"), Row("popup.txt"), Row("sjis.xml"), Row("page.html")}));
+  EXPECT_EQ(SubjectsOf(0), (Subjects{"item 1", "item 2", "item 3"}));
+  EXPECT_TRUE(list[0].feed);
+  const PopupInfo& first = results[0];
+  EXPECT_EQ(first.SiteName, "Tide news");
+  EXPECT_EQ(first.URL, "http://tide.example/");
+  EXPECT_EQ(first.UpdateCount, "tag:tide.example,2026:1") << "the item's identity";
+  EXPECT_EQ(SubjectsOf(1), Subjects{"seven"});
+  EXPECT_EQ(results[3].UpdateCount, "7");
+  EXPECT_EQ(SubjectsOf(2), (Subjects{"first", "second", "third"}));
+  EXPECT_FALSE(list[2].feed);
+  EXPECT_EQ(results[4].UpdateCount, "") << "popup information is stored as it came";
+  EXPECT_EQ(SubjectsOf(3), Subjects{"①番"});
+  EXPECT_EQ(results[7].SiteName, "髙橋");
+  // An HTML page is no feed: read as popup information, as ever (one posting without an empty
+  // line: all header lines, none of them known).
+  ASSERT_EQ(SubjectsOf(4).size(), 1u);
+  EXPECT_FALSE(list[4].feed);
+  for (size_t row = 0; row < 5; ++row) EXPECT_EQ(list[row].outcome, FetchOutcome::kDocument);
+}
+
+TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
+  const std::string longFeed = RssFeed(100, 1000);  // about 120 KB
+  ASSERT_GT(longFeed.size(), 100'000u);
+  std::string tooLong = RssFeed(1);
+  tooLong.insert(tooLong.find("<channel>"), kMaxFeedBytes, ' ');
+  server.Serve("/long.xml", HttpReply(200, longFeed));
+  server.Serve("/too-long.xml", HttpReply(200, tooLong));
+  server.Serve("/page.html",
+               HttpReply(200, "<html>" + std::string(kMaxBodyBytes, 'x') + "</html>"));
+  server.Serve("/popup.txt", HttpReply(200, std::string(kMaxBodyBytes + 1, 'x')));
+  server.Serve("/plugin.txt", HttpReply(200, longFeed));
+  InstallPlugin(TDW_EXAMPLE_PLUGIN, "PlainList");
+  CheckEntry pluginRow = Row("plugin.txt");
+  pluginRow.pluginName = "PlainList";
+  const std::string host = server.host() + "/";
+
+  ASSERT_TRUE(Check({Row("long.xml"), Row("too-long.xml"), Row("page.html"), Row("popup.txt"),
+                     pluginRow, Row("a.txt")}));
+  EXPECT_EQ(SubjectsOf(0).size(), 100u);
+  EXPECT_EQ(list[0].outcome, FetchOutcome::kDocument);
+  EXPECT_EQ(list[0].problem, "");
+  struct Refused {
+    size_t row;
+    std::string problem;
+  };
+  const Refused refused[] = {
+      {1, host + "too-long.xmlの文書は 2097152 バイトを超えているため受信できません。"},
+      {2, TooLargeText(host + "page.html")},
+      {3, TooLargeText(host + "popup.txt")},
+      {4, TooLargeText(host + "plugin.txt")},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.row);
+    EXPECT_EQ(SubjectsOf(r.row), Subjects{});
+    EXPECT_EQ(list[r.row].outcome, FetchOutcome::kTooLarge);
+    EXPECT_EQ(list[r.row].problem, r.problem);
+  }
+  EXPECT_EQ(TooLargeText("a.example/x.txt"),
+            "a.example/x.txtのポップアップ情報は 32703 バイトを超えているため受信できません。");
+  EXPECT_EQ(SubjectsOf(5), Subjects{"Error Code: 404"});
+}
+
+TEST_F(SiteCheckTest, BrokenFeedFailsOnlyItsOwnRowAndSaysWhy) {
+  std::string cut = RssFeed(3);
+  cut.resize(cut.find("<item><title>item 3"));
+  server.Serve("/cut.xml", HttpReply(200, cut));
+  server.Serve("/feed.xml", HttpReply(200, RssFeed(1)));
+
+  ASSERT_TRUE(Check({Row("cut.xml"), Row("feed.xml")}));
+  EXPECT_EQ(SubjectsOf(0), Subjects{}) << "the part that arrived would look whole";
+  EXPECT_EQ(list[0].outcome, FetchOutcome::kBrokenFeed);
+  EXPECT_EQ(list[0].problem, server.host() +
+                                 "/cut.xmlのフィードを受信できません。"
+                                 "フィードが 5 行目で途切れています。");
+  EXPECT_EQ(SubjectsOf(1), Subjects{"item 1"});
+  EXPECT_EQ(list[1].problem, "");
 }
 
 }  // namespace

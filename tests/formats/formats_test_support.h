@@ -1,19 +1,15 @@
 // What the tests of the formats layer share: readable records in failure messages, the feed
-// fixture files, and a fixed local time zone for the dates that feeds turn into local time.
+// fixture files (support/feed_fixtures.h), and a fixed local time zone for every test.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
-#include <optional>
 #include <ostream>
-#include <sstream>
-#include <string>
 
 #include "core/records.h"
 #include "formats/feed_reader.h"
+#include "support/feed_fixtures.h"
+#include "support/japan_time_zone.h"
 
 namespace tdw {
 
@@ -32,36 +28,10 @@ inline void PrintTo(const FeedItem& item, std::ostream* os) {
 
 namespace test {
 
-// The bytes of a file in tests/formats/feeds.
-inline std::string FeedFixture(const std::string& name) {
-  const std::string path = std::string(TDW_FEED_FIXTURE_DIR) + "/" + name;
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << "cannot open " << path;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// Local time is Japan Standard Time (no daylight saving) during each test, whatever the
-// machine's zone, so that the local time stamps a test expects are the same everywhere.
+// Local time is Japan Standard Time during each test.
 class JapanTime : public testing::Test {
- protected:
-  void SetUp() override {
-    if (const char* zone = std::getenv("TZ")) saved_ = zone;
-    setenv("TZ", "JST-9", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (saved_) {
-      setenv("TZ", saved_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
  private:
-  std::optional<std::string> saved_;
+  JapanTimeZone zone_;
 };
 
 }  // namespace test

@@ -319,5 +319,44 @@ TEST_F(CheckCommandTest, FolderThatCannotBePolledExitsWithTheReason) {
   }
 }
 
+// An RSS feed listing items `newest` down to 1, each with its own guid, none dated.
+std::string Feed(int newest) {
+  std::string feed = "<rss version=\"2.0\"><channel><title>潮見ニュース</title>";
+  for (int n = newest; n >= 1; --n) {
+    feed += "<item><title>item " + std::to_string(n) + "</title><guid>tag:tide.example," +
+            std::to_string(n) + "</guid></item>";
+  }
+  return feed + "</channel></rss>";
+}
+
+TEST_F(CheckCommandTest, AFreshProcessOnTheSameFolderKnowsTheItemsOfAFeedAlready) {
+  AddSite("feed", server.host() + "/feed.xml");
+  const auto popups = [](const ToolRun& run) {
+    std::vector<std::pair<std::string, int>> shown;
+    for (const auto& e : run.events) {
+      if (e["event"] == "popup") shown.emplace_back(e["Subject"], e.value("moreArrived", 0));
+    }
+    return shown;
+  };
+  using Shown = std::vector<std::pair<std::string, int>>;
+
+  server.Serve("/feed.xml", test::HttpReply(200, Feed(12)));
+  const ToolRun first = RunTool(DataDir);
+  ASSERT_EQ(first.status, 0) << first.errors;
+  EXPECT_EQ(popups(first), (Shown{{"item 10", 0}, {"item 11", 0}, {"item 12", 9}}))
+      << "an undated feed keeps its own order: its first item is its newest";
+
+  const ToolRun second = RunTool(DataDir);
+  ASSERT_EQ(second.status, 0) << second.errors;
+  EXPECT_EQ(popups(second), Shown{});
+  ASSERT_FALSE(second.events.empty());
+  EXPECT_EQ(second.events.back()["text"], "ポップアップ情報はありません。");
+
+  server.Serve("/feed.xml", test::HttpReply(200, Feed(13)));
+  const ToolRun third = RunTool(DataDir);
+  ASSERT_EQ(third.status, 0) << third.errors;
+  EXPECT_EQ(popups(third), (Shown{{"item 13", 0}}));
+}
+
 }  // namespace
 }  // namespace tdw

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
+
 #include <memory>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "qt_app_test.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
+#include "support/loopback_http_server.h"
 #include "ui/frm_about.h"
 #include "ui/frm_history.h"
 #include "ui/frm_option.h"
@@ -25,6 +28,23 @@
 
 namespace tdw::test {
 namespace {
+
+// An RSS feed of that title with one item.
+std::string Feed(const std::string& title) {
+  return "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>" + title +
+         "</title><link>http://blog.example/</link><item><title>one</title><guid>1</guid>"
+         "</item></channel></rss>";
+}
+
+// A home page that links its feeds in its head.
+std::string HomePage(const std::string& links) {
+  return "<!DOCTYPE html><html><head><title>Blog</title>" + links +
+         "</head><body><p>Welcome</p></body></html>";
+}
+
+constexpr const char* kLinksOfTheBlog =
+    R"(<link rel="alternate" type="application/rss+xml" href="/linked.xml">)"
+    R"(<link rel="alternate" type="application/atom+xml" href="/comments.xml">)";
 
 constexpr const char* kCloseToAdd =
     "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?";
@@ -70,6 +90,10 @@ class SiteDialogTest : public SitesTest {
     return stored;
   }
 
+  // A site address on the loopback server (which answers 404 to what it was not given).
+  std::string At(const std::string& path) const { return server.host() + "/" + path; }
+
+  LoopbackHttpServer server;
   std::unique_ptr<QWidget> siteList;
   QPointer<frmSite> dialog;
 };
@@ -88,7 +112,8 @@ TEST_F(SiteDialogTest, AddModeHidesTheNameAndTicksUrlFollow) {
 
 TEST_F(SiteDialogTest, AddingWithNoOtherWindowAsksNothingAndClosesOnOk) {
   dialog = OpenSiteDialogToAdd(siteList.get());
-  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "http://new.example/popup.txt");
+  server.Serve("/popup.txt", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "http://" + At("popup.txt"));
 
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -96,11 +121,146 @@ TEST_F(SiteDialogTest, AddingWithNoOtherWindowAsksNothingAndClosesOnOk) {
   EXPECT_TRUE(dialog.isNull());
   ASSERT_EQ(SiteTable.size(), 3u);
   EXPECT_EQ(SiteTable[2].name, "(サイト名未取得[0])");
-  EXPECT_EQ(SiteTable[2].address, "new.example/popup.txt");
+  EXPECT_EQ(SiteTable[2].address, At("popup.txt"));
   EXPECT_EQ(Stored(2), SiteTable[2]);
   ASSERT_EQ(platform.siteLines.size(), 3u);
-  EXPECT_EQ(platform.siteLines[2], Line("(サイト名未取得[0])", "new.example/popup.txt", ""));
+  EXPECT_EQ(platform.siteLines[2], Line("(サイト名未取得[0])", At("popup.txt"), ""));
   EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(SiteDialogTest, AddingFindsTheFeedBehindTheAddressAndNamesTheSiteAfterIt) {
+  server.Serve("/feed.xml", HttpReply(200, Feed("潮見ブログ")));
+  server.Serve("/", HttpReply(200, HomePage(kLinksOfTheBlog)));
+  server.Serve("/linked.xml", HttpReply(200, Feed("リンク先 / 朝刊")));
+  server.Serve("/popup.txt", HttpReply(200, "SiteName:Shop\r\nSubject:news\r\n\r\nbody\r\n"));
+  const struct {
+    const char* name;
+    std::string typed;
+    std::string address;
+    std::string siteName;
+  } cases[] = {
+      {"a feed", "http://" + At("feed.xml"), At("feed.xml"), "潮見ブログ"},
+      {"a home page that links feeds", server.host(), At("linked.xml"), "リンク先  朝刊"},
+      {"popup information", At("popup.txt"), At("popup.txt"), "(サイト名未取得[0])"},
+      {"an address that answers 404", At("gone.txt"), At("gone.txt"), "(サイト名未取得[1])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialog = OpenSiteDialogToAdd(siteList.get());
+    const auto site = static_cast<int32_t>(SiteTable.size());
+    Type(Child<QLineEdit>(dialog, "txtSiteURL"), c.typed);
+
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(dialog.isNull());
+    ASSERT_EQ(SiteTable.size(), static_cast<size_t>(site) + 1);
+    EXPECT_EQ(SiteTable[site].address, c.address);
+    EXPECT_EQ(SiteTable[site].name, c.siteName);
+    EXPECT_EQ(Stored(site), SiteTable[site]);
+    EXPECT_TRUE(FileExists(MessagePath(c.siteName, ".HED")));
+    EXPECT_TRUE(FileExists(MessagePath(c.siteName, ".ARC")));
+    EXPECT_EQ(platform.siteLines.at(site), Line(c.siteName, c.address, ""));
+    EXPECT_FALSE(platform.busy);
+  }
+  EXPECT_EQ(server.Hits("/comments.xml"), 0) << "the first linked feed is taken";
+}
+
+TEST_F(SiteDialogTest, APageThatLinksNoFeedIsRefusedWithItsAddress) {
+  server.Serve("/", HttpReply(200, HomePage(R"(<link rel="stylesheet" href="/s.css">)")));
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), " " + server.host());
+  Child<QPushButton>(dialog, "cmdOK")->setFocus();
+  platform.ExpectMessage(server.host() +
+                             " はフィードへのリンクがないページです。"
+                             "フィードかポップアップ情報のアドレスを指定してください。",
+                         kStyleExclamation);
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "txtSiteURL");
+  EXPECT_EQ(SiteTable.size(), 2u);
+  EXPECT_EQ(platform.siteLines.size(), 2u);
+  EXPECT_FALSE(FileExists(MessagePath("(サイト名未取得[0])", ".HED")));
+  EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(SiteDialogTest, AFoundFeedThatIsSubscribedAlreadyIsRefused) {
+  AddSite("Linked", At("linked.xml"));
+  server.Serve("/", HttpReply(200, HomePage(kLinksOfTheBlog)));
+  server.Serve("/linked.xml", HttpReply(200, Feed("Linked")));
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());
+  platform.ExpectMessage("既に同じURLのサイトが登録されています。", kStyleStop);
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteURL")->text().toStdString(), At("linked.xml"));
+  EXPECT_EQ(SiteTable.size(), 3u);
+}
+
+TEST_F(SiteDialogTest, EditingAsksOnlyANewAddressForItsFeedAndKeepsTheName) {
+  server.Serve("/", HttpReply(200, HomePage(kLinksOfTheBlog)));
+  server.Serve("/linked.xml", HttpReply(200, Feed("Linked")));
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
+
+  EXPECT_EQ(SiteTable[1].address, At("linked.xml"));
+  EXPECT_EQ(Stored(1).address, At("linked.xml"));
+  EXPECT_EQ(SiteTable[1].name, "ABC") << "an edited site keeps the name in its box";
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteURL")->text().toStdString(), At("linked.xml"));
+  EXPECT_EQ(server.Hits("/"), 1);
+  EXPECT_EQ(server.Hits("/linked.xml"), 1);
+
+  Type(Child<QLineEdit>(dialog, "txtSiteName"), "Renamed");
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
+  EXPECT_EQ(SiteTable[1].name, "Renamed");
+  EXPECT_EQ(server.Requests().size(), 2u) << "an address that did not change is not asked again";
+}
+
+TEST_F(SiteDialogTest, WhileTheAddressIsAskedAClickIsRefusedAndAClosedDialogSavesNothing) {
+  server.Serve("/slow.xml",
+               test::CannedReply{HttpReply(200, Feed("Slow")), std::chrono::milliseconds(100)});
+  for (const char* how : {"Esc", "ｷｬﾝｾﾙ", "another site dialog"}) {
+    SCOPED_TRACE(how);
+    dialog = OpenSiteDialogToAdd(siteList.get());
+    Type(Child<QLineEdit>(dialog, "txtSiteURL"), At("slow.xml"));
+    QPointer<frmSite> other;
+    bool acted = false;
+    // The first turn of events while the dialog waits for the server's answer.
+    platform.onDoEvents = [&] {
+      if (acted) return;
+      acted = true;
+      EXPECT_TRUE(platform.busy);
+      QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+      if (std::string(how) == "Esc") {
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape);
+      } else if (std::string(how) == "ｷｬﾝｾﾙ") {
+        QTest::mouseClick(Child<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+      } else {
+        other = OpenSiteDialogToAdd(siteList.get());
+      }
+      EXPECT_FALSE(dialog->isVisible());
+    };
+
+    QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(SiteTable.size(), 2u);
+    EXPECT_EQ(platform.siteLines.size(), 2u);
+    EXPECT_FALSE(platform.busy);
+    EXPECT_TRUE(acted);
+    platform.onDoEvents = nullptr;
+    if (other) delete other.data();
+  }
+  EXPECT_EQ(server.Hits("/slow.xml"), 3) << "one request a dialog";
 }
 
 TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions) {
@@ -114,7 +274,7 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
   QPointer<frmOption> options = frmOption::Open();
   options->show();
   dialog = OpenSiteDialogToAdd(siteList.get());
-  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "new.example");
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());
   platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerYes);
 
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
@@ -134,24 +294,24 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
 
 TEST_F(SiteDialogTest, UpdatingAnAddedSiteAgainKeepsItsNameAndFiles) {
   dialog = OpenSiteDialogToAdd(siteList.get());
-  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "new.example/a.txt");
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), At("a.txt"));
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
-  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "new.example/b.txt");
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), At("b.txt"));
 
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
 
   ASSERT_EQ(SiteTable.size(), 3u);
   EXPECT_EQ(SiteTable[2].name, "(サイト名未取得[0])");
-  EXPECT_EQ(Stored(2).address, "new.example/b.txt");
+  EXPECT_EQ(Stored(2).address, At("b.txt"));
   EXPECT_FALSE(FileExists(MessagePath("(サイト名未取得[1])", ".HED")));
   ASSERT_EQ(platform.siteLines.size(), 3u);
-  EXPECT_EQ(platform.siteLines[2], Line("(サイト名未取得[0])", "new.example/b.txt", ""));
+  EXPECT_EQ(platform.siteLines[2], Line("(サイト名未取得[0])", At("b.txt"), ""));
 }
 
 TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
   ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
   dialog = OpenSiteDialogToAdd(siteList.get());
-  Type(Child<QLineEdit>(dialog, "txtSiteURL"), "new.example");
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());
   platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerNo);
 
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);

@@ -1,0 +1,81 @@
+#include "client/feed_finder.h"
+
+#include <optional>
+#include <vector>
+
+#include "client/site_check.h"
+#include "core/app_error.h"
+#include "core/error_step.h"
+#include "core/text.h"
+#include "formats/feed_reader.h"
+#include "formats/page_feed_links.h"
+#include "net/http_request.h"
+#include "net/transfer_batch.h"
+
+namespace tdw {
+
+namespace {
+
+struct Document {
+  std::string body;
+  std::string contentType;
+};
+
+// The document at a site address; nothing when it cannot be had. A proxy setting that cannot be
+// used is no reason to refuse the site: the poll names it.
+std::optional<Document> Fetch(const std::string& address, int16_t noProxy) {
+  CheckEntry row;
+  row.address = address;
+  row.noProxy = noProxy;
+  std::optional<HttpRequest> request;
+  try {
+    const ErrorContextSaver saver;
+    request = DocumentRequest(row);
+  } catch (const AppError&) {
+    return std::nullopt;
+  }
+  if (!request) return std::nullopt;
+  const HttpResponse response = PerformAll({*request}).front();
+  if (!response.Arrived() || response.status < 200 || response.status > 299) return std::nullopt;
+  const std::string contentType = response.Header("Content-Type");
+  return Document{response.body, contentType.empty() || contentType[0] == '\0' ? "" : contentType};
+}
+
+FeedReading ReadAsFeed(const Document& document, const std::string& address) {
+  return ReadFeed(document.body, {document.contentType, address});
+}
+
+// A link names a document; its fragment is no part of the request.
+std::string WithoutFragment(const std::string& link) { return link.substr(0, link.find('#')); }
+
+}  // namespace
+
+std::string NoFeedLinkedText(const std::string& address) {
+  return Trim(address) +
+         " はフィードへのリンクがないページです。フィードかポップアップ情報のアドレスを指定して"
+         "ください。";
+}
+
+FeedFinding FindFeed(const std::string& address, int16_t noProxy) {
+  const std::string given = NormalizeSiteURL(address);
+  const std::optional<Document> document = Fetch(given, noProxy);
+  if (!document) return {};
+  const FeedReading reading = ReadAsFeed(*document, given);
+  if (reading.status == FeedStatus::kFeed) {
+    return {FeedFindingKind::kFeed, given, reading.feed.title};
+  }
+  if (reading.status == FeedStatus::kBroken) return {};
+  const std::optional<std::vector<std::string>> links =
+      FeedLinksOfPage(document->body, {document->contentType, given});
+  if (!links) return {};
+  if (links->empty()) return {FeedFindingKind::kNoFeedLinked, {}, {}};
+  FeedFinding found{FeedFindingKind::kFeed, NormalizeSiteURL(WithoutFragment(links->front())), {}};
+  const std::optional<Document> feed = Fetch(found.address, noProxy);
+  if (feed) {
+    const FeedReading linked = ReadAsFeed(*feed, found.address);
+    if (linked.status == FeedStatus::kFeed) found.title = linked.feed.title;
+  }
+  return found;
+}
+
+}  // namespace tdw

@@ -1,0 +1,39 @@
+// The site list as a subscription list (OPML, formats/opml.h), and the feeds of a subscription
+// list added as sites the way the site dialog adds them. On the thread that owns SiteTable, which
+// holds the sites of the site store.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/opml.h"
+
+namespace tdw {
+
+// Every site in site order but plugin sites, whose documents only their plugin can read: its
+// name, its address with its scheme (http:// for an address stored without one), and the home
+// page its newest posting names when its history holds one.
+std::vector<OpmlFeed> SitesAsFeeds();
+
+enum class OpmlOutcome {
+  kAdded,         // a new site
+  kSubscribed,    // a site has that address already (or an earlier outline of the list had)
+  kNoWebAddress,  // the xmlUrl is no http or https address
+};
+
+struct OpmlAddition {
+  OpmlFeed feed;
+  OpmlOutcome outcome = OpmlOutcome::kAdded;
+  int32_t site = -1;    // kAdded: the new site's number; kSubscribed: the site that has it
+  std::string name;     // kAdded, kSubscribed: that site's name
+  std::string address;  // the address as the site store keeps it
+};
+
+// Adds every feed whose address (compared normalised) no site has yet, at the end of SiteTable
+// and of the site store: named after the outline's title (NameForNewSite), following announced
+// addresses as a site the dialog adds, its message files made. A store failure is raised; the
+// sites added before it stay added.
+std::vector<OpmlAddition> AddFeedSites(const std::vector<OpmlFeed>& feeds);
+
+}  // namespace tdw

@@ -1,0 +1,73 @@
+#include "formats/opml.h"
+
+#include "formats/feed_encoding.h"
+#include "formats/feed_text.h"
+#include "formats/feed_xml.h"
+
+namespace tdw {
+
+namespace {
+
+// Outline titles become site names: one line, as a feed's title does.
+std::string TitleOf(const xmlNode* outline) {
+  std::string title = SingleLine(AttributeOf(outline, "title"), kMaxSubjectCharacters);
+  if (title.empty()) title = SingleLine(AttributeOf(outline, "text"), kMaxSubjectCharacters);
+  return title;
+}
+
+// The text as an XML attribute value between double quotes; white space that must survive as it
+// is goes as references, control characters XML cannot hold go away.
+std::string AttributeText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\t': out += "&#9;"; break;
+      case '\n': out += "&#10;"; break;
+      case '\r': out += "&#13;"; break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document) {
+  if (ShapeOf(document) != DocumentShape::kXml) return std::nullopt;
+  const std::string text = DecodeDocument(document, XmlDeclaredEncoding(document));
+  const FeedXml xml = ParseXml(MendReferences(text), "");
+  if (!xml.doc) return std::nullopt;
+  const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
+  if (!IsElement(root, kNoNamespace, "opml")) return std::nullopt;
+  std::vector<OpmlFeed> feeds;
+  for (const xmlNode* outline : ElementsBelow(root, "outline")) {
+    std::string xmlUrl = TrimBlanks(AttributeOf(outline, "xmlUrl"));
+    if (xmlUrl.empty()) continue;
+    feeds.push_back(
+        {TitleOf(outline), std::move(xmlUrl), TrimBlanks(AttributeOf(outline, "htmlUrl"))});
+  }
+  return feeds;
+}
+
+std::string WriteOpml(const std::string& title, const std::vector<OpmlFeed>& feeds) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n";
+  out += "  <head>\n    <title>";
+  out += AttributeText(title);
+  out += "</title>\n  </head>\n  <body>\n";
+  for (const OpmlFeed& feed : feeds) {
+    const std::string name = AttributeText(feed.title);
+    out.append("    <outline text=\"").append(name).append("\" title=\"").append(name);
+    out.append("\" type=\"rss\" xmlUrl=\"").append(AttributeText(feed.xmlUrl)).append("\"");
+    if (!feed.htmlUrl.empty())
+      out.append(" htmlUrl=\"").append(AttributeText(feed.htmlUrl)).append("\"");
+    out += "/>\n";
+  }
+  return out + "  </body>\n</opml>\n";
+}
+
+}  // namespace tdw

@@ -1,0 +1,30 @@
+// Subscription lists in OPML 2.0, the outline documents feed readers exchange them in
+// (docs/feeds.md, "OPML"): read with the feed reader's XML guards, written as UTF-8. Pure
+// functions; any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tdw {
+
+// One subscription: an outline with an xmlUrl.
+struct OpmlFeed {
+  std::string title;    // the outline's title, else its text; one line
+  std::string xmlUrl;   // the feed's address, as the document writes it
+  std::string htmlUrl;  // the site's home page, "" when not known
+
+  bool operator==(const OpmlFeed&) const = default;
+};
+
+// Every outline with an xmlUrl, at any depth (folders are outlines too), in document order.
+// Nothing when the document is no OPML: no XML, or a root element other than <opml>.
+std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document);
+
+// An OPML 2.0 document titled `title`: one outline a feed, with text and title, type "rss",
+// xmlUrl and, when known, htmlUrl.
+std::string WriteOpml(const std::string& title, const std::vector<OpmlFeed>& feeds);
+
+}  // namespace tdw

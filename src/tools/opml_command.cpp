@@ -1,0 +1,76 @@
+// tdwtool opml export [DIR]: the site list of the data folder DIR as an OPML 2.0 subscription list.
+// tdwtool opml import [DIR] FILE: the feeds of an OPML file added as sites of DIR, one JSON line
+// for each feed of the file, while the tool holds the folder's lock (so never while the client runs
+// on it). The client reads the sites added at its next start.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "client/opml_sites.h"
+#include "client/start_up_loading.h"
+#include "core/app_error.h"
+#include "core/globals.h"
+#include "core/paths.h"
+#include "formats/opml.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
+#include "tools/recording_platform.h"
+#include "tools/tool_command.h"
+
+namespace tdw::tool {
+
+namespace {
+
+// SiteTable as the site store holds it, read without changing any file. A folder without a site
+// store is no data folder the client has used.
+void ReadSiteTable() {
+  for (const char* file : {kSiteStoreHeader, kSiteStoreArchive}) {
+    if (!FileExists(DataDir + file)) Fail(DataDir + file + kTextNotFound);
+  }
+  SiteTable.clear();
+  const int32_t count = EntryCount(kSiteStoreHeader);
+  for (int32_t n = 0; n < count; ++n) {
+    SiteEntry entry;
+    if (ReadSite(entry, n) == 0) SiteTable.push_back(entry);
+  }
+}
+
+const char* OutcomeText(OpmlOutcome outcome) {
+  switch (outcome) {
+    case OpmlOutcome::kAdded: return "added";
+    case OpmlOutcome::kSubscribed: return "subscribed";
+    case OpmlOutcome::kNoWebAddress: return "not a web address";
+  }
+  return "";
+}
+
+void PrintAddition(const OpmlAddition& addition) {
+  nlohmann::ordered_json line = {{"outcome", OutcomeText(addition.outcome)},
+                                 {"title", addition.feed.title},
+                                 {"xmlUrl", addition.feed.xmlUrl}};
+  if (addition.site >= 0) {
+    line.update({{"site", addition.site}, {"name", addition.name}, {"address", addition.address}});
+  }
+  PrintOrderedJsonLine(line);
+}
+
+}  // namespace
+
+void RunOpmlExport(const std::vector<std::string>&) {
+  ReadSiteTable();
+  std::cout << WriteOpml(kProductName, SitesAsFeeds());
+}
+
+void RunOpmlImport(const std::vector<std::string>& args) {
+  const std::optional<std::vector<OpmlFeed>> feeds = ReadOpml(ReadFileBytes(args[0]));
+  if (!feeds) Fail(args[0] + " は OPML の文書ではありません。");
+  RecordingPlatform platform;
+  const InstalledPlatform installed(platform);
+  // The sites as the client would find them at its start, the site store made as it makes it.
+  if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
+  LoadSites();
+  for (const OpmlAddition& addition : AddFeedSites(*feeds)) PrintAddition(addition);
+}
+
+}  // namespace tdw::tool

@@ -1,0 +1,84 @@
+#include "formats/opml.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/cp932.h"
+
+namespace tdw {
+namespace {
+
+using Feeds = std::vector<OpmlFeed>;
+
+TEST(Opml, ReadsEveryOutlineWithAFeedAtAnyDepthInDocumentOrder) {
+  const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<opml version="2.0">
+  <head><title>My subscriptions</title></head>
+  <body>
+    <outline text="News" title="News">
+      <outline type="rss" text="Tide &amp; Time" title="Tide &amp; Time"
+               xmlUrl=" https://tide.example/feed " htmlUrl="https://tide.example/"/>
+      <outline text="Folder in a folder">
+        <outline type="rss" text="only a text" xmlUrl="http://deep.example/rss.xml"/>
+      </outline>
+    </outline>
+    <outline type="link" text="a page, no feed" url="http://page.example/"/>
+    <outline type="atom" title="  two
+      lines  " text="ignored" xmlUrl="http://atom.example/atom.xml"/>
+  </body>
+</opml>
+)";
+  EXPECT_EQ(ReadOpml(document),
+            (Feeds{{"Tide & Time", "https://tide.example/feed", "https://tide.example/"},
+                   {"only a text", "http://deep.example/rss.xml", ""},
+                   {"two lines", "http://atom.example/atom.xml", ""}}));
+}
+
+TEST(Opml, ReadsTheEncodingTheDocumentDeclares) {
+  const std::string document = Cp932Encode(
+      "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><opml version=\"1.0\"><body>"
+      "<outline text=\"髙橋工務店\" xmlUrl=\"http://koumuten.example/rss\"/>"
+      "</body></opml>");
+  EXPECT_EQ(ReadOpml(document), (Feeds{{"髙橋工務店", "http://koumuten.example/rss", ""}}));
+}
+
+TEST(Opml, ADocumentThatIsNoOutlineIsRefused) {
+  EXPECT_EQ(ReadOpml("<rss version=\"2.0\"><channel/></rss>"), std::nullopt);
+  EXPECT_EQ(ReadOpml("Subject:news\r\n\r\nbody\r\n"), std::nullopt);
+  EXPECT_EQ(ReadOpml(""), std::nullopt);
+  EXPECT_EQ(ReadOpml("<opml version=\"2.0\"><body/></opml>"), Feeds{});
+}
+
+TEST(Opml, LoadsNoEntityTheDocumentDeclares) {
+  const std::string document = R"(<?xml version="1.0"?>
+<!DOCTYPE opml [<!ENTITY secret SYSTEM "file:///etc/passwd"><!ENTITY a "aaaaaaaaaa">
+<!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>
+<opml version="2.0"><body>
+  <outline text="&secret;&b;" xmlUrl="http://x.example/&secret;"/>
+</body></opml>)";
+  const std::optional<Feeds> feeds = ReadOpml(document);
+  ASSERT_TRUE(feeds.has_value());
+  ASSERT_EQ(feeds->size(), 1u);
+  EXPECT_EQ(feeds->front().xmlUrl.find("root:"), std::string::npos);
+  EXPECT_EQ(feeds->front().title.find("aaaaaaaaaa"), std::string::npos);
+}
+
+TEST(Opml, WritesWhatItReadsBack) {
+  const Feeds feeds = {
+      {"Tide & \"Time\" <news>", "https://tide.example/feed?a=1&b=2", "https://tide.example/"},
+      {"潮見町商店街", "http://shop.example/feed/", ""},
+  };
+  const std::string document = WriteOpml("Tidewell Client", feeds);
+  EXPECT_NE(document.find("<opml version=\"2.0\">"), std::string::npos);
+  EXPECT_NE(document.find("<title>Tidewell Client</title>"), std::string::npos);
+  EXPECT_NE(document.find("<outline text=\"潮見町商店街\" title=\"潮見町商店街\" type=\"rss\" "
+                          "xmlUrl=\"http://shop.example/feed/\"/>"),
+            std::string::npos)
+      << document;
+  EXPECT_EQ(ReadOpml(document), feeds);
+}
+
+}  // namespace
+}  // namespace tdw
