@@ -1,12 +1,16 @@
-# tdw_add_test(NAME SOURCES a.cpp ... LIBS lib ... [PROPERTIES ...])
-# One GoogleTest executable; every test in it becomes a CTest test.
+# tdw_add_test(NAME [QT] SOURCES a.cpp ... LIBS lib ... [LABELS label ...])
+# One GoogleTest executable; every test in it becomes a CTest test. QT marks a widget test: its
+# main (tdw_qt_test_main, tests/ui) makes the QApplication, the others get GoogleTest's own main.
 include(GoogleTest)
 
 function(tdw_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  tdw_set_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
-  if(NOT ARG_LIBS MATCHES "tdw_qt_test_main")
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE tdw_qt_test_main)
+  else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   set(properties TIMEOUT 120)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -287,8 +286,7 @@ std::optional<FeedDate> ToLocal(const DateFields& date) {
   }
   if (tm.tm_year + 1900 < 1000 || tm.tm_year + 1900 > 9999) return std::nullopt;
   char text[32];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &tm);
   return FeedDate{text, static_cast<int64_t>(seconds)};
 }
 

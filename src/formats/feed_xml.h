@@ -12,7 +12,7 @@
 
 namespace tdw {
 
-inline constexpr std::string_view kNoNamespace = "";
+inline constexpr std::string_view kNoNamespace{};
 inline constexpr std::string_view kAtomNamespace = "http://www.w3.org/2005/Atom";
 inline constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 inline constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";

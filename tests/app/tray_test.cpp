@@ -52,23 +52,30 @@ auto WaitFor(F found, std::chrono::milliseconds timeout) -> decltype(found()) {
 
 class TrayTest : public AppStateTest {
  protected:
-  static void SetUpTestSuite() {
+  // A failed assertion here would only mark the tests skipped: the reason is kept instead, and
+  // every test fails with it.
+  static void SetUpTestSuite() { desktopProblem = StartDesktop(); }
+
+  // Xvfb with trayer on it, and the test process's own Qt on that display; "" when all is up.
+  static std::string StartDesktop() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tdw-tray-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    if (mkdtemp(pattern.data()) == nullptr) return "no temporary folder";
     runtime = pattern;
     session = new XSession(runtime);
-    ASSERT_TRUE(session->ok()) << "Xvfb did not start";
+    if (!session->ok()) return "Xvfb did not start";
     trayer = session->Start(
         {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24"},
         runtime + "/trayer.log");
-    ASSERT_TRUE(WaitFor([] { return PanelWindow(); }, seconds(20)).has_value())
-        << "trayer did not start";
+    if (!WaitFor([] { return PanelWindow(); }, seconds(60)).has_value()) {
+      return "trayer did not start\n" + ReadFileBytes(runtime + "/trayer.log");
+    }
     setenv("DISPLAY", session->display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     static int argc = 1;
     static char name[] = "tdw_tray_tests";
     static char* argv[] = {name, nullptr};
     app = new QApplication(argc, argv);
+    return "";
   }
 
   static void TearDownTestSuite() {
@@ -85,7 +92,7 @@ class TrayTest : public AppStateTest {
 
   void SetUp() override {
     AppStateTest::SetUp();
-    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(desktopProblem, "");
     std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
     // Started in the tray; the built-in site, which nothing here answers for, excluded.
     CreateStoreFile(kSiteStoreHeader);
@@ -210,6 +217,7 @@ class TrayTest : public AppStateTest {
         QImage::Format_RGB32);
   }
 
+  static inline std::string desktopProblem;
   static inline std::string runtime;
   static inline XSession* session = nullptr;
   static inline pid_t trayer = -1;

@@ -56,25 +56,32 @@ const std::string kGet = "GET /a HTTP/1.0\r\nHost: x\r\nUser-Agent: t\r\n\r\n";
 
 TEST(LoopbackHttpServer, EndpointsSendTheirBytesAndEndAsDeclared) {
   const std::string reply = HttpReply(200, "hello");
+  // Every endpoint serves `reply`, shaped by the other fields of its CannedReply. (A CannedReply
+  // held in the table makes GCC 12 at -O3 warn falsely, -Wmaybe-uninitialized.)
   struct Case {
     const char* name;
-    CannedReply canned;
+    std::chrono::milliseconds delay;
+    size_t sendBytes;
+    ReplyEnd end;
     std::string bytes;
     int error;
   } cases[] = {
-      {"whole reply, closed", {reply}, reply, 0},
-      {"cut after the status line", {reply, {}, 17}, reply.substr(0, 17), 0},
+      {"whole reply, closed", {}, std::string::npos, ReplyEnd::kClose, reply, 0},
+      {"cut after the status line", {}, 17, ReplyEnd::kClose, reply.substr(0, 17), 0},
       {"reset after the headers",
-       {reply, {}, reply.size() - 5, ReplyEnd::kReset},
+       {},
+       reply.size() - 5,
+       ReplyEnd::kReset,
        reply.substr(0, reply.size() - 5),
        ECONNRESET},
-      {"accepts and stalls", {reply, {}, 0, ReplyEnd::kStall}, "", EAGAIN},
-      {"waits, then answers", {reply, std::chrono::milliseconds(100)}, reply, 0},
+      {"accepts and stalls", {}, 0, ReplyEnd::kStall, "", EAGAIN},
+      {"waits, then answers", std::chrono::milliseconds(100), std::string::npos, ReplyEnd::kClose,
+       reply, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackHttpServer server;
-    server.Serve("/a", c.canned);
+    server.Serve("/a", CannedReply{reply, c.delay, c.sendBytes, c.end});
     const Received received = Exchange(server.host(), server.port(), kGet);
     EXPECT_EQ(received.bytes, c.bytes);
     EXPECT_EQ(received.error, c.error);
