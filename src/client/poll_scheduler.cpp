@@ -128,13 +128,6 @@ void RunReload(int32_t site) {
   RunUserCommand([site] { ReloadOneSite(site); });
 }
 
-std::optional<int32_t> SiteWithAddress(const std::string& address) {
-  const auto found = std::find_if(SiteTable.begin(), SiteTable.end(),
-                                  [&](const SiteEntry& e) { return e.address == address; });
-  if (found == SiteTable.end()) return std::nullopt;
-  return static_cast<int32_t>(found - SiteTable.begin());
-}
-
 // Carries out what the user asked for while runs were under way, until nothing waits. Requests
 // that arrive during these runs wait in their turn.
 void RunWaitingRequests() {

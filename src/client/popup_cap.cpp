@@ -1,5 +1,8 @@
 #include "client/popup_cap.h"
 
+#include <utility>
+
+#include "core/globals.h"
 #include "core/platform.h"
 
 namespace tdw {
@@ -13,14 +16,17 @@ void PopupCap::Show(const PopupInfo& record, int32_t site, int32_t passed) {
   if (opened_ < kPopupLimit) {
     CurrentPlatform().ShowPopup(record, site, passed);
   } else {
-    last_ = Waiting{record, site, passed};
+    last_ = Waiting{record, SiteTable.at(static_cast<size_t>(site)).address, passed};
   }
 }
 
 void PopupCap::Finish() {
   if (!last_) return;
-  CurrentPlatform().ShowPopup(last_->record, last_->site, last_->passed + more_);
+  const Waiting waiting = std::move(*last_);
   last_.reset();
+  if (const std::optional<int32_t> site = SiteWithAddress(waiting.siteAddress)) {
+    CurrentPlatform().ShowPopup(waiting.record, *site, waiting.passed + more_);
+  }
 }
 
 }  // namespace tdw

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/build_settings.h"
 #include "core/records.h"
@@ -34,8 +35,10 @@ class PopupCap {
   // which knows what came after it.
   void Show(const PopupInfo& record, int32_t site, int32_t passed = 0);
 
-  // Opens the window that waited, with the number of records that came after it. Call it once,
-  // when the run has announced everything.
+  // Opens the window that waited, with the number of records that came after it, for its site
+  // as now numbered: sites may have been removed in the run's event turns. A window whose site
+  // was removed meanwhile is not opened; its posting went with the site. Call it once, when the
+  // run has announced everything.
   void Finish();
 
   // True when some window was (or, at Finish, will be) opened.
@@ -44,7 +47,7 @@ class PopupCap {
  private:
   struct Waiting {
     PopupInfo record;
-    int32_t site = 0;
+    std::string siteAddress;
     int32_t passed = 0;
   };
 

@@ -1,6 +1,5 @@
 #include "client/reception.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -104,18 +103,29 @@ bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest
   return !posting || unseen || !announced.Holds(stored);
 }
 
+// What a site's records of one row are compared with: the postings its history holds, and its
+// latest posting, which only a record written changes and which is looked for again after one.
+struct RowHistory {
+  RowHistory(int32_t site, PostingSameness sameness) : announced(site, sameness) {}
+  AnnouncedPostings announced;
+  std::optional<Latest> latest;
+};
+
 // Stores the record when it is new. A feed's item is new when the history holds none of its
 // identity, whatever its date says: feeds reorder, edit and repeat their items, many give no dates,
 // and an item published late is dated before ones already stored.
-bool StoreIfNew(int32_t site, const PopupInfo& record, AnnouncedPostings& announced,
-                bool feedItem) {
+bool StoreIfNew(int32_t site, const PopupInfo& record, RowHistory& history, bool feedItem) {
+  AnnouncedPostings& announced = history.announced;
   const PopupInfo stored = StoredMessage(record);
-  const Latest latest = FindLatest(site);
+  if (!history.latest) history.latest = FindLatest(site);
+  const Latest& latest = *history.latest;
   const bool isNew =
       feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
   if (!isNew) return false;
   const bool posting = record.Kind != kKindNotice;
-  WriteMessage(record, latest.writeNumber, site);
+  const int32_t writeNumber = latest.writeNumber;
+  history.latest.reset();
+  WriteMessage(record, writeNumber, site);
   if (posting) announced.Add(stored);
 
   const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
@@ -163,13 +173,12 @@ Windows WindowsOf(const RowRecords& row, AnnouncedPostings& announced) {
 }
 
 void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
-  AnnouncedPostings announced(site,
-                              row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
-  const Windows windows = WindowsOf(row, announced);
+  RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
+  const Windows windows = WindowsOf(row, history.announced);
   int32_t passed = 0;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
-    if (!StoreIfNew(site, record, announced, row.feed)) continue;
+    if (!StoreIfNew(site, record, history, row.feed)) continue;
     if (record.Kind == kKindNotice) {
       if (run.popups.HasRoom()) PlayArrivalSound();
       run.popups.Show(record, site);
@@ -201,11 +210,23 @@ std::string RowFailureText(int32_t site) {
   return text;
 }
 
+// A turn of the event loop before each row, so that the user-interface thread is never held
+// longer than one row's work (its site's records, a few milliseconds even for a first poll),
+// and a turn never falls inside a row, where a site's records would be half taken in. A command
+// run in the turn may remove, rename or add sites (each row finds its site by address after it),
+// delete history records or edit a site: its store operations go through this run's session
+// like reception's own. The failure text such a command leaves behind names nothing reception
+// does.
+void TakeEventTurn() {
+  CurrentPlatform().DoEvents();
+  ErrorContext.clear();
+}
+
 }  // namespace
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
-  AnnouncedPostings announced(site);
-  return StoreIfNew(site, record, announced, false);
+  RowHistory history(site, PostingSameness::kContent);
+  return StoreIfNew(site, record, history, false);
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
@@ -219,19 +240,18 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
   ReceptionOutcome outcome;
   std::string failures;
   for (size_t row = 0; row + 1 < list.size(); ++row) {
-    const auto found = std::find_if(SiteTable.begin(), SiteTable.end(), [&](const SiteEntry& e) {
-      return e.address == list[row].address;
-    });
-    if (found == SiteTable.end()) continue;
-    const auto site = static_cast<int32_t>(found - SiteTable.begin());
+    TakeEventTurn();
+    // A site removed in a turn, or given another address there, has nothing to take in.
+    const std::optional<int32_t> site = SiteWithAddress(list[row].address);
+    if (!site) continue;
     try {
-      ReceiveRow(run, site,
+      ReceiveRow(run, *site,
                  {results, list[row].firstResult, list[row + 1].firstResult, list[row].feed});
     } catch (...) {
       // One site's failure is its own: the records it did not take in come again with its next
       // check, and the other sites go on.
       if (!failures.empty()) failures += "\r\n";
-      failures += RowFailureText(site);
+      failures += RowFailureText(*site);
       outcome.failedRows.insert(row);
       ErrorContext.clear();
     }

@@ -15,6 +15,13 @@ std::string PluginDir;
 std::string ProgramPluginDir;
 NotifyIconData TrayIconData;
 
+std::optional<int32_t> SiteWithAddress(const std::string& address) {
+  const auto found = std::find_if(SiteTable.begin(), SiteTable.end(),
+                                  [&](const SiteEntry& e) { return e.address == address; });
+  if (found == SiteTable.end()) return std::nullopt;
+  return static_cast<int32_t>(found - SiteTable.begin());
+}
+
 void FillTrayIconData(uint32_t window, uint32_t icon) {
   TrayIconData = NotifyIconData{};
   TrayIconData.size = 89;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace tdw {
 
 // Row i is site number i: the same number as its list line and its site store record.
 extern std::vector<SiteEntry> SiteTable;
+// The number of the site with this address: what names a site across event turns, in which the
+// removal of another site renumbers the rows. nullopt when no site has it.
+std::optional<int32_t> SiteWithAddress(const std::string& address);
 extern OptionSet Options;
 // The user-facing text of the operation under way; empty when none has named itself. Steps name
 // themselves through ErrorStep (core/error_step.h).

@@ -204,8 +204,11 @@ TEST_F(PollAllSitesTest, TimerTickDuringARunStartsNoSecondRun) {
 TEST_F(PollAllSitesTest, UsersRequestDuringATimerRunMakesItAUsersRun) {
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   Options.popupDialog = 0;
+  bool asked = false;
   platform.onDoEvents = [&] {
-    if (PollRunning()) PollAllSites(0);
+    if (asked || !PollRunning()) return;
+    asked = true;  // at the run's first turn, while the sites are being checked
+    PollAllSites(0);
   };
   PollAllSites(1);
   EXPECT_EQ(Hits("a"), 1);
@@ -336,8 +339,11 @@ TEST_F(PollAllSitesTest, SingleSiteReloadAndPollNeverOverlap) {
   EXPECT_EQ(Hits("a"), 0) << "the timer's poll was dropped";
   EXPECT_EQ(Hits("b"), 1);
 
+  bool asked = false;
   platform.onDoEvents = [&] {
-    if (PollRunning()) ReloadSite(1);
+    if (asked || !PollRunning()) return;
+    asked = true;  // at the run's first turn, while the sites are being checked
+    ReloadSite(1);
   };
   PollAllSites(1);
   EXPECT_EQ(Hits("a"), 1);

@@ -5,6 +5,9 @@
 
 #include <cerrno>
 
+#include "client/history_commands.h"
+#include "client/popup_cap.h"
+#include "client/site_commands.h"
 #include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -22,6 +25,33 @@ using ::testing::ElementsAre;
 
 class Reception : public test::ReceptionTest {
  protected:
+  // One run's rows for the sites, each bringing the postings "<site's name>1" … "<name><count>",
+  // newest first, dated a day apart.
+  struct Rows {
+    CheckList list;
+    ResultList results;
+  };
+
+  static Rows RowsFor(const std::vector<int32_t>& sites, int count) {
+    Rows rows;
+    for (const int32_t site : sites) {
+      CheckEntry row;
+      row.address = SiteTable.at(static_cast<size_t>(site)).address;
+      row.firstResult = static_cast<int32_t>(rows.results.size());
+      rows.list.push_back(row);
+      const std::string name = SiteTable.at(static_cast<size_t>(site)).name;
+      for (int p = count; p >= 1; --p) {
+        rows.results.push_back(
+            Posting(name + std::to_string(p),
+                    "2024/01/" + std::string(p < 10 ? "0" : "") + std::to_string(p) + " 00:00:00"));
+      }
+    }
+    CheckEntry closing;
+    closing.firstResult = static_cast<int32_t>(rows.results.size());
+    rows.list.push_back(closing);
+    return rows;
+  }
+
   void TearDown() override {
     ClearFileFault();
     ReceptionTest::TearDown();
@@ -463,6 +493,66 @@ TEST_F(Reception, SiteThatDoesNotFollowKeepsItsAddressAndLearnsOfTheNewOne) {
   EXPECT_EQ(history[1].record.Kind, kKindNotice);
   EXPECT_EQ(history[1].record.Body.rfind("old.example/info.txt -> \r\nnew.example/info.txt\r\n", 0),
             0u);
+}
+
+TEST_F(Reception, CommandsInTheTurnsBetweenRowsMeetTheSitesAsTheyAreThen) {
+  AddSite("built-in", "built-in.example/info.txt");
+  const int32_t a = AddSite("A", "a.example/info.txt");
+  const int32_t b = AddSite("B", "b.example/info.txt");
+  const int32_t c = AddSite("C", "c.example/info.txt");
+  Options.popupDialog = 1;
+  const Rows rows = RowsFor({a, b, c}, 2);
+  int turns = 0;
+  HistoryDeletion deletion = HistoryDeletion::kStoreChanged;
+  platform.onDoEvents = [&] {
+    ++turns;
+    if (turns == 2) {  // before B's row: the user removes B, and C becomes site 2
+      platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, kAnswerYes);
+      RemoveSite(b);
+    }
+    if (turns == 3) {  // before C's row: A's newest posting, just stored, deleted in its window
+      deletion = DeleteHistoryLines(a, ReadHistoryLines(a), {0});
+    }
+  };
+
+  ReceiveResults(rows.list, rows.results, 1);
+
+  EXPECT_EQ(turns, 3);
+  EXPECT_EQ(deletion, HistoryDeletion::kDeleted) << "the window saw what the run had stored";
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].name, "C");
+  EXPECT_FALSE(MessageFileExists("B", ".HED")) << "the removed site's row made no files";
+  EXPECT_THAT(Subjects(2), ElementsAre("C1", "C2")) << "C's postings in C's own history";
+  EXPECT_THAT(HistoryHeaderLines(a), ElementsAre("2024/01/01 00:00:00   A1"));
+  std::vector<std::pair<std::string, int32_t>> shown;
+  for (const test::ShownPopup& p : platform.popups) shown.emplace_back(p.record.Subject, p.site);
+  EXPECT_THAT(shown, ElementsAre(std::pair<std::string, int32_t>{"A1", a},
+                                 std::pair<std::string, int32_t>{"A2", a},
+                                 std::pair<std::string, int32_t>{"C1", 2},
+                                 std::pair<std::string, int32_t>{"C2", 2}));
+}
+
+TEST_F(Reception, LastWindowOfAScreenfulIsNotOpenedForASiteRemovedBeforeItOpens) {
+  AddSite("built-in", "built-in.example/info.txt");
+  const int32_t a = AddSite("A", "a.example/info.txt");
+  const int32_t b = AddSite("B", "b.example/info.txt");
+  Options.popupDialog = 1;
+  const Rows rows = RowsFor({a, b}, kPopupLimit);
+  int turns = 0;
+  platform.onDoEvents = [&] {
+    if (++turns != 2) return;  // before B's row, with A's last window waiting: A is removed
+    platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, kAnswerYes);
+    RemoveSite(a);
+  };
+
+  ReceiveResults(rows.list, rows.results, 1);
+
+  ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit - 1));
+  for (const test::ShownPopup& p : platform.popups) {
+    EXPECT_EQ(p.site, a) << p.record.Subject << " was shown while A was still site " << a;
+  }
+  EXPECT_EQ(SiteTable.at(static_cast<size_t>(a)).name, "B");
+  EXPECT_EQ(Subjects(a).size(), static_cast<size_t>(kPopupLimit)) << "B's postings are stored";
 }
 
 }  // namespace
