@@ -214,6 +214,7 @@ TEST_F(PollAllSitesTest, UsersRequestDuringATimerRunMakesItAUsersRun) {
   EXPECT_EQ(Hits("a"), 1);
   EXPECT_EQ(platform.popups.size(), 1u) << "the user's run announces although the option is off";
 
+  asked = false;
   platform.ExpectMessage(kNothingNew, kStyleInformation);
   PollAllSites(1);
   EXPECT_EQ(Hits("a"), 2);
