@@ -11,6 +11,7 @@
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/store_file.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -48,6 +49,8 @@ std::string NewDamagedFolder() {
 
 void MoveAside(const std::string& name, const std::string& folder) {
   const ErrorStep step(DataDir + name + "を" + folder + kTextCannotMove);
+  // A run's session must not go on reading the moved file as the site's history.
+  ForgetSessionFile(DataDir + name);
   MoveStoreFile(DataDir + name, folder + name);
 }
 

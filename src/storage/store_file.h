@@ -2,7 +2,9 @@
 // delete, copy and close of a store file goes through here, on POSIX calls. A failing call throws
 // AppError with the number for its errno and leaves ErrorContext as the caller set it. Tests can
 // make the Nth call of a kind fail with a chosen errno (see InjectFileFault), or watch every call
-// (SetFileCallHook). Used on the user-interface thread only.
+// (SetFileCallHook). Used on the user-interface thread, and by a store session's end, which
+// syncs on a helper thread while the user-interface thread goes on; a test that arms a fault or
+// sets a hook does so while no such sync runs, and a hook must bear calls from both threads.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #include "storage/store_session.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <list>
 #include <memory>
 #include <set>
@@ -8,6 +10,7 @@
 
 #include "core/error_step.h"
 #include "core/globals.h"
+#include "core/platform.h"
 #include "storage/open_store.h"
 #include "storage/store_file.h"
 
@@ -44,20 +47,44 @@ std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind
 
 // Syncs what the session wrote without syncing, files and then names. A run may have appended to
 // a thousand stores: those are synced with their file system in one call.
-void SyncAll(Session& session) {
-  if (session.unsyncedFiles.size() > kMaxFilesSyncedOneByOne) {
-    std::set<std::string> folders = session.unsyncedFolders;
-    for (const std::string& path : session.unsyncedFiles) folders.insert(FolderOf(path));
+void SyncAll(const std::set<std::string>& files, const std::set<std::string>& names) {
+  if (files.size() > kMaxFilesSyncedOneByOne) {
+    std::set<std::string> folders = names;
+    for (const std::string& path : files) folders.insert(FolderOf(path));
     for (const std::string& folder : folders) SyncFileSystemOf(folder);
     return;
   }
-  for (const std::string& path : session.unsyncedFiles) {
-    if (!StoreFileExists(path)) continue;  // deleted since it was written
-    StoreFile file(path, OpenMode::kRead);
-    file.Sync();
-    file.Close();
+  for (const std::string& path : files) {
+    try {
+      StoreFile file(path, OpenMode::kRead);
+      file.Sync();
+      file.Close();
+    } catch (...) {
+      if (StoreFileExists(path)) throw;  // else deleted since it was written
+    }
   }
-  for (const std::string& folder : session.unsyncedFolders) SyncFolder(folder);
+  for (const std::string& folder : names) SyncFolder(folder);
+}
+
+// SyncAll on a helper thread, the user-interface thread taking event turns until it is done: a
+// sync of the whole file system also waits for what other programs wrote there, which on a busy
+// disk takes seconds. The session is closed meanwhile, so what a command does in a turn opens and
+// syncs its own stores; the files this sync is for stay noted as unsynced until it returns, so
+// that an overwrite made in a turn syncs their appends before it writes its journal, as it does
+// in a session. An error escaping a turn ends the turns, not the wait.
+void SyncTakingTurns(const Session& session) {
+  const std::set<std::string> files = session.unsyncedFiles;
+  const std::set<std::string> names = session.unsyncedFolders;
+  if (files.empty() && names.empty()) return;
+  auto sync = std::async(std::launch::async, [&files, &names] { SyncAll(files, names); });
+  try {
+    do {
+      CurrentPlatform().DoEvents();
+    } while (sync.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
+  } catch (...) {
+    sync.wait();
+  }
+  sync.get();
 }
 
 }  // namespace
@@ -71,7 +98,7 @@ StoreSession::~StoreSession() {
   for (const std::unique_ptr<OpenStore>& store : session.stores) CloseQuietly(*store);
   session.stores.clear();
   try {
-    SyncAll(session);
+    SyncTakingTurns(session);
   } catch (...) {
     // A sync that fails here has nothing left to undo: every write was made and read back as
     // made; the disk itself is failing, and the next writes will say so.

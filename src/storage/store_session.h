@@ -2,8 +2,10 @@
 // header and the blocks already read in memory, so that a run that reads and writes the same
 // stores record after record opens and reads each file once. Appends are synced once, when the
 // outermost session ends, instead of at every operation; writes that overwrite bytes are synced
-// as they happen, whatever the session (docs/store-format.md). Sessions nest: an inner one joins
-// the outer. User-interface thread only.
+// as they happen, whatever the session (docs/store-format.md). The end returns once that sync is
+// done; it runs on a helper thread while the user-interface thread takes event turns
+// (Platform::DoEvents), in which the session is already closed. Sessions nest: an inner one
+// joins the outer. User-interface thread only.
 #pragma once
 
 #include <string>

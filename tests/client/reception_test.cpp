@@ -517,7 +517,7 @@ TEST_F(Reception, CommandsInTheTurnsBetweenRowsMeetTheSitesAsTheyAreThen) {
 
   ReceiveResults(rows.list, rows.results, 1);
 
-  EXPECT_EQ(turns, 3);
+  EXPECT_GE(turns, 3) << "one before each row, and some while the appends are synced";
   EXPECT_EQ(deletion, HistoryDeletion::kDeleted) << "the window saw what the run had stored";
   ASSERT_EQ(SiteTable.size(), 3u);
   EXPECT_EQ(SiteTable[2].name, "C");

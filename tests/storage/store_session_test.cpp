@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "storage/record_store.h"
 #include "storage/store_file.h"
@@ -113,6 +119,96 @@ TEST_F(StoreSessionTest, TextTheStoreAlreadyHoldsIsNotWrittenAgain) {
   EXPECT_EQ(calls[FileOp::kSync], 0);
   EXPECT_EQ(Bytes(kHed), header);
   EXPECT_EQ(Bytes(kArc), archive);
+}
+
+// The file calls of a session's end: the user-interface thread's in their order, and the first
+// call of the sync's helper thread held until the test lets it go (or 10 s have passed).
+class HeldSync {
+ public:
+  HeldSync() {
+    SetFileCallHook([this](FileOp op, const std::string& path) {
+      std::unique_lock lock(mutex_);
+      if (std::this_thread::get_id() == uiThread_) {
+        uiCalls_.emplace_back(op, path);
+        return;
+      }
+      if (helperCalls_++ == 0) {
+        releasedInTime_ =
+            released_.wait_for(lock, std::chrono::seconds(10), [this] { return go_; });
+      }
+    });
+  }
+  ~HeldSync() { SetFileCallHook({}); }
+  HeldSync(const HeldSync&) = delete;
+  HeldSync& operator=(const HeldSync&) = delete;
+
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    go_ = true;
+    released_.notify_all();
+  }
+  bool ReleasedInTime() {
+    const std::lock_guard lock(mutex_);
+    return releasedInTime_;
+  }
+  int HelperCalls() {
+    const std::lock_guard lock(mutex_);
+    return helperCalls_;
+  }
+  // The position of the user-interface thread's first call of `op` on `path`; -1 when none.
+  int FirstUiCall(FileOp op, const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < uiCalls_.size(); ++i) {
+      if (uiCalls_[i] == std::pair(op, path)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+ private:
+  const std::thread::id uiThread_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool go_ = false;
+  bool releasedInTime_ = false;
+  int helperCalls_ = 0;
+  std::vector<std::pair<FileOp, std::string>> uiCalls_;
+};
+
+TEST_F(StoreSessionTest, EndTakesEventTurnsWhileItsSyncWaitsAndReturnsOnceItIsDone) {
+  HeldSync held;
+  {
+    const StoreSession session;
+    WriteRecord("posting", 2, kHed, kArc);
+    platform.onDoEvents = [&] { held.Release(); };
+  }
+  EXPECT_TRUE(held.ReleasedInTime()) << "the sync waited for a turn that never came";
+  EXPECT_EQ(held.HelperCalls(), 6) << "the archive and the header opened, synced and closed";
+  EXPECT_EQ(held.FirstUiCall(FileOp::kSync, Path(kArc)), -1);
+  EXPECT_EQ(Read(2), "posting" + std::string(501, ' '));
+}
+
+TEST_F(StoreSessionTest, OverwriteInATurnOfTheEndSyncsTheSessionsAppendsBeforeItsJournal) {
+  HeldSync held;
+  {
+    const StoreSession session;
+    WriteRecord("posting", 2, kHed, kArc);
+    platform.onDoEvents = [&] {
+      if (held.FirstUiCall(FileOp::kOpen, Path("S.JNL")) >= 0) return;
+      DeleteRecord(0, kHed, kArc);  // in a history window, while the helper's sync is held
+      held.Release();
+    };
+  }
+  ASSERT_TRUE(held.ReleasedInTime());
+  const int journal = held.FirstUiCall(FileOp::kOpen, Path("S.JNL"));
+  ASSERT_GE(journal, 0);
+  for (const char* name : {kArc, kHed}) {
+    SCOPED_TRACE(name);
+    const int sync = held.FirstUiCall(FileOp::kSync, Path(name));
+    EXPECT_GE(sync, 0);
+    EXPECT_LT(sync, journal) << "a power cut could leave a journal naming sizes never written";
+  }
+  EXPECT_EQ(Read(0), std::string(700, 's') + std::string(316, ' '));
+  EXPECT_EQ(Read(1), "posting" + std::string(501, ' '));
 }
 
 }  // namespace
