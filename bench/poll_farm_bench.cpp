@@ -1,9 +1,10 @@
 // One poll of N loopback sites that answer after a set latency (the site farm): one site after
 // another (transfer cap 1) against all at once (the built cap), the first poll (20 new postings a
 // site), a poll with nothing new (the same documents again) and one with nothing new because every
-// site answers 304, beside curl --parallel fetching the same documents in the same run. Prints a
-// Markdown table: wall time, CPU time, peak RSS and the longest stretch the user-interface thread
-// went without an event turn (a timer on it would have been late by that much).
+// site answers 304, beside curl --parallel fetching the same documents in the same run (with each
+// transfer cap the client is measured with, and with curl's 256). Prints a Markdown table: wall
+// time, CPU time, peak RSS and the longest stretch the user-interface thread went without an event
+// turn (a timer on it would have been late by that much).
 //
 //   build/bench/tdw_poll_farm_bench [--sites 100,1000] [--latency-ms 50] [--one-by-one-max 1000]
 //                                   [--caps 64,256]
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,7 +190,7 @@ std::vector<Figures> TwoPolls(const std::vector<std::string>& hosts, const std::
   return figures;
 }
 
-Figures Curl(const std::vector<std::string>& hosts, const std::string& folder) {
+Figures Curl(const std::vector<std::string>& hosts, const std::string& folder, int parallelMax) {
   const std::string config = folder + "curl.cfg";
   {
     std::ofstream out(config);
@@ -196,12 +198,13 @@ Figures Curl(const std::vector<std::string>& hosts, const std::string& folder) {
       out << "url = \"http://" << host << "/plain.txt\"\noutput = \"/dev/null\"\n";
     }
   }
+  const std::string parallel = std::to_string(parallelMax);
   const auto start = Clock::now();
   const pid_t child = fork();
   if (child == 0) {
     freopen("/dev/null", "w", stderr);
-    execlp("curl", "curl", "--parallel", "--parallel-immediate", "--parallel-max", "256", "-s",
-           "--noproxy", "*", "-K", config.c_str(), static_cast<char*>(nullptr));
+    execlp("curl", "curl", "--parallel", "--parallel-immediate", "--parallel-max", parallel.c_str(),
+           "-s", "--noproxy", "*", "-K", config.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -253,7 +256,13 @@ int main(int argc, char** argv) {
   int run = 0;
   for (const int sites : siteCounts) {
     const SiteFarm farm(sites, std::chrono::milliseconds(latencyMs), PopupFile());
-    PrintRow(sites, "curl --parallel-max 256", "the same documents", Curl(farm.hosts(), root));
+    // curl with each cap the client is measured with, and always with 256, its own usual figure.
+    std::set<int> curlCaps(caps.begin(), caps.end());
+    curlCaps.insert(256);
+    for (const int cap : curlCaps) {
+      const std::string way = "curl --parallel-max " + std::to_string(cap);
+      PrintRow(sites, way.c_str(), "the same documents", Curl(farm.hosts(), root, cap));
+    }
     struct Way {
       std::string name;
       size_t cap;
