@@ -197,19 +197,6 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
   }
 }
 
-// The message of a row that failed, for the error being handled; a damaged history is set aside,
-// so that the site receives again from the next check on, and the message says where it went.
-std::string RowFailureText(int32_t site) {
-  std::string text = ErrorMessageText();
-  if (!HistoryDamaged(site)) return text;
-  try {
-    text += "\r\n" + HistorySetAsideText(site, SetHistoryAside(site));
-  } catch (...) {
-    text += "\r\n" + ErrorMessageText();
-  }
-  return text;
-}
-
 // A turn of the event loop before each row, so that the user-interface thread is never held
 // longer than one row's work (its site's records, a few milliseconds even for a first poll),
 // and a turn never falls inside a row, where a site's records would be half taken in. A command
@@ -251,7 +238,7 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
       // One site's failure is its own: the records it did not take in come again with its next
       // check, and the other sites go on.
       if (!failures.empty()) failures += "\r\n";
-      failures += RowFailureText(*site);
+      failures += HistoryFailureText(*site);
       outcome.failedRows.insert(row);
       ErrorContext.clear();
     }
