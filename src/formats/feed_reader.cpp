@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "core/text.h"
 #include "formats/atom_feed.h"
 #include "formats/feed_channel.h"
 #include "formats/feed_date.h"
