@@ -141,6 +141,13 @@ TEST_F(FeedSiteTest, AnItemIsNewOnlyWhenTheHistoryHoldsNoneOfItsIdentity) {
   };
   const Item plain = {"plain", "", "Wed, 05 Jun 2024 09:00:00 +0900", ""};
   const Item plainRetitled = {"plain, retitled", "", "Wed, 05 Jun 2024 09:00:00 +0900", ""};
+  const auto onNewsPage = [](const std::string& title, const std::string& day) {
+    return Item{title, "", day + " Jun 2024 09:00:00 +0900", "https://tide.example/news.html"};
+  };
+  const Item news1 = onNewsPage("news 1", "03");
+  const Item news2 = onNewsPage("news 2", "04");
+  const Item news3 = onNewsPage("news 3", "05");
+  const Item news4 = onNewsPage("news 4", "06");
   struct Round {
     std::vector<Item> items;  // the document, newest first
     Texts stored;             // what the poll stores, oldest first
@@ -162,6 +169,10 @@ TEST_F(FeedSiteTest, AnItemIsNewOnlyWhenTheHistoryHoldsNoneOfItsIdentity) {
        {{{c, b, a}, {"a", "b", "c"}}, {{c, b}, {}}, {{c, b, a}, {}}}},
       {"no id or link: the title and date tell it",
        {{{plain}, {"plain"}}, {{plain}, {}}, {{plainRetitled}, {"plain, retitled"}}}},
+      {"items without id that all link to one news page",
+       {{{news3, news2, news1}, {"news 1", "news 2", "news 3"}},
+        {{news3, news2, news1}, {}},
+        {{news4, news3, news2, news1}, {"news 4"}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

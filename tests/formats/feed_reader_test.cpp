@@ -292,30 +292,49 @@ TEST_F(ReadFeedTest, ListsItemsNewestFirstAndUndatedOnesLastInDocumentOrder) {
   }
 }
 
+std::vector<std::string> Identities(const FeedReading& reading) {
+  std::vector<std::string> identities;
+  for (const FeedItem& item : reading.feed.items) identities.push_back(item.identity);
+  return identities;
+}
+
 TEST_F(ReadFeedTest, GivesEachItemTheIdentityThatOutlastsEditsAndReordering) {
+  const std::string news = "<link>/news.html</link>";
   const struct {
     const char* name;
-    std::string item;
-    std::string identity;
+    std::string items;
+    std::vector<std::string> identities;  // newest first
   } cases[] = {
       {"the guid, even when it is no address",
        Item("t", "Mon, 01 Jul 2024 10:00:00 GMT",
             "<guid isPermaLink=\"false\">\n  post-17  "
             "\n</guid><link>https://site.example/17</link>"),
-       "post-17"},
+       {"post-17"}},
       {"the resolved link when there is no guid", Item("t", "", "<link>/17</link>"),
-       "http://site.example/17"},
+       {"http://site.example/17"}},
       {"title and date as the feed writes it when there is neither",
-       Item("Title", "Mon, 01 Jul 2024 10:00:00 GMT"), "Title\nMon, 01 Jul 2024 10:00:00 GMT"},
-      {"the title alone when undated", Item("Title", ""), "Title\n"},
+       Item("Title", "Mon, 01 Jul 2024 10:00:00 GMT"), {"Title\nMon, 01 Jul 2024 10:00:00 GMT"}},
+      {"the title alone when undated", Item("Title", ""), {"Title\n"}},
       {"the start of the text, standing in for the title, when there is nothing else",
-       "<item><description>Only text here.</description></item>", "Only text here.\n"},
+       "<item><description>Only text here.</description></item>", {"Only text here.\n"}},
+      {"title, date and link for items that share their link",
+       Item("b", "Tue, 02 Jul 2024 10:00:00 GMT", news) +
+           Item("a", "Mon, 01 Jul 2024 10:00:00 GMT", news) + Item("u", "", news),
+       {"b\nTue, 02 Jul 2024 10:00:00 GMT\nhttp://site.example/news.html",
+        "a\nMon, 01 Jul 2024 10:00:00 GMT\nhttp://site.example/news.html",
+        "u\n\nhttp://site.example/news.html"}},
+      {"a link of its own stays the identity beside items that share one",
+       Item("a", "", news) + Item("own", "", "<link>/17</link>") + Item("b", "", news),
+       {"a\n\nhttp://site.example/news.html", "http://site.example/17",
+        "b\n\nhttp://site.example/news.html"}},
+      {"a guid stays the identity of an item that shares its link",
+       Item("a", "", news + "<guid>g-1</guid>") + Item("b", "", news),
+       {"g-1", "b\n\nhttp://site.example/news.html"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const FeedReading reading = ReadFeed(Rss(c.item), {.address = "site.example/feed"});
-    ASSERT_EQ(reading.feed.items.size(), 1u);
-    EXPECT_EQ(reading.feed.items[0].identity, c.identity);
+    const FeedReading reading = ReadFeed(Rss(c.items), {.address = "site.example/feed"});
+    EXPECT_EQ(Identities(reading), c.identities);
   }
 }
 
