@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "core/cp932.h"
 #include "core/text.h"
 #include "formats/atom_feed.h"
 #include "formats/feed_channel.h"
@@ -76,6 +77,9 @@ DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& 
   r.AdminEMail = MailAddressIn(entry.author);
   if (r.AdminEMail.empty()) r.AdminEMail = channelMail;
   std::string identity = ItemIdentity(entry, r, linkShared);
+  // Folded once the identity is made: identities keep the feed's own characters, as the
+  // histories hold them.
+  for (std::string* text : {&r.Subject, &r.Body, &r.AdminEMail}) *text = Cp932Fold(*text);
   return DatedItem{FeedItem{std::move(r), std::move(identity)},
                    date ? std::optional<int64_t>(date->seconds) : std::nullopt};
 }
@@ -83,7 +87,7 @@ DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& 
 // Newest first; undated items after every dated one, in the order of the document.
 Feed MakeFeed(const FeedChannel& channel) {
   Feed feed;
-  feed.title = SingleLine(channel.title, kMaxSubjectCharacters);
+  feed.title = Cp932Fold(SingleLine(channel.title, kMaxSubjectCharacters));
   const std::string link = CleanText(TrimBlanks(channel.link));
   if (IsWebAddress(link)) feed.link = link;
   const std::string channelMail = MailAddressIn(channel.author);

@@ -190,6 +190,31 @@ TEST_F(FeedSiteTest, AnItemIsNewOnlyWhenTheHistoryHoldsNoneOfItsIdentity) {
   }
 }
 
+TEST_F(FeedSiteTest, TextsCodePage932LacksAreStoredInTheirNearestFormNotAsQuestionMarks) {
+  const int32_t site = AddFeedSite("/feed.xml");
+  const std::string title = "Caf\u00e9 \u2013 \u00fcber";  // Café – über
+  const std::string date = "Mon, 03 Jun 2024 09:00:00 +0900";
+  Serve("/feed.xml",
+        "<rss version=\"2.0\"><channel><title>Example \u2013 Blog</title>"
+        "<item><title>" + title + "</title><pubDate>" + date + "</pubDate>"
+        "<description>na\u00efve \u2014 \u20ac5 \U0001F363</description></item>"
+        "</channel></rss>");
+
+  const std::vector<ShownPopup> popups = Poll();
+
+  EXPECT_EQ(SiteTable[static_cast<size_t>(site)].name, "Example - Blog");
+  const std::vector<StoredRecord> history = History(site);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].record.SiteName, "Example - Blog");
+  EXPECT_EQ(history[0].record.Subject, "Cafe - uber");
+  EXPECT_EQ(history[0].record.Body, "naive \u2015 EUR5 ?\r\n") << "what nothing maps stays ?";
+  EXPECT_EQ(history[0].record.UpdateCount, IdentityField(title + "\n" + date))
+      << "the identity keeps the feed's own characters";
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].record.Subject, "Cafe - uber");
+  EXPECT_TRUE(Poll().empty());
+}
+
 TEST_F(FeedSiteTest, AManyItemFeedStoresEveryItemAndOpensWindowsForItsNewestThree) {
   const int32_t site = AddFeedSite("/feed.xml");
   EnableSound();
