@@ -6,6 +6,7 @@
 #include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
+#include "core/messages.h"
 #include "core/paths.h"
 #include "core/records.h"
 #include "storage/message_store.h"
@@ -76,6 +77,17 @@ std::string SetHistoryAside(int32_t site) {
   for (const std::string& name : present) MoveAside(name, folder);
   EnsureMessageFiles(site);
   return folder;
+}
+
+std::string HistoryFailureText(int32_t site) {
+  std::string text = ErrorMessageText();
+  if (!HistoryDamaged(site)) return text;
+  try {
+    text += "\r\n" + HistorySetAsideText(site, SetHistoryAside(site));
+  } catch (...) {
+    text += "\r\n" + ErrorMessageText();
+  }
+  return text;
 }
 
 std::string HistorySetAsideText(int32_t site, const std::string& folder) {

@@ -23,6 +23,10 @@ bool HistoryDamaged(int32_t site);
 // with ErrorContext set, and leaves the files it has not moved where they were.
 std::string SetHistoryAside(int32_t site);
 
+// The message of a failure on site `site`'s history, for the error being handled: its own text,
+// and when the history is damaged, where it was set aside (SetHistoryAside) or why it could not be.
+std::string HistoryFailureText(int32_t site);
+
 // What the user is told about a history set aside: the site's name and `folder` (as returned by
 // SetHistoryAside).
 std::string HistorySetAsideText(int32_t site, const std::string& folder);

@@ -188,19 +188,6 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
   }
 }
 
-// The message of a row that failed, for the error being handled; a damaged history is set aside,
-// so that the site receives again from the next check on, and the message says where it went.
-std::string RowFailureText(int32_t site) {
-  std::string text = ErrorMessageText();
-  if (!HistoryDamaged(site)) return text;
-  try {
-    text += "\r\n" + HistorySetAsideText(site, SetHistoryAside(site));
-  } catch (...) {
-    text += "\r\n" + ErrorMessageText();
-  }
-  return text;
-}
-
 }  // namespace
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
@@ -231,7 +218,7 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
       // One site's failure is its own: the records it did not take in come again with its next
       // check, and the other sites go on.
       if (!failures.empty()) failures += "\r\n";
-      failures += RowFailureText(site);
+      failures += HistoryFailureText(site);
       outcome.failedRows.insert(row);
       ErrorContext.clear();
     }

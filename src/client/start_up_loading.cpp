@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "client/built_in_site.h"
+#include "client/history_damage.h"
 #include "client/site_files.h"
 #include "client/site_list_line.h"
 #include "core/globals.h"
@@ -21,15 +22,22 @@ namespace tdw {
 namespace {
 
 // The list line of row i, its message files made when missing. On a failure the site still gets
-// a line (with a blank date), so that line i stays the line of row i.
+// a line (with a blank date), so that line i stays the line of row i. A history that cannot be
+// read is set aside now, so that the user hears of it once, not again at the first check.
 void AppendSiteLineOf(int32_t i) {
   Platform& platform = CurrentPlatform();
   const SiteEntry& site = SiteTable[static_cast<size_t>(i)];
   try {
     EnsureMessageFiles(i);
-    platform.AppendSiteLine(SiteListLine(site, LastUpdateDate(i)));
   } catch (...) {
     ShowError();
+    platform.AppendSiteLine(SiteListLine(site, ""));
+    return;
+  }
+  try {
+    platform.AppendSiteLine(SiteListLine(site, LastUpdateDate(i)));
+  } catch (...) {
+    ShowMessage(HistoryFailureText(i), kStyleStop);
     platform.AppendSiteLine(SiteListLine(site, ""));
   }
 }

@@ -136,7 +136,10 @@ void HttpTransfer::SetOptions() {
   curl_easy_setopt(h, CURLOPT_PRIVATE, this);
   curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+  // Plain HTTP keeps the HTTP/1.0 requests popup information sites have always had. Over TLS the
+  // protocol is offered in the handshake (ALPN), and many servers refuse one offering only 1.0.
+  const bool tls = url_.starts_with("https://");
+  curl_easy_setopt(h, CURLOPT_HTTP_VERSION, tls ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
   curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(h, CURLOPT_USERAGENT, request_.agent.c_str());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers_.get());

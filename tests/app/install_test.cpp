@@ -77,16 +77,19 @@ TEST_F(InstallTest, AnInstalledClientNamesTheUsersDataFolderAndWhatWasInstalledW
 }
 
 TEST_F(InstallTest, APluginBuildsAgainstTheInstalledHeaderThroughPkgConfig) {
-  // The file names the prefix it was configured for; the folders follow from that prefix.
+  // The file finds its folders from where it lies, so a tree installed under any prefix works.
   environment.Set("PKG_CONFIG_PATH", prefix + "share/pkgconfig");
-  const std::string moved = "--define-variable=prefix=" + prefix.substr(0, prefix.size() - 1);
-  const ProcessResult flags =
-      RunProcess({"/usr/bin/pkg-config", moved, "--cflags", "tidewell-plugin"});
+  const ProcessResult flags = RunProcess({"/usr/bin/pkg-config", "--cflags", "tidewell-plugin"});
   const ProcessResult plugins =
-      RunProcess({"/usr/bin/pkg-config", moved, "--variable=plugindir", "tidewell-plugin"});
+      RunProcess({"/usr/bin/pkg-config", "--variable=plugindir", "tidewell-plugin"});
   ASSERT_EQ(flags.exitStatus, 0) << flags.err;
-  EXPECT_EQ(flags.out, "-I" + prefix + "include \n");
-  EXPECT_EQ(plugins.out, prefix + "lib/tidewell/plugins\n");
+  ASSERT_EQ(flags.out.rfind("-I", 0), 0u) << flags.out;
+  const std::string includeFolder = flags.out.substr(2, flags.out.find_first_of(" \n") - 2);
+  EXPECT_EQ(std::filesystem::canonical(includeFolder),
+            std::filesystem::canonical(prefix + "include"));
+  ASSERT_FALSE(plugins.out.empty());
+  EXPECT_EQ(std::filesystem::canonical(plugins.out.substr(0, plugins.out.size() - 1)),
+            std::filesystem::canonical(prefix + "lib/tidewell/plugins"));
 
   const std::string include = flags.out.substr(0, flags.out.find(' '));
   const ProcessResult build =

@@ -145,7 +145,7 @@ class ConcurrentCheckTest : public test::ReceptionTest {
   // The whole scenario one way: a user's run (the check, then reception) and a timer's poll.
   Outcome RunScenario(const std::string& folder, size_t maxTransfers) {
     TransferSettings settings = BuiltTransferSettings();
-    settings.stallTimeoutSeconds = 1;
+    settings.stallTimeoutSeconds = 3;
     settings.caFile = ca_.caFile();
     settings.maxTransfers = maxTransfers;
     SetTransferSettings(settings);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "client/reception.h"
+#include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "reception_fixture.h"
 #include "storage/record_store.h"
@@ -126,6 +127,18 @@ TEST_F(HistoryDamageTest, DamagedHistoryIsSetAsideAndTheOtherSitesAreServed) {
     EXPECT_THAT(Subjects(a), ElementsAre("a2"));
     EXPECT_EQ(platform.popups.size(), 2u);
   }
+}
+
+TEST_F(HistoryDamageTest, AHistoryFoundDamagedAtStartUpIsSetAsideThenAndToldOnce) {
+  Put("MSGa.HED", test::HeaderImage() + test::EntryImage(0, 99999));
+  const std::map<std::string, std::string> damaged = FilesOfA(DataDir);
+  platform.ExpectMessage(SetAside(DataDir + "MSGa.ARCのデータが破損しています。", "a", 1),
+                         kStyleStop);
+  LoadSites();
+  EXPECT_EQ(FilesOfA(DataDir + "Damaged/1/"), damaged);
+  ReceiveBoth();
+  EXPECT_THAT(PopupSubjects(), ElementsAre("a2", "b1")) << "the first check says nothing more";
+  EXPECT_EQ(platform.messages.size(), 1u);
 }
 
 TEST_F(HistoryDamageTest, HistoryWithoutFilesStartsAnewWithNothingToSetAside) {

@@ -53,7 +53,7 @@ TEST_F(HttpsTest, OnlyAVerifiedCertificateGetsTheRequest) {
     EXPECT_EQ(server.Requests().size(), c.sent ? 1u : 0u);
     if (c.sent) {
       EXPECT_EQ(client.mHTTPGetRequest(), "secret");
-      EXPECT_EQ(server.Requests()[0].requestLine, "GET /doc HTTP/1.0");
+      EXPECT_EQ(server.Requests()[0].requestLine, "GET /doc HTTP/1.1");
     }
   }
 }
@@ -88,7 +88,7 @@ TEST_F(HttpsTest, DocumentArrivesThroughRealProxyTunnel) {
   ASSERT_TRUE(Get(client, good->host(), proxy.host(), port));
   EXPECT_EQ(client.mHTTPGetRequest(), "through the tunnel");
   ASSERT_EQ(good->Requests().size(), 1u);
-  EXPECT_EQ(good->Requests()[0].requestLine, "GET /doc HTTP/1.0") << "the origin is asked itself";
+  EXPECT_EQ(good->Requests()[0].requestLine, "GET /doc HTTP/1.1") << "the origin is asked itself";
 
   clsInetClient refused;
   EXPECT_FALSE(Get(refused, expired->host(), proxy.host(), port));

@@ -1,5 +1,6 @@
 // The fixture of the transport's tests: fresh program state, the fake desktop, and transfer
-// settings with timeouts short enough that a stalled server costs a second, restored afterwards.
+// settings with timeouts short enough that a stalled server costs a few seconds, restored
+// afterwards. Not one second: on a loaded machine a live proxy can stay silent that long.
 // TrustTestCa() makes HTTPS trust the run's own test CA (and nothing else).
 #pragma once
 
@@ -17,8 +18,8 @@ class NetTest : public AppStateTest {
   void SetUp() override {
     AppStateTest::SetUp();
     TransferSettings quick = BuiltTransferSettings();
-    quick.connectTimeoutSeconds = 2;
-    quick.stallTimeoutSeconds = 1;
+    quick.connectTimeoutSeconds = 5;
+    quick.stallTimeoutSeconds = 3;
     quick.transferTimeoutSeconds = 10;
     SetTransferSettings(quick);
   }

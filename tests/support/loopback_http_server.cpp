@@ -40,6 +40,18 @@ std::string PathOf(const std::string& target) {
   return slash == std::string::npos ? "/" : target.substr(slash);
 }
 
+int SelectHttp11(SSL*, const unsigned char** selected, unsigned char* selectedLength,
+                 const unsigned char* offered, unsigned int offeredLength, void*) {
+  static const unsigned char kHttp11[] = {8, 'h', 't', 't', 'p', '/', '1', '.', '1'};
+  unsigned char* chosen = nullptr;
+  if (SSL_select_next_proto(&chosen, selectedLength, kHttp11, sizeof kHttp11, offered,
+                            offeredLength) != OPENSSL_NPN_NEGOTIATED) {
+    return SSL_TLSEXT_ERR_ALERT_FATAL;
+  }
+  *selected = chosen;
+  return SSL_TLSEXT_ERR_OK;
+}
+
 }  // namespace
 
 std::string HttpReply(int status, std::string_view body, const std::vector<std::string>& headers) {
@@ -267,6 +279,9 @@ void LoopbackHttpServer::UseTls(const TlsIdentity& identity) {
       SSL_CTX_use_PrivateKey(tls.get(), key.get()) != 1) {
     throw std::runtime_error("the test server cannot use the TLS identity");
   }
+  // As most HTTPS servers of today do: a client that offers application protocols must offer
+  // HTTP/1.1 among them, or the handshake fails with no_application_protocol.
+  SSL_CTX_set_alpn_select_cb(tls.get(), SelectHttp11, nullptr);
   std::lock_guard lock(mutex_);
   tls_ = std::move(tls);
 }
