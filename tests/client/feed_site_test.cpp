@@ -194,11 +194,11 @@ TEST_F(FeedSiteTest, TextsCodePage932LacksAreStoredInTheirNearestFormNotAsQuesti
   const int32_t site = AddFeedSite("/feed.xml");
   const std::string title = "Caf\u00e9 \u2013 \u00fcber";  // Café – über
   const std::string date = "Mon, 03 Jun 2024 09:00:00 +0900";
-  Serve("/feed.xml",
-        "<rss version=\"2.0\"><channel><title>Example \u2013 Blog</title>"
-        "<item><title>" + title + "</title><pubDate>" + date + "</pubDate>"
-        "<description>na\u00efve \u2014 \u20ac5 \U0001F363</description></item>"
-        "</channel></rss>");
+  const std::string item = "<item><title>" + title + "</title><pubDate>" + date +
+                           "</pubDate><description>na\u00efve \u2014 \u20ac5 \U0001F363"
+                           "</description></item>";
+  Serve("/feed.xml", "<rss version=\"2.0\"><channel><title>Example \u2013 Blog</title>" + item +
+                         "</channel></rss>");
 
   const std::vector<ShownPopup> popups = Poll();
 

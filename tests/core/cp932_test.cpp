@@ -55,7 +55,10 @@ TEST(Cp932, FoldingGivesTheNearestFormCodePage932Holds) {
       {"Japanese and the signs code page 932 holds", "潮見 ①髙 ｻｲﾄ “x” …", "潮見 ①髙 ｻｲﾄ “x” …"},
       {"the wave dash as the store gives it back", "7\u301c8", "7\uff5e8"},
       {"what nothing maps stays a question mark", "a\U0001F363 \uD55C b", "a? ? b"},
-      {"a byte that is no UTF-8", "a\xFF" "b", "a?b"},
+      {"a byte that is no UTF-8",
+       "a\xFF"
+       "b",
+       "a?b"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

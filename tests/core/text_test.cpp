@@ -257,7 +257,7 @@ TEST(Trim, RemovesOnlyPlainSpaces) {
 
 TEST(TrimBlanks, RemovesSpacesTabsAndLineEndsOnly) {
   EXPECT_EQ(TrimBlanks(" \t\r\n a \t b \r\n"), "a \t b");
-  EXPECT_EQ(TrimBlanks("\xE3\x80\x80" "a\f"), "\xE3\x80\x80" "a\f");
+  EXPECT_EQ(TrimBlanks("\u3000a\f"), "\u3000a\f") << "an ideographic space and a form feed stay";
   EXPECT_EQ(TrimBlanks(" \r\n\t"), "");
 }
 

@@ -133,8 +133,8 @@ TEST_F(ReadFeedTest, ReadsTheFixturesOfEveryFormatNewestFirst) {
            {{"Ferry times", "2024/07/04 08:00:00", "https://harbor.example/ferry", "",
              "Ferries run hourly.\r\n", "https://harbor.example/ferry"},
             {"Tom & Jerry’s cafe opens", "2024/07/04 04:05:00",
-             "http://harbor.example/news?id=7&lang=en", "", "Free coffee (C) &unknown; all day.\r\n",
-             "https://harbor.example/news?id=7"}})},
+             "http://harbor.example/news?id=7&lang=en", "",
+             "Free coffee (C) &unknown; all day.\r\n", "https://harbor.example/news?id=7"}})},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -310,13 +310,16 @@ TEST_F(ReadFeedTest, GivesEachItemTheIdentityThatOutlastsEditsAndReordering) {
             "<guid isPermaLink=\"false\">\n  post-17  "
             "\n</guid><link>https://site.example/17</link>"),
        {"post-17"}},
-      {"the resolved link when there is no guid", Item("t", "", "<link>/17</link>"),
+      {"the resolved link when there is no guid",
+       Item("t", "", "<link>/17</link>"),
        {"http://site.example/17"}},
       {"title and date as the feed writes it when there is neither",
-       Item("Title", "Mon, 01 Jul 2024 10:00:00 GMT"), {"Title\nMon, 01 Jul 2024 10:00:00 GMT"}},
+       Item("Title", "Mon, 01 Jul 2024 10:00:00 GMT"),
+       {"Title\nMon, 01 Jul 2024 10:00:00 GMT"}},
       {"the title alone when undated", Item("Title", ""), {"Title\n"}},
       {"the start of the text, standing in for the title, when there is nothing else",
-       "<item><description>Only text here.</description></item>", {"Only text here.\n"}},
+       "<item><description>Only text here.</description></item>",
+       {"Only text here.\n"}},
       {"title, date and link for items that share their link",
        Item("b", "Tue, 02 Jul 2024 10:00:00 GMT", news) +
            Item("a", "Mon, 01 Jul 2024 10:00:00 GMT", news) + Item("u", "", news),
@@ -426,8 +429,7 @@ TEST_F(ReadFeedTest, ReplacesBytesThatAreNoTextOfTheirEncoding) {
        "<rss><channel><item><guid>a\xED\xA0\x80z</guid></item></channel></rss>",
        "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
       {"NUL bytes, which libxml2 would take for the end of the text or for UTF-16",
-       std::string("<\0\0\0rss><channel><item><guid>a\0b</guid></item></channel></rss>", 62),
-       "ab"},
+       std::string("<\0\0\0rss><channel><item><guid>a\0b</guid></item></channel></rss>", 62), "ab"},
       {"invalid UTF-8 in JSON",
        "{\"version\": \"https://jsonfeed.org/version/1.1\", \"items\": [{\"id\": \"a\xC0z\"}]}",
        "a\xEF\xBF\xBDz"},

@@ -150,9 +150,9 @@ TEST_F(OpmlCommandTest, ImportNamesTheSitesAsTheSiteDialogDoesAndSkipsWhatIsSubs
     outcomes.push_back(line["outcome"]);
     names.push_back(line.value("name", ""));
   }
-  EXPECT_EQ(outcomes, (std::vector<std::string>{"added", "added", "added", "subscribed",
-                                                "subscribed", "not a web address", "unusable",
-                                                "unusable", "unusable"}));
+  EXPECT_EQ(outcomes,
+            (std::vector<std::string>{"added", "added", "added", "subscribed", "subscribed",
+                                      "not a web address", "unusable", "unusable", "unusable"}));
   EXPECT_EQ(names, (std::vector<std::string>{"Tide #1", "News  Weather", "(サイト名未取得[0])",
                                              "Tide", "News  Weather", "", "", "", ""}));
   ASSERT_EQ(lines.size(), 9u);
