@@ -37,7 +37,7 @@ std::string IdentityLink(const FeedEntry& entry) { return CleanText(TrimBlanks(e
 // link to one news page still tells them apart.
 std::string ItemIdentity(const FeedEntry& entry, const PopupInfo& record, bool linkShared) {
   if (std::string id = CleanText(TrimBlanks(entry.id)); !id.empty()) return id;
-  const std::string link = IdentityLink(entry);
+  std::string link = IdentityLink(entry);
   if (!link.empty() && !linkShared) return link;
   const std::string titleAndDate = record.Subject + "\n" + CleanText(TrimBlanks(entry.date));
   return link.empty() ? titleAndDate : titleAndDate + "\n" + link;
