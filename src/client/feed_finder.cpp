@@ -1,8 +1,10 @@
 #include "client/feed_finder.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "client/requestable_address.h"
 #include "client/site_check.h"
 #include "core/app_error.h"
 #include "core/error_step.h"
@@ -68,8 +70,12 @@ FeedFinding FindFeed(const std::string& address, int16_t noProxy) {
   const std::optional<std::vector<std::string>> links =
       FeedLinksOfPage(document->body, {document->contentType, given});
   if (!links) return {};
-  if (links->empty()) return {FeedFindingKind::kNoFeedLinked, {}, {}};
-  FeedFinding found{FeedFindingKind::kFeed, NormalizeSiteURL(WithoutFragment(links->front())), {}};
+  // A linked feed the site check could never fetch (one on another port, say) is no feed found.
+  const auto linked = std::find_if(links->begin(), links->end(), [](const std::string& link) {
+    return IsRequestableAddress(NormalizeSiteURL(WithoutFragment(link)));
+  });
+  if (linked == links->end()) return {FeedFindingKind::kNoFeedLinked, {}, {}};
+  FeedFinding found{FeedFindingKind::kFeed, NormalizeSiteURL(WithoutFragment(*linked)), {}};
   const std::optional<Document> feed = Fetch(found.address, noProxy);
   if (feed) {
     const FeedReading linked = ReadAsFeed(*feed, found.address);

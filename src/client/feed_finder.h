@@ -25,8 +25,9 @@ std::string NoFeedLinkedText(const std::string& address);
 
 // Asks `address` (as typed: NormalizeSiteURL makes it a site address) for its document, directly
 // when `noProxy` is set, else as the proxy option says. A feed gives kFeed with its own address;
-// a page that names feeds gives kFeed for the first of them, which is asked in turn for its title;
-// a page that names none gives kNoFeedLinked. Anything else gives kAsGiven, also an address that
+// a page that names feeds gives kFeed for the first of them that the site check could fetch
+// (IsRequestableAddress), which is asked in turn for its title; a page that names none of those
+// gives kNoFeedLinked. Anything else gives kAsGiven, also an address that
 // cannot be asked or answers with no document: the poll will report on it as on any site.
 FeedFinding FindFeed(const std::string& address, int16_t noProxy);
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "client/requestable_address.h"
 #include "client/site_files.h"
 #include "client/site_rename.h"
 #include "core/app_error.h"
@@ -62,6 +63,10 @@ OpmlAddition AddFeedSite(const OpmlFeed& feed) {
     return addition;
   }
   addition.address = NormalizeSiteURL(feed.xmlUrl.substr(0, feed.xmlUrl.find('#')));
+  if (!IsRequestableAddress(addition.address)) {
+    addition.outcome = OpmlOutcome::kUnusable;
+    return addition;
+  }
   const std::optional<int32_t> subscribed = SiteWithAddress(addition.address);
   addition.outcome = subscribed ? OpmlOutcome::kSubscribed : OpmlOutcome::kAdded;
   addition.site = subscribed ? *subscribed : AddSite(feed, addition.address);

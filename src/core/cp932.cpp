@@ -1,5 +1,7 @@
 #include "core/cp932.h"
 
+#include <locale.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +25,31 @@ CharsetConverter& Encoder() {
   return Opened(c, "CP932", "UTF-8");
 }
 
+CharsetConverter& Transliterator() {
+  thread_local CharsetConverter c("CP932//TRANSLIT", "UTF-8");
+  return Opened(c, "CP932//TRANSLIT", "UTF-8");
+}
+
+// glibc transliterates by the tables of the thread's LC_CTYPE locale, and only some locales hold
+// those of accented letters (the C locale has none): while a guard lives, its thread
+// transliterates as C.UTF-8, which glibc systems have, else as the program's own locale. The one
+// locale object serves every thread for the life of the process.
+class TransliterationLocale {
+ public:
+  TransliterationLocale() {
+    static const locale_t kLocale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (kLocale != locale_t{}) previous_ = uselocale(kLocale);
+  }
+  ~TransliterationLocale() {
+    if (previous_ != locale_t{}) uselocale(previous_);
+  }
+  TransliterationLocale(const TransliterationLocale&) = delete;
+  TransliterationLocale& operator=(const TransliterationLocale&) = delete;
+
+ private:
+  locale_t previous_{};
+};
+
 CharsetConverter& Decoder() {
   thread_local CharsetConverter c("UTF-8", "CP932");
   return Opened(c, "UTF-8", "CP932");
@@ -35,19 +62,30 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
-std::string Cp932Encode(std::string_view utf8) {
-  if (IsAscii(utf8)) return std::string(utf8);
+// The text converted by a converter to code page 932.
+std::string EncodeWith(CharsetConverter& toCp932, std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   while (!utf8.empty()) {
-    if (Encoder().Convert(utf8, out) == 0) break;
+    if (toCp932.Convert(utf8, out) == 0) break;
     // The character at the front has no code page 932 form (or is not UTF-8 at all).
     out += '?';
     utf8.remove_prefix(Utf8CharLength(utf8));
   }
   return out;
+}
+
+}  // namespace
+
+std::string Cp932Encode(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  return EncodeWith(Encoder(), utf8);
+}
+
+std::string Cp932Fold(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
+  const TransliterationLocale locale;
+  return Cp932Decode(EncodeWith(Transliterator(), utf8));
 }
 
 std::string DropNonCp932(std::string_view utf8) {

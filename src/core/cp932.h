@@ -11,6 +11,12 @@ namespace tdw {
 // UTF-8 → code page 932. A character with no code page 932 form becomes "?".
 std::string Cp932Encode(std::string_view utf8);
 
+// The text as code page 932 can hold it, in UTF-8: a character without a code page 932 form
+// becomes its nearest one as glibc's transliteration gives it ("–" → "-", "é" → "e",
+// "€" → "EUR"), else "?"; every other character is what the store gives back for it. Folds alike
+// whatever the program's locale.
+std::string Cp932Fold(std::string_view utf8);
+
 // The text without the characters that have no code page 932 form: what a store keeps of it where
 // a "?" in their place would not do, as in a name that is also a file name.
 std::string DropNonCp932(std::string_view utf8);

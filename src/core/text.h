@@ -14,6 +14,10 @@ namespace tdw {
 std::string Trim(std::string_view text);
 std::string TrimRight(std::string_view text);
 
+// The text without the blanks (space, tab, CR, LF) at both ends: the white space of documents
+// and protocol lines, where Trim keeps the stores' own rule.
+std::string TrimBlanks(std::string_view text);
+
 // False when the text holds one of \ / : , ; * ? " < > |
 bool IsValidFileName(std::string_view text);
 // The text without those characters.
@@ -21,6 +25,10 @@ std::string StripInvalidFileChars(std::string_view text);
 
 // The text with A-Z turned into a-z and every other byte unchanged, whatever the locale.
 std::string AsciiLower(std::string_view text);
+char AsciiLower(char c);
+
+// Whether the texts are equal with A-Z and a-z taken as the same, whatever the locale.
+bool AsciiEqualNoCase(std::string_view a, std::string_view b);
 
 // True when the trimmed text holds only 0-9; an empty trimmed text gives emptyAllowed.
 bool IsDigits(std::string_view text, bool emptyAllowed);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
 #include "formats/feed_text.h"
 #include "formats/feed_xml.h"
 #include "formats/html_text.h"
@@ -15,8 +16,8 @@ namespace {
 // says it with a mode). Content given by reference (src) or in base64 has no text here.
 std::string ConstructText(const xmlNode* node) {
   if (node == nullptr || !AttributeOf(node, "src").empty()) return {};
-  const std::string type = LowerAscii(AttributeOf(node, "type"));
-  const std::string mode = LowerAscii(AttributeOf(node, "mode"));
+  const std::string type = AsciiLower(AttributeOf(node, "type"));
+  const std::string mode = AsciiLower(AttributeOf(node, "mode"));
   if (mode == "base64") return {};
   const bool html = type.find("html") != std::string::npos;
   if (type.find("xhtml") != std::string::npos || (html && mode == "xml")) {

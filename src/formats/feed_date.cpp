@@ -6,6 +6,8 @@
 #include <ctime>
 #include <vector>
 
+#include "core/text.h"
+
 namespace tdw {
 
 namespace {
@@ -44,13 +46,6 @@ constexpr std::array<std::string_view, 7> kDays = {"monday", "tuesday",  "wednes
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 // "jun", "june" and "sept" name a month or a day; a word of fewer than three letters names none.
 template <size_t N>
@@ -100,7 +95,7 @@ class Cursor {
   std::string Word() {
     const size_t start = pos_;
     while (IsLetter(Peek())) ++pos_;
-    return Lower(text_.substr(start, pos_ - start));
+    return AsciiLower(text_.substr(start, pos_ - start));
   }
   void Skip() { ++pos_; }
 

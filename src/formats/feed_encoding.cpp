@@ -7,6 +7,7 @@
 
 #include "core/charset.h"
 #include "core/cp932.h"
+#include "core/text.h"
 
 namespace tdw {
 
@@ -35,13 +36,6 @@ const ByteOrderMark* MarkOf(std::string_view bytes) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
 
 bool IsOneOf(const std::string& label, std::initializer_list<std::string_view> names) {
   return std::find(names.begin(), names.end(), label) != names.end();
@@ -98,7 +92,7 @@ std::string MendUtf8(std::string_view text) {
 }
 
 std::string Decode(std::string_view bytes, std::string_view encoding) {
-  const std::string label = Lower(encoding);
+  const std::string label = AsciiLower(encoding);
   if (IsOneOf(label, {"shift_jis", "shift-jis", "sjis", "x-sjis", "ms_kanji", "csshiftjis",
                       "windows-31j", "cp932", "ms932"})) {
     // Japanese documents that say Shift_JIS are written with Microsoft's extensions.
@@ -158,7 +152,7 @@ std::string XmlDeclaredEncoding(std::string_view bytes) {
 }
 
 std::string CharsetOf(std::string_view contentType) {
-  const std::string lower = Lower(contentType);
+  const std::string lower = AsciiLower(contentType);
   const size_t key = lower.find("charset=");
   if (key == std::string::npos) return {};
   std::string_view value = std::string_view(contentType).substr(key + 8);

@@ -3,10 +3,13 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "core/cp932.h"
+#include "core/text.h"
 #include "formats/atom_feed.h"
 #include "formats/feed_channel.h"
 #include "formats/feed_date.h"
@@ -25,12 +28,28 @@ FeedReading Broken(std::string problem) {
   return FeedReading{FeedStatus::kBroken, {}, std::move(problem)};
 }
 
-// The item's own id, else its link, else its title (made from its text when it has none) and
-// its date as the feed writes it, which does not change with the local time zone.
-std::string ItemIdentity(const FeedEntry& entry, const PopupInfo& record) {
+// The link an item's identity is made of; resolved, as the channel readers give it.
+std::string IdentityLink(const FeedEntry& entry) { return CleanText(TrimBlanks(entry.link)); }
+
+// The item's own id, else its link when no other item of the document has it, else its title
+// (made from its text when it has none) and its date as the feed writes it, which does not change
+// with the local time zone, followed by the link it shares with others: a feed whose items all
+// link to one news page still tells them apart.
+std::string ItemIdentity(const FeedEntry& entry, const PopupInfo& record, bool linkShared) {
   if (std::string id = CleanText(TrimBlanks(entry.id)); !id.empty()) return id;
-  if (std::string link = CleanText(TrimBlanks(entry.link)); !link.empty()) return link;
-  return record.Subject + "\n" + CleanText(TrimBlanks(entry.date));
+  std::string link = IdentityLink(entry);
+  if (!link.empty() && !linkShared) return link;
+  const std::string titleAndDate = record.Subject + "\n" + CleanText(TrimBlanks(entry.date));
+  return link.empty() ? titleAndDate : titleAndDate + "\n" + link;
+}
+
+// How many of the document's items have each link.
+std::map<std::string, int> LinkCounts(const FeedChannel& channel) {
+  std::map<std::string, int> counts;
+  for (const FeedEntry& entry : channel.entries) {
+    if (std::string link = IdentityLink(entry); !link.empty()) ++counts[std::move(link)];
+  }
+  return counts;
 }
 
 struct DatedItem {
@@ -38,7 +57,8 @@ struct DatedItem {
   std::optional<int64_t> seconds;
 };
 
-DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& channelMail) {
+DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& channelMail,
+                   bool linkShared) {
   PopupInfo r;
   r.SiteName = feed.title;
   r.URL = feed.link;
@@ -49,14 +69,17 @@ DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& 
   }
   const std::optional<FeedDate> date = ParseFeedDate(entry.date);
   if (date) r.UpdateDateTime = date->local;
-  const std::string link = CleanText(TrimBlanks(entry.link));
+  const std::string link = IdentityLink(entry);
   if (IsWebAddress(link)) {
     r.SendURL = link;
     r.Kind = kKindSendURL;
   }
   r.AdminEMail = MailAddressIn(entry.author);
   if (r.AdminEMail.empty()) r.AdminEMail = channelMail;
-  std::string identity = ItemIdentity(entry, r);
+  std::string identity = ItemIdentity(entry, r, linkShared);
+  // Folded once the identity is made: identities keep the feed's own characters, as the
+  // histories hold them.
+  for (std::string* text : {&r.Subject, &r.Body, &r.AdminEMail}) *text = Cp932Fold(*text);
   return DatedItem{FeedItem{std::move(r), std::move(identity)},
                    date ? std::optional<int64_t>(date->seconds) : std::nullopt};
 }
@@ -64,14 +87,17 @@ DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& 
 // Newest first; undated items after every dated one, in the order of the document.
 Feed MakeFeed(const FeedChannel& channel) {
   Feed feed;
-  feed.title = SingleLine(channel.title, kMaxSubjectCharacters);
+  feed.title = Cp932Fold(SingleLine(channel.title, kMaxSubjectCharacters));
   const std::string link = CleanText(TrimBlanks(channel.link));
   if (IsWebAddress(link)) feed.link = link;
   const std::string channelMail = MailAddressIn(channel.author);
+  const std::map<std::string, int> linkCounts = LinkCounts(channel);
   std::vector<DatedItem> items;
   std::set<std::string> identities;
   for (const FeedEntry& entry : channel.entries) {
-    DatedItem item = MakeItem(entry, feed, channelMail);
+    const auto count = linkCounts.find(IdentityLink(entry));
+    const bool linkShared = count != linkCounts.end() && count->second > 1;
+    DatedItem item = MakeItem(entry, feed, channelMail, linkShared);
     // A document that lists an item twice still brings it once.
     if (identities.insert(item.item.identity).second) items.push_back(std::move(item));
   }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "core/text.h"
 #include "core/utf8.h"
 
 namespace tdw {
@@ -38,19 +39,6 @@ bool IsMailDomainChar(char c) {
 }
 
 }  // namespace
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-std::string TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return std::string(text);
-}
 
 // Byte by byte: the texts come from the parsers as well-formed UTF-8, and every character this
 // changes is one of a few known sequences.

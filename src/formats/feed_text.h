@@ -12,11 +12,6 @@ inline constexpr size_t kMaxSubjectCharacters = 200;
 inline constexpr size_t kMaxMadeSubjectCharacters = 50;
 inline constexpr size_t kMaxBodyCharacters = 2000;
 
-std::string LowerAscii(std::string_view text);
-
-// The text without the blanks (space, tab, CR, LF) at both ends.
-std::string TrimBlanks(std::string_view text);
-
 // The text without control characters: every character that a store record, a popup or a list
 // line cannot hold is dropped, and a no-break space becomes a space.
 std::string CleanText(std::string_view text);

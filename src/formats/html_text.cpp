@@ -7,6 +7,8 @@
 #include <cctype>
 #include <string>
 
+#include "core/text.h"
+
 namespace tdw {
 
 namespace {
@@ -108,9 +110,7 @@ class TagReader {
     if (const size_t colon = tagName.rfind(':'); colon != std::string_view::npos) {
       tagName.remove_prefix(colon + 1);
     }
-    tag.name.resize(tagName.size());
-    std::transform(tagName.begin(), tagName.end(), tag.name.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    tag.name = AsciiLower(tagName);
     tag.end = EndOfTag(i) + 1;
     return tag;
   }
@@ -219,10 +219,7 @@ void ApplyTag(const Tag& tag, TextBuilder& text) {
 size_t SkipRawText(std::string_view html, size_t pos, const std::string& name) {
   const std::string close = "</" + name;
   for (size_t i = html.find("</", pos); i != std::string_view::npos; i = html.find("</", i + 2)) {
-    const std::string_view candidate = html.substr(i, close.size());
-    if (std::equal(
-            candidate.begin(), candidate.end(), close.begin(), close.end(),
-            [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+    if (AsciiEqualNoCase(html.substr(i, close.size()), close)) {
       const size_t end = html.find('>', i);
       return end == std::string_view::npos ? html.size() : end + 1;
     }

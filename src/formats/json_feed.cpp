@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/text.h"
 #include "formats/feed_link.h"
 #include "formats/feed_text.h"
 #include "formats/html_text.h"
@@ -36,7 +37,7 @@ std::string AuthorMail(const json& object) {
   }
   for (const json* author : authors) {
     std::string url = TextOf(*author, "url");
-    if (LowerAscii(url).starts_with("mailto:")) return url;
+    if (AsciiLower(url).starts_with("mailto:")) return url;
   }
   return {};
 }

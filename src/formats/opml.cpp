@@ -1,5 +1,6 @@
 #include "formats/opml.h"
 
+#include "core/text.h"
 #include "formats/feed_encoding.h"
 #include "formats/feed_text.h"
 #include "formats/feed_xml.h"

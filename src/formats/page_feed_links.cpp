@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/text.h"
 #include "formats/feed_encoding.h"
 #include "formats/feed_link.h"
 #include "formats/feed_text.h"
@@ -20,7 +21,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 // rel is a list of words in any letter case: "alternate", "Alternate feed".
 bool IsAlternate(const std::string& rel) {
-  const std::string words = LowerAscii(rel);
+  const std::string words = AsciiLower(rel);
   std::string_view rest = words;
   while (!rest.empty()) {
     const size_t end = std::find_if(rest.begin(), rest.end(), IsBlank) - rest.begin();
@@ -34,7 +35,7 @@ bool IsAlternate(const std::string& rel) {
 // The type without its parameters, in any letter case: "application/rss+xml; charset=utf-8".
 bool IsFeedType(const std::string& type) {
   const std::string media =
-      LowerAscii(TrimBlanks(std::string_view(type).substr(0, type.find(';'))));
+      AsciiLower(TrimBlanks(std::string_view(type).substr(0, type.find(';'))));
   return std::find(kFeedTypes.begin(), kFeedTypes.end(), media) != kFeedTypes.end();
 }
 

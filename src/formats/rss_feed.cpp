@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
 #include "formats/feed_link.h"
 #include "formats/feed_text.h"
 #include "formats/feed_xml.h"

@@ -26,23 +26,6 @@ std::string WirePath(const std::string& path) {
   return wire;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-// A header value without the blanks around it (and the CR of its line).
-std::string_view TrimBlanks(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 }  // namespace
 
 std::string HttpRequest::Url() const {
@@ -81,8 +64,8 @@ std::string HttpResponse::Header(std::string_view name) const {
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     const size_t colon = line.find(':');
-    if (colon != std::string_view::npos && SameWord(line.substr(0, colon), name)) {
-      return std::string(TrimBlanks(line.substr(colon + 1)));
+    if (colon != std::string_view::npos && AsciiEqualNoCase(line.substr(0, colon), name)) {
+      return TrimBlanks(line.substr(colon + 1));  // the CR of its line too
     }
   }
   return std::string(1, '\0');

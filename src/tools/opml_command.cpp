@@ -41,6 +41,7 @@ const char* OutcomeText(OpmlOutcome outcome) {
     case OpmlOutcome::kAdded: return "added";
     case OpmlOutcome::kSubscribed: return "subscribed";
     case OpmlOutcome::kNoWebAddress: return "not a web address";
+    case OpmlOutcome::kUnusable: return "unusable";
   }
   return "";
 }

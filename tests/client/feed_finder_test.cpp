@@ -33,6 +33,15 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
   server.Serve("/dead-link/",
                HttpReply(200, page(R"(<link rel="alternate" )"
                                    R"(type="application/atom+xml" href="gone.xml">)")));
+  const auto feedLink = [](const std::string& href) {
+    return R"(<link rel="alternate" type="application/rss+xml" href=")" + href + R"(">)";
+  };
+  server.Serve("/ports/",
+               HttpReply(200, page(feedLink("http://" + server.host() + ":8080/feed.xml") +
+                                   feedLink("http://ed@" + server.host() + "/feed.xml") +
+                                   feedLink("/feed.xml"))));
+  server.Serve("/only-ports/",
+               HttpReply(200, page(feedLink("https://" + server.host() + ":8443/feed.xml"))));
   server.Serve("/plain/", HttpReply(200, page("<title>no feeds</title>")));
   server.Serve("/popup.txt", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   server.Serve("/cut.xml", HttpReply(200, "<rss><channel><title>T</title><item>"));
@@ -48,6 +57,10 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
       {"a page linking a feed", At("home/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
       {"a page linking a feed that is not there", At("dead-link/"), FeedFindingKind::kFeed,
        At("dead-link/gone.xml"), ""},
+      {"a page linking feeds with a port or a user part before one that can be fetched",
+       At("ports/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
+      {"a page linking only a feed with a port", At("only-ports/"), FeedFindingKind::kNoFeedLinked,
+       "", ""},
       {"a page linking none", At("plain/"), FeedFindingKind::kNoFeedLinked, "", ""},
       {"popup information", At("popup.txt"), FeedFindingKind::kAsGiven, "", ""},
       {"a feed that cannot be read", At("cut.xml"), FeedFindingKind::kAsGiven, "", ""},
@@ -62,7 +75,7 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
     EXPECT_EQ(finding.address, c.found);
     EXPECT_EQ(finding.title, c.title);
   }
-  EXPECT_EQ(server.Hits("/feed.xml"), 2);
+  EXPECT_EQ(server.Hits("/feed.xml"), 3);
 }
 
 TEST_F(FeedFinderTest, AProxyThatCannotBeUsedLeavesTheAddressAsGiven) {

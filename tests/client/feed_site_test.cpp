@@ -141,6 +141,13 @@ TEST_F(FeedSiteTest, AnItemIsNewOnlyWhenTheHistoryHoldsNoneOfItsIdentity) {
   };
   const Item plain = {"plain", "", "Wed, 05 Jun 2024 09:00:00 +0900", ""};
   const Item plainRetitled = {"plain, retitled", "", "Wed, 05 Jun 2024 09:00:00 +0900", ""};
+  const auto onNewsPage = [](const std::string& title, const std::string& day) {
+    return Item{title, "", day + " Jun 2024 09:00:00 +0900", "https://tide.example/news.html"};
+  };
+  const Item news1 = onNewsPage("news 1", "03");
+  const Item news2 = onNewsPage("news 2", "04");
+  const Item news3 = onNewsPage("news 3", "05");
+  const Item news4 = onNewsPage("news 4", "06");
   struct Round {
     std::vector<Item> items;  // the document, newest first
     Texts stored;             // what the poll stores, oldest first
@@ -162,6 +169,10 @@ TEST_F(FeedSiteTest, AnItemIsNewOnlyWhenTheHistoryHoldsNoneOfItsIdentity) {
        {{{c, b, a}, {"a", "b", "c"}}, {{c, b}, {}}, {{c, b, a}, {}}}},
       {"no id or link: the title and date tell it",
        {{{plain}, {"plain"}}, {{plain}, {}}, {{plainRetitled}, {"plain, retitled"}}}},
+      {"items without id that all link to one news page",
+       {{{news3, news2, news1}, {"news 1", "news 2", "news 3"}},
+        {{news3, news2, news1}, {}},
+        {{news4, news3, news2, news1}, {"news 4"}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,6 +188,31 @@ TEST_F(FeedSiteTest, AnItemIsNewOnlyWhenTheHistoryHoldsNoneOfItsIdentity) {
       EXPECT_THAT(SubjectsOf(popups), ElementsAreArray(c.polls[n].stored));
     }
   }
+}
+
+TEST_F(FeedSiteTest, TextsCodePage932LacksAreStoredInTheirNearestFormNotAsQuestionMarks) {
+  const int32_t site = AddFeedSite("/feed.xml");
+  const std::string title = "Caf\u00e9 \u2013 \u00fcber";  // Café – über
+  const std::string date = "Mon, 03 Jun 2024 09:00:00 +0900";
+  const std::string item = "<item><title>" + title + "</title><pubDate>" + date +
+                           "</pubDate><description>na\u00efve \u2014 \u20ac5 \U0001F363"
+                           "</description></item>";
+  Serve("/feed.xml", "<rss version=\"2.0\"><channel><title>Example \u2013 Blog</title>" + item +
+                         "</channel></rss>");
+
+  const std::vector<ShownPopup> popups = Poll();
+
+  EXPECT_EQ(SiteTable[static_cast<size_t>(site)].name, "Example - Blog");
+  const std::vector<StoredRecord> history = History(site);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].record.SiteName, "Example - Blog");
+  EXPECT_EQ(history[0].record.Subject, "Cafe - uber");
+  EXPECT_EQ(history[0].record.Body, "naive \u2015 EUR5 ?\r\n") << "what nothing maps stays ?";
+  EXPECT_EQ(history[0].record.UpdateCount, IdentityField(title + "\n" + date))
+      << "the identity keeps the feed's own characters";
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].record.Subject, "Cafe - uber");
+  EXPECT_TRUE(Poll().empty());
 }
 
 TEST_F(FeedSiteTest, AManyItemFeedStoresEveryItemAndOpensWindowsForItsNewestThree) {

@@ -40,6 +40,32 @@ TEST(Cp932, UnmappableCharacterEncodesAsQuestionMarkAndConversionGoesOn) {
   EXPECT_EQ(Cp932Length("a\xF0\x9F\x98\x80"), 2u);
 }
 
+TEST(Cp932, FoldingGivesTheNearestFormCodePage932Holds) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::string folded;
+  } cases[] = {
+      {"ASCII", "Example - Blog", "Example - Blog"},
+      {"an en dash", "Example \u2013 Blog", "Example - Blog"},
+      {"accented letters", "Caf\u00e9 \u00fcber na\u00efve", "Cafe uber naive"},
+      {"an em dash becomes the horizontal bar", "a\u2014b", "a\u2015b"},
+      {"a sign spelt out", "\u20ac5 \u00a9", "EUR5 (C)"},
+      {"a ligature and a sharp s", "\ufb01n Stra\u00dfe", "fin Strasse"},
+      {"Japanese and the signs code page 932 holds", "潮見 ①髙 ｻｲﾄ “x” …", "潮見 ①髙 ｻｲﾄ “x” …"},
+      {"the wave dash as the store gives it back", "7\u301c8", "7\uff5e8"},
+      {"what nothing maps stays a question mark", "a\U0001F363 \uD55C b", "a? ? b"},
+      {"a byte that is no UTF-8",
+       "a\xFF"
+       "b",
+       "a?b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Cp932Fold(c.utf8), c.folded);
+  }
+}
+
 TEST(Cp932, DroppingKeepsOnlyWhatCodePage932CanHold) {
   struct Case {
     const char* name;

@@ -40,6 +40,26 @@ TEST(AsciiLower, TurnsOnlyTheLettersAToZ) {
   }
 }
 
+TEST(AsciiEqualNoCase, TakesOnlyTheLettersAToZInEitherCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"Content-Type", "content-TYPE", true},
+      {"</SCRIPT", "</script", true},
+      {"", "", true},
+      {"ab", "abc", false},
+      {"@", "`", false},  // one apart, as A and a are, but no letters
+      {"[", "{", false},
+      {"\xc3\x84", "\xc3\xa4", false},  // Ä and ä: letters beyond ASCII are other texts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(AsciiEqualNoCase(c.a, c.b), c.equal);
+  }
+}
+
 TEST(IsDigits, Cases) {
   struct Case {
     const char* text;
@@ -233,6 +253,12 @@ TEST(Trim, RemovesOnlyPlainSpaces) {
             "\xE3\x80\x80"
             "a");
   EXPECT_EQ(Trim("   "), "");
+}
+
+TEST(TrimBlanks, RemovesSpacesTabsAndLineEndsOnly) {
+  EXPECT_EQ(TrimBlanks(" \t\r\n a \t b \r\n"), "a \t b");
+  EXPECT_EQ(TrimBlanks("\u3000a\f"), "\u3000a\f") << "an ideographic space and a form feed stay";
+  EXPECT_EQ(TrimBlanks(" \r\n\t"), "");
 }
 
 }  // namespace

@@ -55,9 +55,9 @@ TEST_F(ReadFeedTest, ReadsTheFixturesOfEveryFormatNewestFirst) {
       {"RSS 2.0 with CDATA sections and entities", "rss2_cdata_entities.xml", "shop.example/feed/",
        ExpectedFeed(
            "潮見町商店街 & 朝市", "https://shop.example/",
-           {{"夏の大売り出し – 7月20日から", "2024/07/01 09:30:00",
+           {{"夏の大売り出し - 7月20日から", "2024/07/01 09:30:00",
              "https://shop.example/2024/07/summer-sale/", "news@shop.example",
-             "今年も夏の大売り出しを行います。\r\n\r\n期間：7月20日〜28日\r\n会場：中央広場\r\n\r\n"
+             "今年も夏の大売り出しを行います。\r\n\r\n期間：7月20日～28日\r\n会場：中央広場\r\n\r\n"
              "The post 夏の大売り出し appeared first on 潮見町商店街.\r\n",
              "https://shop.example/?p=120"},
             {"朝市の開始時刻が変わります", "2024/06/29 07:00:00",
@@ -113,9 +113,9 @@ TEST_F(ReadFeedTest, ReadsTheFixturesOfEveryFormatNewestFirst) {
                       "朝５時～７時が狙い目。\r\n", "http://tsuri.example/2024/0801"}})},
       {"ISO-8859-1 with the quotes and dashes of windows-1252", "iso_8859_1.xml",
        "cafe.example/rss.xml",
-       ExpectedFeed("Café de l’été", "http://cafe.example/",
-                    {{"Crème brûlée – nouvelle carte", "", "http://cafe.example/carte", "",
-                      "Une carte naïve et «fraîche».\r\n", "http://cafe.example/carte"}})},
+       ExpectedFeed("Cafe de l’ete", "http://cafe.example/",
+                    {{"Creme brulee - nouvelle carte", "", "http://cafe.example/carte", "",
+                      "Une carte naive et <<fraiche>>.\r\n", "http://cafe.example/carte"}})},
       {"no dates: document order, identities from guid, link, title, text", "no_dates.xml",
        "chounai.example/kairan.xml",
        ExpectedFeed("町内会 回覧板", "http://chounai.example/",
@@ -129,12 +129,12 @@ TEST_F(ReadFeedTest, ReadsTheFixturesOfEveryFormatNewestFirst) {
        "declaration, two-digit years, named zones, text after the root",
        "rss2_sloppy.xml", "harbor.example/feed.xml",
        ExpectedFeed(
-           "Harbor News — Daily", "http://harbor.example/",
+           "Harbor News ― Daily", "http://harbor.example/",
            {{"Ferry times", "2024/07/04 08:00:00", "https://harbor.example/ferry", "",
              "Ferries run hourly.\r\n", "https://harbor.example/ferry"},
-            {"Tom & Jerry’s café opens", "2024/07/04 04:05:00",
-             "http://harbor.example/news?id=7&lang=en", "", "Free coffee © &unknown; all day.\r\n",
-             "https://harbor.example/news?id=7"}})},
+            {"Tom & Jerry’s cafe opens", "2024/07/04 04:05:00",
+             "http://harbor.example/news?id=7&lang=en", "",
+             "Free coffee (C) &unknown; all day.\r\n", "https://harbor.example/news?id=7"}})},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,30 +292,52 @@ TEST_F(ReadFeedTest, ListsItemsNewestFirstAndUndatedOnesLastInDocumentOrder) {
   }
 }
 
+std::vector<std::string> Identities(const FeedReading& reading) {
+  std::vector<std::string> identities;
+  for (const FeedItem& item : reading.feed.items) identities.push_back(item.identity);
+  return identities;
+}
+
 TEST_F(ReadFeedTest, GivesEachItemTheIdentityThatOutlastsEditsAndReordering) {
+  const std::string news = "<link>/news.html</link>";
   const struct {
     const char* name;
-    std::string item;
-    std::string identity;
+    std::string items;
+    std::vector<std::string> identities;  // newest first
   } cases[] = {
       {"the guid, even when it is no address",
        Item("t", "Mon, 01 Jul 2024 10:00:00 GMT",
             "<guid isPermaLink=\"false\">\n  post-17  "
             "\n</guid><link>https://site.example/17</link>"),
-       "post-17"},
-      {"the resolved link when there is no guid", Item("t", "", "<link>/17</link>"),
-       "http://site.example/17"},
+       {"post-17"}},
+      {"the resolved link when there is no guid",
+       Item("t", "", "<link>/17</link>"),
+       {"http://site.example/17"}},
       {"title and date as the feed writes it when there is neither",
-       Item("Title", "Mon, 01 Jul 2024 10:00:00 GMT"), "Title\nMon, 01 Jul 2024 10:00:00 GMT"},
-      {"the title alone when undated", Item("Title", ""), "Title\n"},
+       Item("Title", "Mon, 01 Jul 2024 10:00:00 GMT"),
+       {"Title\nMon, 01 Jul 2024 10:00:00 GMT"}},
+      {"the title alone when undated", Item("Title", ""), {"Title\n"}},
       {"the start of the text, standing in for the title, when there is nothing else",
-       "<item><description>Only text here.</description></item>", "Only text here.\n"},
+       "<item><description>Only text here.</description></item>",
+       {"Only text here.\n"}},
+      {"title, date and link for items that share their link",
+       Item("b", "Tue, 02 Jul 2024 10:00:00 GMT", news) +
+           Item("a", "Mon, 01 Jul 2024 10:00:00 GMT", news) + Item("u", "", news),
+       {"b\nTue, 02 Jul 2024 10:00:00 GMT\nhttp://site.example/news.html",
+        "a\nMon, 01 Jul 2024 10:00:00 GMT\nhttp://site.example/news.html",
+        "u\n\nhttp://site.example/news.html"}},
+      {"a link of its own stays the identity beside items that share one",
+       Item("a", "", news) + Item("own", "", "<link>/17</link>") + Item("b", "", news),
+       {"a\n\nhttp://site.example/news.html", "http://site.example/17",
+        "b\n\nhttp://site.example/news.html"}},
+      {"a guid stays the identity of an item that shares its link",
+       Item("a", "", news + "<guid>g-1</guid>") + Item("b", "", news),
+       {"g-1", "b\n\nhttp://site.example/news.html"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const FeedReading reading = ReadFeed(Rss(c.item), {.address = "site.example/feed"});
-    ASSERT_EQ(reading.feed.items.size(), 1u);
-    EXPECT_EQ(reading.feed.items[0].identity, c.identity);
+    const FeedReading reading = ReadFeed(Rss(c.items), {.address = "site.example/feed"});
+    EXPECT_EQ(Identities(reading), c.identities);
   }
 }
 
@@ -389,31 +411,34 @@ TEST_F(ReadFeedTest, HonoursTheDeclaredEncodingBeforeTheServersCharset) {
   }
 }
 
+// Seen in an item's identity, which keeps the text as it was decoded: the posting's texts are
+// folded to code page 932, which holds no U+FFFD.
 TEST_F(ReadFeedTest, ReplacesBytesThatAreNoTextOfTheirEncoding) {
   const struct {
     const char* name;
     std::string document;
-    std::string title;
+    std::string identity;
   } cases[] = {
-      {"invalid UTF-8 in XML", "<rss><channel><title>a\xFFz</title></channel></rss>",
+      {"invalid UTF-8 in XML", "<rss><channel><item><guid>a\xFFz</guid></item></channel></rss>",
        "a\xEF\xBF\xBDz"},
       {"a broken Shift_JIS byte",
        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" +
-           std::string("<rss><channel><title>a\x81</title></channel></rss>"),
+           std::string("<rss><channel><item><guid>a\x81</guid></item></channel></rss>"),
        "a\xEF\xBF\xBD"},
-      {"a UTF-8 surrogate", "<rss><channel><title>a\xED\xA0\x80z</title></channel></rss>",
+      {"a UTF-8 surrogate",
+       "<rss><channel><item><guid>a\xED\xA0\x80z</guid></item></channel></rss>",
        "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
       {"NUL bytes, which libxml2 would take for the end of the text or for UTF-16",
-       std::string("<\0\0\0rss><channel><title>a\0b</title></channel></rss>", 51), "ab"},
+       std::string("<\0\0\0rss><channel><item><guid>a\0b</guid></item></channel></rss>", 62), "ab"},
       {"invalid UTF-8 in JSON",
-       "{\"version\": \"https://jsonfeed.org/version/1.1\", \"title\": \"a\xC0z\"}",
+       "{\"version\": \"https://jsonfeed.org/version/1.1\", \"items\": [{\"id\": \"a\xC0z\"}]}",
        "a\xEF\xBF\xBDz"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const FeedReading reading = ReadFeed(c.document);
     EXPECT_EQ(reading.status, FeedStatus::kFeed);
-    EXPECT_EQ(reading.feed.title, c.title);
+    EXPECT_EQ(Identities(reading), std::vector<std::string>{c.identity});
   }
 }
 

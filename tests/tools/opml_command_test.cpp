@@ -137,6 +137,9 @@ TEST_F(OpmlCommandTest, ImportNamesTheSitesAsTheSiteDialogDoesAndSkipsWhatIsSubs
     <outline title="Same, in capitals" xmlUrl="HTTP://Tide.EXAMPLE/feed.xml"/>
     <outline title="Twice" xmlUrl="https://weather.example/atom#latest"/>
     <outline title="Mail" xmlUrl="mailto:news@tide.example"/>
+    <outline title="Port" xmlUrl="https://port.example:8443/feed.xml"/>
+    <outline title="Plain port" xmlUrl="http://port.example:8080/x"/>
+    <outline title="User" xmlUrl="http://ed@user.example/feed"/>
   </outline>
 </body></opml>)");
 
@@ -147,10 +150,15 @@ TEST_F(OpmlCommandTest, ImportNamesTheSitesAsTheSiteDialogDoesAndSkipsWhatIsSubs
     outcomes.push_back(line["outcome"]);
     names.push_back(line.value("name", ""));
   }
-  EXPECT_EQ(outcomes, (std::vector<std::string>{"added", "added", "added", "subscribed",
-                                                "subscribed", "not a web address"}));
+  EXPECT_EQ(outcomes,
+            (std::vector<std::string>{"added", "added", "added", "subscribed", "subscribed",
+                                      "not a web address", "unusable", "unusable", "unusable"}));
   EXPECT_EQ(names, (std::vector<std::string>{"Tide #1", "News  Weather", "(サイト名未取得[0])",
-                                             "Tide", "News  Weather", ""}));
+                                             "Tide", "News  Weather", "", "", "", ""}));
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[7], json({{"outcome", "unusable"},
+                            {"title", "Plain port"},
+                            {"xmlUrl", "http://port.example:8080/x"}}));
   LoadSitesOf(DataDir);
   ASSERT_EQ(SiteTable.size(), 5u);
   EXPECT_EQ(SiteTable[3].address, "https://weather.example/atom");
