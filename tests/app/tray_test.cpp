@@ -234,10 +234,17 @@ TEST_F(TrayTest, TheIconsToolTipHoldsTheProgramsTipText) {
   Pointer({});
   const std::optional<std::string> tip = WaitFor([] { return ToolTipWindow(); }, seconds(10));
   ASSERT_TRUE(tip.has_value()) << "no tool tip";
-  const QImage shown = WindowImage(*tip);
+  // A busy machine can map the window before the tip is painted into it.
+  const QImage expected = ToolTipOf(QStringLiteral("Tidewell Client 1.14"));
+  QImage shown;
+  WaitFor(
+      [&] {
+        shown = WindowImage(*tip);
+        return shown == expected;
+      },
+      seconds(10));
   EXPECT_FALSE(shown.isNull());
-  EXPECT_EQ(shown, ToolTipOf(QStringLiteral("Tidewell Client 1.14")))
-      << "shown " << shown.width() << "x" << shown.height();
+  EXPECT_EQ(shown, expected) << "shown " << shown.width() << "x" << shown.height();
   EXPECT_NE(shown, ToolTipOf(QStringLiteral("Tidewell Client 1.15")));
 }
 
