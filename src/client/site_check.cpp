@@ -39,14 +39,7 @@ struct DocumentPlace {
 };
 
 bool StartsWithSecureScheme(std::string_view address) {
-  if (address.size() < kSecureScheme.size()) return false;
-  for (size_t i = 0; i < kSecureScheme.size(); ++i) {
-    const char c = address[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kSecureScheme[i]) {
-      return false;
-    }
-  }
-  return true;
+  return AsciiEqualNoCase(address.substr(0, kSecureScheme.size()), kSecureScheme);
 }
 
 // Nothing for an address without "/" (an excluded site's empty row, say): it names no document.
