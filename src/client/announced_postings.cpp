@@ -5,6 +5,20 @@
 
 namespace tdw {
 
+namespace {
+
+// The identity of a feed item whose link other items share is its title, date and link on three
+// lines (docs/feeds.md); the item may have been stored while the link was its own, under the link
+// alone. Such an item is the stored one with that link and the same subject.
+std::optional<std::string> EarlierKeyOf(const PopupInfo& stored) {
+  const std::string& identity = stored.UpdateCount;
+  const size_t lastLineFeed = identity.rfind('\n');
+  if (lastLineFeed == std::string::npos || identity.find('\n') == lastLineFeed) return std::nullopt;
+  return identity.substr(lastLineFeed + 1) + '\0' + stored.Subject;
+}
+
+}  // namespace
+
 std::optional<std::string> AnnouncedPostings::KeyOf(const PopupInfo& stored) const {
   if (sameness_ == PostingSameness::kIdentity) {
     // A posting the site sent before it was a feed has no identity to share.
@@ -18,18 +32,30 @@ std::optional<std::string> AnnouncedPostings::KeyOf(const PopupInfo& stored) con
 bool AnnouncedPostings::Holds(const PopupInfo& stored) {
   const std::optional<std::string> key = KeyOf(stored);
   if (!key) return false;
+  const std::optional<std::string> earlier =
+      sameness_ == PostingSameness::kIdentity ? EarlierKeyOf(stored) : std::nullopt;
+  const auto found = [&] {
+    return keys_.count(*key) > 0 || (earlier && keys_.count(*earlier) > 0);
+  };
   // A record stored after the count was taken is above it, and was added.
   if (!unread_) unread_ = EntryCount(MessageFilesOf(site_).header);
-  while (keys_.count(*key) == 0 && *unread_ > 0) {
+  while (!found() && *unread_ > 0) {
     PopupInfo record;
     if (ReadMessage(record, --*unread_, site_) != 0 || record.Kind == kKindNotice) continue;
-    if (std::optional<std::string> read = KeyOf(record)) keys_.insert(std::move(*read));
+    Add(record);
   }
-  return keys_.count(*key) > 0;
+  return found();
 }
 
 void AnnouncedPostings::Add(const PopupInfo& stored) {
-  if (std::optional<std::string> key = KeyOf(stored)) keys_.insert(std::move(*key));
+  std::optional<std::string> key = KeyOf(stored);
+  if (!key) return;
+  // Identities without a line feed (ids, links) are also known with their subject, for the
+  // items that were stored under their link alone (EarlierKeyOf).
+  if (sameness_ == PostingSameness::kIdentity && key->find('\n') == std::string::npos) {
+    keys_.insert(*key + '\0' + stored.Subject);
+  }
+  keys_.insert(std::move(*key));
 }
 
 }  // namespace tdw

@@ -173,6 +173,8 @@ TEST_F(FeedSiteTest, AnItemIsNewOnlyWhenTheHistoryHoldsNoneOfItsIdentity) {
        {{{news3, news2, news1}, {"news 1", "news 2", "news 3"}},
         {{news3, news2, news1}, {}},
         {{news4, news3, news2, news1}, {"news 4"}}}},
+      {"an item whose link was its own until another took it",
+       {{{news1}, {"news 1"}}, {{news2, news1}, {"news 2"}}, {{news2, news1}, {}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
