@@ -30,6 +30,8 @@ namespace {
 constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
 constexpr std::string_view kSecureScheme = "https://";
+constexpr const char* kTextForbiddenRedirect =
+    "は許可されていない転送先へ転送されたため受信できません。";
 
 // Where a row's document is: the scheme, and the address split at its first "/".
 struct DocumentPlace {
@@ -160,6 +162,12 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
 
 // Turns one row's response into its records and outcome.
 void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& results) {
+  if (response.redirectForbidden) {
+    // Not a network failure: the site itself sent the client somewhere it does not go.
+    row.outcome = FetchOutcome::kForbiddenRedirect;
+    row.problem = row.address + kTextForbiddenRedirect;
+    return;
+  }
   if (!response.Arrived()) {
     row.outcome = FetchOutcome::kUnreachable;
     return;

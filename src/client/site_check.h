@@ -25,6 +25,7 @@ enum class FetchOutcome {
   kUnreachable,   // no whole response: not sent, broken off, certificate refused, redirect refused
   kTooLarge,      // a 2xx body too large to be read (see CheckEntry::problem): no records
   kBrokenFeed,    // a 2xx body that is a feed but cannot be read (see CheckEntry::problem)
+  kForbiddenRedirect,  // a redirect to where the client never goes (see CheckEntry::problem)
 };
 
 // One row of a check run, copied from the site's entry when the list is built.
@@ -41,7 +42,8 @@ struct CheckEntry {
   // Written by CheckSites: the document was a feed, and each of the row's records carries its
   // item's identity (client/feed_postings.h).
   bool feed = false;
-  // Written by CheckSites for kTooLarge and kBrokenFeed: what a user's run tells about the row.
+  // Written by CheckSites for kTooLarge, kBrokenFeed and kForbiddenRedirect: what a user's run
+  // tells about the row.
   std::string problem;
 };
 

@@ -48,6 +48,7 @@ struct HttpResponse {
   std::string body;              // the decoded body bytes, never more than the request's bodyLimit
   bool overflow = false;         // the body went past the limit; reading stopped there
   bool redirectRefused = false;  // a redirect that is not followed (see Arrived)
+  bool redirectForbidden = false;  // refused for where it leads, not for the redirect limit
 
   // True when a whole response arrived, or one whose body was cut at the body limit. False when
   // the request could not be sent, the response broke off before its end (a reset, a stall, a body

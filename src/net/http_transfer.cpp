@@ -58,8 +58,11 @@ bool HttpTransfer::FollowRedirect(CURLcode code) {
   char* location = nullptr;
   curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &location);
   if (!answered || status < 300 || status > 399 || location == nullptr) return false;
-  if (redirects_ >= settings_.maxRedirects || !MayRedirectTo(location) ||
-      std::chrono::steady_clock::now() >= deadline_) {
+  if (!MayRedirectTo(location)) {
+    response_.redirectRefused = response_.redirectForbidden = true;
+    return false;
+  }
+  if (redirects_ >= settings_.maxRedirects || std::chrono::steady_clock::now() >= deadline_) {
     response_.redirectRefused = true;
     return false;
   }

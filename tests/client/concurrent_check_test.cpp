@@ -171,7 +171,11 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     }
     outcome.results = results;
 
-    platform.ExpectMessage(TooLargeText(server_.host() + "/big.txt"), kStyleStop);
+    platform.ExpectMessage(
+        server_.host() +
+            "/elsewhere.txtは許可されていない転送先へ転送されたため受信できません。\r\n" +
+            TooLargeText(server_.host() + "/big.txt"),
+        kStyleStop);
     platform.ExpectMessage(kConnectionFailedText, kStyleStop);
     ReceiveCheckedSites(list, results, false, 0);
     ServeSecondReplies();
@@ -267,9 +271,9 @@ TEST_F(ConcurrentCheckTest, EveryRunGivesWhatOneSiteAfterAnotherGives) {
   EXPECT_EQ(
       oneByOne.outcomes,
       (std::vector<O>{O::kDocument, O::kStatusNotice, O::kUnreachable, O::kUnreachable,
-                      O::kDocument, O::kUnreachable, O::kDocument, O::kNotFetched, O::kTooLarge,
-                      O::kDocument, O::kDocument, O::kDocument, O::kStatusNotice, O::kDocument,
-                      O::kDocument, O::kDocument, O::kNotFetched}));
+                      O::kDocument, O::kForbiddenRedirect, O::kDocument, O::kNotFetched,
+                      O::kTooLarge, O::kDocument, O::kDocument, O::kDocument, O::kStatusNotice,
+                      O::kDocument, O::kDocument, O::kDocument, O::kNotFetched}));
   EXPECT_EQ(oneByOne.files.count("MSG新しい名前.HED"), 1u);
   EXPECT_EQ(oneByOne.sites[11].address, server_.host() + "/new-home.txt");
   EXPECT_GE(oneByOne.popups.size(), 12u);

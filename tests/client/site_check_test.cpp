@@ -248,6 +248,23 @@ TEST_F(SiteCheckTest, OversizedDocumentFailsOnlyItsOwnRow) {
   EXPECT_EQ(SubjectsOf(2), Subjects{"a"});
 }
 
+TEST_F(SiteCheckTest, ARedirectToWhereTheClientNeverGoesFailsItsRowWithItsOwnMessage) {
+  LoopbackHttpServer other(0);
+  const std::string elsewhere =
+      "http://" + other.host() + ":" + std::to_string(other.port()) + "/x.txt";
+  server.Serve("/moved.txt", HttpReply(302, "", {"Location: " + elsewhere}));
+  server.Serve("/loop.txt", HttpReply(302, "", {"Location: /loop.txt"}));
+  server.Serve("/a.txt", HttpReply(200, Posting("a")));
+  EXPECT_FALSE(Check({Row("moved.txt"), Row("loop.txt"), Row("a.txt")}));
+  EXPECT_EQ(list[0].outcome, FetchOutcome::kForbiddenRedirect);
+  EXPECT_EQ(list[0].problem,
+            list[0].address + "は許可されていない転送先へ転送されたため受信できません。");
+  EXPECT_EQ(list[1].outcome, FetchOutcome::kUnreachable) << "too many redirects: no answer";
+  EXPECT_EQ(list[1].problem, "");
+  EXPECT_EQ(SubjectsOf(2), Subjects{"a"});
+  EXPECT_TRUE(other.Requests().empty());
+}
+
 TEST_F(SiteCheckTest, HttpsAddressesAreFetchedOverVerifiedTls) {
   test::TestCertificateAuthority ca;
   Trust(ca);
