@@ -17,7 +17,7 @@
 #include "client/site_check.h"
 #include "core/cp932.h"
 #include "core/globals.h"
-#include "core/platform.h"
+#include "core/quiet_platform.h"
 #include "net/curl_easy.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -30,28 +30,6 @@ namespace tdw {
 namespace {
 
 constexpr int kPostings = 20;
-
-// A desktop that shows nothing.
-class QuietPlatform : public Platform {
- public:
-  int16_t MessageBox(const std::string&, int16_t, const std::string&) override { return kAnswerOk; }
-  void DoEvents() override {}
-  void BusyPointer(bool) override {}
-  void ShellOpen(const std::string&) override {}
-  void PlaySound(const std::string&) override {}
-  void AppendSiteLine(const std::string&) override {}
-  void ReplaceSiteLine(int32_t, const std::string&) override {}
-  void RemoveSiteLine(int32_t) override {}
-  int32_t SiteLineCount() override { return static_cast<int32_t>(SiteTable.size()); }
-  void ClearSiteLines() override {}
-  void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
-  void HistoryChanged(int32_t) override {}
-  void SetPollInterval(int32_t) override {}
-  void ResetPollTicks() override {}
-  bool IsWindowOpen(intptr_t) override { return false; }
-  int32_t OpenWindowCount() override { return 0; }
-  void CloseOtherWindows() override {}
-};
 
 std::string PopupFile(int site) {
   std::string text;

@@ -27,7 +27,7 @@
 #include "client/poll_scheduler.h"
 #include "core/cp932.h"
 #include "core/globals.h"
-#include "core/platform.h"
+#include "core/quiet_platform.h"
 #include "net/curl_easy.h"
 #include "net/transfer_settings.h"
 #include "site_farm.h"
@@ -55,7 +55,7 @@ std::string PopupFile() {
 }
 
 // A desktop that shows nothing and notes the longest time between two event turns.
-class TimingPlatform : public Platform {
+class TimingPlatform : public QuietPlatform {
  public:
   void StartWatch() {
     last_ = Clock::now();
@@ -65,27 +65,11 @@ class TimingPlatform : public Platform {
     DoEvents();
     return std::chrono::duration<double, std::milli>(longest_).count();
   }
-  int16_t MessageBox(const std::string&, int16_t, const std::string&) override { return kAnswerOk; }
   void DoEvents() override {
     const auto now = Clock::now();
     longest_ = std::max(longest_, now - last_);
     last_ = now;
   }
-  void BusyPointer(bool) override {}
-  void ShellOpen(const std::string&) override {}
-  void PlaySound(const std::string&) override {}
-  void AppendSiteLine(const std::string&) override {}
-  void ReplaceSiteLine(int32_t, const std::string&) override {}
-  void RemoveSiteLine(int32_t) override {}
-  int32_t SiteLineCount() override { return static_cast<int32_t>(SiteTable.size()); }
-  void ClearSiteLines() override {}
-  void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
-  void HistoryChanged(int32_t) override {}
-  void SetPollInterval(int32_t) override {}
-  void ResetPollTicks() override {}
-  bool IsWindowOpen(intptr_t) override { return false; }
-  int32_t OpenWindowCount() override { return 0; }
-  void CloseOtherWindows() override {}
 
  private:
   Clock::time_point last_;

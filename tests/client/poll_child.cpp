@@ -30,7 +30,7 @@
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/messages.h"
-#include "core/platform.h"
+#include "core/quiet_platform.h"
 #include "net/curl_easy.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -46,33 +46,15 @@ void Print(const std::string& line) {
   [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
 }
 
-class PrintingPlatform : public Platform {
+class PrintingPlatform : public QuietPlatform {
  public:
   int16_t MessageBox(const std::string& prompt, int16_t, const std::string&) override {
     Print("message " + prompt);
     return kAnswerOk;
   }
-  void DoEvents() override {}
-  void BusyPointer(bool) override {}
-  void ShellOpen(const std::string&) override {}
-  void PlaySound(const std::string&) override {}
-  void AppendSiteLine(const std::string&) override { ++lines_; }
-  void ReplaceSiteLine(int32_t, const std::string&) override {}
-  void RemoveSiteLine(int32_t) override { --lines_; }
-  int32_t SiteLineCount() override { return lines_; }
-  void ClearSiteLines() override { lines_ = 0; }
   void ShowPopup(const PopupInfo& record, int32_t site, int32_t) override {
     Print("popup " + std::to_string(site) + " " + record.Subject);
   }
-  void HistoryChanged(int32_t) override {}
-  void SetPollInterval(int32_t) override {}
-  void ResetPollTicks() override {}
-  bool IsWindowOpen(intptr_t) override { return false; }
-  int32_t OpenWindowCount() override { return 0; }
-  void CloseOtherWindows() override {}
-
- private:
-  int32_t lines_ = 0;
 };
 
 bool IsWritePoint(FileOp op) {

@@ -1,0 +1,38 @@
+// A platform without a desktop, for running the program's operations where no window can open:
+// nothing is shown, played or opened, every box is answered OK, and the site list's lines are
+// only counted. tdwtool's commands, the benchmarks and the crash tests' child process override
+// what they want to see of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/platform.h"
+
+namespace tdw {
+
+class QuietPlatform : public Platform {
+ public:
+  int16_t MessageBox(const std::string&, int16_t, const std::string&) override { return kAnswerOk; }
+  void DoEvents() override {}
+  void BusyPointer(bool) override {}
+  void ShellOpen(const std::string&) override {}
+  void PlaySound(const std::string&) override {}
+  void AppendSiteLine(const std::string&) override { ++lines_; }
+  void ReplaceSiteLine(int32_t, const std::string&) override {}
+  void RemoveSiteLine(int32_t) override { --lines_; }
+  int32_t SiteLineCount() override { return lines_; }
+  void ClearSiteLines() override { lines_ = 0; }
+  void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
+  void HistoryChanged(int32_t) override {}
+  void SetPollInterval(int32_t) override {}
+  void ResetPollTicks() override {}
+  bool IsWindowOpen(intptr_t) override { return false; }
+  int32_t OpenWindowCount() override { return 0; }
+  void CloseOtherWindows() override {}
+
+ private:
+  int32_t lines_ = 0;
+};
+
+}  // namespace tdw
