@@ -9,13 +9,11 @@
 #include <map>
 #include <thread>
 
-#include "client/built_in_site.h"
 #include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "startable_data_folder.h"
 #include "storage/data_folder_lock.h"
-#include "storage/option_store.h"
-#include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
@@ -38,7 +36,7 @@ class BinaryTest : public AppStateTest {
     std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
     std::filesystem::create_directories(root + "runtime");
     std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
-    PrepareDataFolder(DataDir, 0);
+    test::PrepareStartableDataFolder(DataDir, 0);
     x = std::make_unique<XSession>(root + "runtime");
     ASSERT_TRUE(x->ok()) << "Xvfb did not start";
   }
@@ -52,22 +50,6 @@ class BinaryTest : public AppStateTest {
     }
     x.reset();
     AppStateTest::TearDown();
-  }
-
-  // Stores in `dataDir` that let the client start without a question: the built-in site, which
-  // nothing on this machine answers for, excluded.
-  static void PrepareDataFolder(const std::string& dataDir, int16_t startMinimized) {
-    const std::string saved = DataDir;
-    DataDir = dataDir;
-    std::filesystem::create_directories(dataDir + "Plugin");
-    CreateStoreFile(kSiteStoreHeader);
-    CreateStoreFile(kSiteStoreArchive);
-    SiteEntry builtIn = BuiltInSite();
-    builtIn.excluded = 1;
-    WriteSite(builtIn, 0);
-    CreateOptionStore();
-    WriteOptions(OptionSet{startMinimized, 0, 0, "", "", "10", "", 1});
-    DataDir = saved;
   }
 
   pid_t StartClient(const std::vector<std::string>& argv = {},
@@ -124,7 +106,7 @@ TEST_F(BinaryTest, ASecondStartShowsTheRunningCopysHiddenWindowAndEnds) {
   // Without a tray nothing else could bring the window back.
   for (const bool startInTray : {true, false}) {
     SCOPED_TRACE(startInTray ? "started in the tray" : "closed with Esc");
-    PrepareDataFolder(DataDir, startInTray ? 1 : 0);
+    test::PrepareStartableDataFolder(DataDir, startInTray ? 1 : 0);
     const pid_t first = StartClient();
     if (startInTray) {
       ASSERT_TRUE(WaitUntilHeld(DataDir)) << Log();
@@ -180,7 +162,7 @@ TEST_F(BinaryTest, OneCopyRunsPerDataFolderNotPerProgram) {
   std::filesystem::create_directories(root + "usr/bin");
   std::filesystem::copy_file(root + "tidewell", root + "usr/bin/tidewell");
   for (const char* home : {"a", "b"}) {
-    PrepareDataFolder(root + home + "/tidewell/dat/", 0);
+    test::PrepareStartableDataFolder(root + home + "/tidewell/dat/", 0);
   }
   const ProgramUser user(root + "usr/bin");
   user.Give(root + "a");

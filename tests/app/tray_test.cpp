@@ -15,12 +15,8 @@
 #include <sstream>
 #include <thread>
 
-#include "client/built_in_site.h"
-#include "client/start_up_loading.h"
 #include "core/globals.h"
-#include "storage/option_store.h"
-#include "storage/record_store.h"
-#include "storage/site_store.h"
+#include "startable_data_folder.h"
 #include "support/app_state_test.h"
 #include "x_session.h"
 
@@ -94,14 +90,7 @@ class TrayTest : public AppStateTest {
     AppStateTest::SetUp();
     ASSERT_EQ(desktopProblem, "");
     std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
-    // Started in the tray; the built-in site, which nothing here answers for, excluded.
-    CreateStoreFile(kSiteStoreHeader);
-    CreateStoreFile(kSiteStoreArchive);
-    SiteEntry builtIn = BuiltInSite();
-    builtIn.excluded = 1;
-    WriteSite(builtIn, 0);
-    CreateOptionStore();
-    WriteOptions(OptionSet{1, 0, 0, "", "", "10", "", 1});
+    test::PrepareStartableDataFolder(DataDir, 1);  // started in the tray alone
     client = session->Start({root + "tidewell"}, root + "client.log");
     ASSERT_GT(client, 0);
     const std::optional<std::string> icon = WaitFor([] { return IconWindow(); }, seconds(30));

@@ -1,0 +1,33 @@
+// The data folder the end-to-end tests start the real client on.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "client/built_in_site.h"
+#include "client/start_up_loading.h"
+#include "core/globals.h"
+#include "storage/option_store.h"
+#include "storage/record_store.h"
+#include "storage/site_store.h"
+
+namespace tdw::test {
+
+// Stores in `dataDir` that let the client start without a question: the built-in site, which
+// nothing on this machine answers for, excluded; in the tray alone when `startMinimized` is 1.
+inline void PrepareStartableDataFolder(const std::string& dataDir, int16_t startMinimized) {
+  const std::string saved = DataDir;
+  DataDir = dataDir;
+  std::filesystem::create_directories(dataDir + "Plugin");
+  CreateStoreFile(kSiteStoreHeader);
+  CreateStoreFile(kSiteStoreArchive);
+  SiteEntry builtIn = BuiltInSite();
+  builtIn.excluded = 1;
+  WriteSite(builtIn, 0);
+  CreateOptionStore();
+  WriteOptions(OptionSet{startMinimized, 0, 0, "", "", "10", "", 1});
+  DataDir = saved;
+}
+
+}  // namespace tdw::test
