@@ -172,11 +172,11 @@ std::string OtherFileFor(const std::string& name, std::string_view extension,
 }
 
 std::string ArchiveNameFor(const std::string& headerName) {
-  return OtherFileFor(headerName, ".HED", ".ARC");
+  return OtherFileFor(headerName, kHeaderExtension, kArchiveExtension);
 }
 
 std::string HeaderNameFor(const std::string& archiveName) {
-  return OtherFileFor(archiveName, ".ARC", ".HED");
+  return OtherFileFor(archiveName, kArchiveExtension, kHeaderExtension);
 }
 
 StoreWrite EntryWrite(int32_t n, const IndexEntry& entry) {

@@ -10,8 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tdw {
+
+// The usual names of a store's two files end so.
+inline constexpr std::string_view kHeaderExtension = ".HED";
+inline constexpr std::string_view kArchiveExtension = ".ARC";
 
 inline constexpr int64_t kStoreHeaderSize = 512;
 inline constexpr int64_t kIndexEntrySize = 6;

@@ -82,12 +82,12 @@ std::string ReadUpTo(int fd, int64_t offset, size_t size) {
   return bytes;
 }
 
+}  // namespace
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "." : path.substr(0, slash + 1);
 }
-
-}  // namespace
 
 StoreFile::StoreFile(const std::string& path, OpenMode mode) : path_(path) {
   if (FaultHits(FileOp::kOpen, path)) RaiseErrno(errno);

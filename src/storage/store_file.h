@@ -72,6 +72,8 @@ void SyncFolderAfterChange(const std::string& folder);
 // one call for any number of files, where syncing each on its own costs a disk flush apiece. It
 // waits for what other programs wrote there as well.
 void SyncFileSystemOf(const std::string& folder);
+// The folder that holds `path`, ending with "/"; "." for a bare name.
+std::string FolderOf(const std::string& path);
 // The names of the regular files in a folder, in no particular order.
 std::vector<std::string> FolderFileNames(const std::string& folder);
 

@@ -1,11 +1,11 @@
 #include "storage/store_journal.h"
 
+#include "storage/record_store.h"
+
 namespace tdw {
 namespace {
 
 constexpr std::string_view kMagic = "TDWJRNL1";
-constexpr std::string_view kHeaderExtension = ".HED";
-constexpr std::string_view kArchiveExtension = ".ARC";
 
 void PutUnsigned(std::string& bytes, uint64_t value, int width) {
   for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));

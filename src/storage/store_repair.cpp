@@ -13,9 +13,6 @@
 namespace tdw {
 namespace {
 
-constexpr std::string_view kHeaderExtension = ".HED";
-constexpr std::string_view kArchiveExtension = ".ARC";
-
 std::string_view StemOf(std::string_view name, std::string_view extension) {
   return name.substr(0, name.size() - extension.size());
 }

@@ -43,8 +43,6 @@ void CloseQuietly(OpenStore& store) {
   }
 }
 
-std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
-
 // Syncs what the session wrote without syncing, files and then names. A run may have appended to
 // a thousand stores: those are synced with their file system in one call.
 void SyncAll(const std::set<std::string>& files, const std::set<std::string>& names) {
