@@ -40,9 +40,10 @@ bool AnnouncedPostings::Holds(const PopupInfo& stored) {
   // A record stored after the count was taken is above it, and was added.
   if (!unread_) unread_ = EntryCount(MessageFilesOf(site_).header);
   while (!found() && *unread_ > 0) {
-    PopupInfo record;
-    if (ReadMessage(record, --*unread_, site_) != 0 || record.Kind == kKindNotice) continue;
-    Add(record);
+    const std::optional<NumberedMessage> newest =
+        NewestMessageBelow(site_, *unread_, MessageKinds::kPostingsOnly);
+    unread_ = newest ? newest->number : 0;
+    if (newest) Add(newest->record);
   }
   return found();
 }

@@ -9,10 +9,6 @@ namespace tdw {
 
 namespace {
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // A host under a top-level domain reserved for examples and for names that must never resolve.
 bool IsReservedHost(std::string_view address) {
   const std::string normalized = AsciiLower(NormalizeSiteURL(address));
@@ -20,7 +16,7 @@ bool IsReservedHost(std::string_view address) {
   host = host.substr(0, host.find('/'));
   host = host.substr(0, host.find(':'));
   for (const std::string_view domain : {"example", "invalid"}) {
-    if (host == domain || EndsWith(host, "." + std::string(domain))) return true;
+    if (host == domain || host.ends_with("." + std::string(domain))) return true;
   }
   return false;
 }

@@ -30,7 +30,9 @@ std::string HomePageOf(int32_t site) {
   }
 }
 
-std::optional<int32_t> SiteWithAddress(const std::string& address) {
+// Unlike SiteWithAddress (core/globals.h), which names a site by its stored address exactly, a
+// list's address is compared as the site dialog compares a typed one.
+std::optional<int32_t> SiteWithSameAddress(const std::string& address) {
   for (size_t i = 0; i < SiteTable.size(); ++i) {
     if (SameSiteAddress(SiteTable[i].address, address)) return static_cast<int32_t>(i);
   }
@@ -67,7 +69,7 @@ OpmlAddition AddFeedSite(const OpmlFeed& feed) {
     addition.outcome = OpmlOutcome::kUnusable;
     return addition;
   }
-  const std::optional<int32_t> subscribed = SiteWithAddress(addition.address);
+  const std::optional<int32_t> subscribed = SiteWithSameAddress(addition.address);
   addition.outcome = subscribed ? OpmlOutcome::kSubscribed : OpmlOutcome::kAdded;
   addition.site = subscribed ? *subscribed : AddSite(feed, addition.address);
   addition.name = SiteTable[static_cast<size_t>(addition.site)].name;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "client/announced_postings.h"
 #include "client/history_damage.h"
@@ -111,12 +112,13 @@ struct RowHistory {
   std::optional<Latest> latest;
 };
 
-// Stores the record when it is new. A feed's item is new when the history holds none of its
-// identity, whatever its date says: feeds reorder, edit and repeat their items, many give no dates,
-// and an item published late is dated before ones already stored.
-bool StoreIfNew(int32_t site, const PopupInfo& record, RowHistory& history, bool feedItem) {
+// Stores the record when it is new; `stored` is the record as the store would give it back
+// (StoredMessage). A feed's item is new when the history holds none of its identity, whatever its
+// date says: feeds reorder, edit and repeat their items, many give no dates, and an item published
+// late is dated before ones already stored.
+bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
+                bool feedItem) {
   AnnouncedPostings& announced = history.announced;
-  const PopupInfo stored = StoredMessage(record);
   if (!history.latest) history.latest = FindLatest(site);
   const Latest& latest = *history.latest;
   const bool isNew =
@@ -160,12 +162,24 @@ struct Windows {
   int32_t newest = -1;        // the result number of the newest new item
 };
 
-Windows WindowsOf(const RowRecords& row, AnnouncedPostings& announced) {
+// The row's records as the store would give them back (StoredMessage), in the row's order: made
+// once, for the windows and for the storing alike.
+std::vector<PopupInfo> StoredRecords(const RowRecords& row) {
+  std::vector<PopupInfo> stored;
+  stored.reserve(static_cast<size_t>(row.end - row.first));
+  for (int32_t k = row.first; k < row.end; ++k) {
+    stored.push_back(StoredMessage(row.results.at(static_cast<size_t>(k))));
+  }
+  return stored;
+}
+
+Windows WindowsOf(const RowRecords& row, const std::vector<PopupInfo>& stored,
+                  AnnouncedPostings& announced) {
   Windows windows{row.end, -1};
   if (!row.feed) return windows;
   int32_t opened = 0;
   for (int32_t k = row.first; k < row.end && opened <= kFeedItemWindows; ++k) {
-    if (announced.Holds(StoredMessage(row.results.at(static_cast<size_t>(k))))) continue;
+    if (announced.Holds(stored.at(static_cast<size_t>(k - row.first)))) continue;
     if (windows.newest < 0) windows.newest = k;
     if (++opened > kFeedItemWindows) windows.withoutWindow = k;
   }
@@ -174,11 +188,15 @@ Windows WindowsOf(const RowRecords& row, AnnouncedPostings& announced) {
 
 void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
-  const Windows windows = WindowsOf(row, history.announced);
+  const std::vector<PopupInfo> stored = StoredRecords(row);
+  const Windows windows = WindowsOf(row, stored, history.announced);
   int32_t passed = 0;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
-    if (!StoreIfNew(site, record, history, row.feed)) continue;
+    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history,
+                    row.feed)) {
+      continue;
+    }
     if (record.Kind == kKindNotice) {
       if (run.popups.HasRoom()) PlayArrivalSound();
       run.popups.Show(record, site);
@@ -213,7 +231,7 @@ void TakeEventTurn() {
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
-  return StoreIfNew(site, record, history, false);
+  return StoreIfNew(site, record, StoredMessage(record), history, false);
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,

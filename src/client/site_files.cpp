@@ -75,8 +75,7 @@ void RenameStoredSite(const std::string& from, const std::string& to) {
   }
 }
 
-bool FilesWhole(const std::string& siteName) {
-  const MessageFiles files = MessageFilesFor(siteName);
+bool FilesWhole(const MessageFiles& files) {
   return FileExists(DataDir + files.header) && FileExists(DataDir + files.archive);
 }
 
@@ -99,7 +98,7 @@ void SettleRecord(const std::string& recordName) {
   const bool whole = fields.size() == 2 && fields[1] == *newName;
   const std::string fromName = whole ? fields[0] : "";
   if (!fromName.empty() && borne.count(fromName) != 0 && borne.count(*newName) == 0 &&
-      FilesWhole(*newName)) {
+      FilesWhole(MessageFilesFor(*newName))) {
     RenameStoredSite(fromName, *newName);
     borne = StoredSiteNames();
   }
@@ -141,7 +140,7 @@ std::string FreeTemporarySiteName() {
 
 void EnsureMessageFiles(int32_t site) {
   const MessageFiles files = MessageFilesOf(site);
-  if (FileExists(DataDir + files.header) && FileExists(DataDir + files.archive)) return;
+  if (FilesWhole(files)) return;
   CreateStoreFile(files.archive);
   CreateStoreFile(files.header);
 }

@@ -1,13 +1,9 @@
 #include "client/poll_scheduler.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
-#include "core/globals.h"
-#include "core/paths.h"
 #include "core/platform.h"
 #include "net/curl_easy.h"
 #include "storage/option_store.h"
-#include "storage/record_store.h"
-#include "storage/site_store.h"
 #include "tools/record_json.h"
 #include "tools/recording_platform.h"
 #include "tools/tool_command.h"
@@ -15,14 +11,6 @@
 namespace tdw::tool {
 
 namespace {
-
-// A folder the program would start in anew (no site store) holds nothing to poll: the tool's own
-// failure, not a message.
-void RequireSiteStore() {
-  for (const char* file : {kSiteStoreHeader, kSiteStoreArchive}) {
-    if (!FileExists(DataDir + file)) Fail(DataDir + file + kTextNotFound);
-  }
-}
 
 // Options the program would not start with (it would ask for new ones) end the check; without an
 // option store the defaults hold: no proxy, no sound. A WAV file that is gone only means silence.
@@ -37,6 +25,7 @@ void LoadOptions() {
 // tdwtool check [DIR]; declared in tool_commands.cpp. Plugin sites are served by the plugins the
 // client beside the tool would load.
 void RunCheck(const std::vector<std::string>&) {
+  // Nothing to poll is the tool's own failure, not a message.
   RequireSiteStore();
 
   InitInternetLibrary();

@@ -11,7 +11,6 @@
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
-#include "core/paths.h"
 #include "formats/opml.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -25,9 +24,7 @@ namespace {
 // SiteTable as the site store holds it, read without changing any file. A folder without a site
 // store is no data folder the client has used.
 void ReadSiteTable() {
-  for (const char* file : {kSiteStoreHeader, kSiteStoreArchive}) {
-    if (!FileExists(DataDir + file)) Fail(DataDir + file + kTextNotFound);
-  }
+  RequireSiteStore();
   SiteTable.clear();
   const int32_t count = EntryCount(kSiteStoreHeader);
   for (int32_t n = 0; n < count; ++n) {

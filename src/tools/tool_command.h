@@ -36,6 +36,10 @@ void PrintJsonLine(const nlohmann::json& object);
 // The same with the keys in the order given.
 void PrintOrderedJsonLine(const nlohmann::ordered_json& object);
 
+// Fails, naming the missing file, when DataDir holds no site store: a folder the client would
+// start in anew holds no sites to read or poll.
+void RequireSiteStore();
+
 // The bytes of the file at `path`; a file that cannot be opened or read fails with its path.
 std::string ReadFileBytes(const std::string& path);
 

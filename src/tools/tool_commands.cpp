@@ -4,7 +4,10 @@
 
 #include "core/app_error.h"
 #include "core/error_step.h"
+#include "core/globals.h"
+#include "core/paths.h"
 #include "storage/record_store.h"
+#include "storage/site_store.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
@@ -22,6 +25,12 @@ void PrintLine(const Json& object) {
 
 void PrintJsonLine(const nlohmann::json& object) { PrintLine(object); }
 void PrintOrderedJsonLine(const nlohmann::ordered_json& object) { PrintLine(object); }
+
+void RequireSiteStore() {
+  for (const char* file : {kSiteStoreHeader, kSiteStoreArchive}) {
+    if (!FileExists(DataDir + file)) Fail(DataDir + file + kTextNotFound);
+  }
+}
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
