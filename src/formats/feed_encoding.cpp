@@ -70,24 +70,20 @@ size_t WellFormedLength(std::string_view text) {
   return n;
 }
 
+// Valid runs are copied whole, so a text without a malformed byte is copied at once.
 std::string MendUtf8(std::string_view text) {
-  size_t valid = 0;
-  for (size_t n = 0; valid < text.size(); valid += n) {
-    n = static_cast<unsigned char>(text[valid]) < 0x80 ? 1 : WellFormedLength(text.substr(valid));
-    if (n == 0) break;
-  }
-  std::string out(text.substr(0, valid));
-  text.remove_prefix(valid);
-  while (!text.empty()) {
-    const size_t n = WellFormedLength(text);
-    if (n == 0) {
-      out += kReplacement;
-      text.remove_prefix(1);
-    } else {
-      out += text.substr(0, n);
-      text.remove_prefix(n);
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t n = WellFormedLength(text.substr(i)); n > 0) {
+      i += n;
+      continue;
     }
+    out.append(text.substr(copied, i - copied)).append(kReplacement);
+    copied = ++i;
   }
+  out.append(text.substr(copied));
   return out;
 }
 
