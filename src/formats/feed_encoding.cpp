@@ -112,6 +112,18 @@ std::string Decode(std::string_view bytes, std::string_view encoding) {
   return decoded ? std::move(*decoded) : MendUtf8(bytes);
 }
 
+// The charset parameter of a Content-Type header value, "" when none.
+std::string CharsetOf(std::string_view contentType) {
+  const std::string lower = AsciiLower(contentType);
+  const size_t key = lower.find("charset=");
+  if (key == std::string::npos) return {};
+  std::string_view value = std::string_view(contentType).substr(key + 8);
+  value = value.substr(0, value.find(';'));
+  while (!value.empty() && (IsBlank(value.back()) || value.back() == '"')) value.remove_suffix(1);
+  while (!value.empty() && (IsBlank(value.front()) || value.front() == '"')) value.remove_prefix(1);
+  return std::string(value);
+}
+
 }  // namespace
 
 DocumentShape ShapeOf(std::string_view bytes) {
@@ -147,15 +159,9 @@ std::string XmlDeclaredEncoding(std::string_view bytes) {
   return std::string(declaration.substr(quote + 1, end - quote - 1));
 }
 
-std::string CharsetOf(std::string_view contentType) {
-  const std::string lower = AsciiLower(contentType);
-  const size_t key = lower.find("charset=");
-  if (key == std::string::npos) return {};
-  std::string_view value = std::string_view(contentType).substr(key + 8);
-  value = value.substr(0, value.find(';'));
-  while (!value.empty() && (IsBlank(value.back()) || value.back() == '"')) value.remove_suffix(1);
-  while (!value.empty() && (IsBlank(value.front()) || value.front() == '"')) value.remove_prefix(1);
-  return std::string(value);
+std::string NamedEncoding(std::string_view bytes, std::string_view contentType) {
+  std::string encoding = XmlDeclaredEncoding(bytes);
+  return encoding.empty() ? CharsetOf(contentType) : encoding;
 }
 
 std::string DecodeDocument(std::string_view bytes, std::string_view encoding) {

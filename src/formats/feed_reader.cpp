@@ -112,9 +112,8 @@ Feed MakeFeed(const FeedChannel& channel) {
 
 FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
                         const std::string& base) {
-  std::string encoding = XmlDeclaredEncoding(document);
-  if (encoding.empty()) encoding = CharsetOf(source.contentType);
-  const FeedXml xml = ParseXml(MendReferences(DecodeDocument(document, encoding)), base);
+  const std::string text = DecodeDocument(document, NamedEncoding(document, source.contentType));
+  const FeedXml xml = ParseXml(MendReferences(text), base);
   if (!xml.doc) return {};
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
   const std::string_view name = reinterpret_cast<const char*>(root->name);
