@@ -70,24 +70,20 @@ size_t WellFormedLength(std::string_view text) {
   return n;
 }
 
+// Valid runs are copied whole, so a text without a malformed byte is copied at once.
 std::string MendUtf8(std::string_view text) {
-  size_t valid = 0;
-  for (size_t n = 0; valid < text.size(); valid += n) {
-    n = static_cast<unsigned char>(text[valid]) < 0x80 ? 1 : WellFormedLength(text.substr(valid));
-    if (n == 0) break;
-  }
-  std::string out(text.substr(0, valid));
-  text.remove_prefix(valid);
-  while (!text.empty()) {
-    const size_t n = WellFormedLength(text);
-    if (n == 0) {
-      out += kReplacement;
-      text.remove_prefix(1);
-    } else {
-      out += text.substr(0, n);
-      text.remove_prefix(n);
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (const size_t n = WellFormedLength(text.substr(i)); n > 0) {
+      i += n;
+      continue;
     }
+    out.append(text.substr(copied, i - copied)).append(kReplacement);
+    copied = ++i;
   }
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -114,6 +110,18 @@ std::string Decode(std::string_view bytes, std::string_view encoding) {
   }
   std::optional<std::string> decoded = DecodeCharset(bytes, iconvName);
   return decoded ? std::move(*decoded) : MendUtf8(bytes);
+}
+
+// The charset parameter of a Content-Type header value, "" when none.
+std::string CharsetOf(std::string_view contentType) {
+  const std::string lower = AsciiLower(contentType);
+  const size_t key = lower.find("charset=");
+  if (key == std::string::npos) return {};
+  std::string_view value = std::string_view(contentType).substr(key + 8);
+  value = value.substr(0, value.find(';'));
+  while (!value.empty() && (IsBlank(value.back()) || value.back() == '"')) value.remove_suffix(1);
+  while (!value.empty() && (IsBlank(value.front()) || value.front() == '"')) value.remove_prefix(1);
+  return std::string(value);
 }
 
 }  // namespace
@@ -151,15 +159,9 @@ std::string XmlDeclaredEncoding(std::string_view bytes) {
   return std::string(declaration.substr(quote + 1, end - quote - 1));
 }
 
-std::string CharsetOf(std::string_view contentType) {
-  const std::string lower = AsciiLower(contentType);
-  const size_t key = lower.find("charset=");
-  if (key == std::string::npos) return {};
-  std::string_view value = std::string_view(contentType).substr(key + 8);
-  value = value.substr(0, value.find(';'));
-  while (!value.empty() && (IsBlank(value.back()) || value.back() == '"')) value.remove_suffix(1);
-  while (!value.empty() && (IsBlank(value.front()) || value.front() == '"')) value.remove_prefix(1);
-  return std::string(value);
+std::string NamedEncoding(std::string_view bytes, std::string_view contentType) {
+  std::string encoding = XmlDeclaredEncoding(bytes);
+  return encoding.empty() ? CharsetOf(contentType) : encoding;
 }
 
 std::string DecodeDocument(std::string_view bytes, std::string_view encoding) {

@@ -18,8 +18,9 @@ DocumentShape ShapeOf(std::string_view bytes);
 // The encoding named by the XML declaration at the front of the document, "" when none.
 std::string XmlDeclaredEncoding(std::string_view bytes);
 
-// The charset parameter of a Content-Type header value, "" when none.
-std::string CharsetOf(std::string_view contentType);
+// The encoding a fetched document names for itself: its XML declaration's, else the charset
+// parameter of its Content-Type header value, "" when neither names one.
+std::string NamedEncoding(std::string_view bytes, std::string_view contentType);
 
 // The document as UTF-8, without its byte-order mark and leading blanks. A byte-order mark
 // decides the encoding, else `encoding` (any name iconv knows; Shift_JIS and its aliases read as

@@ -35,9 +35,9 @@ std::string IdentityLink(const FeedEntry& entry) { return CleanText(TrimBlanks(e
 // (made from its text when it has none) and its date as the feed writes it, which does not change
 // with the local time zone, followed by the link it shares with others: a feed whose items all
 // link to one news page still tells them apart.
-std::string ItemIdentity(const FeedEntry& entry, const PopupInfo& record, bool linkShared) {
+std::string ItemIdentity(const FeedEntry& entry, const std::string& link, const PopupInfo& record,
+                         bool linkShared) {
   if (std::string id = CleanText(TrimBlanks(entry.id)); !id.empty()) return id;
-  std::string link = IdentityLink(entry);
   if (!link.empty() && !linkShared) return link;
   const std::string titleAndDate = record.Subject + "\n" + CleanText(TrimBlanks(entry.date));
   return link.empty() ? titleAndDate : titleAndDate + "\n" + link;
@@ -57,8 +57,9 @@ struct DatedItem {
   std::optional<int64_t> seconds;
 };
 
-DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& channelMail,
-                   bool linkShared) {
+// `link` is the entry's IdentityLink.
+DatedItem MakeItem(const FeedEntry& entry, const std::string& link, const Feed& feed,
+                   const std::string& channelMail, bool linkShared) {
   PopupInfo r;
   r.SiteName = feed.title;
   r.URL = feed.link;
@@ -69,14 +70,13 @@ DatedItem MakeItem(const FeedEntry& entry, const Feed& feed, const std::string& 
   }
   const std::optional<FeedDate> date = ParseFeedDate(entry.date);
   if (date) r.UpdateDateTime = date->local;
-  const std::string link = IdentityLink(entry);
   if (IsWebAddress(link)) {
     r.SendURL = link;
     r.Kind = kKindSendURL;
   }
   r.AdminEMail = MailAddressIn(entry.author);
   if (r.AdminEMail.empty()) r.AdminEMail = channelMail;
-  std::string identity = ItemIdentity(entry, r, linkShared);
+  std::string identity = ItemIdentity(entry, link, r, linkShared);
   // Folded once the identity is made: identities keep the feed's own characters, as the
   // histories hold them.
   for (std::string* text : {&r.Subject, &r.Body, &r.AdminEMail}) *text = Cp932Fold(*text);
@@ -95,9 +95,10 @@ Feed MakeFeed(const FeedChannel& channel) {
   std::vector<DatedItem> items;
   std::set<std::string> identities;
   for (const FeedEntry& entry : channel.entries) {
-    const auto count = linkCounts.find(IdentityLink(entry));
+    const std::string entryLink = IdentityLink(entry);
+    const auto count = linkCounts.find(entryLink);
     const bool linkShared = count != linkCounts.end() && count->second > 1;
-    DatedItem item = MakeItem(entry, feed, channelMail, linkShared);
+    DatedItem item = MakeItem(entry, entryLink, feed, channelMail, linkShared);
     // A document that lists an item twice still brings it once.
     if (identities.insert(item.item.identity).second) items.push_back(std::move(item));
   }
@@ -111,9 +112,8 @@ Feed MakeFeed(const FeedChannel& channel) {
 
 FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
                         const std::string& base) {
-  std::string encoding = XmlDeclaredEncoding(document);
-  if (encoding.empty()) encoding = CharsetOf(source.contentType);
-  const FeedXml xml = ParseXml(MendReferences(DecodeDocument(document, encoding)), base);
+  const std::string text = DecodeDocument(document, NamedEncoding(document, source.contentType));
+  const FeedXml xml = ParseXml(MendReferences(text), base);
   if (!xml.doc) return {};
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
   const std::string_view name = reinterpret_cast<const char*>(root->name);

@@ -55,10 +55,9 @@ std::string BaseOf(const xmlNode* root, const std::string& address) {
 std::optional<std::vector<std::string>> FeedLinksOfPage(std::string_view document,
                                                         const FeedSource& source) {
   if (ShapeOf(document) != DocumentShape::kXml) return std::nullopt;
-  std::string encoding = XmlDeclaredEncoding(document);
-  if (encoding.empty()) encoding = CharsetOf(source.contentType);
   const std::string address = AddressWithScheme(source.address);
-  const auto page = ParseHtml(DecodeDocument(document, encoding), address);
+  const auto page =
+      ParseHtml(DecodeDocument(document, NamedEncoding(document, source.contentType)), address);
   std::vector<std::string> feeds;
   if (!page) return feeds;
   const xmlNode* root = xmlDocGetRootElement(page.get());
