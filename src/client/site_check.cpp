@@ -40,15 +40,11 @@ struct DocumentPlace {
   std::string path;
 };
 
-bool StartsWithSecureScheme(std::string_view address) {
-  return AsciiEqualNoCase(address.substr(0, kSecureScheme.size()), kSecureScheme);
-}
-
 // Nothing for an address without "/" (an excluded site's empty row, say): it names no document.
 // An "https://" address without a path names the site's root.
 std::optional<DocumentPlace> PlaceOf(std::string_view address) {
   DocumentPlace place;
-  place.secure = StartsWithSecureScheme(address);
+  place.secure = StartsWithNoCase(address, kSecureScheme);
   if (place.secure) {
     address.remove_prefix(kSecureScheme.size());
   } else if (address.find('/') == std::string_view::npos) {

@@ -74,7 +74,7 @@ bool IsDomainCharacter(char c) {
 }
 
 std::optional<std::string> MailAddress(std::string_view text) {
-  if (AsciiLower(text.substr(0, kMailtoScheme.size())) == kMailtoScheme) {
+  if (StartsWithNoCase(text, kMailtoScheme)) {
     text.remove_prefix(kMailtoScheme.size());
   }
   const size_t at = text.find('@');
@@ -94,7 +94,7 @@ std::optional<std::string> MailAddress(std::string_view text) {
 // A path on this machine, as a path or as a file: URL without a host; or a web address.
 std::optional<std::string> SentFile(std::string_view text) {
   if (text.front() == '/') return std::string(text);
-  if (AsciiLower(text.substr(0, kLocalFileUrl.size())) == kLocalFileUrl) return std::string(text);
+  if (StartsWithNoCase(text, kLocalFileUrl)) return std::string(text);
   return WebAddress(text, true);
 }
 

@@ -65,6 +65,10 @@ bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
                     [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  return AsciiEqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
 bool IsDigits(std::string_view text, bool emptyAllowed) {
   const std::string t = Trim(text);
   if (t.empty()) return emptyAllowed;
@@ -77,7 +81,7 @@ bool IsDigits(std::string_view text, bool emptyAllowed) {
 std::string NormalizeSiteURL(std::string_view text) {
   std::string t = Trim(text);
   constexpr std::string_view kScheme = "http://";
-  if (AsciiLower(std::string_view(t).substr(0, kScheme.size())) == kScheme) {
+  if (StartsWithNoCase(t, kScheme)) {
     t.erase(0, kScheme.size());
   }
   if (t.find('/') == std::string::npos) t += '/';

@@ -29,6 +29,8 @@ char AsciiLower(char c);
 
 // Whether the texts are equal with A-Z and a-z taken as the same, whatever the locale.
 bool AsciiEqualNoCase(std::string_view a, std::string_view b);
+// Whether the text starts with the prefix, A-Z and a-z taken as the same.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 
 // True when the trimmed text holds only 0-9; an empty trimmed text gives emptyAllowed.
 bool IsDigits(std::string_view text, bool emptyAllowed);

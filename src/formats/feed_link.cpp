@@ -7,14 +7,6 @@
 
 namespace tdw {
 
-namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  return AsciiEqualNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-}  // namespace
-
 std::string ResolveLink(std::string_view href, std::string_view base) {
   const std::string relative = TrimBlanks(href);
   if (relative.empty()) return {};

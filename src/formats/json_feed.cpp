@@ -37,7 +37,7 @@ std::string AuthorMail(const json& object) {
   }
   for (const json* author : authors) {
     std::string url = TextOf(*author, "url");
-    if (AsciiLower(url).starts_with("mailto:")) return url;
+    if (StartsWithNoCase(url, "mailto:")) return url;
   }
   return {};
 }

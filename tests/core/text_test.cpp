@@ -60,6 +60,13 @@ TEST(AsciiEqualNoCase, TakesOnlyTheLettersAToZInEitherCase) {
   }
 }
 
+TEST(StartsWithNoCase, ComparesThePrefixAlone) {
+  EXPECT_TRUE(StartsWithNoCase("HTTPS://a.example/", "https://"));
+  EXPECT_TRUE(StartsWithNoCase("mailto:", "mailto:"));
+  EXPECT_FALSE(StartsWithNoCase("http", "https://")) << "a text shorter than the prefix";
+  EXPECT_FALSE(StartsWithNoCase("xhttps://", "https://"));
+}
+
 TEST(IsDigits, Cases) {
   struct Case {
     const char* text;
