@@ -115,11 +115,13 @@ bool HttpTransfer::MayRedirectTo(const char* url) const {
 
 void HttpTransfer::SetProxyOptions() {
   CURL* h = easy_.get();
-  // Unset, libcurl reads the environment's http_proxy, https_proxy and no_proxy; "" goes direct.
-  // An HTTPS request goes through a proxy as a CONNECT tunnel.
+  // Unset, libcurl reads the environment's http_proxy, https_proxy and no_proxy; "" goes direct,
+  // and a named proxy is used for every host, whatever no_proxy says. An HTTPS request goes
+  // through a proxy as a CONNECT tunnel.
   if (!request_.systemProxy || !request_.proxyHost.empty()) {
     curl_easy_setopt(h, CURLOPT_PROXY, request_.proxyHost.c_str());
     curl_easy_setopt(h, CURLOPT_PROXYPORT, request_.proxyPort);
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
   }
   curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   if (request_.proxySignIn.Given()) {
