@@ -63,7 +63,7 @@ HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   }
   // With the proxy option off, the desktop's own proxy settings hold; a site marked to go without
   // a proxy goes without any.
-  request.systemProxy = Options.useProxy == 0 && row.noProxy == 0;
+  request.systemProxy = !Options.useProxy && !row.noProxy;
   request.secure = place.secure;
   request.host = place.host;
   request.port = place.port;

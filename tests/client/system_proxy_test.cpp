@@ -16,7 +16,7 @@ namespace {
 class SystemProxyTest : public AppStateTest {
  protected:
   // Checks the one site and tells whether its request came through tinyproxy.
-  bool CameThroughTinyproxy(const std::string& address, int16_t noProxy) {
+  bool CameThroughTinyproxy(const std::string& address, bool noProxy) {
     CheckList list(2);
     list[0].address = address;
     list[0].noProxy = noProxy;
@@ -45,20 +45,20 @@ TEST_F(SystemProxyTest, WithTheProxyOptionOffTheEnvironmentDecides) {
   const std::string viaTinyproxy = ProxyUrl(tinyproxy.host(), tinyproxy.port());
   const struct {
     const char* name;
-    int16_t useProxy;
+    bool useProxy;
     std::string httpProxy;
     std::string noProxy;
-    int16_t siteNoProxy;
+    bool siteNoProxy;
     bool through;
   } cases[] = {
-      {"http_proxy", 0, viaTinyproxy, "", 0, true},
-      {"http_proxy, the site passed by no_proxy", 0, viaTinyproxy, "x.example," + server.host(), 0,
-       false},
-      {"no_proxy for every host", 0, viaTinyproxy, "*", 0, false},
-      {"http_proxy, the site marked to go without a proxy", 0, viaTinyproxy, "", 1, false},
-      {"no variable", 0, "", "", 0, false},
-      {"the option's own proxy, whatever the environment says", 1,
-       ProxyUrl(unused.host(), unused.port()), server.host(), 0, true},
+      {"http_proxy", false, viaTinyproxy, "", false, true},
+      {"http_proxy, the site passed by no_proxy", false, viaTinyproxy, "x.example," + server.host(),
+       false, false},
+      {"no_proxy for every host", false, viaTinyproxy, "*", false, false},
+      {"http_proxy, the site marked to go without a proxy", false, viaTinyproxy, "", true, false},
+      {"no variable", false, "", "", false, false},
+      {"the option's own proxy, whatever the environment says", true,
+       ProxyUrl(unused.host(), unused.port()), server.host(), false, true},
   };
   Options.proxyAddress = tinyproxy.host();
   Options.proxyPort = std::to_string(tinyproxy.port());
