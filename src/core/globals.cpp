@@ -13,6 +13,8 @@ std::string ErrorContext;
 std::string DataDir;
 std::string PluginDir;
 std::string ProgramPluginDir;
+std::map<std::string, SignIn> SignIns;
+bool NoSecretServiceTold = false;
 NotifyIconData TrayIconData;
 
 std::optional<int32_t> SiteWithAddress(const std::string& address) {
@@ -48,6 +50,8 @@ void ResetGlobals() {
   PluginDir.clear();
   ProgramPluginDir.clear();
   TrayIconData = NotifyIconData{};
+  SignIns.clear();
+  NoSecretServiceTold = false;
 }
 
 }  // namespace tdw
