@@ -168,13 +168,16 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
 // Turns one row's response to `request` into its records and outcome.
 void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
                   ResultList& results) {
-  // A refused sign-in is the user's to mend, not a site's notice to keep in its history.
-  if (response.Arrived() &&
-      ((response.status == 401 && request.signIn.Given()) || response.status == 407)) {
-    row.outcome = FetchOutcome::kSignInRefused;
-    row.problem =
-        row.address + (response.status == 401 ? kTextSignInRefused : kTextProxySignInRefused);
-    return;
+  // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
+  // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
+  if (response.Arrived() && (response.status == 401 || response.status == 407)) {
+    const bool site = response.status == 401 && request.signIn.Given();
+    const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
+    if (site || proxy) {
+      row.outcome = FetchOutcome::kSignInRefused;
+      row.problem = row.address + (site ? kTextSignInRefused : kTextProxySignInRefused);
+      return;
+    }
   }
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "client/plugin_discovery.h"
+#include "client/sign_ins.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -74,6 +75,7 @@ bool RunStartUp(QtPlatform& platform) {
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    LoadSignIns();
     ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();
     window.SetPopupOption(Options.popupDialog);
