@@ -194,11 +194,11 @@ void frmHistory::ShowRecord() {
     }
     const PopupInfo& record = *found;
     // A sent file shows as in the popup window, where an address sent as well comes first.
-    const bool fileOnly = record.Kind == kKindSendFile && record.SendURL.empty();
+    const bool fileOnly = record.Kind == PostingKind::kSendFile && record.SendURL.empty();
     switch (record.Kind) {
-      case kKindPlain: ShowAddressRow("", false); break;
-      case kKindSendURL: ShowAddressRow(tr("URL"), true); break;
-      case kKindSendFile: ShowAddressRow(fileOnly ? tr("ﾌｧｲﾙ") : tr("URL"), true); break;
+      case PostingKind::kPlain: ShowAddressRow("", false); break;
+      case PostingKind::kSendURL: ShowAddressRow(tr("URL"), true); break;
+      case PostingKind::kSendFile: ShowAddressRow(fileOnly ? tr("ﾌｧｲﾙ") : tr("URL"), true); break;
       default: ShowAddressRow("", false); break;  // notices send nothing
     }
     txtURL->setText(Q(fileOnly ? record.SendFile : record.SendURL));
@@ -210,7 +210,7 @@ void frmHistory::ShowRecord() {
 
 void frmHistory::RefreshAndAskAgain() {
   RefreshLines();
-  ShowMessage(U8(tr(kStoreChangedText)), kStyleExclamation);
+  ShowMessage(U8(tr(kStoreChangedText)), MessageStyle::kExclamation);
 }
 
 void frmHistory::DeleteSelected() {
@@ -221,13 +221,13 @@ void frmHistory::DeleteSelected() {
       if (lstHeader->item(i)->isSelected()) chosen.push_back(static_cast<size_t>(i));
     }
     if (chosen.empty()) {
-      ShowMessage(U8(tr(kSelectLineText)), kStyleExclamation);
+      ShowMessage(U8(tr(kSelectLineText)), MessageStyle::kExclamation);
       return;
     }
     // What the user chose from: the question lets the event loop, and a poll, run.
     const int32_t site = ChosenSite();
     const std::vector<HistoryLine> shown = lines_;
-    if (ShowMessage(U8(tr(kConfirmDeleteText)), kStyleYesNo) != kAnswerYes) return;
+    if (ShowMessage(U8(tr(kConfirmDeleteText)), MessageStyle::kYesNo) != MessageAnswer::kYes) return;
     if (DeleteHistoryLines(site, shown, chosen) == HistoryDeletion::kStoreChanged) {
       RefreshAndAskAgain();
       return;
@@ -239,15 +239,15 @@ void frmHistory::DeleteSelected() {
 
 void frmHistory::DeleteAll() {
   if (lstHeader->count() == 0) {
-    ShowMessage(U8(tr(kEmptyListText)), kStyleStop);
+    ShowMessage(U8(tr(kEmptyListText)), MessageStyle::kStop);
     return;
   }
   BusyPointerOn();
   RunUserCommand([this] {
     const int32_t site = ChosenSite();
     const std::vector<HistoryLine> shown = lines_;
-    if (ShowMessage(U8(tr(kConfirmDeleteText)), kStyleYesNo) != kAnswerYes) return;
-    if (ShowMessage(U8(tr(kConfirmDeleteAllText)), kStyleYesNo) != kAnswerYes) return;
+    if (ShowMessage(U8(tr(kConfirmDeleteText)), MessageStyle::kYesNo) != MessageAnswer::kYes) return;
+    if (ShowMessage(U8(tr(kConfirmDeleteAllText)), MessageStyle::kYesNo) != MessageAnswer::kYes) return;
     if (DeleteAllHistory(site, shown) == HistoryDeletion::kStoreChanged) {
       RefreshAndAskAgain();
       return;

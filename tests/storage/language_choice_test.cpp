@@ -52,7 +52,7 @@ TEST_F(LanguageChoiceTest, AFileThatCannotBeWrittenIsNamedAndTheOldChoiceStays) 
   WriteLanguageChoice(LanguageChoice::kEnglish);
   InjectFileFault(FileOp::kWrite, 1, ENOSPC);
   const std::string path = DataDir + kLanguageChoiceFileName;
-  platform.ExpectMessage(path + "への書き込み時にエラーが発生しました。", kStyleStop);
+  platform.ExpectMessage(path + "への書き込み時にエラーが発生しました。", MessageStyle::kStop);
   EXPECT_FALSE(RunUserCommand([] { WriteLanguageChoice(LanguageChoice::kJapanese); }));
   ClearFileFault();
   EXPECT_EQ(ReadLanguageChoice(), LanguageChoice::kEnglish);

@@ -133,7 +133,7 @@ TEST_F(EnglishInterfaceTest, EveryWindowSpeaksEnglishInTheRoomItsControlsHave) {
        [&] {
          PopupInfo posting = Posting("Opening hours", "2026/12/20 09:00:00");
          posting.SendURL = "http://shop.example/news.html";
-         posting.Kind = kKindSendURL;
+         posting.Kind = PostingKind::kSendURL;
          qt.ShowPopup(posting, 1, 2103);
          return OpenWindow("frmPopUp");
        }},
@@ -155,7 +155,7 @@ TEST_F(EnglishInterfaceTest, EveryWindowSpeaksEnglishInTheRoomItsControlsHave) {
 }
 
 TEST_F(EnglishInterfaceTest, MessageBoxesAndTheTextsBelowTheWindowsAreEnglish) {
-  platform.ExpectMessage("Enter a value of at least 1.", kStyleStop);
+  platform.ExpectMessage("Enter a value of at least 1.", MessageStyle::kStop);
   Options.reloadTime = "0";
   qt.SiteList().OpenOptionDialog();
   frmOption::Open()->ValidateOptions();
