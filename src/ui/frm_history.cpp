@@ -227,7 +227,8 @@ void frmHistory::DeleteSelected() {
     // What the user chose from: the question lets the event loop, and a poll, run.
     const int32_t site = ChosenSite();
     const std::vector<HistoryLine> shown = lines_;
-    if (ShowMessage(U8(tr(kConfirmDeleteText)), MessageStyle::kYesNo) != MessageAnswer::kYes) return;
+    if (ShowMessage(U8(tr(kConfirmDeleteText)), MessageStyle::kYesNo) != MessageAnswer::kYes)
+      return;
     if (DeleteHistoryLines(site, shown, chosen) == HistoryDeletion::kStoreChanged) {
       RefreshAndAskAgain();
       return;
@@ -246,8 +247,10 @@ void frmHistory::DeleteAll() {
   RunUserCommand([this] {
     const int32_t site = ChosenSite();
     const std::vector<HistoryLine> shown = lines_;
-    if (ShowMessage(U8(tr(kConfirmDeleteText)), MessageStyle::kYesNo) != MessageAnswer::kYes) return;
-    if (ShowMessage(U8(tr(kConfirmDeleteAllText)), MessageStyle::kYesNo) != MessageAnswer::kYes) return;
+    if (ShowMessage(U8(tr(kConfirmDeleteText)), MessageStyle::kYesNo) != MessageAnswer::kYes)
+      return;
+    if (ShowMessage(U8(tr(kConfirmDeleteAllText)), MessageStyle::kYesNo) != MessageAnswer::kYes)
+      return;
     if (DeleteAllHistory(site, shown) == HistoryDeletion::kStoreChanged) {
       RefreshAndAskAgain();
       return;

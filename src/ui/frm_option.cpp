@@ -232,7 +232,8 @@ void frmOption::SaveLanguage() {
   if (choice == ReadLanguageChoice()) return;
   WriteLanguageChoice(choice);
   if (UsersLanguage() == SpokenLanguage()) return;
-  ShowMessage(U8(tr("表示する言語は次に起動した時から切り替わります。")), MessageStyle::kInformation);
+  ShowMessage(U8(tr("表示する言語は次に起動した時から切り替わります。")),
+              MessageStyle::kInformation);
 }
 
 bool frmOption::Apply() {

@@ -265,7 +265,8 @@ TEST_F(OptionDialogTest, TheChosenLanguageIsKeptBesideTheOptionsForTheNextStart)
   EXPECT_EQ(Child<QLabel>(dialog, "lblLanguage")->buddy(), language);
 
   language->setCurrentIndex(language->findText(QStringLiteral("English")));
-  platform.ExpectMessage("表示する言語は次に起動した時から切り替わります。", MessageStyle::kInformation);
+  platform.ExpectMessage("表示する言語は次に起動した時から切り替わります。",
+                         MessageStyle::kInformation);
   Child<QPushButton>(dialog, "cmdOK")->click();
   EXPECT_EQ(ReadLanguageChoice(), LanguageChoice::kEnglish);
   EXPECT_EQ(ReadFileBytes(DataDir + kLanguageChoiceFileName), "en\n");
