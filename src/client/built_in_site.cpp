@@ -27,8 +27,8 @@ SiteEntry BuiltInSite() {
   SiteEntry site;
   site.name = "たいどうぇるさぽーと";
   site.address = TDW_BUILTIN_SITE_ADDRESS;
-  site.urlFollow = 1;
-  site.excluded = IsPlaceholderAddress(site.address) ? 1 : 0;
+  site.urlFollow = true;
+  site.excluded = IsPlaceholderAddress(site.address);
   return site;
 }
 

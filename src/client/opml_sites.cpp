@@ -43,7 +43,7 @@ int32_t AddSite(const OpmlFeed& feed, const std::string& address) {
   SiteEntry entry;
   entry.name = NameForNewSite(feed.title);
   entry.address = address;
-  entry.urlFollow = 1;  // as the site dialog's add mode offers it
+  entry.urlFollow = true;  // as the site dialog's add mode offers it
   const auto site = static_cast<int32_t>(SiteTable.size());
   SiteTable.push_back(entry);
   try {

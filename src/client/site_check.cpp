@@ -59,7 +59,7 @@ std::optional<DocumentPlace> PlaceOf(std::string_view address) {
 // The request of a row: proxy and validators decided here, on this thread, from the options.
 HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
   HttpRequest request;
-  const bool proxied = Options.useProxy != 0 && row.noProxy == 0;
+  const bool proxied = Options.useProxy && !row.noProxy;
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
   if (!request.proxyHost.empty()) {
     const std::optional<long> port = ProxyPortNumber(Options.proxyPort);
@@ -83,7 +83,7 @@ HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
 
 PopupInfo StatusNotice(long status) {
   PopupInfo notice;
-  notice.Kind = kKindNotice;
+  notice.Kind = PostingKind::kNotice;
   notice.Subject = "Error Code: " + std::to_string(status);
   notice.Body = "エラーが発生しました。";
   notice.UpdateDateTime = NowText();

@@ -30,8 +30,8 @@ enum class FetchOutcome {
 
 // One row of a check run, copied from the site's entry when the list is built.
 struct CheckEntry {
-  std::string address;  // "https://" host "/" path, or host "/" path (plain HTTP)
-  int16_t noProxy = 0;  // non-zero: fetched directly even when the proxy option is on
+  std::string address;   // "https://" host "/" path, or host "/" path (plain HTTP)
+  bool noProxy = false;  // fetched directly even when the proxy option is on
   // Written by CheckSites: this row's records are results[firstResult, firstResult + resultCount)
   // of the run's ResultList.
   int32_t firstResult = 0;

@@ -23,7 +23,7 @@ constexpr const char* kInvalidNameText = "サイト名には \\/:,;*?\"<>| の�
 constexpr const char* kDuplicateAddressText = "既に同じURLのサイトが登録されています。";
 
 SiteFormField Refuse(const char* text, SiteFormField field) {
-  ShowMessage(text, kStyleStop);
+  ShowMessage(text, MessageStyle::kStop);
   return field;
 }
 

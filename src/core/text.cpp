@@ -213,6 +213,4 @@ std::string FitToBytes(std::string_view text, int16_t n) {
   return result;
 }
 
-std::string FlagText(int16_t value) { return std::to_string(value); }
-
 }  // namespace tdw

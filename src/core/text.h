@@ -59,7 +59,4 @@ std::vector<std::string> SplitFields(std::string_view text);
 // n bytes, or n - 1 when a double-byte character would straddle the limit.
 std::string FitToBytes(std::string_view text, int16_t n);
 
-// Decimal text of a 16-bit number as the stores write it.
-std::string FlagText(int16_t value);
-
 }  // namespace tdw

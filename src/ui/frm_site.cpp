@@ -131,9 +131,9 @@ SiteForm frmSite::Form() const {
   form.lastModified = U8(txtLastUpdate->text());
   form.pluginName = U8(txtPlugin->text());
   form.announcedName = announcedName_;
-  form.urlFollow = chkReloadURL->isChecked() ? 1 : 0;
-  form.excluded = chkRMFlag->isChecked() ? 1 : 0;
-  form.noProxy = chkUseProxy->isChecked() ? 1 : 0;
+  form.urlFollow = chkReloadURL->isChecked();
+  form.excluded = chkRMFlag->isChecked();
+  form.noProxy = chkUseProxy->isChecked();
   return form;
 }
 
@@ -162,7 +162,7 @@ bool frmSite::FindFeedOfAddress() {
   switch (finding.kind) {
     case FeedFindingKind::kAsGiven: return true;
     case FeedFindingKind::kNoFeedLinked:
-      ShowMessage(NoFeedLinkedText(typed), kStyleExclamation);
+      ShowMessage(NoFeedLinkedText(typed), MessageStyle::kExclamation);
       txtSiteURL->setFocus();
       return false;
     case FeedFindingKind::kFeed: break;
@@ -237,9 +237,9 @@ void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
   builtIn_ = builtIn;
   txtSiteName->setText(Q(entry.name));
   txtSiteURL->setText(Q(entry.address));
-  chkReloadURL->setChecked(entry.urlFollow == 1);
-  chkRMFlag->setChecked(entry.excluded == 1);
-  chkUseProxy->setChecked(entry.noProxy == 1);
+  chkReloadURL->setChecked(entry.urlFollow);
+  chkRMFlag->setChecked(entry.excluded);
+  chkUseProxy->setChecked(entry.noProxy);
   txtLastUpdate->setText(Q(entry.lastModified));
   txtPlugin->setText(Q(entry.pluginName));
   chkRMFlag_Click();

@@ -80,7 +80,7 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
 
 TEST_F(FeedFinderTest, AProxyThatCannotBeUsedLeavesTheAddressAsGiven) {
   server.Serve("/feed.xml", HttpReply(200, kFeed));
-  Options.useProxy = 1;
+  Options.useProxy = true;
   Options.proxyAddress = "127.0.0.1";
   Options.proxyPort = "no port";
   ErrorContext = "before";

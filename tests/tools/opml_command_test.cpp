@@ -113,8 +113,10 @@ TEST_F(OpmlCommandTest, TheSiteListGoesOutAsOpmlAndComesBackAsSitesOfAnotherFold
 
   LoadSitesOf(to);
   ASSERT_EQ(SiteTable.size(), 3u);
-  EXPECT_EQ(SiteTable[1], (SiteEntry{"潮見ブログ", "https://blog.example/feed/", 0, 1, 0, "", ""}));
-  EXPECT_EQ(SiteTable[2], (SiteEntry{"Shop & Co", "shop.example/popup/info.txt", 0, 1, 0, "", ""}));
+  EXPECT_EQ(SiteTable[1],
+            (SiteEntry{"潮見ブログ", "https://blog.example/feed/", false, true, false, "", ""}));
+  EXPECT_EQ(SiteTable[2],
+            (SiteEntry{"Shop & Co", "shop.example/popup/info.txt", false, true, false, "", ""}));
   for (const char* file : {"MSG潮見ブログ.HED", "MSG潮見ブログ.ARC", "MSGShop & Co.HED"}) {
     EXPECT_EQ(std::filesystem::file_size(to + file), static_cast<uintmax_t>(kStoreHeaderSize))
         << file << " is an empty store";
