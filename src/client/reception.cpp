@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -131,7 +132,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   if (posting) announced.Add(stored);
 
   const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
-  if (!record.UpdateURL.empty() && !SameSiteAddress(record.UpdateURL, Site(site).address)) {
+  if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
     FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
   WriteSite(Site(site), site);

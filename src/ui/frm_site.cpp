@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/qt_platform.h"
@@ -148,8 +149,8 @@ bool frmSite::ValidateSite() {
 
 bool frmSite::AddressIsNew() const {
   if (AddMode() && !added_) return true;
-  return !SameSiteAddress(U8(txtSiteURL->text()),
-                          SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
+  return !SameWebAddress(U8(txtSiteURL->text()),
+                         SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
 }
 
 bool frmSite::FindFeedOfAddress() {
