@@ -200,6 +200,10 @@ bool frmSite::SaveSite() {
 bool frmSite::Apply() {
   if (applying_) return false;
   applying_ = true;
+  // A feed link pasted from a web page is the address inside it.
+  if (const std::optional<std::string> address = FeedLinkAddress(U8(txtSiteURL->text()))) {
+    txtSiteURL->setText(Q(*address));
+  }
   BusyPointerOn();
   const bool applied =
       ValidateSite() && FindFeedOfAddress() && SaveSite() && RebuildSiteLine(siteRecNumber_);
@@ -230,7 +234,8 @@ bool frmSite::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void frmSite::FillToAdd() {
+void frmSite::FillToAdd(const std::string& address) {
+  txtSiteURL->setText(Q(address));
   txtSiteName->hide();
   lblSiteName->hide();
   chkReloadURL->setChecked(true);
@@ -248,10 +253,9 @@ void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
   chkRMFlag_Click();
 }
 
-frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
-  frmSite* dialog =
-      NewDialog(siteList, CurrentPlatform().SiteLineCount(), frmSite::tr("ｻｲﾄの追加"));
-  dialog->FillToAdd();
+frmSite* OpenSiteDialogToAdd(QWidget* siteList, const std::string& address) {
+  frmSite* dialog = NewDialog(siteList, CurrentPlatform().SiteLineCount(), frmSite::tr("ｻｲﾄの追加"));
+  dialog->FillToAdd(address);
   dialog->show();
   return dialog;
 }
