@@ -254,7 +254,8 @@ void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
 }
 
 frmSite* OpenSiteDialogToAdd(QWidget* siteList, const std::string& address) {
-  frmSite* dialog = NewDialog(siteList, CurrentPlatform().SiteLineCount(), frmSite::tr("ｻｲﾄの追加"));
+  frmSite* dialog =
+      NewDialog(siteList, CurrentPlatform().SiteLineCount(), frmSite::tr("ｻｲﾄの追加"));
   dialog->FillToAdd(address);
   dialog->show();
   return dialog;
