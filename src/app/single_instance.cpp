@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <exception>
 #include <filesystem>
 
 #include "core/globals.h"
@@ -111,8 +112,8 @@ std::unique_ptr<RunningCopy> TakeDataFolder(QtPlatform& platform, int& status) {
       QThread::msleep(kRetryMilliseconds);
     } while (std::chrono::steady_clock::now() < end);
     ShowMessage(DataDir + kDataFolderInUseText, kStyleStop);
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
   }
   status = 1;
   return nullptr;

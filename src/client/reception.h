@@ -35,7 +35,7 @@ struct ReceptionOutcome {
 // first popup; at most a screenful of windows in all (client/popup_cap.h). A row that fails is
 // given up and the other rows go on; a site whose history turns out damaged has it set aside and
 // starts a new one (client/history_damage.h). At the end one message (style 16) tells every
-// failure, whatever `automatic` says. Starts with ErrorContext empty.
+// failure, whatever `automatic` says.
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
                                 int16_t automatic);
 

@@ -177,26 +177,23 @@ void frmOption::MarkFirstFault() {
 }
 
 bool frmOption::SaveOptions() {
-  try {
-    const ErrorStep step(kOptionDataErrorText);
-    Options.startMinimized = Flag(chkStartMinimize);
-    Options.useProxy = Flag(chkUseProxy);
-    Options.useWav = Flag(chkUseWav);
-    Options.proxyAddress = TrimmedText(txtProxyAddress);
-    Options.proxyPort = TrimmedText(txtProxyPort);
-    Options.reloadTime = TrimmedText(txtReloadTime);
-    Options.wavFile = TrimmedText(txtWavFile);
-    CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
-    CurrentPlatform().ResetPollTicks();
-    WriteOptions(Options);
-    if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
-      SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
-    }
-    return true;
-  } catch (...) {
-    ShowError();
-    return false;
-  }
+  return RunUserCommand([this] {
+    InStep(kOptionDataErrorText, [this] {
+      Options.startMinimized = Flag(chkStartMinimize);
+      Options.useProxy = Flag(chkUseProxy);
+      Options.useWav = Flag(chkUseWav);
+      Options.proxyAddress = TrimmedText(txtProxyAddress);
+      Options.proxyPort = TrimmedText(txtProxyPort);
+      Options.reloadTime = TrimmedText(txtReloadTime);
+      Options.wavFile = TrimmedText(txtWavFile);
+      CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
+      CurrentPlatform().ResetPollTicks();
+      WriteOptions(Options);
+      if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
+        SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
+      }
+    });
+  });
 }
 
 bool frmOption::Apply() {

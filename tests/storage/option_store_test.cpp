@@ -76,7 +76,6 @@ TEST_F(OptionStoreTest, OptionsReadBackAsWritten) {
   OptionSet read;
   EXPECT_EQ(ReadOptions(read), 0);
   EXPECT_EQ(read, options);
-  EXPECT_EQ(ErrorContext, "");
 }
 
 TEST_F(OptionStoreTest, DeletedRecordReadsAsMinusOne) {
@@ -176,7 +175,6 @@ TEST_F(OptionStoreTest, CheckStoredOptionsInItsOrder) {
     const OptionSet before = Options;
     if (c.failure == nullptr) {
       EXPECT_NO_THROW(CheckStoredOptions());
-      EXPECT_EQ(ErrorContext, "");
     } else {
       EXPECT_EQ(FailureText(CheckStoredOptions), c.failure);
     }
