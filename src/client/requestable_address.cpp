@@ -11,7 +11,7 @@ namespace tdw {
 bool IsRequestableAddress(const std::string& address) {
   CheckEntry row;
   row.address = address;
-  row.noProxy = 1;  // the proxy options decide how, not whether, an address is asked
+  row.noProxy = true;  // the proxy options decide how, not whether, an address is asked
   try {
     const std::optional<HttpRequest> request = DocumentRequest(row);
     return request && request->HasPlainHost();

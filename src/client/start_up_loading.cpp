@@ -39,14 +39,14 @@ void AppendSiteLineOf(int32_t i) {
   try {
     platform.AppendSiteLine(SiteListLine(site, LastUpdateDate(i)));
   } catch (const std::exception& failure) {
-    ShowMessage(HistoryFailureText(i, failure), kStyleStop);
+    ShowMessage(HistoryFailureText(i, failure), MessageStyle::kStop);
     platform.AppendSiteLine(SiteListLine(site, ""));
   }
 }
 
 void AppendUnreadableSite() {
   SiteEntry unreadable;
-  unreadable.excluded = 1;
+  unreadable.excluded = true;
   SiteTable.push_back(unreadable);
   CurrentPlatform().AppendSiteLine(SiteListLine(unreadable, ""));
 }
@@ -94,8 +94,9 @@ void CreateSiteStore() {
 StoredOptionsCheck LoadStoredOptions() {
   int16_t result = 0;
   try {
-    result = ReadOptions(Options);
-    CheckStoredOptions();
+    StoredOptionFlags stored;
+    result = ReadOptions(Options, stored);
+    CheckStoredOptions(Options, stored);
   } catch (const std::exception& failure) {
     // The WAV file is checked last: its text means that every other value passed.
     if (AsAppError(failure).text == kWavFileMissingText) return {"", true};

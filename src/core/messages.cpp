@@ -9,7 +9,7 @@
 
 namespace tdw {
 
-int16_t ShowMessage(const std::string& prompt, int16_t style) {
+MessageAnswer ShowMessage(const std::string& prompt, MessageStyle style) {
   return CurrentPlatform().MessageBox(prompt, style, kMessageCaption);
 }
 
@@ -23,7 +23,7 @@ std::string ErrorMessageText(const std::exception& failure) {
 void ShowError(const std::exception& failure) {
   BusyPointerOff();
   // Files are RAII objects, so every file was closed while the error unwound.
-  ShowMessage(ErrorMessageText(failure), kStyleStop);
+  ShowMessage(ErrorMessageText(failure), MessageStyle::kStop);
 }
 
 void BusyPointerOn() { CurrentPlatform().BusyPointer(true); }
@@ -32,7 +32,7 @@ void BusyPointerOff() { CurrentPlatform().BusyPointer(false); }
 bool IsFormOpen(intptr_t handle) { return CurrentPlatform().IsWindowOpen(handle); }
 
 void PlayArrivalSound() {
-  if (Options.useWav != 1) return;
+  if (!Options.useWav) return;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(Options.wavFile, ec)) return;
   CurrentPlatform().PlaySound(Options.wavFile);

@@ -72,7 +72,7 @@ DatedItem MakeItem(const FeedEntry& entry, const std::string& link, const Feed& 
   if (date) r.UpdateDateTime = date->local;
   if (IsWebAddress(link)) {
     r.SendURL = link;
-    r.Kind = kKindSendURL;
+    r.Kind = PostingKind::kSendURL;
   }
   r.AdminEMail = MailAddressIn(entry.author);
   if (r.AdminEMail.empty()) r.AdminEMail = channelMail;

@@ -51,7 +51,7 @@ TEST_F(ErrorStepTest, TheOuterStepNamesTheOperationOnceTheInnerOnesHaveEnded) {
 
 TEST_F(ErrorStepTest, AFailureOutsideEveryStepHasNoTextWhateverStepsRanBefore) {
   platform.ExpectMessage("不明なエラーが発生しました。\r\n(57:デバイス I/O エラーです。)",
-                         kStyleStop);
+                         MessageStyle::kStop);
   EXPECT_FALSE(RunUserCommand([] {
     InStep("a.HEDが開けません。", [] {});
     RaiseError(kErrDeviceIo);
@@ -85,8 +85,8 @@ TEST_F(ErrorStepTest, AStandardLibraryFailureLeavesTheStepUnderItsNumberWithTheS
 // the text of the failure being handled.
 TEST_F(ErrorStepTest, AFailureKeepsItsTextWhateverRunsWhileItIsHandled) {
   platform.ExpectMessage("不明なエラーが発生しました。\r\n(57:デバイス I/O エラーです。)",
-                         kStyleStop);
-  platform.ExpectMessage("MSGa.HEDが削除できません。", kStyleStop);
+                         MessageStyle::kStop);
+  platform.ExpectMessage("MSGa.HEDが削除できません。", MessageStyle::kStop);
   try {
     InStep("MSGa.HEDが削除できません。", [] { RaiseError(kErrPermissionDenied); });
   } catch (const AppError& failure) {

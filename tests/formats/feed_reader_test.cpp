@@ -35,7 +35,7 @@ Feed ExpectedFeed(const std::string& title, const std::string& link,
                 .URL = link,
                 .SendURL = p.sendUrl,
                 .Body = p.body,
-                .Kind = p.sendUrl.empty() ? kKindPlain : kKindSendURL};
+                .Kind = p.sendUrl.empty() ? PostingKind::kPlain : PostingKind::kSendURL};
     feed.items.push_back(FeedItem{r, p.identity});
   }
   return feed;
@@ -377,7 +377,8 @@ TEST_F(ReadFeedTest, SendsOnlyWebAddressesResolvedAgainstTheFeed) {
     const FeedReading reading = ReadFeed(Rss(c.item), {.address = c.address});
     ASSERT_EQ(reading.feed.items.size(), 1u);
     EXPECT_EQ(reading.feed.items[0].record.SendURL, c.sendUrl);
-    EXPECT_EQ(reading.feed.items[0].record.Kind, c.sendUrl.empty() ? kKindPlain : kKindSendURL);
+    EXPECT_EQ(reading.feed.items[0].record.Kind,
+              c.sendUrl.empty() ? PostingKind::kPlain : PostingKind::kSendURL);
   }
 }
 
