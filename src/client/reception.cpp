@@ -239,14 +239,15 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
   run.origin = origin;
   ReceptionOutcome outcome;
   std::string failures;
-  for (size_t row = 0; row + 1 < list.size(); ++row) {
+  for (size_t row = 0; row < list.size(); ++row) {
     TakeEventTurn();
     // A site removed in a turn, or given another address there, has nothing to take in.
     const std::optional<int32_t> site = SiteWithAddress(list[row].address);
     if (!site) continue;
     try {
+      const CheckEntry& entry = list[row];
       ReceiveRow(run, *site,
-                 {results, list[row].firstResult, list[row + 1].firstResult, list[row].feed});
+                 {results, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
     } catch (const std::exception& failure) {
       // One site's failure is its own: the records it did not take in come again with its next
       // check, and the other sites go on.
