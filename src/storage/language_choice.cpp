@@ -39,15 +39,16 @@ LanguageChoice ReadLanguageChoice() {
 
 void WriteLanguageChoice(LanguageChoice choice) {
   const std::string path = DataDir + kLanguageChoiceFileName;
-  const ErrorStep step(path + kTextAccessError);
-  const std::string fresh = TemporaryFileFor(path);
-  {
-    StoreFile file(fresh, OpenMode::kCreate);
-    file.Write(0, std::string(WordOf(choice)) + "\n");
-    file.Sync();
-    file.Close();
-  }
-  MoveStoreFile(fresh, path);
+  InStep(path + kTextAccessError, [&] {
+    const std::string fresh = TemporaryFileFor(path);
+    {
+      StoreFile file(fresh, OpenMode::kCreate);
+      file.Write(0, std::string(WordOf(choice)) + "\n");
+      file.Sync();
+      file.Close();
+    }
+    MoveStoreFile(fresh, path);
+  });
   SyncFolderAfterChange(DataDir);
 }
 

@@ -15,8 +15,7 @@ enum class LanguageChoice {
 // The choice kept in DataDir; kLocale when the file is missing, unreadable or holds anything else.
 LanguageChoice ReadLanguageChoice();
 
-// Replaces the file whole, so that it never holds half a choice. Fails with ErrorContext naming
-// the file.
+// Replaces the file whole, so that it never holds half a choice. A failure names the file.
 void WriteLanguageChoice(LanguageChoice choice);
 
 }  // namespace tdw

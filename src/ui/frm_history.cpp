@@ -18,7 +18,6 @@
 #include <optional>
 
 #include "core/desktop_target.h"
-#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -166,9 +165,6 @@ void frmHistory::RefreshLines() {
 }
 
 void frmHistory::Refresh() {
-  // It runs at any turn of the event loop, maybe between the steps of a command that waits: the
-  // text that command's step set stays.
-  const ErrorContextSaver saver;
   RunUserCommand([this] { RefreshLines(); });
 }
 

@@ -204,27 +204,24 @@ void frmOption::MarkFirstFault() {
 }
 
 bool frmOption::SaveOptions() {
-  try {
-    const ErrorStep step(kOptionDataErrorText);
-    Options.startMinimized = chkStartMinimize->isChecked();
-    Options.useProxy = chkUseProxy->isChecked();
-    Options.useWav = chkUseWav->isChecked();
-    Options.proxyAddress = TrimmedText(txtProxyAddress);
-    Options.proxyPort = TrimmedText(txtProxyPort);
-    Options.reloadTime = TrimmedText(txtReloadTime);
-    Options.wavFile = TrimmedText(txtWavFile);
-    CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
-    CurrentPlatform().ResetPollTicks();
-    WriteOptions(Options);
-    if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
-      SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
-    }
-    SaveLanguage();
-    return true;
-  } catch (...) {
-    ShowError();
-    return false;
-  }
+  return RunUserCommand([this] {
+    InStep(kOptionDataErrorText, [this] {
+      Options.startMinimized = chkStartMinimize->isChecked();
+      Options.useProxy = chkUseProxy->isChecked();
+      Options.useWav = chkUseWav->isChecked();
+      Options.proxyAddress = TrimmedText(txtProxyAddress);
+      Options.proxyPort = TrimmedText(txtProxyPort);
+      Options.reloadTime = TrimmedText(txtReloadTime);
+      Options.wavFile = TrimmedText(txtWavFile);
+      CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
+      CurrentPlatform().ResetPollTicks();
+      WriteOptions(Options);
+      if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
+        SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
+      }
+      SaveLanguage();
+    });
+  });
 }
 
 void frmOption::SaveLanguage() {
