@@ -108,21 +108,17 @@ void WriteFile() {
   }
   const std::string path = DataDir + kSignInFileName;
   const std::string fresh = TemporaryFileFor(path);
-  const ErrorStep step(path + kTextAccessError);
-  try {
-    StoreFile file(fresh, OpenMode::kCreate);
-    file.Write(0, text.str());
-    file.Sync();
-    file.Close();
-    MoveStoreFile(fresh, path);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    try {
-      DeleteStoreFile(fresh);
-    } catch (...) {
-    }
-    throw;
-  }
+  InStep(path + kTextAccessError, [&] {
+    OnFailure(
+        [&] {
+          StoreFile file(fresh, OpenMode::kCreate);
+          file.Write(0, text.str());
+          file.Sync();
+          file.Close();
+          MoveStoreFile(fresh, path);
+        },
+        [&] { DeleteStoreFile(fresh); });
+  });
   SyncFolderAfterChange(DataDir);
 }
 

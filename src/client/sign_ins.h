@@ -25,7 +25,7 @@ SignIn KeptSignIn(SignInKind kind, const std::string& target);
 // Keeps `signIn` for `target`, or forgets the target's sign-in when none is given: the user name
 // in the file, the password in the secret store. When no secret service runs, the password is
 // kept for this run only, after a message that says so (once a run). A file that cannot be written
-// raises AppError with ErrorContext naming it; nothing is changed then.
+// raises AppError whose text names it; nothing is changed then.
 void KeepSignIn(SignInKind kind, const std::string& target, const SignIn& signIn);
 
 // Start-up: every sign-in of the file, its password from the secret store; one the store cannot

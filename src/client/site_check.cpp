@@ -123,11 +123,6 @@ void AppendPluginPostings(const std::string& pluginName, const std::string& last
 
 bool PluginEnabled(const std::string& pluginName) { return PluginObject(pluginName).LoadEnabled(); }
 
-std::string HeaderOrEmpty(const HttpResponse& response, std::string_view name) {
-  const std::string value = response.Header(name);
-  return value.empty() || value[0] == '\0' ? "" : value;
-}
-
 // A 429 or 503 that asks for a pause keeps the site out of the automatic polls until then.
 void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
   if (response.status != 429 && response.status != 503) return;
@@ -144,7 +139,7 @@ std::string DocumentTooLargeText(const CheckEntry& row) {
 
 // A plain site's document: a feed's items, else its popup information.
 void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& results) {
-  const std::string contentType = HeaderOrEmpty(response, "Content-Type");
+  const std::string contentType = response.Header("Content-Type").value_or("");
   const FeedReading reading = ReadFeed(response.body, {contentType, row.address});
   switch (reading.status) {
     case FeedStatus::kFeed:
@@ -200,7 +195,7 @@ void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpRespons
     row.outcome = FetchOutcome::kStatusNotice;
     return;
   }
-  const std::string lastModified = HttpDateToText(response.Header("Last-Modified"));
+  const std::string lastModified = HttpDateToText(response.Header("Last-Modified").value_or(""));
   const std::string stamp = HttpDateToText(row.lastModified);
   const bool wanted = stamp.empty() || lastModified > stamp;
   if (wanted && response.overflow) {
@@ -209,8 +204,8 @@ void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpRespons
     return;
   }
   row.outcome = FetchOutcome::kDocument;
-  row.memory.etag = HeaderOrEmpty(response, "ETag");
-  row.memory.lastModified = HeaderOrEmpty(response, "Last-Modified");
+  row.memory.etag = response.Header("ETag").value_or("");
+  row.memory.lastModified = response.Header("Last-Modified").value_or("");
   if (!wanted) return;
   if (row.pluginName.empty()) {
     ReadDocument(row, response, results);
@@ -257,10 +252,9 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 
 bool CheckSites(CheckList& list, ResultList& results) {
   results.clear();
-  const size_t rows = list.empty() ? 0 : list.size() - 1;
   std::vector<HttpRequest> requests;
-  std::vector<std::optional<size_t>> requestOf(rows);
-  for (size_t i = 0; i < rows; ++i) {
+  std::vector<std::optional<size_t>> requestOf(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
     CheckEntry& row = list[i];
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
@@ -275,16 +269,17 @@ bool CheckSites(CheckList& list, ResultList& results) {
   const std::vector<HttpResponse> responses = PerformAll(requests);
 
   bool allReached = true;
-  for (size_t i = 0; i < rows; ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     CheckEntry& row = list[i];
     row.firstResult = static_cast<int32_t>(results.size());
+    row.resultCount = 0;
     if (!requestOf[i]) continue;
     CurrentPlatform().DoEvents();
     ReadResponse(row, requests[*requestOf[i]], responses[*requestOf[i]], results);
+    row.resultCount = static_cast<int32_t>(results.size()) - row.firstResult;
     // One site that cannot be reached must not keep the sites after it from being checked.
     if (row.outcome == FetchOutcome::kUnreachable) allReached = false;
   }
-  if (!list.empty()) list.back().firstResult = static_cast<int32_t>(results.size());
   return allReached;
 }
 

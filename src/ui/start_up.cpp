@@ -1,6 +1,7 @@
 #include "ui/start_up.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "client/plugin_discovery.h"
 #include "client/sign_ins.h"
@@ -44,13 +45,12 @@ void SetUpOptionStore() {
 
 bool PrepareDataFolder() {
   try {
-    ErrorContext.clear();
     if (DataDir.empty()) Fail(kNoHomeText);
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     return true;
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
 }
@@ -58,18 +58,15 @@ bool PrepareDataFolder() {
 bool RunStartUp(QtPlatform& platform) {
   bool wavFileMissing = false;
   try {
-    ErrorContext.clear();
     // Under the data folder's lock: no other copy is writing what is repaired.
     RepairDataFolder();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     wavFileMissing = LoadOptions();
 
-    frmSiteList& window = platform.SiteList();
-    FillTrayIconData(static_cast<uint32_t>(window.winId()), 1);
-    window.AddTrayIcon();
-  } catch (...) {
-    ShowError();
+    platform.SiteList().AddTrayIcon();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
   try {
@@ -82,8 +79,8 @@ bool RunStartUp(QtPlatform& platform) {
     platform.SetPollInterval(kFirstPollTickMilliseconds);
     if (!Options.startMinimized) window.show();
     window.update();
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
   }
   if (wavFileMissing) {
     platform.SiteList().OpenOptionDialog();
