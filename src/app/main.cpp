@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include <memory>
-#include <optional>
 
 #include "app/command_line.h"
 #include "app/end_signal.h"
@@ -16,7 +15,8 @@
 #include "ui/start_up.h"
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> status = tdw::RunCommandLine(argc, argv)) return *status;
+  const tdw::CommandLine command = tdw::RunCommandLine(argc, argv);
+  if (command.exitStatus) return *command.exitStatus;
   QApplication app(argc, argv);
   // Closing the last window only hides the program in the tray.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -26,12 +26,13 @@ int main(int argc, char** argv) {
   tdw::UseProgramFolders(tdw::ProgramDir());
   if (!tdw::PrepareDataFolder()) return 1;
   int status = 0;
-  const std::unique_ptr<tdw::RunningCopy> running = tdw::TakeDataFolder(platform, status);
+  const std::unique_ptr<tdw::RunningCopy> running =
+      tdw::TakeDataFolder(platform, command.feedAddress, status);
   if (!running) return status;
 
   tdw::InitInternetLibrary();
   tdw::EndOnTerminationSignals(platform);
   if (!tdw::RunStartUp(platform)) return 1;
-  running->StartUpDone();
+  running->StartUpDone(command.feedAddress);
   return QApplication::exec();
 }

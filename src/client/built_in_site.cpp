@@ -4,6 +4,7 @@
 
 #include "core/build_settings.h"
 #include "core/text.h"
+#include "net/web_address.h"
 
 namespace tdw {
 
@@ -34,7 +35,7 @@ SiteEntry BuiltInSite() {
 
 bool IsPlaceholderAddress(const std::string& address) {
   return IsReservedHost(TDW_BUILTIN_SITE_ADDRESS) &&
-         SameSiteAddress(address, TDW_BUILTIN_SITE_ADDRESS);
+         SameWebAddress(address, TDW_BUILTIN_SITE_ADDRESS);
 }
 
 }  // namespace tdw

@@ -39,8 +39,7 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy) {
   if (!request) return std::nullopt;
   const HttpResponse response = PerformAll({*request}).front();
   if (!response.Arrived() || response.status < 200 || response.status > 299) return std::nullopt;
-  const std::string contentType = response.Header("Content-Type");
-  return Document{response.body, contentType.empty() || contentType[0] == '\0' ? "" : contentType};
+  return Document{response.body, response.Header("Content-Type").value_or("")};
 }
 
 FeedReading ReadAsFeed(const Document& document, const std::string& address) {

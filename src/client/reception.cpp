@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -131,7 +132,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   if (posting) announced.Add(stored);
 
   const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
-  if (!record.UpdateURL.empty() && !SameSiteAddress(record.UpdateURL, Site(site).address)) {
+  if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
     FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
   WriteSite(Site(site), site);
@@ -244,14 +245,15 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
   run.origin = origin;
   ReceptionOutcome outcome;
   std::string failures;
-  for (size_t row = 0; row + 1 < list.size(); ++row) {
+  for (size_t row = 0; row < list.size(); ++row) {
     TakeEventTurn();
     // A site removed in a turn, or given another address there, has nothing to take in.
     const std::optional<int32_t> site = SiteWithAddress(list[row].address);
     if (!site) continue;
     try {
+      const CheckEntry& entry = list[row];
       ReceiveRow(run, *site,
-                 {results, list[row].firstResult, list[row + 1].firstResult, list[row].feed});
+                 {results, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
     } catch (...) {
       // One site's failure is its own: the records it did not take in come again with its next
       // check, and the other sites go on.

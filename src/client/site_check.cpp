@@ -18,6 +18,7 @@
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
 #include "net/transfer_batch.h"
+#include "net/web_address.h"
 #include "plugins/plugin_object.h"
 #include "plugins/plugin_row.h"
 #include "storage/message_store.h"
@@ -29,35 +30,29 @@ namespace {
 // A site that asks for a longer pause still gets polled again after a day.
 constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
-constexpr std::string_view kSecureScheme = "https://";
 constexpr const char* kTextForbiddenRedirect =
     "は許可されていない転送先へ転送されたため受信できません。";
 
-// Where a row's document is: the scheme, and the address split at its first "/".
-struct DocumentPlace {
-  bool secure = false;
-  std::string host;
-  std::string path;
-};
-
-// Nothing for an address without "/" (an excluded site's empty row, say): it names no document.
-// An "https://" address without a path names the site's root.
-std::optional<DocumentPlace> PlaceOf(std::string_view address) {
-  DocumentPlace place;
-  place.secure = StartsWithNoCase(address, kSecureScheme);
-  if (place.secure) {
-    address.remove_prefix(kSecureScheme.size());
-  } else if (address.find('/') == std::string_view::npos) {
+// Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
+// say): it names no document. An "https://" address without a path names the site's root. An
+// address that names no host fails; one that cannot be asked otherwise (a malformed host, another
+// scheme, a user part) gives a request that is never sent.
+std::optional<WebAddress> PlaceOf(const std::string& address) {
+  if (!StartsWithNoCase(address, "https://") && address.find('/') == std::string::npos) {
     return std::nullopt;
   }
-  const size_t slash = address.find('/');
-  place.host = std::string(address.substr(0, slash));
-  if (slash != std::string_view::npos) place.path = std::string(address.substr(slash + 1));
+  if (NamesNoHost(address)) Fail("インターネットのセッションスタートに失敗しました。");
+  std::optional<WebAddress> place = ParseWebAddress(address);
+  // A sign-in is kept apart from the address, never taken from it.
+  if (!place || !place->user.empty() || !place->password.empty()) {
+    place = WebAddress{};
+    place->host = address;  // no plain host: HttpRequest::HasPlainHost refuses it
+  }
   return place;
 }
 
 // The request of a row: proxy and validators decided here, on this thread, from the options.
-HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
+HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   HttpRequest request;
   const bool proxied = Options.useProxy && !row.noProxy;
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
@@ -66,9 +61,12 @@ HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
     if (!port) Fail("インターネットに接続できません。");
     request.proxyPort = *port;
   }
-  if (place.host.empty()) Fail("インターネットのセッションスタートに失敗しました。");
+  // With the proxy option off, the desktop's own proxy settings hold; a site marked to go without
+  // a proxy goes without any.
+  request.systemProxy = !Options.useProxy && !row.noProxy;
   request.secure = place.secure;
   request.host = place.host;
+  request.port = place.port;
   request.path = place.path;
   // The program's name and version stay what they were when it started.
   static const std::string agent = ProgramName() + " " + VersionText();
@@ -114,11 +112,6 @@ void AppendPluginPostings(const std::string& pluginName, const std::string& last
 
 bool PluginEnabled(const std::string& pluginName) { return PluginObject(pluginName).LoadEnabled(); }
 
-std::string HeaderOrEmpty(const HttpResponse& response, std::string_view name) {
-  const std::string value = response.Header(name);
-  return value.empty() || value[0] == '\0' ? "" : value;
-}
-
 // A 429 or 503 that asks for a pause keeps the site out of the automatic polls until then.
 void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
   if (response.status != 429 && response.status != 503) return;
@@ -135,7 +128,7 @@ std::string DocumentTooLargeText(const CheckEntry& row) {
 
 // A plain site's document: a feed's items, else its popup information.
 void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& results) {
-  const std::string contentType = HeaderOrEmpty(response, "Content-Type");
+  const std::string contentType = response.Header("Content-Type").value_or("");
   const FeedReading reading = ReadFeed(response.body, {contentType, row.address});
   switch (reading.status) {
     case FeedStatus::kFeed:
@@ -179,7 +172,7 @@ void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& res
     row.outcome = FetchOutcome::kStatusNotice;
     return;
   }
-  const std::string lastModified = HttpDateToText(response.Header("Last-Modified"));
+  const std::string lastModified = HttpDateToText(response.Header("Last-Modified").value_or(""));
   const std::string stamp = HttpDateToText(row.lastModified);
   const bool wanted = stamp.empty() || lastModified > stamp;
   if (wanted && response.overflow) {
@@ -188,8 +181,8 @@ void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& res
     return;
   }
   row.outcome = FetchOutcome::kDocument;
-  row.memory.etag = HeaderOrEmpty(response, "ETag");
-  row.memory.lastModified = HeaderOrEmpty(response, "Last-Modified");
+  row.memory.etag = response.Header("ETag").value_or("");
+  row.memory.lastModified = response.Header("Last-Modified").value_or("");
   if (!wanted) return;
   if (row.pluginName.empty()) {
     ReadDocument(row, response, results);
@@ -208,7 +201,7 @@ bool HasHistory(int32_t site) {
 }  // namespace
 
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
-  const std::optional<DocumentPlace> place = PlaceOf(row.address);
+  const std::optional<WebAddress> place = PlaceOf(row.address);
   if (!place) return std::nullopt;
   return RequestFor(row, *place);
 }
@@ -236,10 +229,9 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 
 bool CheckSites(CheckList& list, ResultList& results) {
   results.clear();
-  const size_t rows = list.empty() ? 0 : list.size() - 1;
   std::vector<HttpRequest> requests;
-  std::vector<std::optional<size_t>> requestOf(rows);
-  for (size_t i = 0; i < rows; ++i) {
+  std::vector<std::optional<size_t>> requestOf(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
     CheckEntry& row = list[i];
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
@@ -254,16 +246,17 @@ bool CheckSites(CheckList& list, ResultList& results) {
   const std::vector<HttpResponse> responses = PerformAll(requests);
 
   bool allReached = true;
-  for (size_t i = 0; i < rows; ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     CheckEntry& row = list[i];
     row.firstResult = static_cast<int32_t>(results.size());
+    row.resultCount = 0;
     if (!requestOf[i]) continue;
     CurrentPlatform().DoEvents();
     ReadResponse(row, responses[*requestOf[i]], results);
+    row.resultCount = static_cast<int32_t>(results.size()) - row.firstResult;
     // One site that cannot be reached must not keep the sites after it from being checked.
     if (row.outcome == FetchOutcome::kUnreachable) allReached = false;
   }
-  if (!list.empty()) list.back().firstResult = static_cast<int32_t>(results.size());
   return allReached;
 }
 

@@ -30,9 +30,12 @@ enum class FetchOutcome {
 
 // One row of a check run, copied from the site's entry when the list is built.
 struct CheckEntry {
-  std::string address;      // "https://" host "/" path, or host "/" path (plain HTTP)
-  bool noProxy = false;     // fetched directly even when the proxy option is on
-  int32_t firstResult = 0;  // written by CheckSites: this row's first index in the ResultList
+  std::string address;   // "https://" host "/" path, or host "/" path (plain HTTP)
+  bool noProxy = false;  // fetched directly even when the proxy option is on
+  // Written by CheckSites: this row's records are results[firstResult, firstResult + resultCount)
+  // of the run's ResultList.
+  int32_t firstResult = 0;
+  int32_t resultCount = 0;
   std::string lastModified;
   std::string pluginName;  // empty for a plain site
   // What the last received fetch left (its validators are sent back); CheckSites replaces it with
@@ -47,8 +50,6 @@ struct CheckEntry {
   std::string problem;
 };
 
-// Rows 0 to n - 1 are the sites; one closing row follows, whose firstResult ends up as the total
-// number of records. Row i's records are results[list[i].firstResult, list[i + 1].firstResult).
 using CheckList = std::vector<CheckEntry>;
 using ResultList = std::vector<PopupInfo>;
 
@@ -64,14 +65,14 @@ std::string TooLargeText(const std::string& address);
 // history holds no record is asked for its document unconditionally.
 CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 
-// Checks every row of `list` and fills `results` (emptied first) and every row's first result and
-// outcome. A row whose request could not be sent or whose response broke off gets an empty range
-// and the run goes on; the result is false when at least one row was unreachable, true otherwise.
-// A plugin site's document goes to its plugin; any other document is a feed's items, newest
-// first, when it is a feed (formats/feed_reader.h), else popup information. A document that is too
-// large, or a feed that cannot be read, gives its row no records, and the run goes on. A row whose
-// address holds no "/" yields no records. A proxy port that is no port number or an empty host
-// raises error 1 with ErrorContext set before anything is fetched; plugin failures raise their
+// Checks every row of `list` and fills `results` (emptied first) and every row's range of results
+// and outcome. A row whose request could not be sent or whose response broke off gets an empty
+// range and the run goes on; the result is false when at least one row was unreachable, true
+// otherwise. A plugin site's document goes to its plugin; any other document is a feed's items,
+// newest first, when it is a feed (formats/feed_reader.h), else popup information. A document that
+// is too large, or a feed that cannot be read, gives its row no records, and the run goes on. A row
+// whose address holds no "/" yields no records. A proxy port that is no port number or an empty
+// host raises error 1 with ErrorContext set before anything is fetched; plugin failures raise their
 // errors, ending the run.
 bool CheckSites(CheckList& list, ResultList& results);
 

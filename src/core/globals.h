@@ -2,7 +2,6 @@
 // user-interface thread. Tests reset it with ResetGlobals().
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,22 +26,6 @@ extern std::string PluginDir;  // ends with "/"
 extern std::string ProgramPluginDir;
 
 inline constexpr const char* kProductName = "Tidewell Client";
-
-// The notification-icon record in its classic 32-bit layout, with a 65-byte tip.
-struct NotifyIconData {
-  uint32_t size = 0;
-  uint32_t window = 0;
-  uint32_t iconId = 0;
-  uint32_t flags = 0;
-  uint32_t callbackMessage = 0;
-  uint32_t icon = 0;
-  std::array<uint8_t, 65> tip{};
-};
-extern NotifyIconData TrayIconData;
-
-// Fills TrayIconData for the given window and icon handles; the tip is the product name, a space
-// and VersionText() in code page 932, NUL-terminated.
-void FillTrayIconData(uint32_t window, uint32_t icon);
 
 // "1.14" for version 1.1.4: major "." minor and revision run together.
 std::string VersionText();

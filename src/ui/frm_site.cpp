@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/qt_platform.h"
@@ -148,8 +149,8 @@ bool frmSite::ValidateSite() {
 
 bool frmSite::AddressIsNew() const {
   if (AddMode() && !added_) return true;
-  return !SameSiteAddress(U8(txtSiteURL->text()),
-                          SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
+  return !SameWebAddress(U8(txtSiteURL->text()),
+                         SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
 }
 
 bool frmSite::FindFeedOfAddress() {
@@ -197,6 +198,10 @@ bool frmSite::SaveSite() {
 bool frmSite::Apply() {
   if (applying_) return false;
   applying_ = true;
+  // A feed link pasted from a web page is the address inside it.
+  if (const std::optional<std::string> address = FeedLinkAddress(U8(txtSiteURL->text()))) {
+    txtSiteURL->setText(Q(*address));
+  }
   BusyPointerOn();
   const bool applied =
       ValidateSite() && FindFeedOfAddress() && SaveSite() && RebuildSiteLine(siteRecNumber_);
@@ -227,7 +232,8 @@ bool frmSite::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void frmSite::FillToAdd() {
+void frmSite::FillToAdd(const std::string& address) {
+  txtSiteURL->setText(Q(address));
   txtSiteName->hide();
   lblSiteName->hide();
   chkReloadURL->setChecked(true);
@@ -245,9 +251,9 @@ void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
   chkRMFlag_Click();
 }
 
-frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
+frmSite* OpenSiteDialogToAdd(QWidget* siteList, const std::string& address) {
   frmSite* dialog = NewDialog(siteList, CurrentPlatform().SiteLineCount(), "ｻｲﾄの追加");
-  dialog->FillToAdd();
+  dialog->FillToAdd(address);
   dialog->show();
   return dialog;
 }

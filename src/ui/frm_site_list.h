@@ -44,7 +44,7 @@ class frmSiteList : public QWidget {
   // Ticks chkPopupDialog or clears it; the option is not written.
   void SetPopupOption(bool popup);
 
-  // Adds the program's icon to the tray (from TrayIconData) and removes it.
+  // Adds the program's icon to the tray (TrayTipText) and removes it.
   void AddTrayIcon();
   void RemoveTrayIcon();
   bool HasTrayIcon() const { return tray_ != nullptr; }

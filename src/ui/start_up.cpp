@@ -64,9 +64,7 @@ bool RunStartUp(QtPlatform& platform) {
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     wavFileMissing = LoadOptions();
 
-    frmSiteList& window = platform.SiteList();
-    FillTrayIconData(static_cast<uint32_t>(window.winId()), 1);
-    window.AddTrayIcon();
+    platform.SiteList().AddTrayIcon();
   } catch (...) {
     ShowError();
     return false;

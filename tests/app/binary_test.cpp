@@ -126,6 +126,31 @@ TEST_F(BinaryTest, ASecondStartShowsTheRunningCopysHiddenWindowAndEnds) {
   }
 }
 
+TEST_F(BinaryTest, AFeedLinkOpensTheSiteDialogFilledInInTheRunningCopy) {
+  LoopbackHttpServer site;
+  site.Serve("/feed.xml", HttpReply(200,
+                                    "<rss version=\"2.0\"><channel><title>Tide news</title>"
+                                    "<item><title>a</title></item></channel></rss>"));
+  const pid_t first = StartClient();
+  ASSERT_TRUE(WaitForSiteList().has_value()) << Log();
+
+  const pid_t second = StartClient({root + "tidewell", "feed://" + site.host() + "/feed.xml"});
+  EXPECT_EQ(WaitForExit(second, seconds(20)), std::optional<int>(0));
+  const std::optional<std::string> dialog = x->WaitForViewableWindow("ｻｲﾄの追加", seconds(20));
+  ASSERT_TRUE(dialog.has_value()) << Log();
+  // ＯＫ, at the middle of its place in the dialog (TwipRect(120, 2280, 1335, 375)).
+  x->Run({"xdotool", "mousemove", "--window", *dialog, "52", "164", "click", "1"});
+  ASSERT_TRUE(x->WaitUntilNoViewableWindow("ｻｲﾄの追加", seconds(20))) << Log();
+  EXPECT_EQ(site.Hits("/feed.xml"), 1);
+
+  kill(first, SIGTERM);
+  EXPECT_EQ(WaitForExit(first, seconds(10)), std::optional<int>(0));
+  SiteEntry added;
+  ASSERT_EQ(ReadSite(added, 1), 0);
+  EXPECT_EQ(added.address, site.host() + "/feed.xml");
+  EXPECT_EQ(added.name, "Tide news");
+}
+
 TEST_F(BinaryTest, TheLockOfACopyThatDiedIsTakenOver) {
   const pid_t dead = StartClient();
   ASSERT_TRUE(WaitForSiteList().has_value());
@@ -225,7 +250,7 @@ TEST_F(BinaryTest, TheCommandLineTakesOnlyHelpAndVersion) {
     std::string out;  // the beginning of stdout
     std::string err;
   };
-  const std::string refused = " (it takes only --help or --version)\n";
+  const std::string refused = " (it takes only --help, --version or a feed link)\n";
   const Case cases[] = {
       {{"--help"}, 0, "Usage: tidewell [--help | --version]\n", ""},
       {{"--version"}, 0, "Tidewell Client 1.14\n", ""},
@@ -233,6 +258,10 @@ TEST_F(BinaryTest, TheCommandLineTakesOnlyHelpAndVersion) {
       {{"sites.txt"}, 2, "", "tidewell: unknown option sites.txt" + refused},
       {{"--help", "--version"}, 2, "", "tidewell: one option at a time" + refused},
       {{"--help", "-x"}, 2, "", "tidewell: unknown option -x" + refused},
+      {{"feed:ftp://tide.example/"},
+       2,
+       "",
+       "tidewell: feed:ftp://tide.example/ is no feed link of a web address\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

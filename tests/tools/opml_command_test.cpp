@@ -154,16 +154,19 @@ TEST_F(OpmlCommandTest, ImportNamesTheSitesAsTheSiteDialogDoesAndSkipsWhatIsSubs
   }
   EXPECT_EQ(outcomes,
             (std::vector<std::string>{"added", "added", "added", "subscribed", "subscribed",
-                                      "not a web address", "unusable", "unusable", "unusable"}));
-  EXPECT_EQ(names, (std::vector<std::string>{"Tide #1", "News  Weather", "(サイト名未取得[0])",
-                                             "Tide", "News  Weather", "", "", "", ""}));
+                                      "not a web address", "added", "added", "unusable"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Tide #1", "News  Weather", "(サイト名未取得[0])", "Tide",
+                                      "News  Weather", "", "Port", "Plain port", ""}));
   ASSERT_EQ(lines.size(), 9u);
-  EXPECT_EQ(lines[7], json({{"outcome", "unusable"},
-                            {"title", "Plain port"},
-                            {"xmlUrl", "http://port.example:8080/x"}}));
+  EXPECT_EQ(lines[8], json({{"outcome", "unusable"},
+                            {"title", "User"},
+                            {"xmlUrl", "http://ed@user.example/feed"}}));
   LoadSitesOf(DataDir);
-  ASSERT_EQ(SiteTable.size(), 5u);
+  ASSERT_EQ(SiteTable.size(), 7u);
   EXPECT_EQ(SiteTable[3].address, "https://weather.example/atom");
+  EXPECT_EQ(SiteTable[5].address, "https://port.example:8443/feed.xml");
+  EXPECT_EQ(SiteTable[6].address, "port.example:8080/x");
   EXPECT_TRUE(FileExists(DataDir + "MSG(サイト名未取得[0]).HED"));
 }
 
