@@ -55,7 +55,7 @@ using ResultList = std::vector<PopupInfo>;
 
 // The request that asks for a row's document, as the check sends it (a plain site's with the feed
 // limit); nothing for an address without "/" that names none. A proxy port that is no port number
-// or an empty host raises error 1 with ErrorContext set.
+// or an empty host raises error 1 with the user's text.
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row);
 
 // What a user's run says about a site whose popup information document was too large to be read.
@@ -72,7 +72,7 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 // newest first, when it is a feed (formats/feed_reader.h), else popup information. A document that
 // is too large, or a feed that cannot be read, gives its row no records, and the run goes on. A row
 // whose address holds no "/" yields no records. A proxy port that is no port number or an empty
-// host raises error 1 with ErrorContext set before anything is fetched; plugin failures raise their
+// host raises error 1 with the user's text before anything is fetched; plugin failures raise their
 // errors, ending the run.
 bool CheckSites(CheckList& list, ResultList& results);
 

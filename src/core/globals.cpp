@@ -8,7 +8,6 @@ namespace tdw {
 
 std::vector<SiteEntry> SiteTable;
 OptionSet Options;
-std::string ErrorContext;
 std::string DataDir;
 std::string PluginDir;
 std::string ProgramPluginDir;
@@ -28,7 +27,6 @@ std::string VersionText() {
 void ResetGlobals() {
   SiteTable.clear();
   Options = OptionSet{};
-  ErrorContext.clear();
   DataDir.clear();
   PluginDir.clear();
   ProgramPluginDir.clear();

@@ -17,9 +17,6 @@ extern std::vector<SiteEntry> SiteTable;
 // removal of another site renumbers the rows. nullopt when no site has it.
 std::optional<int32_t> SiteWithAddress(const std::string& address);
 extern OptionSet Options;
-// The user-facing text of the operation under way; empty when none has named itself. Steps name
-// themselves through ErrorStep (core/error_step.h).
-extern std::string ErrorContext;
 extern std::string DataDir;    // ends with "/"
 extern std::string PluginDir;  // ends with "/"
 // The plugins installed with the program, looked for after those of PluginDir; ends with "/".

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <future>
 #include <map>
 #include <memory>
@@ -187,7 +188,7 @@ std::vector<HttpResponse> PerformAll(const std::vector<HttpRequest>& requests) {
     do {
       CurrentPlatform().DoEvents();
     } while (worker.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-  } catch (...) {
+  } catch (const std::exception&) {
     batch.Cancel();
     worker.wait();
     throw;

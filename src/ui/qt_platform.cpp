@@ -40,13 +40,13 @@ QMessageBox::Icon IconOf(MessageStyle style) {
   return QMessageBox::NoIcon;
 }
 
-// The buttons speak the program's language, whatever translations Qt finds.
+// The buttons speak the program's words, whatever Qt's own translation calls them.
 void NameButtons(QMessageBox& box) {
   const std::pair<QMessageBox::StandardButton, QString> names[] = {
-      {QMessageBox::Yes, QStringLiteral("はい")},
-      {QMessageBox::No, QStringLiteral("いいえ")},
-      {QMessageBox::Cancel, QStringLiteral("キャンセル")},
-      {QMessageBox::Ok, QStringLiteral("OK")},
+      {QMessageBox::Yes, QCoreApplication::translate("QtPlatform", "はい")},
+      {QMessageBox::No, QCoreApplication::translate("QtPlatform", "いいえ")},
+      {QMessageBox::Cancel, QCoreApplication::translate("QtPlatform", "キャンセル")},
+      {QMessageBox::Ok, QCoreApplication::translate("QtPlatform", "OK")},
   };
   for (const auto& [button, name] : names) {
     if (QAbstractButton* shown = box.button(button)) shown->setText(name);

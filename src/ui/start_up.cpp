@@ -1,6 +1,7 @@
 #include "ui/start_up.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "client/plugin_discovery.h"
 #include "client/start_up_loading.h"
@@ -43,13 +44,12 @@ void SetUpOptionStore() {
 
 bool PrepareDataFolder() {
   try {
-    ErrorContext.clear();
     if (DataDir.empty()) Fail(kNoHomeText);
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     return true;
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
 }
@@ -57,7 +57,6 @@ bool PrepareDataFolder() {
 bool RunStartUp(QtPlatform& platform) {
   bool wavFileMissing = false;
   try {
-    ErrorContext.clear();
     // Under the data folder's lock: no other copy is writing what is repaired.
     RepairDataFolder();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
@@ -65,8 +64,8 @@ bool RunStartUp(QtPlatform& platform) {
     wavFileMissing = LoadOptions();
 
     platform.SiteList().AddTrayIcon();
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
   try {
@@ -78,8 +77,8 @@ bool RunStartUp(QtPlatform& platform) {
     platform.SetPollInterval(kFirstPollTickMilliseconds);
     if (!Options.startMinimized) window.show();
     window.update();
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
   }
   if (wavFileMissing) {
     platform.SiteList().OpenOptionDialog();
