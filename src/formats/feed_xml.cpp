@@ -129,7 +129,8 @@ size_t NumericReferenceLength(std::string_view text) {
 // number of bytes of `text` it stands for.
 size_t MendReference(std::string_view text, std::string& out) {
   if (const size_t n = NumericReferenceLength(text)) {
-    out += text.substr(0, n);
+    // XML writes a hexadecimal reference with a small x only; HTML, and feeds, with either.
+    out += text[2] == 'X' ? "&#x" + std::string(text.substr(3, n - 3)) : std::string(text.substr(0, n));
     return n;
   }
   size_t i = 1;

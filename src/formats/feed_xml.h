@@ -57,7 +57,7 @@ std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::
 // The text with the references that feeds write but XML does not know made harmless before
 // parsing: a bare "&" becomes "&amp;", an HTML character name such as "&nbsp;" its character,
 // and any other entity reference ("&xxe;", "&lol9;") text that shows its name. XML's five
-// predefined entities and numeric references stay. CDATA sections, comments and processing
+// predefined entities and numeric references stay, "&#X41;" written as XML writes it, "&#x41;". CDATA sections, comments and processing
 // instructions are left as they are.
 std::string MendReferences(std::string_view xml);
 
