@@ -62,7 +62,7 @@ class PollFixture {
   // Fresh stores in a folder of their own: every site subscribed, no history yet.
   void FreshStores(int run) {
     ResetGlobals();
-    Options.popupDialog = 1;
+    Options.popupDialog = true;
     DataDir = root_ + std::to_string(run) + "/";
     std::filesystem::create_directories(DataDir);
     const StoreSession session;
@@ -72,7 +72,7 @@ class PollFixture {
       SiteEntry site;
       site.name = "site" + std::to_string(s);
       site.address = server_.host() + "/site" + std::to_string(s) + ".txt";
-      site.urlFollow = 1;
+      site.urlFollow = true;
       SiteTable.push_back(site);
       WriteSite(site, s);
       CreateStoreFile(MessageFileName("MSG.HED", s));
@@ -123,7 +123,7 @@ void BM_PollAllSitesFirst(benchmark::State& state) {
     fixture.FreshStores(run++);
     counter.emplace();
     state.ResumeTiming();
-    PollAllSites(1);
+    PollAllSites(RunOrigin::kTimer);
   }
   counter->Report(state, sites);
 }
@@ -139,9 +139,9 @@ void BM_PollAllSitesNothingNew(benchmark::State& state) {
   const auto sites = static_cast<int>(state.range(0));
   PollFixture fixture(sites);
   fixture.FreshStores(0);
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   const FileCallCounter counter;
-  for (auto _ : state) PollAllSites(1);
+  for (auto _ : state) PollAllSites(RunOrigin::kTimer);
   counter.Report(state, sites);
 }
 BENCHMARK(BM_PollAllSitesNothingNew)
@@ -211,7 +211,7 @@ class ReceptionFixture {
     }
   }
 
-  void ReceiveOnce() const { ReceiveResults(list_, results_, 1); }
+  void ReceiveOnce() const { ReceiveResults(list_, results_, RunOrigin::kTimer); }
 
  private:
   static PopupInfo Posting(int p, bool dated) {

@@ -102,7 +102,7 @@ double PeakRssMb() {
 void FreshStores(const std::string& folder, const std::vector<std::string>& hosts,
                  const std::string& path) {
   ResetGlobals();
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   DataDir = folder;
   std::filesystem::create_directories(DataDir);
   CreateStoreFile("TDWSITE.HED");
@@ -111,7 +111,7 @@ void FreshStores(const std::string& folder, const std::vector<std::string>& host
     SiteEntry site;
     site.name = "site" + std::to_string(s);
     site.address = hosts[s] + path;
-    site.urlFollow = 1;
+    site.urlFollow = true;
     SiteTable.push_back(site);
     WriteSite(site, static_cast<int32_t>(s));
     CreateStoreFile(MessageFileName("MSG.HED", static_cast<int32_t>(s)));
@@ -125,7 +125,7 @@ Figures TimedPoll(TimingPlatform& platform) {
   getrusage(RUSAGE_SELF, &before);
   const auto start = Clock::now();
   platform.StartWatch();
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   Figures figures;
   figures.blockMs = platform.LongestBlockMs();
   figures.wallS = std::chrono::duration<double>(Clock::now() - start).count();

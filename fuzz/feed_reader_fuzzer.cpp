@@ -101,8 +101,8 @@ void CheckRecord(const tdw::PopupInfo& r, const tdw::Feed& feed) {
   Check(r.AdminEMail.empty() || r.AdminEMail.find('@') != std::string::npos);
   CheckedCharacters(r.SendURL);
   CheckNoControls(r.SendURL, "");
-  Check(r.SendURL.empty() ? r.Kind == tdw::kKindPlain
-                          : r.Kind == tdw::kKindSendURL && tdw::IsWebAddress(r.SendURL));
+  Check(r.SendURL.empty() ? r.Kind == tdw::PostingKind::kPlain
+                          : r.Kind == tdw::PostingKind::kSendURL && tdw::IsWebAddress(r.SendURL));
   // Fields that feeds leave to the program: an UpdateURL would move the site.
   Check(r.Version.empty() && r.UpdateCount.empty() && r.UpdateURL.empty() && r.SendFile.empty());
 }

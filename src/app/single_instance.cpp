@@ -110,7 +110,7 @@ std::unique_ptr<RunningCopy> TakeDataFolder(QtPlatform& platform, int& status) {
       }
       QThread::msleep(kRetryMilliseconds);
     } while (std::chrono::steady_clock::now() < end);
-    ShowMessage(DataDir + kDataFolderInUseText, kStyleStop);
+    ShowMessage(DataDir + kDataFolderInUseText, MessageStyle::kStop);
   } catch (...) {
     ShowError();
   }

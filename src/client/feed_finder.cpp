@@ -25,7 +25,7 @@ struct Document {
 
 // The document at a site address; nothing when it cannot be had. A proxy setting that cannot be
 // used is no reason to refuse the site: the poll names it.
-std::optional<Document> Fetch(const std::string& address, int16_t noProxy) {
+std::optional<Document> Fetch(const std::string& address, bool noProxy) {
   CheckEntry row;
   row.address = address;
   row.noProxy = noProxy;
@@ -58,7 +58,7 @@ std::string NoFeedLinkedText(const std::string& address) {
          "ください。";
 }
 
-FeedFinding FindFeed(const std::string& address, int16_t noProxy) {
+FeedFinding FindFeed(const std::string& address, bool noProxy) {
   const std::string given = NormalizeSiteURL(address);
   const std::optional<Document> document = Fetch(given, noProxy);
   if (!document) return {};

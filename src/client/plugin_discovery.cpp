@@ -57,12 +57,12 @@ std::optional<SiteEntry> SiteOfPlugin(const std::string& pluginName) {
     SiteEntry entry;
     entry.name = SiteNameFor(plugin.SiteName());
     entry.address = NormalizeSiteURL(plugin.SiteURL());
-    entry.urlFollow = 1;
+    entry.urlFollow = true;
     entry.pluginName = pluginName;
     return entry;
   } catch (const AppError& e) {
     ShowMessage(pluginName + "\r\n" + kPluginNotRegisteredText + "\r\n" + e.description,
-                kStyleStop);
+                MessageStyle::kStop);
     return std::nullopt;
   }
 }
@@ -88,7 +88,8 @@ void DiscoverPlugins() {
     const std::string pluginName = StripExtension(fileName);
     if (FileExists(PluginMarkerPath(pluginName))) continue;
     if (ServesSite(pluginName)) continue;
-    if (ShowMessage(pluginName + "\r\n" + kPluginQuestion, kStyleYesNo) == kAnswerYes) {
+    if (ShowMessage(pluginName + "\r\n" + kPluginQuestion, MessageStyle::kYesNo) ==
+        MessageAnswer::kYes) {
       RegisterPlugin(CurrentPlatform().SiteLineCount(), fileName);
     }
     WriteMarker(pluginName);
@@ -123,15 +124,15 @@ bool RegisterPlugin(int32_t site, const std::string& fileName) {
 void ExcludeSitesWhosePluginDoesNotLoad() {
   for (size_t i = 0; i < SiteTable.size(); ++i) {
     SiteEntry& site = SiteTable[i];
-    if (site.pluginName.empty() || site.excluded != 0) continue;
+    if (site.pluginName.empty() || site.excluded) continue;
     const std::optional<std::string> failure = PluginLoadFailure(site.pluginName);
     if (!failure) continue;
     const auto number = static_cast<int32_t>(i);
-    site.excluded = 1;
+    site.excluded = true;
     WriteSite(site, number);
     RefreshSiteLine(number, LastUpdateDate(number));
     ShowMessage(site.name + "\r\n" + site.pluginName + kPluginSiteExcludedText + "\r\n" + *failure,
-                kStyleStop);
+                MessageStyle::kStop);
   }
 }
 

@@ -24,9 +24,9 @@ enum class RunKind { kAllSites, kSiteReload };
 struct Run {
   bool running = false;
   RunKind kind = RunKind::kAllSites;
-  bool checking = false;    // the sites are still being fetched: what arrives is not yet judged
-  bool userAsked = false;   // a poll of all sites announces to the user
-  std::string siteAddress;  // the site a reload checks
+  bool checking = false;  // the sites are still being fetched: what arrives is not yet judged
+  RunOrigin origin = RunOrigin::kTimer;  // a user's poll of all sites announces to the user
+  std::string siteAddress;               // the site a reload checks
 };
 Run currentRun;
 
@@ -48,17 +48,17 @@ class RunScope {
 };
 
 bool IsAsked(const SiteEntry& site) {
-  return site.excluded == 0 && !IsPlaceholderAddress(site.address);
+  return !site.excluded && !IsPlaceholderAddress(site.address);
 }
 
-CheckList BuildCheckList(int16_t automatic) {
+CheckList BuildCheckList(RunOrigin origin) {
   const FetchMemories memories = ReadFetchState();
   const int64_t now = std::time(nullptr);
   CheckList list;
   for (size_t site = 0; site < SiteTable.size(); ++site) {
     if (!IsAsked(SiteTable[site])) continue;
     CheckEntry row = CheckEntryFor(static_cast<int32_t>(site), memories);
-    if (automatic != 0 && row.memory.retryNotBefore > now) continue;
+    if (origin == RunOrigin::kTimer && row.memory.retryNotBefore > now) continue;
     list.push_back(std::move(row));
   }
   list.push_back(CheckEntry{});  // the closing row
@@ -88,19 +88,18 @@ void RememberFetches(const CheckList& list, const std::set<size_t>& failedRows) 
 }
 
 void PollEverySite() {
-  CheckList list = BuildCheckList(currentRun.userAsked ? 0 : 1);
+  CheckList list = BuildCheckList(currentRun.origin);
   ResultList results;
   const bool allReached = CheckSites(list, results);
   currentRun.checking = false;
   // A user may have asked for a poll while the sites were being checked.
-  const int16_t automatic = currentRun.userAsked ? 0 : 1;
   BusyPointerOn();
-  ReceiveCheckedSites(list, results, allReached, automatic);
+  ReceiveCheckedSites(list, results, allReached, currentRun.origin);
 }
 
-void RunPollOfAllSites(int16_t automatic) {
+void RunPollOfAllSites(RunOrigin origin) {
   if (SiteTable.empty()) return;
-  const RunScope scope({true, RunKind::kAllSites, true, automatic == 0, ""});
+  const RunScope scope({true, RunKind::kAllSites, true, origin, ""});
   // A timer's run is a command like the user's: an earlier failure's text is not this run's.
   if (RunUserCommand(PollEverySite)) BusyPointerOff();
 }
@@ -109,7 +108,7 @@ void ReloadOneSite(int32_t site) {
   BusyPointerOn();
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   if (!IsAsked(entry)) {
-    ShowMessage(kNothingNewText, kStyleInformation);
+    ShowMessage(kNothingNewText, MessageStyle::kInformation);
     BusyPointerOff();
     return;
   }
@@ -117,13 +116,13 @@ void ReloadOneSite(int32_t site) {
   ResultList results;
   const bool reached = CheckSites(list, results);
   currentRun.checking = false;
-  ReceiveCheckedSites(list, results, reached, 0);
+  ReceiveCheckedSites(list, results, reached, RunOrigin::kUser);
   BusyPointerOff();
 }
 
 void RunReload(int32_t site) {
   const bool known = site >= 0 && static_cast<size_t>(site) < SiteTable.size();
-  const RunScope scope({true, RunKind::kSiteReload, true, true,
+  const RunScope scope({true, RunKind::kSiteReload, true, RunOrigin::kUser,
                         known ? SiteTable[static_cast<size_t>(site)].address : ""});
   RunUserCommand([site] { ReloadOneSite(site); });
 }
@@ -134,7 +133,7 @@ void RunWaitingRequests() {
   for (;;) {
     if (waiting.allSites) {
       waiting = {};
-      RunPollOfAllSites(0);
+      RunPollOfAllSites(RunOrigin::kUser);
       continue;
     }
     if (waiting.reloads.empty()) return;
@@ -161,7 +160,7 @@ void WaitToReload(const std::string& address) {
 }  // namespace
 
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
-                         int16_t automatic) {
+                         RunOrigin origin) {
   // Reception stores postings and notices and renames sites.
   const HistoryChangeNotice notice(kEverySite);
   std::string unreadable;
@@ -172,37 +171,39 @@ void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool 
   }
   ReceptionOutcome outcome;
   if (allReached && unreadable.empty()) {
-    outcome = ProcessResults(list, results, automatic);
+    outcome = ProcessResults(list, results, origin);
   } else {
     // What arrived from the sites that answered is kept; that nothing was new is beside the point
     // when some site could not be read.
-    outcome = ReceiveResults(list, results, automatic);
-    if (automatic == 0 && !unreadable.empty()) ShowMessage(unreadable, kStyleStop);
-    if (automatic == 0 && !allReached) ShowMessage(kConnectionFailedText, kStyleStop);
+    outcome = ReceiveResults(list, results, origin);
+    if (origin == RunOrigin::kUser && !unreadable.empty())
+      ShowMessage(unreadable, MessageStyle::kStop);
+    if (origin == RunOrigin::kUser && !allReached)
+      ShowMessage(kConnectionFailedText, MessageStyle::kStop);
   }
   RememberFetches(list, outcome.failedRows);
 }
 
 bool PollRunning() { return currentRun.running; }
 
-void PollAllSites(int16_t automatic) {
+void PollAllSites(RunOrigin origin) {
   if (currentRun.running) {
-    if (automatic != 0) return;
+    if (origin == RunOrigin::kTimer) return;
     if (PollOfAllSitesStillChecking()) {
-      currentRun.userAsked = true;
+      currentRun.origin = RunOrigin::kUser;
     } else {
       waiting.allSites = true;
     }
     return;
   }
-  RunPollOfAllSites(automatic);
+  RunPollOfAllSites(origin);
   RunWaitingRequests();
 }
 
 void ReloadSite(int32_t site) {
   if (currentRun.running) {
     if (PollOfAllSitesStillChecking()) {
-      currentRun.userAsked = true;  // the poll checks this site too
+      currentRun.origin = RunOrigin::kUser;  // the poll checks this site too
     } else if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
       WaitToReload(SiteTable[static_cast<size_t>(site)].address);
     }

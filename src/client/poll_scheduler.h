@@ -1,4 +1,4 @@
-// The check runs: polling every subscribed site in one run (the poll timer's, automatic, and the
+// The check runs: polling every subscribed site in one run (the poll timer's and the
 // user's "all sites" command) and the user's reload of one site. User-interface thread only.
 //
 // A run waits on the network with the event loop turning, so a request can arrive while a run is
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/run_origin.h"
 #include "client/site_check.h"
 
 namespace tdw {
@@ -26,19 +27,19 @@ inline constexpr const char* kConnectionFailedText =
 // Checks every site that is asked (not excluded, with a real address) and hands what arrived to
 // reception; shows its own messages and errors. A timer's run leaves out the sites that asked for
 // a pause (Retry-After) until it has passed.
-void PollAllSites(int16_t automatic);
+void PollAllSites(RunOrigin origin);
 
 // Checks the site for new postings now and announces them as a user's poll would. A site that is
 // not asked (excluded, or the built-in site of a build that named no real address) is not
 // fetched: it has nothing new.
 void ReloadSite(int32_t site);
 
-// After CheckSites: hands the records to reception; then, for a user's run (`automatic` 0), says
+// After CheckSites: hands the records to reception; then, for a user's run, says
 // which documents could not be read (too large, a broken feed) and whether some site could not be
 // reached, or, when everything arrived and no popup opened, that nothing is new. What the fetches
 // taught is remembered once reception has taken the records in.
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
-                         int16_t automatic);
+                         RunOrigin origin);
 
 // True while a run is under way.
 bool PollRunning();

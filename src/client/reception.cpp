@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -80,10 +81,10 @@ int32_t LiveRecordCount(int32_t site) {
 void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
   SiteEntry& entry = Site(site);
   PopupInfo notice;
-  notice.Kind = kKindNotice;
+  notice.Kind = PostingKind::kNotice;
   notice.Body = entry.address + " -> " + "\r\n" + announced;
   notice.UpdateDateTime = NowText();
-  if (entry.urlFollow != 0) {
+  if (entry.urlFollow) {
     notice.Subject = kAddressChangedSubject;
     entry.address = announced;
   } else {
@@ -99,7 +100,7 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
 bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest& latest,
                   AnnouncedPostings& announced) {
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
-  const bool posting = record.Kind != kKindNotice;
+  const bool posting = record.Kind != PostingKind::kNotice;
   const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
   return !posting || unseen || !announced.Holds(stored);
 }
@@ -124,14 +125,14 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   const bool isNew =
       feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
   if (!isNew) return false;
-  const bool posting = record.Kind != kKindNotice;
+  const bool posting = record.Kind != PostingKind::kNotice;
   const int32_t writeNumber = latest.writeNumber;
   history.latest.reset();
   WriteMessage(record, writeNumber, site);
   if (posting) announced.Add(stored);
 
   const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
-  if (!record.UpdateURL.empty() && !SameSiteAddress(record.UpdateURL, Site(site).address)) {
+  if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
     FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
   WriteSite(Site(site), site);
@@ -142,7 +143,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
 
 // What one run carries from row to row.
 struct Run {
-  int16_t automatic = 0;
+  RunOrigin origin = RunOrigin::kUser;
   PopupCap popups;
   bool postingSounded = false;  // the sound of the run's new postings went with their first window
 };
@@ -197,13 +198,13 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
                     row.feed)) {
       continue;
     }
-    if (record.Kind == kKindNotice) {
+    if (record.Kind == PostingKind::kNotice) {
       if (run.popups.HasRoom()) PlayArrivalSound();
       run.popups.Show(record, site);
       continue;
     }
     RefreshSiteLine(site, LastUpdateDate(site));
-    if (run.automatic == 0 || Options.popupDialog == 1) {
+    if (run.origin == RunOrigin::kUser || Options.popupDialog) {
       if (k >= windows.withoutWindow) {
         ++passed;
         continue;
@@ -235,13 +236,13 @@ bool StorePosting(int32_t site, const PopupInfo& record) {
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
-                                int16_t automatic) {
+                                RunOrigin origin) {
   // The check's network waits let other commands run; a failure text one of them left behind
   // names nothing reception does.
   ErrorContext.clear();
   const StoreSession session;
   Run run;
-  run.automatic = automatic;
+  run.origin = origin;
   ReceptionOutcome outcome;
   std::string failures;
   for (size_t row = 0; row + 1 < list.size(); ++row) {
@@ -263,15 +264,15 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
   }
   run.popups.Finish();
   outcome.shown = run.popups.AnyShown();
-  if (!failures.empty()) ShowMessage(failures, kStyleStop);
+  if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
   return outcome;
 }
 
 ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results,
-                                int16_t automatic) {
-  ReceptionOutcome outcome = ReceiveResults(list, results, automatic);
-  if (automatic == 0 && !outcome.shown && outcome.failedRows.empty()) {
-    ShowMessage(kNothingNewText, kStyleInformation);
+                                RunOrigin origin) {
+  ReceptionOutcome outcome = ReceiveResults(list, results, origin);
+  if (origin == RunOrigin::kUser && !outcome.shown && outcome.failedRows.empty()) {
+    ShowMessage(kNothingNewText, MessageStyle::kInformation);
   }
   return outcome;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <set>
 
+#include "client/run_origin.h"
 #include "client/site_check.h"
 #include "core/records.h"
 
@@ -31,17 +32,15 @@ struct ReceptionOutcome {
 };
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the
-// sound; new postings when `automatic` is 0 or the popup option is on, the sound once before the
+// sound; new postings in a user's run or when the popup option is on, the sound once before the
 // first popup; at most a screenful of windows in all (client/popup_cap.h). A row that fails is
 // given up and the other rows go on; a site whose history turns out damaged has it set aside and
 // starts a new one (client/history_damage.h). At the end one message (style 16) tells every
-// failure, whatever `automatic` says. Starts with ErrorContext empty.
-ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
-                                int16_t automatic);
+// failure, whoever started the run. Starts with ErrorContext empty.
+ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results, RunOrigin origin);
 
-// ReceiveResults; then a user's run (`automatic` 0) in which no popup opened and no row failed
+// ReceiveResults; then a user's run in which no popup opened and no row failed
 // says that nothing is new.
-ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results,
-                                int16_t automatic);
+ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results, RunOrigin origin);
 
 }  // namespace tdw

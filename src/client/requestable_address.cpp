@@ -12,7 +12,7 @@ namespace tdw {
 bool IsRequestableAddress(const std::string& address) {
   CheckEntry row;
   row.address = address;
-  row.noProxy = 1;  // the proxy options decide how, not whether, an address is asked
+  row.noProxy = true;  // the proxy options decide how, not whether, an address is asked
   const ErrorContextSaver saver;
   try {
     const std::optional<HttpRequest> request = DocumentRequest(row);

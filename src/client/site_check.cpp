@@ -18,6 +18,7 @@
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
 #include "net/transfer_batch.h"
+#include "net/web_address.h"
 #include "plugins/plugin_object.h"
 #include "plugins/plugin_row.h"
 #include "storage/message_store.h"
@@ -29,46 +30,43 @@ namespace {
 // A site that asks for a longer pause still gets polled again after a day.
 constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
-constexpr std::string_view kSecureScheme = "https://";
 constexpr const char* kTextForbiddenRedirect =
     "は許可されていない転送先へ転送されたため受信できません。";
 
-// Where a row's document is: the scheme, and the address split at its first "/".
-struct DocumentPlace {
-  bool secure = false;
-  std::string host;
-  std::string path;
-};
-
-// Nothing for an address without "/" (an excluded site's empty row, say): it names no document.
-// An "https://" address without a path names the site's root.
-std::optional<DocumentPlace> PlaceOf(std::string_view address) {
-  DocumentPlace place;
-  place.secure = StartsWithNoCase(address, kSecureScheme);
-  if (place.secure) {
-    address.remove_prefix(kSecureScheme.size());
-  } else if (address.find('/') == std::string_view::npos) {
+// Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
+// say): it names no document. An "https://" address without a path names the site's root. An
+// address that names no host fails; one that cannot be asked otherwise (a malformed host, another
+// scheme, a user part) gives a request that is never sent.
+std::optional<WebAddress> PlaceOf(const std::string& address) {
+  if (!StartsWithNoCase(address, "https://") && address.find('/') == std::string::npos) {
     return std::nullopt;
   }
-  const size_t slash = address.find('/');
-  place.host = std::string(address.substr(0, slash));
-  if (slash != std::string_view::npos) place.path = std::string(address.substr(slash + 1));
+  if (NamesNoHost(address)) Fail("インターネットのセッションスタートに失敗しました。");
+  std::optional<WebAddress> place = ParseWebAddress(address);
+  // A sign-in is kept apart from the address, never taken from it.
+  if (!place || !place->user.empty() || !place->password.empty()) {
+    place = WebAddress{};
+    place->host = address;  // no plain host: HttpRequest::HasPlainHost refuses it
+  }
   return place;
 }
 
 // The request of a row: proxy and validators decided here, on this thread, from the options.
-HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
+HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   HttpRequest request;
-  const bool proxied = Options.useProxy != 0 && row.noProxy == 0;
+  const bool proxied = Options.useProxy && !row.noProxy;
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
   if (!request.proxyHost.empty()) {
     const std::optional<long> port = ProxyPortNumber(Options.proxyPort);
     if (!port) Fail("インターネットに接続できません。");
     request.proxyPort = *port;
   }
-  if (place.host.empty()) Fail("インターネットのセッションスタートに失敗しました。");
+  // With the proxy option off, the desktop's own proxy settings hold; a site marked to go without
+  // a proxy goes without any.
+  request.systemProxy = !Options.useProxy && !row.noProxy;
   request.secure = place.secure;
   request.host = place.host;
+  request.port = place.port;
   request.path = place.path;
   // The program's name and version stay what they were when it started.
   static const std::string agent = ProgramName() + " " + VersionText();
@@ -83,7 +81,7 @@ HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
 
 PopupInfo StatusNotice(long status) {
   PopupInfo notice;
-  notice.Kind = kKindNotice;
+  notice.Kind = PostingKind::kNotice;
   notice.Subject = "Error Code: " + std::to_string(status);
   notice.Body = "エラーが発生しました。";
   notice.UpdateDateTime = NowText();
@@ -214,7 +212,7 @@ bool HasHistory(int32_t site) {
 }  // namespace
 
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
-  const std::optional<DocumentPlace> place = PlaceOf(row.address);
+  const std::optional<WebAddress> place = PlaceOf(row.address);
   if (!place) return std::nullopt;
   return RequestFor(row, *place);
 }

@@ -33,7 +33,7 @@ enum class FetchOutcome {
 // One row of a check run, copied from the site's entry when the list is built.
 struct CheckEntry {
   std::string address;      // "https://" host "/" path, or host "/" path (plain HTTP)
-  int16_t noProxy = 0;      // non-zero: fetched directly even when the proxy option is on
+  bool noProxy = false;     // fetched directly even when the proxy option is on
   int32_t firstResult = 0;  // written by CheckSites: this row's first index in the ResultList
   std::string lastModified;
   std::string pluginName;  // empty for a plain site

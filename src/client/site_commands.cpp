@@ -28,7 +28,7 @@ void OpenRecordText(int32_t site, std::string PopupInfo::*field, DesktopUse use,
     const std::optional<NumberedMessage> newest = NewestMessage(site, MessageKinds::kAny);
     const std::string target = newest ? newest->record.*field : std::string();
     if (target.empty()) {
-      ShowMessage(missingText, kStyleOk);
+      ShowMessage(missingText, MessageStyle::kOk);
     } else {
       OpenOnDesktop(target, use);
     }
@@ -59,7 +59,7 @@ void RemoveSiteRow(int32_t site) {
 
 bool RefuseBuiltInSite(int32_t site) {
   if (site != 0) return false;
-  ShowMessage(kBuiltInSiteRefusal, kStyleStop);
+  ShowMessage(kBuiltInSiteRefusal, MessageStyle::kStop);
   return true;
 }
 
@@ -74,7 +74,7 @@ void SendMailToAdmin(int32_t site) {
 void RemoveSite(int32_t site) {
   if (RefuseBuiltInSite(site)) return;
   RunUserCommand([&] {
-    if (ShowMessage(kConfirmRemove, kStyleYesNo) != kAnswerYes) return;
+    if (ShowMessage(kConfirmRemove, MessageStyle::kYesNo) != MessageAnswer::kYes) return;
     if (!AgreeToCloseOtherWindows(kCloseWindowsToRemove)) return;
     // The sites after it are numbered anew.
     const HistoryChangeNotice notice(kEverySite);

@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -23,14 +24,14 @@ constexpr const char* kInvalidNameText = "サイト名には \\/:,;*?\"<>| の�
 constexpr const char* kDuplicateAddressText = "既に同じURLのサイトが登録されています。";
 
 SiteFormField Refuse(const char* text, SiteFormField field) {
-  ShowMessage(text, kStyleStop);
+  ShowMessage(text, MessageStyle::kStop);
   return field;
 }
 
 bool AddressTaken(const std::string& address, int32_t site) {
   const int32_t lines = CurrentPlatform().SiteLineCount();
   for (int32_t i = 0; i < lines && i < static_cast<int32_t>(SiteTable.size()); ++i) {
-    if (i != site && SameSiteAddress(SiteTable[static_cast<size_t>(i)].address, address)) {
+    if (i != site && SameWebAddress(SiteTable[static_cast<size_t>(i)].address, address)) {
       return true;
     }
   }

@@ -37,14 +37,14 @@ void AppendSiteLineOf(int32_t i) {
   try {
     platform.AppendSiteLine(SiteListLine(site, LastUpdateDate(i)));
   } catch (...) {
-    ShowMessage(HistoryFailureText(i), kStyleStop);
+    ShowMessage(HistoryFailureText(i), MessageStyle::kStop);
     platform.AppendSiteLine(SiteListLine(site, ""));
   }
 }
 
 void AppendUnreadableSite() {
   SiteEntry unreadable;
-  unreadable.excluded = 1;
+  unreadable.excluded = true;
   SiteTable.push_back(unreadable);
   CurrentPlatform().AppendSiteLine(SiteListLine(unreadable, ""));
 }
@@ -92,8 +92,9 @@ void CreateSiteStore() {
 StoredOptionsCheck LoadStoredOptions() {
   int16_t result = 0;
   try {
-    result = ReadOptions(Options);
-    CheckStoredOptions();
+    StoredOptionFlags stored;
+    result = ReadOptions(Options, stored);
+    CheckStoredOptions(Options, stored);
   } catch (...) {
     // The WAV file is checked last: its text means that every other value passed.
     if (ErrorContext == kWavFileMissingText) return {"", true};

@@ -11,7 +11,7 @@
 
 namespace tdw {
 
-int16_t ShowMessage(const std::string& prompt, int16_t style) {
+MessageAnswer ShowMessage(const std::string& prompt, MessageStyle style) {
   return CurrentPlatform().MessageBox(prompt, style, kMessageCaption);
 }
 
@@ -46,7 +46,7 @@ std::string ErrorMessageText() {
 void ShowError() {
   BusyPointerOff();
   // Files are RAII objects, so every file was closed while the error unwound.
-  ShowMessage(ErrorMessageText(), kStyleStop);
+  ShowMessage(ErrorMessageText(), MessageStyle::kStop);
 }
 
 void BusyPointerOn() { CurrentPlatform().BusyPointer(true); }
@@ -55,7 +55,7 @@ void BusyPointerOff() { CurrentPlatform().BusyPointer(false); }
 bool IsFormOpen(intptr_t handle) { return CurrentPlatform().IsWindowOpen(handle); }
 
 void PlayArrivalSound() {
-  if (Options.useWav != 1) return;
+  if (!Options.useWav) return;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(Options.wavFile, ec)) return;
   CurrentPlatform().PlaySound(Options.wavFile);

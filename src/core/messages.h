@@ -6,14 +6,16 @@
 #include <functional>
 #include <string>
 
+#include "core/platform.h"
+
 namespace tdw {
 
 inline constexpr const char* kMessageCaption = "TDW";
 // A dialog's refusal of a box that must not stay empty.
 inline constexpr const char* kNoValueText = "値が入力されていません。";
 
-// A modal box with the caption "TDW"; returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No).
-int16_t ShowMessage(const std::string& prompt, int16_t style);
+// A modal box with the caption "TDW"; returns the button that closed it.
+MessageAnswer ShowMessage(const std::string& prompt, MessageStyle style);
 
 // Shows the error being handled: call it inside a catch block. Restores the pointer, then shows
 // ErrorContext, or the general text with the error's number and description when it is empty.
@@ -27,7 +29,7 @@ void BusyPointerOff();
 
 bool IsFormOpen(intptr_t handle);
 
-// Plays the WAV file of the options when its flag is 1 and the file exists.
+// Plays the WAV file of the options when the sound is on and the file exists.
 void PlayArrivalSound();
 
 // The convention of every user command: ErrorContext cleared, every failure shown by ShowError.

@@ -10,17 +10,12 @@
 
 namespace tdw {
 
-// Message-box styles (buttons + icon) and answers.
-inline constexpr int16_t kStyleOk = 0;
-inline constexpr int16_t kStyleStop = 16;
-inline constexpr int16_t kStyleYesNoCancel = 35;
-inline constexpr int16_t kStyleYesNo = 36;
-inline constexpr int16_t kStyleExclamation = 48;
-inline constexpr int16_t kStyleInformation = 64;
-inline constexpr int16_t kAnswerOk = 1;
-inline constexpr int16_t kAnswerCancel = 2;
-inline constexpr int16_t kAnswerYes = 6;
-inline constexpr int16_t kAnswerNo = 7;
+// The buttons and icon of a message box: OK alone without an icon; OK with the stop icon; a
+// question with Yes, No and Cancel; a question with Yes and No; OK with the exclamation or the
+// information icon.
+enum class MessageStyle { kOk, kStop, kYesNoCancel, kYesNo, kExclamation, kInformation };
+// The button that closed a message box.
+enum class MessageAnswer { kOk, kCancel, kYes, kNo };
 
 // HistoryChanged for a change that may concern any site.
 inline constexpr int32_t kEverySite = -1;
@@ -30,8 +25,8 @@ class Platform {
   virtual ~Platform() = default;
 
   // A modal box that keeps the event loop turning; returns the button pressed.
-  virtual int16_t MessageBox(const std::string& prompt, int16_t style,
-                             const std::string& caption) = 0;
+  virtual MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
+                                   const std::string& caption) = 0;
   // Handles pending window events, timers included.
   virtual void DoEvents() = 0;
   // No count: one "off" ends the hourglass however many "on" came before.

@@ -13,7 +13,9 @@ namespace tdw {
 
 class QuietPlatform : public Platform {
  public:
-  int16_t MessageBox(const std::string&, int16_t, const std::string&) override { return kAnswerOk; }
+  MessageAnswer MessageBox(const std::string&, MessageStyle, const std::string&) override {
+    return MessageAnswer::kOk;
+  }
   void DoEvents() override {}
   void BusyPointer(bool) override {}
   void ShellOpen(const std::string&) override {}

@@ -110,11 +110,11 @@ DatedItem MakeItem(const FeedEntry& entry, const std::string& link, const Feed& 
   if (date) r.UpdateDateTime = date->local;
   if (const std::optional<Enclosure> enclosure = EnclosureOf(entry.enclosure)) {
     KeepEnclosure(r, *enclosure);
-    r.Kind = kKindSendFile;
+    r.Kind = PostingKind::kSendFile;
   }
   if (IsWebAddress(link)) {
     r.SendURL = link;
-    r.Kind = kKindSendURL;
+    r.Kind = PostingKind::kSendURL;
   }
   r.AdminEMail = MailIn(entry.authors);
   if (r.AdminEMail.empty()) r.AdminEMail = channelMail;

@@ -1,8 +1,12 @@
 #include "net/http_transfer.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
+
+#include "core/text.h"
+#include "net/web_address.h"
 
 namespace tdw {
 namespace {
@@ -21,14 +25,27 @@ curl_slist* RequestHeaders(const HttpRequest& request) {
   return headers;
 }
 
-// A part of a parsed address; empty when it has none.
-std::string UrlPart(CURLU* url, CURLUPart part, unsigned int flags = 0) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) return "";
-  std::string value = text;
-  curl_free(text);
-  return value;
+// The request head as the response keeps it: what authorizes the request is no one's to read.
+std::string WithoutAuthorization(std::string_view head) {
+  std::string kept;
+  while (!head.empty()) {
+    const size_t end = std::min(head.find('\n'), head.size() - 1);
+    const std::string_view line = head.substr(0, end + 1);
+    head.remove_prefix(end + 1);
+    const size_t colon = line.find(':');
+    const std::string_view name = line.substr(0, colon);
+    if (colon != std::string_view::npos && (AsciiEqualNoCase(name, "Authorization") ||
+                                            AsciiEqualNoCase(name, "Proxy-Authorization"))) {
+      kept += std::string(name) + ": (hidden)\r\n";
+    } else {
+      kept += line;
+    }
+  }
+  return kept;
 }
+
+// Basic or digest, whichever the server asks for (libcurl asks first without, then answers).
+constexpr unsigned long kSignInMethods = CURLAUTH_BASIC | CURLAUTH_DIGEST;
 
 }  // namespace
 
@@ -45,6 +62,8 @@ CURL* HttpTransfer::Begin() {
   if (!easy_) return nullptr;
   headers_.reset(RequestHeaders(request_));
   url_ = request_.Url();
+  const std::optional<WebAddress> subscribed = ParseWebAddress(url_);
+  if (subscribed) origin_ = subscribed->Origin();
   deadline_ =
       std::chrono::steady_clock::now() + std::chrono::seconds(settings_.transferTimeoutSeconds);
   SetOptions();
@@ -84,16 +103,48 @@ HttpResponse HttpTransfer::Finish(CURLcode code) {
   return std::move(response_);
 }
 
-bool HttpTransfer::MayRedirectTo(const char* url) {
-  const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url, 0) != CURLUE_OK) return false;
-  if (!UrlPart(parsed.get(), CURLUPART_USER).empty() ||
-      !UrlPart(parsed.get(), CURLUPART_PASSWORD).empty()) {
-    return false;
+bool HttpTransfer::MayRedirectTo(const char* url) const {
+  // Only an absolute http or https address has a scheme for ParseWebAddress to read.
+  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return false;
+  const std::optional<WebAddress> target = ParseWebAddress(url);
+  if (!target || !target->user.empty() || !target->password.empty()) return false;
+  // The port the user subscribed with; a subscription without one goes to the scheme's own.
+  if (request_.port != 0) return target->PortNumber() == request_.port;
+  return target->PortNumber() == (target->secure ? 443 : 80);
+}
+
+void HttpTransfer::SetProxyOptions() {
+  CURL* h = easy_.get();
+  // Unset, libcurl reads the environment's http_proxy, https_proxy and no_proxy; "" goes direct,
+  // and a named proxy is used for every host, whatever no_proxy says. An HTTPS request goes
+  // through a proxy as a CONNECT tunnel.
+  if (!request_.systemProxy || !request_.proxyHost.empty()) {
+    curl_easy_setopt(h, CURLOPT_PROXY, request_.proxyHost.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXYPORT, request_.proxyPort);
+    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
   }
-  const std::string scheme = UrlPart(parsed.get(), CURLUPART_SCHEME);
-  const std::string port = UrlPart(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  return (scheme == "http" && port == "80") || (scheme == "https" && port == "443");
+  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  if (request_.proxySignIn.Given()) {
+    curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, request_.proxySignIn.user.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, request_.proxySignIn.password.c_str());
+    curl_easy_setopt(h, CURLOPT_PROXYAUTH, kSignInMethods);
+  }
+}
+
+void HttpTransfer::SetSignInOptions() {
+  CURL* h = easy_.get();
+  const std::optional<WebAddress> current = ParseWebAddress(url_);
+  // The sign-in is the subscribed origin's alone: a redirect to another host, port or scheme
+  // (https to http included) goes without it.
+  if (request_.signIn.Given() && current && current->Origin() == origin_) {
+    curl_easy_setopt(h, CURLOPT_USERNAME, request_.signIn.user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, request_.signIn.password.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, kSignInMethods);
+  } else {
+    curl_easy_setopt(h, CURLOPT_USERNAME, nullptr);
+    curl_easy_setopt(h, CURLOPT_PASSWORD, nullptr);
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+  }
 }
 
 size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
@@ -123,7 +174,8 @@ size_t HttpTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
 
 int HttpTransfer::OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
   if (type == CURLINFO_HEADER_OUT) {
-    static_cast<HttpTransfer*>(self)->response_.requestHead.assign(data, size);
+    static_cast<HttpTransfer*>(self)->response_.requestHead =
+        WithoutAuthorization(std::string_view(data, size));
   }
   return 0;
 }
@@ -148,11 +200,8 @@ void HttpTransfer::SetOptions() {
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers_.get());
   // Every coding libcurl can decode; the body limit holds for the decoded document.
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  // Always set: an unset proxy makes libcurl read the http_proxy environment variable. An HTTPS
-  // request goes through it as a CONNECT tunnel.
-  curl_easy_setopt(h, CURLOPT_PROXY, request_.proxyHost.c_str());
-  curl_easy_setopt(h, CURLOPT_PROXYPORT, request_.proxyPort);
-  curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  SetProxyOptions();
+  SetSignInOptions();
   // Certificates and host names are always verified: a site that fails is not reached at all.
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);

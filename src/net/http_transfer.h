@@ -41,15 +41,21 @@ class HttpTransfer {
   static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   // Every libcurl option of a request to url_, the same for HTTP and HTTPS, direct or proxied.
   void SetOptions();
-  // What a redirect may lead to: http on port 80 or https on port 443, without user or password.
-  static bool MayRedirectTo(const char* url);
+  // The proxy, named or the environment's, and its sign-in.
+  void SetProxyOptions();
+  // The site's sign-in, for the subscribed origin only.
+  void SetSignInOptions();
+  // What a redirect may lead to: http or https on the port subscribed with (when none was written,
+  // the target scheme's own), without user or password.
+  bool MayRedirectTo(const char* url) const;
 
   HttpRequest request_;
   TransferSettings settings_;
   const std::atomic<bool>& cancel_;
   CurlEasy easy_;
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_;
-  std::string url_;  // the request under way: the first one's, then each redirect's
+  std::string url_;     // the request under way: the first one's, then each redirect's
+  std::string origin_;  // the first request's origin, the only one its sign-in is sent to
   std::chrono::steady_clock::time_point deadline_;
   long redirects_ = 0;
   HttpResponse response_;

@@ -17,9 +17,9 @@ int16_t ReadSite(SiteEntry& entry, int32_t n) {
   const RecordRead read = ReadRecord(n, kSiteStoreHeader, kSiteStoreArchive);
   if (read.result == 0) {
     const std::vector<std::string> fields = SplitFields(read.text);
-    entry.urlFollow = NumberFieldAt(fields, 0);
-    entry.excluded = NumberFieldAt(fields, 1);
-    entry.noProxy = NumberFieldAt(fields, 2);
+    entry.urlFollow = CheckedFieldAt(fields, 0);
+    entry.excluded = CheckedFieldAt(fields, 1);
+    entry.noProxy = CheckedFieldAt(fields, 2);
     entry.lastModified = FieldAt(fields, 3);
     entry.name = FieldAt(fields, 4);
     entry.address = FieldAt(fields, 5);
@@ -31,7 +31,7 @@ int16_t ReadSite(SiteEntry& entry, int32_t n) {
 void WriteSite(const SiteEntry& entry, int32_t n) {
   const ErrorStep step(kSiteDataErrorText);
   const std::string text =
-      JoinFields({FlagText(entry.urlFollow), FlagText(entry.excluded), FlagText(entry.noProxy),
+      JoinFields({FlagField(entry.urlFollow), FlagField(entry.excluded), FlagField(entry.noProxy),
                   entry.lastModified, entry.name, entry.address, entry.pluginName});
   WriteRecord(text, n, kSiteStoreHeader, kSiteStoreArchive);
 }

@@ -34,7 +34,7 @@ void RunCheck(const std::vector<std::string>&) {
   RepairDataFolder();
   LoadOptions();
   LoadSites();
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
 }
 
 }  // namespace tdw::tool

@@ -6,6 +6,7 @@
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "tools/tool_command.h"
@@ -55,7 +56,7 @@ nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
           {"SendURL", r.SendURL},
           {"SendFile", r.SendFile},
           {"Body", r.Body},
-          {"Kind", r.Kind}};
+          {"Kind", KindNumber(r.Kind)}};
 }
 
 void RunParse(const std::vector<std::string>& args);       // parse_command.cpp

@@ -190,11 +190,11 @@ void frmHistory::ShowRecord() {
     }
     const PopupInfo& record = *found;
     // A sent file shows as in the popup window, where an address sent as well comes first.
-    const bool fileOnly = record.Kind == kKindSendFile && record.SendURL.empty();
+    const bool fileOnly = record.Kind == PostingKind::kSendFile && record.SendURL.empty();
     switch (record.Kind) {
-      case kKindPlain: ShowAddressRow("", false); break;
-      case kKindSendURL: ShowAddressRow("URL", true); break;
-      case kKindSendFile: ShowAddressRow(fileOnly ? "ﾌｧｲﾙ" : "URL", true); break;
+      case PostingKind::kPlain: ShowAddressRow("", false); break;
+      case PostingKind::kSendURL: ShowAddressRow("URL", true); break;
+      case PostingKind::kSendFile: ShowAddressRow(fileOnly ? "ﾌｧｲﾙ" : "URL", true); break;
       default: ShowAddressRow("", false); break;  // notices send nothing
     }
     txtURL->setText(Q(fileOnly ? record.SendFile : record.SendURL));
@@ -206,7 +206,7 @@ void frmHistory::ShowRecord() {
 
 void frmHistory::RefreshAndAskAgain() {
   RefreshLines();
-  ShowMessage(kStoreChangedText, kStyleExclamation);
+  ShowMessage(kStoreChangedText, MessageStyle::kExclamation);
 }
 
 void frmHistory::DeleteSelected() {
@@ -217,13 +217,13 @@ void frmHistory::DeleteSelected() {
       if (lstHeader->item(i)->isSelected()) chosen.push_back(static_cast<size_t>(i));
     }
     if (chosen.empty()) {
-      ShowMessage(kSelectLineText, kStyleExclamation);
+      ShowMessage(kSelectLineText, MessageStyle::kExclamation);
       return;
     }
     // What the user chose from: the question lets the event loop, and a poll, run.
     const int32_t site = ChosenSite();
     const std::vector<HistoryLine> shown = lines_;
-    if (ShowMessage(kConfirmDeleteText, kStyleYesNo) != kAnswerYes) return;
+    if (ShowMessage(kConfirmDeleteText, MessageStyle::kYesNo) != MessageAnswer::kYes) return;
     if (DeleteHistoryLines(site, shown, chosen) == HistoryDeletion::kStoreChanged) {
       RefreshAndAskAgain();
       return;
@@ -235,15 +235,15 @@ void frmHistory::DeleteSelected() {
 
 void frmHistory::DeleteAll() {
   if (lstHeader->count() == 0) {
-    ShowMessage(kEmptyListText, kStyleStop);
+    ShowMessage(kEmptyListText, MessageStyle::kStop);
     return;
   }
   BusyPointerOn();
   RunUserCommand([this] {
     const int32_t site = ChosenSite();
     const std::vector<HistoryLine> shown = lines_;
-    if (ShowMessage(kConfirmDeleteText, kStyleYesNo) != kAnswerYes) return;
-    if (ShowMessage(kConfirmDeleteAllText, kStyleYesNo) != kAnswerYes) return;
+    if (ShowMessage(kConfirmDeleteText, MessageStyle::kYesNo) != MessageAnswer::kYes) return;
+    if (ShowMessage(kConfirmDeleteAllText, MessageStyle::kYesNo) != MessageAnswer::kYes) return;
     if (DeleteAllHistory(site, shown) == HistoryDeletion::kStoreChanged) {
       RefreshAndAskAgain();
       return;

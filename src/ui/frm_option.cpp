@@ -36,8 +36,6 @@ QPointer<frmOption> openDialog;
 // The start-at-login box's row below 起動時は常に最小化, which moves the buttons down.
 constexpr int kStartAtLoginRow = 360;
 
-int16_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
-
 std::string TrimmedText(const QLineEdit* box) { return Trim(U8(box->text())); }
 
 // An enabled text box has the normal text-box background; a disabled one the button face.
@@ -125,12 +123,12 @@ void frmOption::chkUseProxy_Click() {
 void frmOption::chkUseWav_Click() { SetBoxEnabled(txtWavFile, chkUseWav->isChecked()); }
 
 void frmOption::FillFromOptions() {
-  chkStartMinimize->setChecked(Options.startMinimized == 1);
-  chkUseProxy->setChecked(Options.useProxy == 1);
-  SetBoxEnabled(txtProxyAddress, Options.useProxy == 1);
-  SetBoxEnabled(txtProxyPort, Options.useProxy == 1);
-  chkUseWav->setChecked(Options.useWav != 0);
-  SetBoxEnabled(txtWavFile, Options.useWav != 0);
+  chkStartMinimize->setChecked(Options.startMinimized);
+  chkUseProxy->setChecked(Options.useProxy);
+  SetBoxEnabled(txtProxyAddress, Options.useProxy);
+  SetBoxEnabled(txtProxyPort, Options.useProxy);
+  chkUseWav->setChecked(Options.useWav);
+  SetBoxEnabled(txtWavFile, Options.useWav);
   txtProxyAddress->setText(Q(Options.proxyAddress));
   txtProxyPort->setText(Q(Options.proxyPort));
   txtReloadTime->setText(Q(Options.reloadTime));
@@ -165,7 +163,7 @@ bool frmOption::ValidateOptions() {
                               chkUseWav->isChecked(),   U8(txtWavFile->text())};
   const std::optional<EntryFault> fault = FindEntryFault(entries);
   if (!fault) return true;
-  ShowMessage(fault->message, kStyleStop);
+  ShowMessage(fault->message, MessageStyle::kStop);
   QLineEdit* boxes[] = {txtProxyAddress, txtProxyPort, txtReloadTime, txtWavFile};
   boxes[static_cast<int>(fault->field)]->setFocus();
   return false;
@@ -179,9 +177,9 @@ void frmOption::MarkFirstFault() {
 bool frmOption::SaveOptions() {
   try {
     const ErrorStep step(kOptionDataErrorText);
-    Options.startMinimized = Flag(chkStartMinimize);
-    Options.useProxy = Flag(chkUseProxy);
-    Options.useWav = Flag(chkUseWav);
+    Options.startMinimized = chkStartMinimize->isChecked();
+    Options.useProxy = chkUseProxy->isChecked();
+    Options.useWav = chkUseWav->isChecked();
     Options.proxyAddress = TrimmedText(txtProxyAddress);
     Options.proxyPort = TrimmedText(txtProxyPort);
     Options.reloadTime = TrimmedText(txtReloadTime);

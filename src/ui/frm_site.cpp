@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/qt_platform.h"
@@ -131,9 +132,9 @@ SiteForm frmSite::Form() const {
   form.lastModified = U8(txtLastUpdate->text());
   form.pluginName = U8(txtPlugin->text());
   form.announcedName = announcedName_;
-  form.urlFollow = chkReloadURL->isChecked() ? 1 : 0;
-  form.excluded = chkRMFlag->isChecked() ? 1 : 0;
-  form.noProxy = chkUseProxy->isChecked() ? 1 : 0;
+  form.urlFollow = chkReloadURL->isChecked();
+  form.excluded = chkRMFlag->isChecked();
+  form.noProxy = chkUseProxy->isChecked();
   return form;
 }
 
@@ -148,8 +149,8 @@ bool frmSite::ValidateSite() {
 
 bool frmSite::AddressIsNew() const {
   if (AddMode() && !added_) return true;
-  return !SameSiteAddress(U8(txtSiteURL->text()),
-                          SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
+  return !SameWebAddress(U8(txtSiteURL->text()),
+                         SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
 }
 
 bool frmSite::FindFeedOfAddress() {
@@ -162,7 +163,7 @@ bool frmSite::FindFeedOfAddress() {
   switch (finding.kind) {
     case FeedFindingKind::kAsGiven: return true;
     case FeedFindingKind::kNoFeedLinked:
-      ShowMessage(NoFeedLinkedText(typed), kStyleExclamation);
+      ShowMessage(NoFeedLinkedText(typed), MessageStyle::kExclamation);
       txtSiteURL->setFocus();
       return false;
     case FeedFindingKind::kFeed: break;
@@ -237,9 +238,9 @@ void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
   builtIn_ = builtIn;
   txtSiteName->setText(Q(entry.name));
   txtSiteURL->setText(Q(entry.address));
-  chkReloadURL->setChecked(entry.urlFollow == 1);
-  chkRMFlag->setChecked(entry.excluded == 1);
-  chkUseProxy->setChecked(entry.noProxy == 1);
+  chkReloadURL->setChecked(entry.urlFollow);
+  chkRMFlag->setChecked(entry.excluded);
+  chkUseProxy->setChecked(entry.noProxy);
   txtLastUpdate->setText(Q(entry.lastModified));
   txtPlugin->setText(Q(entry.pluginName));
   chkRMFlag_Click();

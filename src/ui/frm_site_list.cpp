@@ -199,7 +199,7 @@ void frmSiteList::mnuSiteList_Click() { show(); }
 
 void frmSiteList::mnuReloadALL_Click() {
   BusyPointerOn();
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
   BusyPointerOff();
 }
 
@@ -218,7 +218,7 @@ void frmSiteList::OpenVersionWindow() {
 
 void frmSiteList::chkPopupDialog_Click() {
   RunUserCommand([this] {
-    Options.popupDialog = chkPopupDialog->isChecked() ? 1 : 0;
+    Options.popupDialog = chkPopupDialog->isChecked();
     WriteOptions(Options);
   });
 }
@@ -229,7 +229,7 @@ void frmSiteList::timLoadNews_Timer() {
   ++ticks_;
   if (ticks_ < kTicksPerPoll) return;
   ticks_ = 0;
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
 }
 

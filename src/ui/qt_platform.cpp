@@ -19,23 +19,25 @@ namespace tdw {
 
 namespace {
 
-QMessageBox::StandardButtons ButtonsOf(int16_t style) {
-  switch (style & 0x7) {
-    case 1: return QMessageBox::Ok | QMessageBox::Cancel;
-    case 3: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case 4: return QMessageBox::Yes | QMessageBox::No;
+QMessageBox::StandardButtons ButtonsOf(MessageStyle style) {
+  switch (style) {
+    case MessageStyle::kYesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageStyle::kYesNo: return QMessageBox::Yes | QMessageBox::No;
     default: return QMessageBox::Ok;
   }
 }
 
-QMessageBox::Icon IconOf(int16_t style) {
-  switch (style & 0x70) {
-    case 16: return QMessageBox::Critical;
-    case 32: return QMessageBox::Question;
-    case 48: return QMessageBox::Warning;
-    case 64: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+QMessageBox::Icon IconOf(MessageStyle style) {
+  switch (style) {
+    case MessageStyle::kStop: return QMessageBox::Critical;
+    case MessageStyle::kYesNoCancel:
+    case MessageStyle::kYesNo: return QMessageBox::Question;
+    case MessageStyle::kExclamation: return QMessageBox::Warning;
+    case MessageStyle::kInformation: return QMessageBox::Information;
+    case MessageStyle::kOk: return QMessageBox::NoIcon;
   }
+  return QMessageBox::NoIcon;
 }
 
 // The buttons speak the program's language, whatever translations Qt finds.
@@ -51,12 +53,12 @@ void NameButtons(QMessageBox& box) {
   }
 }
 
-int16_t AnswerOf(int button) {
+MessageAnswer AnswerOf(int button) {
   switch (button) {
-    case QMessageBox::Yes: return kAnswerYes;
-    case QMessageBox::No: return kAnswerNo;
-    case QMessageBox::Cancel: return kAnswerCancel;
-    default: return kAnswerOk;
+    case QMessageBox::Yes: return MessageAnswer::kYes;
+    case QMessageBox::No: return MessageAnswer::kNo;
+    case QMessageBox::Cancel: return MessageAnswer::kCancel;
+    default: return MessageAnswer::kOk;
   }
 }
 
@@ -107,8 +109,8 @@ frmSiteList& QtPlatform::SiteList() {
   return *siteList_;
 }
 
-int16_t QtPlatform::MessageBox(const std::string& prompt, int16_t style,
-                               const std::string& caption) {
+MessageAnswer QtPlatform::MessageBox(const std::string& prompt, MessageStyle style,
+                                     const std::string& caption) {
   QMessageBox box(IconOf(style), Q(caption), BreakableText(Q(prompt)), ButtonsOf(style));
   // A site's name or a document's text in a message is shown as it is, never as markup.
   box.setTextFormat(Qt::PlainText);

@@ -26,7 +26,8 @@ class QtPlatform : public Platform {
   frmSiteList& SiteList();
   bool HasSiteList() const { return siteList_ != nullptr; }
 
-  int16_t MessageBox(const std::string& prompt, int16_t style, const std::string& caption) override;
+  MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
+                           const std::string& caption) override;
   void DoEvents() override;
   void BusyPointer(bool on) override;
   void ShellOpen(const std::string& target) override;

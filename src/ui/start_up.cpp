@@ -28,7 +28,7 @@ bool LoadOptions() {
   const StoredOptionsCheck check = LoadStoredOptions();
   if (check.wavFileMissing) return true;
   if (check.fault.empty()) return false;
-  ShowMessage(check.fault, kStyleStop);
+  ShowMessage(check.fault, MessageStyle::kStop);
   SetUpOptionStore();
   return false;
 }
@@ -37,7 +37,7 @@ bool LoadOptions() {
 
 void SetUpOptionStore() {
   CreateOptionStore();
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   frmOption::RunFirstRun();
 }
 
@@ -76,9 +76,9 @@ bool RunStartUp(QtPlatform& platform) {
     LoadSites();
     ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();
-    window.SetPopupOption(Options.popupDialog == 1);
+    window.SetPopupOption(Options.popupDialog);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
-    if (Options.startMinimized != 1) window.show();
+    if (!Options.startMinimized) window.show();
     window.update();
   } catch (...) {
     ShowError();

@@ -36,7 +36,7 @@ class BinaryTest : public AppStateTest {
     std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
     std::filesystem::create_directories(root + "runtime");
     std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
-    test::PrepareStartableDataFolder(DataDir, 0);
+    test::PrepareStartableDataFolder(DataDir, false);
     x = std::make_unique<XSession>(root + "runtime");
     ASSERT_TRUE(x->ok()) << "Xvfb did not start";
   }
@@ -106,7 +106,7 @@ TEST_F(BinaryTest, ASecondStartShowsTheRunningCopysHiddenWindowAndEnds) {
   // Without a tray nothing else could bring the window back.
   for (const bool startInTray : {true, false}) {
     SCOPED_TRACE(startInTray ? "started in the tray" : "closed with Esc");
-    test::PrepareStartableDataFolder(DataDir, startInTray ? 1 : 0);
+    test::PrepareStartableDataFolder(DataDir, startInTray);
     const pid_t first = StartClient();
     if (startInTray) {
       ASSERT_TRUE(WaitUntilHeld(DataDir)) << Log();
@@ -162,7 +162,7 @@ TEST_F(BinaryTest, OneCopyRunsPerDataFolderNotPerProgram) {
   std::filesystem::create_directories(root + "usr/bin");
   std::filesystem::copy_file(root + "tidewell", root + "usr/bin/tidewell");
   for (const char* home : {"a", "b"}) {
-    test::PrepareStartableDataFolder(root + home + "/tidewell/dat/", 0);
+    test::PrepareStartableDataFolder(root + home + "/tidewell/dat/", false);
   }
   const ProgramUser user(root + "usr/bin");
   user.Give(root + "a");
@@ -202,7 +202,7 @@ TEST_F(BinaryTest, AStartWhileToolCheckHoldsTheFolderSaysSoAndEnds) {
   // A check that waits on its site, and so holds the data folder's lock, until the server goes.
   auto server = std::make_unique<LoopbackHttpServer>();
   server->Serve("/slow.txt", CannedReply{HttpReply(200, ""), seconds(60)});
-  WriteSite(SiteEntry{"slow", server->host() + "/slow.txt", 0, 1, 0, "", ""}, 1);
+  WriteSite(SiteEntry{"slow", server->host() + "/slow.txt", false, true, false, "", ""}, 1);
   std::future<ProcessResult> check = std::async(std::launch::async, [] {
     return RunProcess({TDW_TOOL_PATH, "check", DataDir});
   });

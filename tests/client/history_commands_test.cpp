@@ -110,7 +110,7 @@ TEST_F(HistoryCommandsTest, APostingThatTookANoticesPlaceIsNeitherShownNorDelete
   AddSite("builtin", "builtin.example/");
   const int32_t site = AddSite("ABC", "abc.example/info.txt");
   PopupInfo notice = Posting("Error Code: 500", "2026/12/20 08:00:00");
-  notice.Kind = kKindNotice;
+  notice.Kind = PostingKind::kNotice;
   ASSERT_TRUE(StorePosting(site, notice));
   const std::vector<HistoryLine> shown = ReadHistoryLines(site);
   ASSERT_EQ(shown.size(), 1u);

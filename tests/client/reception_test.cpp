@@ -61,11 +61,11 @@ class Reception : public test::ReceptionTest {
 TEST_F(Reception, NewestFirstFileIsStoredOldestFirstWithOneSound) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   EnableSound();
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   Receive(site,
           {Posting("三", "2024/03/01 00:00:00"), Posting("二", "2024/02/01 00:00:00"),
            Posting("一", "2024/01/01 00:00:00")},
-          1);
+          RunOrigin::kTimer);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三"));
   ASSERT_EQ(platform.popups.size(), 3u);
   EXPECT_EQ(platform.popups[0].record.Subject, "一");
@@ -79,10 +79,10 @@ TEST_F(Reception, SameFileAgainStoresNothingAndTheUserIsTold) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   const std::vector<PopupInfo> file = {Posting("二", "2024/02/01 00:00:00"),
                                        Posting("一", "2024/01/01 00:00:00")};
-  Receive(site, file, 1);
+  Receive(site, file, RunOrigin::kTimer);
   platform.popups.clear();
-  platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
-  Receive(site, file, 0);
+  platform.ExpectMessage("ポップアップ情報はありません。", MessageStyle::kInformation);
+  Receive(site, file, RunOrigin::kUser);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "二"));
   EXPECT_TRUE(platform.popups.empty());
 }
@@ -90,8 +90,8 @@ TEST_F(Reception, SameFileAgainStoresNothingAndTheUserIsTold) {
 TEST_F(Reception, TimerRunWithPopupOptionOffStoresAndUpdatesTheLineSilently) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   EnableSound();
-  Options.popupDialog = 0;
-  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, 1);
+  Options.popupDialog = false;
+  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, RunOrigin::kTimer);
   EXPECT_THAT(Subjects(site), ElementsAre("一"));
   EXPECT_EQ(platform.siteLines[0], SiteListLine("サイト", "a.example/info.txt", "2024/01/05", 0));
   EXPECT_TRUE(platform.popups.empty());
@@ -101,30 +101,30 @@ TEST_F(Reception, TimerRunWithPopupOptionOffStoresAndUpdatesTheLineSilently) {
 
 TEST_F(Reception, ListLineShowsTheFirstTenCharactersOfTheDate) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Receive(site, {Posting("一", "令和六年一月五日午前十時")}, 1);
+  Receive(site, {Posting("一", "令和六年一月五日午前十時")}, RunOrigin::kTimer);
   EXPECT_EQ(platform.siteLines[0],
             SiteListLine("サイト", "a.example/info.txt", "令和六年一月五日午前", 0));
 }
 
 TEST_F(Reception, UserRunAnnouncesWhateverThePopupOptionSays) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Options.popupDialog = 0;
-  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, 0);
+  Options.popupDialog = false;
+  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, RunOrigin::kUser);
   EXPECT_EQ(platform.popups.size(), 1u);
 }
 
 TEST_F(Reception, NoticeIsAlwaysShownWithTheSoundAndTheNextPostingTakesItsNumber) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   EnableSound();
-  Options.popupDialog = 0;
-  Receive(site, {Posting("一", "2024/01/01 00:00:00")}, 1);
-  Receive(site, {Notice("Error Code: 404", "2024/01/02 00:00:00")}, 1);
-  Receive(site, {Notice("Error Code: 500", "2024/01/03 00:00:00")}, 1);
+  Options.popupDialog = false;
+  Receive(site, {Posting("一", "2024/01/01 00:00:00")}, RunOrigin::kTimer);
+  Receive(site, {Notice("Error Code: 404", "2024/01/02 00:00:00")}, RunOrigin::kTimer);
+  Receive(site, {Notice("Error Code: 500", "2024/01/03 00:00:00")}, RunOrigin::kTimer);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "Error Code: 500"))
       << "the second error replaces the first";
   EXPECT_THAT(platform.events, ElementsAre("sound", "popup", "sound", "popup"));
 
-  Receive(site, {Posting("二", "2024/01/04 00:00:00")}, 1);
+  Receive(site, {Posting("二", "2024/01/04 00:00:00")}, RunOrigin::kTimer);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "二"));
 }
 
@@ -140,7 +140,7 @@ TEST_F(Reception, NoticesPlayTheSoundEachTimePostingsOncePerRun) {
   const ResultList results = {
       Posting("a2", "2024/01/02 00:00:00"), Posting("a1", "2024/01/01 00:00:00"),
       Notice("Error Code: 404", "2024/01/03 00:00:00"), Posting("b1", "2024/01/01 00:00:00")};
-  ProcessResults(list, results, 0);
+  ProcessResults(list, results, RunOrigin::kUser);
   EXPECT_THAT(platform.events, ElementsAre("sound", "popup", "popup", "popup", "sound", "popup"));
   EXPECT_THAT(Subjects(a), ElementsAre("a1", "a2"));
   EXPECT_THAT(Subjects(b), ElementsAre("b1", "Error Code: 404"));
@@ -151,8 +151,8 @@ TEST_F(Reception, RowOfAnUnknownAddressIsSkipped) {
   CheckList list(2);
   list[0].address = "gone.example/info.txt";
   list[1].firstResult = 1;
-  platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
-  ProcessResults(list, {Posting("x", "2024/01/01 00:00:00")}, 0);
+  platform.ExpectMessage("ポップアップ情報はありません。", MessageStyle::kInformation);
+  ProcessResults(list, {Posting("x", "2024/01/01 00:00:00")}, RunOrigin::kUser);
   EXPECT_TRUE(History(0).empty());
 }
 
@@ -227,7 +227,8 @@ TEST_F(Reception, NewnessAgainstTheLatestPosting) {
 
 TEST_F(Reception, NewPostingTakesThePlaceOfADeletedEntryAfterTheLatest) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Receive(site, {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")}, 1);
+  Receive(site, {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")},
+          RunOrigin::kTimer);
   DeleteMessage(1, site);
   ASSERT_EQ(History(site).size(), 2u);
   ASSERT_EQ(History(site)[1].result, -1);
@@ -382,7 +383,7 @@ TEST_F(Reception, TooLongAnnouncedNameNoLongerKeepsTheNextSiteFromItsPostings) {
   list[1].address = "b.example/info.txt";
   list[1].firstResult = 1;
   list[2].firstResult = 2;
-  ProcessResults(list, {named, Posting("b1", "2024/01/01 00:00:00")}, 0);
+  ProcessResults(list, {named, Posting("b1", "2024/01/01 00:00:00")}, RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("a1"));
   EXPECT_THAT(Subjects(b), ElementsAre("b1"));
   EXPECT_EQ(platform.popups.size(), 2u);
@@ -432,7 +433,7 @@ TEST_F(Reception, AnnouncedAddressIsFollowedWithANoticeThatTheNextPostingReplace
   ASSERT_EQ(history.size(), 3u);
   const PopupInfo& notice = history[2].record;
   EXPECT_EQ(notice.Subject, "ＵＲＬが更新されました");
-  EXPECT_EQ(notice.Kind, kKindNotice);
+  EXPECT_EQ(notice.Kind, PostingKind::kNotice);
   EXPECT_EQ(notice.Body, "old.example/info.txt -> \r\nnew.example/info.txt");
   EXPECT_EQ(notice.UpdateDateTime.size(), 19u);
   EXPECT_TRUE(notice.URL.empty() && notice.SiteName.empty() && notice.UpdateURL.empty());
@@ -490,7 +491,7 @@ TEST_F(Reception, SiteThatDoesNotFollowKeepsItsAddressAndLearnsOfTheNewOne) {
   const auto history = History(site);
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history[1].record.Subject, "ＵＲＬの変更が通知されました");
-  EXPECT_EQ(history[1].record.Kind, kKindNotice);
+  EXPECT_EQ(history[1].record.Kind, PostingKind::kNotice);
   EXPECT_EQ(history[1].record.Body.rfind("old.example/info.txt -> \r\nnew.example/info.txt\r\n", 0),
             0u);
 }
@@ -500,14 +501,15 @@ TEST_F(Reception, CommandsInTheTurnsBetweenRowsMeetTheSitesAsTheyAreThen) {
   const int32_t a = AddSite("A", "a.example/info.txt");
   const int32_t b = AddSite("B", "b.example/info.txt");
   const int32_t c = AddSite("C", "c.example/info.txt");
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   const Rows rows = RowsFor({a, b, c}, 2);
   int turns = 0;
   HistoryDeletion deletion = HistoryDeletion::kStoreChanged;
   platform.onDoEvents = [&] {
     ++turns;
     if (turns == 2) {  // before B's row: the user removes B, and C becomes site 2
-      platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, kAnswerYes);
+      platform.ExpectMessage("サイトデータを削除してよろしいですか?", MessageStyle::kYesNo,
+                             MessageAnswer::kYes);
       RemoveSite(b);
     }
     if (turns == 3) {  // before C's row: A's newest posting, just stored, deleted in its window
@@ -515,7 +517,7 @@ TEST_F(Reception, CommandsInTheTurnsBetweenRowsMeetTheSitesAsTheyAreThen) {
     }
   };
 
-  ReceiveResults(rows.list, rows.results, 1);
+  ReceiveResults(rows.list, rows.results, RunOrigin::kTimer);
 
   EXPECT_GE(turns, 3) << "one before each row, and some while the appends are synced";
   EXPECT_EQ(deletion, HistoryDeletion::kDeleted) << "the window saw what the run had stored";
@@ -536,16 +538,17 @@ TEST_F(Reception, LastWindowOfAScreenfulIsNotOpenedForASiteRemovedBeforeItOpens)
   AddSite("built-in", "built-in.example/info.txt");
   const int32_t a = AddSite("A", "a.example/info.txt");
   const int32_t b = AddSite("B", "b.example/info.txt");
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   const Rows rows = RowsFor({a, b}, kPopupLimit);
   int turns = 0;
   platform.onDoEvents = [&] {
     if (++turns != 2) return;  // before B's row, with A's last window waiting: A is removed
-    platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, kAnswerYes);
+    platform.ExpectMessage("サイトデータを削除してよろしいですか?", MessageStyle::kYesNo,
+                           MessageAnswer::kYes);
     RemoveSite(a);
   };
 
-  ReceiveResults(rows.list, rows.results, 1);
+  ReceiveResults(rows.list, rows.results, RunOrigin::kTimer);
 
   ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit - 1));
   for (const test::ShownPopup& p : platform.popups) {

@@ -50,7 +50,7 @@ class SiteCheckTest : public test::AppStateTest {
     trusting.caFile = ca.caFile();
     SetTransferSettings(trusting);
   }
-  CheckEntry Row(const std::string& path, int16_t noProxy = 0) {
+  CheckEntry Row(const std::string& path, bool noProxy = false) {
     CheckEntry row;
     row.address = server.host() + "/" + path;
     row.noProxy = noProxy;
@@ -105,7 +105,7 @@ TEST_F(SiteCheckTest, ErrorStatusBecomesOneNotice) {
   ASSERT_TRUE(Check({Row("gone.txt"), Row("broken.txt")}));
   ASSERT_EQ(results.size(), 2u);
   PopupInfo expected;
-  expected.Kind = kKindNotice;
+  expected.Kind = PostingKind::kNotice;
   expected.Subject = "Error Code: 404";
   expected.Body = "エラーが発生しました。";
   expected.UpdateDateTime = results[0].UpdateDateTime;
@@ -181,18 +181,18 @@ TEST_F(SiteCheckTest, ProxyIsDecidedAfreshForEveryRow) {
   const std::string origin = "http://" + server.host();
   proxy.Serve(origin + "/a.txt", HttpReply(200, Posting("via proxy")));
   server.Serve("/a.txt", HttpReply(200, Posting("direct")));
-  Options.useProxy = 1;
+  Options.useProxy = true;
   Options.proxyAddress = proxy.host();
   Options.proxyPort = std::to_string(proxy.port());
 
-  ASSERT_TRUE(Check({Row("a.txt"), Row("a.txt", 1), Row("a.txt")}));
+  ASSERT_TRUE(Check({Row("a.txt"), Row("a.txt", true), Row("a.txt")}));
   EXPECT_EQ(SubjectsOf(0), Subjects{"via proxy"});
   EXPECT_EQ(SubjectsOf(1), Subjects{"direct"});
   EXPECT_EQ(SubjectsOf(2), Subjects{"via proxy"});
   EXPECT_EQ(proxy.Hits(origin + "/a.txt"), 2);
   EXPECT_EQ(server.Hits("/a.txt"), 1);
 
-  Options.useProxy = 0;
+  Options.useProxy = false;
   ASSERT_TRUE(Check({Row("a.txt")}));
   EXPECT_EQ(SubjectsOf(0), Subjects{"direct"});
 }
@@ -200,7 +200,7 @@ TEST_F(SiteCheckTest, ProxyIsDecidedAfreshForEveryRow) {
 TEST_F(SiteCheckTest, PostingsArriveThroughRealProxy) {
   server.Serve("/a.txt", HttpReply(200, kThreePostings));
   test::TinyproxyProcess proxy;
-  Options.useProxy = 1;
+  Options.useProxy = true;
   Options.proxyAddress = proxy.host();
   Options.proxyPort = std::to_string(proxy.port());
   ASSERT_TRUE(Check({Row("a.txt")}));
@@ -223,12 +223,12 @@ TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ErrorContext.clear();
-    Options.useProxy = 1;
+    Options.useProxy = true;
     Options.proxyAddress = "proxy.example";
     Options.proxyPort = c.proxyPort;
     CheckEntry row;
     row.address = c.address;
-    const AppError error = ErrorOf([&] { Check({Row("a.txt", 1), row, Row("a.txt", 1)}); });
+    const AppError error = ErrorOf([&] { Check({Row("a.txt", true), row, Row("a.txt", true)}); });
     EXPECT_EQ(error.number, kErrApplication);
     EXPECT_EQ(ErrorContext, c.context);
     EXPECT_TRUE(results.empty());
@@ -301,7 +301,7 @@ TEST_F(SiteCheckTest, HttpsPostingsArriveThroughRealProxy) {
   secure.UseTls(ca.Issue(secure.host()));
   secure.Serve("/a.txt", HttpReply(200, kThreePostings));
   test::TinyproxyProcess proxy;
-  Options.useProxy = 1;
+  Options.useProxy = true;
   Options.proxyAddress = proxy.host();
   Options.proxyPort = std::to_string(proxy.port());
   CheckEntry row;
@@ -340,7 +340,7 @@ TEST_F(SiteCheckTest, PluginSiteRecordsComeFromThePlugin) {
   EXPECT_EQ(record.AdminEMail, "");
   EXPECT_EQ(record.UpdateCount, "");
   EXPECT_EQ(record.SendURL, "http://news.example/w");
-  EXPECT_EQ(record.Kind, kKindSendURL);
+  EXPECT_EQ(record.Kind, PostingKind::kSendURL);
   EXPECT_EQ(SubjectsOf(1), Subjects{"a"});
 }
 

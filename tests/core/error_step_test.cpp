@@ -38,7 +38,7 @@ TEST_F(ErrorStepTest, TheOuterStepNamesTheOperationAgainOnceTheInnerOneHasEnded)
 }
 
 TEST_F(ErrorStepTest, AnExceptionLeavesTheTextOfTheStepThatFailedForShowError) {
-  platform.ExpectMessage("TDWSITE.ARCへの書き込み時にエラーが発生しました。", kStyleStop);
+  platform.ExpectMessage("TDWSITE.ARCへの書き込み時にエラーが発生しました。", MessageStyle::kStop);
   EXPECT_FALSE(RunUserCommand([] {
     const ErrorStep outer("サイトデータの入出力時に異常が発生しました。");
     const ErrorStep inner("TDWSITE.ARCへの書き込み時にエラーが発生しました。");

@@ -38,9 +38,9 @@ Feed ExpectedFeed(const std::string& title, const std::string& link,
                 .SendURL = p.sendUrl,
                 .SendFile = p.sendFile,
                 .Body = p.body,
-                .Kind = !p.sendUrl.empty()    ? kKindSendURL
-                        : !p.sendFile.empty() ? kKindSendFile
-                                              : kKindPlain};
+                .Kind = !p.sendUrl.empty()    ? PostingKind::kSendURL
+                        : !p.sendFile.empty() ? PostingKind::kSendFile
+                                              : PostingKind::kPlain};
     r.Version = p.version;
     feed.items.push_back(FeedItem{r, p.identity});
   }
@@ -394,7 +394,8 @@ TEST_F(ReadFeedTest, SendsOnlyWebAddressesResolvedAgainstTheFeed) {
     const FeedReading reading = ReadFeed(Rss(c.item), {.address = c.address});
     ASSERT_EQ(reading.feed.items.size(), 1u);
     EXPECT_EQ(reading.feed.items[0].record.SendURL, c.sendUrl);
-    EXPECT_EQ(reading.feed.items[0].record.Kind, c.sendUrl.empty() ? kKindPlain : kKindSendURL);
+    EXPECT_EQ(reading.feed.items[0].record.Kind,
+              c.sendUrl.empty() ? PostingKind::kPlain : PostingKind::kSendURL);
   }
 }
 

@@ -311,34 +311,34 @@ TEST_F(FeedVariantsTest, KeepsTheFirstEnclosureWithItsTypeAndSize) {
     std::string document;
     std::string sendFile;
     std::string version;
-    int16_t kind;
+    PostingKind kind;
   } cases[] = {
       {"an RSS enclosure beside the link",
        RssItem("<title>t</title><link>/ep1</link><enclosure url='/ep1.mp3' type='audio/mpeg' "
                "length='24986239'/><enclosure url='/ep1.ogg' type='audio/ogg' length='1'/>"),
        "http://site.example/ep1.mp3", "enclosure; type=audio/mpeg; length=24986239",
-       kKindSendURL},
+       PostingKind::kSendURL},
       {"an enclosure without a link sends the file",
        RssItem("<title>t</title><enclosure url='https://cdn.example/a.jpg' type='Image/JPEG' "
                "length='0'/>"),
-       "https://cdn.example/a.jpg", "enclosure; type=image/jpeg", kKindSendFile},
+       "https://cdn.example/a.jpg", "enclosure; type=image/jpeg", PostingKind::kSendFile},
       {"media:content when there is no enclosure",
        RssItem("<title>t</title><media:group><media:content url='https://cdn.example/v.mp4' "
                "type='video/mp4' fileSize='1048576'/></media:group>"),
-       "https://cdn.example/v.mp4", "enclosure; type=video/mp4; length=1048576", kKindSendFile},
+       "https://cdn.example/v.mp4", "enclosure; type=video/mp4; length=1048576", PostingKind::kSendFile},
       {"an Atom enclosure link",
        AtomEntry("<title>t</title><link rel='enclosure' href='https://cdn.example/e.pdf' "
                  "length='2048'/>"),
-       "https://cdn.example/e.pdf", "enclosure; length=2048", kKindSendFile},
+       "https://cdn.example/e.pdf", "enclosure; length=2048", PostingKind::kSendFile},
       {"a JSON Feed attachment",
        R"({"version": "https://jsonfeed.org/version/1.1", "items": [{"id": "1", "title": "t",
            "attachments": [{"url": "https://cdn.example/j.m4a", "mime_type": "audio/x-m4a",
            "size_in_bytes": 89970236}]}]})",
        "https://cdn.example/j.m4a", "enclosure; type=audio/x-m4a; length=89970236",
-       kKindSendFile},
+       PostingKind::kSendFile},
       {"an enclosure that is no web address is none",
        RssItem("<title>t</title><enclosure url='file:///etc/passwd' type='text/plain'/>"), "",
-       "", kKindPlain},
+       "", PostingKind::kPlain},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -40,7 +40,7 @@ class MessageStoreTest : public test::StoreTest {
   }
 };
 
-PopupInfo Posting(std::string dateTime, int16_t kind = kKindPlain) {
+PopupInfo Posting(std::string dateTime, PostingKind kind = PostingKind::kPlain) {
   PopupInfo record;
   record.Version = "1.0";
   record.SiteName = "ABC";
@@ -101,7 +101,7 @@ TEST_F(MessageStoreTest, RecordHoldsTheTwelveFieldsInStoredOrder) {
   record.UpdateURL = "u";
   record.URL = "h";
   record.Version = "v";
-  record.Kind = kKindNotice;
+  record.Kind = PostingKind::kNotice;
   WriteMessage(record, 0, 0);
   const std::string text(
       "m\0"
@@ -137,7 +137,7 @@ TEST_F(MessageStoreTest, EmptySendFieldsAreTwoNulsInARow) {
 }
 
 TEST_F(MessageStoreTest, PostingsReadBackAsWritten) {
-  PopupInfo longBody = Posting("2001/02/03 04:05:06", kKindSendURL);
+  PopupInfo longBody = Posting("2001/02/03 04:05:06", PostingKind::kSendURL);
   longBody.Body = std::string(3000, 'z') + "終わり\r\n";
   longBody.SendURL = "http://x.example/";
   const std::vector<PopupInfo> cases = {Posting("2000/01/01 00:00:00"), longBody, PopupInfo{}};
@@ -209,7 +209,7 @@ TEST_F(MessageStoreTest, LastUpdateDateTakesTheNewestReadableRecord) {
   EXPECT_EQ(LastUpdateDate(0), "");
 
   WriteMessage(Posting("2000/01/01 10:00:00"), 0, 0);
-  WriteMessage(Posting("2000/01/02 10:00:00", kKindNotice), 1, 0);
+  WriteMessage(Posting("2000/01/02 10:00:00", PostingKind::kNotice), 1, 0);
   EXPECT_EQ(LastUpdateDate(0), "2000/01/02 10:00:00");
 
   DeleteMessage(1, 0);
@@ -223,9 +223,9 @@ TEST_F(MessageStoreTest, LastUpdateDateTakesTheNewestReadableRecord) {
 
 TEST_F(MessageStoreTest, NewestMessageIsTheHighestReadableNumberOfTheKindsAsked) {
   WriteMessage(Posting("p0"), 0, 0);
-  WriteMessage(Posting("n1", kKindNotice), 1, 0);
-  WriteMessage(Posting("p2", kKindSendFile), 2, 0);
-  WriteMessage(Posting("n3", kKindNotice), 3, 0);
+  WriteMessage(Posting("n1", PostingKind::kNotice), 1, 0);
+  WriteMessage(Posting("p2", PostingKind::kSendFile), 2, 0);
+  WriteMessage(Posting("n3", PostingKind::kNotice), 3, 0);
   WriteMessage(Posting("gone"), 4, 0);
   DeleteMessage(4, 0);
   WriteIndexEntry("MSGABC.HED", 5, IndexEntry{kEntryLive, 0});  // live but without a block

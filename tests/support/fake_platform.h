@@ -6,17 +6,26 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/platform.h"
 
+namespace tdw {
+
+// How GoogleTest prints a style or an answer in a failure: by its name.
+void PrintTo(MessageStyle style, std::ostream* os);
+void PrintTo(MessageAnswer answer, std::ostream* os);
+
+}  // namespace tdw
+
 namespace tdw::test {
 
 struct ShownMessage {
   std::string prompt;
-  int16_t style = 0;
+  MessageStyle style = MessageStyle::kOk;
   std::string caption;
 };
 
@@ -29,16 +38,18 @@ struct ShownPopup {
 class FakePlatform : public Platform {
  public:
   // The next message box must show this prompt and style; it is answered with `answer`.
-  void ExpectMessage(std::string prompt, int16_t style, int16_t answer = kAnswerOk);
+  void ExpectMessage(std::string prompt, MessageStyle style,
+                     MessageAnswer answer = MessageAnswer::kOk);
   // The next message box may show any prompt (recorded in `messages`), in this style: for sweeps
   // whose failing step, and so its text, changes from one run to the next.
-  void ExpectAnyMessage(int16_t style, int16_t answer = kAnswerOk);
+  void ExpectAnyMessage(MessageStyle style, MessageAnswer answer = MessageAnswer::kOk);
   // Drops the boxes still expected: for a run of a sweep that, in the end, showed none.
   void ForgetExpectedMessages() { expected_.clear(); }
   // Every expected box was shown.
   bool AllMessagesShown() const { return expected_.empty(); }
 
-  int16_t MessageBox(const std::string& prompt, int16_t style, const std::string& caption) override;
+  MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
+                           const std::string& caption) override;
   void DoEvents() override;
   void BusyPointer(bool on) override;
   void ShellOpen(const std::string& target) override { shellOpened.push_back(target); }
@@ -86,8 +97,8 @@ class FakePlatform : public Platform {
  private:
   struct Expected {
     std::string prompt;
-    int16_t style;
-    int16_t answer;
+    MessageStyle style;
+    MessageAnswer answer;
     bool anyPrompt = false;
   };
   std::deque<Expected> expected_;

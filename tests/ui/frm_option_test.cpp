@@ -152,7 +152,7 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
 }
 
 TEST_F(OptionDialogTest, FilledFromTheOptionsWithMatchingEnabling) {
-  Options = OptionSet{1, 1, 0, "proxy.example", "8080", "15", "/x.wav", 1};
+  Options = OptionSet{true, true, false, "proxy.example", "8080", "15", "/x.wav", true};
   frmOption* dialog = OpenDialog();
   EXPECT_TRUE(Child<QCheckBox>(dialog, "chkStartMinimize")->isChecked());
   EXPECT_TRUE(Child<QCheckBox>(dialog, "chkUseProxy")->isChecked());
@@ -191,14 +191,14 @@ TEST_F(OptionDialogTest, AFaultIsShownAndItsBoxFocused) {
   Child<QCheckBox>(dialog, "chkUseProxy")->setChecked(true);
   Child<QLineEdit>(dialog, "txtProxyAddress")->setText("proxy");
   Child<QLineEdit>(dialog, "txtProxyPort")->setText("8o");
-  platform.ExpectMessage(kNotDigits, kStyleStop);
+  platform.ExpectMessage(kNotDigits, MessageStyle::kStop);
   EXPECT_FALSE(dialog->ValidateOptions());
   EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(dialog, "txtProxyPort"));
 }
 
 TEST_F(OptionDialogTest, UpdateSavesTrimmedAndRestartsThePollPeriod) {
   Options.reloadTime = "5";
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   frmOption* dialog = OpenDialog();
   frmSiteList& siteList = qt.SiteList();
   siteList.SetPollInterval(3000);
@@ -209,7 +209,7 @@ TEST_F(OptionDialogTest, UpdateSavesTrimmedAndRestartsThePollPeriod) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(Options.reloadTime, "7");
   EXPECT_EQ(Options.proxyAddress, "unused proxy");
-  EXPECT_EQ(Options.popupDialog, 1);
+  EXPECT_TRUE(Options.popupDialog);
   EXPECT_EQ(Stored(), Options);
   EXPECT_EQ(siteList.Ticks(), 0);
   EXPECT_EQ(Child<QTimer>(&siteList, "timLoadNews")->interval(), 7000);
@@ -258,7 +258,8 @@ TEST_F(OptionDialogTest, AnAutostartEntryThatCannotBeWrittenIsShownAndTheDialogS
   Options.reloadTime = "10";
   frmOption* dialog = OpenDialog();
   Child<QCheckBox>(dialog, "chkStartAtLogin")->click();
-  platform.ExpectMessage(root + "config/autostart/tidewell.desktopが書き込めません。", kStyleStop);
+  platform.ExpectMessage(root + "config/autostart/tidewell.desktopが書き込めません。",
+                         MessageStyle::kStop);
   Child<QPushButton>(dialog, "cmdOK")->click();
   EXPECT_NE(OpenWindow("frmOption"), nullptr);
 }
@@ -294,7 +295,7 @@ TEST_F(OptionDialogTest, FirstRunRefusesEscAndCloseUntilOkSaves) {
   frmOption::RunFirstRun();
   EXPECT_TRUE(checked);
   EXPECT_EQ(Options.reloadTime, "10");
-  EXPECT_EQ(Options.useWav, 0);
+  EXPECT_FALSE(Options.useWav);
   EXPECT_EQ(Stored(), Options);
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
 }

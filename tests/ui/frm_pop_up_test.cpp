@@ -20,8 +20,8 @@ class PopUpTest : public QtAppTest {
  protected:
   void SetUp() override {
     QtAppTest::SetUp();
-    SiteTable = {SiteEntry{"組み込み", "a/", 0, 1, 0, "", ""},
-                 SiteEntry{"サイト二", "b/", 0, 1, 0, "", ""}};
+    SiteTable = {SiteEntry{"組み込み", "a/", false, true, false, "", ""},
+                 SiteEntry{"サイト二", "b/", false, true, false, "", ""}};
   }
 
   // The window that ShowPopup opened.
@@ -139,7 +139,7 @@ TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {
     QWidget* popup = Show(posting, 0);
     ASSERT_NE(popup, nullptr);
     platform.shellOpened.clear();
-    if (!c.refusal.empty()) platform.ExpectMessage(c.refusal, kStyleExclamation);
+    if (!c.refusal.empty()) platform.ExpectMessage(c.refusal, MessageStyle::kExclamation);
     Child<QPushButton>(popup, "cmdView")->click();
     EXPECT_EQ(platform.shellOpened, c.opened);
   }

@@ -251,7 +251,7 @@ TEST_F(SiteListTest, IntervalZeroStopsThePollTimer) {
 
 TEST_F(SiteListTest, CtrlAHeldSelectsTheWholePopupBody) {
   frmSiteList& keyTimerOwner = window();
-  SiteTable.push_back(SiteEntry{"site", "host/", 0, 1, 0, "", ""});
+  SiteTable.push_back(SiteEntry{"site", "host/", false, true, false, "", ""});
   PopupInfo posting;
   posting.Body = "first line\r\n二行目の本文";
   ShowPopup(posting, 0);

@@ -35,24 +35,31 @@ QString JapaneseName(QMessageBox::StandardButton button) {
 
 TEST_F(QtPlatformTest, MessageBoxesHaveTheirIconButtonsAndCaption) {
   struct Case {
-    int16_t style;
+    MessageStyle style;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton press;
-    int16_t answer;
+    MessageAnswer answer;
   };
   const Case cases[] = {
-      {0, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
-      {16, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
-      {35, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-       QMessageBox::Cancel, kAnswerCancel},
-      {36, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, kAnswerYes},
-      {36, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kAnswerNo},
-      {48, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
-      {64, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
+      {MessageStyle::kOk, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok,
+       MessageAnswer::kOk},
+      {MessageStyle::kStop, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok,
+       MessageAnswer::kOk},
+      {MessageStyle::kYesNoCancel, QMessageBox::Question,
+       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+       MessageAnswer::kCancel},
+      {MessageStyle::kYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::Yes, MessageAnswer::kYes},
+      {MessageStyle::kYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::No, MessageAnswer::kNo},
+      {MessageStyle::kExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok,
+       MessageAnswer::kOk},
+      {MessageStyle::kInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
+       MessageAnswer::kOk},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.style);
+    SCOPED_TRACE(testing::PrintToString(c.style));
     bool seen = false;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -98,7 +105,7 @@ TEST_F(QtPlatformTest, AMessageWithALongPathWrapsInsteadOfClipping) {
     EXPECT_EQ(label->text().remove(QChar(0x200B)), Q(prompt)) << "nothing but breaks added";
     box->button(QMessageBox::Ok)->click();
   });
-  real.MessageBox(prompt, kStyleStop, "TDW");
+  real.MessageBox(prompt, MessageStyle::kStop, "TDW");
   EXPECT_TRUE(seen);
 }
 
@@ -111,7 +118,7 @@ TEST_F(QtPlatformTest, AMessageIsShownAsPlainTextNeverAsMarkup) {
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     box->button(QMessageBox::Ok)->click();
   });
-  real.MessageBox("<b>サイト</b>が見つかりません。", kStyleStop, "TDW");
+  real.MessageBox("<b>サイト</b>が見つかりません。", MessageStyle::kStop, "TDW");
   EXPECT_TRUE(seen);
 }
 

@@ -33,11 +33,11 @@ using tdw::SiteEntry;
 
 QWidget* SiteListWindow(tdw::QtPlatform& platform) {
   tdw::SiteTable = {
-      SiteEntry{"たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt", 0, 1, 0, "",
-                ""},
-      SiteEntry{"海辺の雑貨店", "shop.example/popup.txt", 0, 1, 0, "", ""},
-      SiteEntry{"Weather Report", "weather.example/info.txt", 0, 1, 1, "", ""},
-      SiteEntry{"ｶﾀｶﾅ半角のサイト名ABC", "halfwidth.example/p.txt", 0, 1, 0, "", ""},
+      SiteEntry{"たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt", false, true,
+                false, "", ""},
+      SiteEntry{"海辺の雑貨店", "shop.example/popup.txt", false, true, false, "", ""},
+      SiteEntry{"Weather Report", "weather.example/info.txt", false, true, true, "", ""},
+      SiteEntry{"ｶﾀｶﾅ半角のサイト名ABC", "halfwidth.example/p.txt", false, true, false, "", ""},
   };
   const char* dates[] = {"", "2026/12/19", "2026/11/02", "2026/12/20"};
   platform.ClearSiteLines();
@@ -52,8 +52,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform) {
 }
 
 QWidget* OptionDialog(tdw::QtPlatform& platform) {
-  tdw::Options =
-      tdw::OptionSet{0, 1, 1, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", 1};
+  tdw::Options = tdw::OptionSet{
+      false, true, true, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", true};
   platform.SiteList().OpenOptionDialog();
   return tdw::frmOption::Open();
 }
@@ -98,7 +98,8 @@ std::function<QPixmap(tdw::QtPlatform&)> Grabbed(
 }
 
 // A message box as the program shows it, grabbed while it waits for its answer, then answered.
-std::function<QPixmap(tdw::QtPlatform&)> MessageBoxShot(const char* prompt, int16_t style) {
+std::function<QPixmap(tdw::QtPlatform&)> MessageBoxShot(const char* prompt,
+                                                        tdw::MessageStyle style) {
   return [prompt, style](tdw::QtPlatform& platform) {
     QPixmap picture;
     QTimer::singleShot(100, [&picture] {
@@ -153,11 +154,11 @@ int main(int argc, char** argv) {
       {"question.png",
        MessageBoxShot("サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを"
                       "閉じます。よろしいですか?",
-                      tdw::kStyleYesNoCancel)},
+                      tdw::MessageStyle::kYesNoCancel)},
       {"error_long_path.png",
        MessageBoxShot("/home/tidewell-user/.local/share/applications/tidewell-client-1.14/dat/"
                       "MSG海辺の雑貨店のとても長い名前のサイト.HEDが見つかりません。",
-                      tdw::kStyleStop)},
+                      tdw::MessageStyle::kStop)},
   };
   int failures = 0;
   for (const Shot& shot : shots) {
