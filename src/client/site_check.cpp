@@ -219,7 +219,8 @@ std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
 
 std::string WebPageText(const std::string& address) {
   return address +
-         "からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。";
+         "からはフィードもポップアップ情報も受信できなくなりました。HTML "
+         "のページが返されています。";
 }
 
 std::string TooLargeText(const std::string& address) {

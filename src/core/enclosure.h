@@ -12,8 +12,8 @@
 namespace tdw {
 
 struct Enclosure {
-  std::string address;           // an http or https address
-  std::string type;              // its media type, "" when the feed gives none
+  std::string address;            // an http or https address
+  std::string type;               // its media type, "" when the feed gives none
   std::optional<uint64_t> bytes;  // its size, when the feed gives one
 
   bool operator==(const Enclosure&) const = default;

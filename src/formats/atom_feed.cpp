@@ -100,15 +100,14 @@ void AddDate(const xmlNode* parent, std::string_view ns, std::string_view name,
 
 FeedEntry ReadEntry(const xmlNode* entry, std::string_view ns) {
   FeedEntry item;
-  item.title = FirstText({[&] { return ChildText(entry, ns, "title"); },
-                          [&] { return BorrowedTitle(entry); }});
+  item.title = FirstText(
+      {[&] { return ChildText(entry, ns, "title"); }, [&] { return BorrowedTitle(entry); }});
   item.link = AlternateLink(entry, ns);
   // The richest text: the content, else the summary, else a description.
-  item.text = FirstText({[&] { return ChildText(entry, ns, "content"); },
-                         [&] { return BorrowedContent(entry); },
-                         [&] { return ChildText(entry, ns, "summary"); },
-                         [&] { return BorrowedSummary(entry); },
-                         [&] { return BorrowedDescription(entry); }});
+  item.text = FirstText(
+      {[&] { return ChildText(entry, ns, "content"); }, [&] { return BorrowedContent(entry); },
+       [&] { return ChildText(entry, ns, "summary"); }, [&] { return BorrowedSummary(entry); },
+       [&] { return BorrowedDescription(entry); }});
   // "issued", "created" and "modified" are the dates of Atom 0.3.
   for (const std::string_view name : {"published", "issued", "created"}) {
     AddDate(entry, ns, name, item.dates);
@@ -141,8 +140,8 @@ bool TakeAtomEntry(const xmlNode* element, FeedChannel& channel) {
 
 void ReadAtomChannel(const xmlNode* feed, FeedChannel& channel) {
   const std::string_view ns = NamespaceOf(feed);
-  channel.title = FirstText({[&] { return ChildText(feed, ns, "title"); },
-                             [&] { return BorrowedTitle(feed); }});
+  channel.title = FirstText(
+      {[&] { return ChildText(feed, ns, "title"); }, [&] { return BorrowedTitle(feed); }});
   channel.link = AlternateLink(feed, ns);
   AddAuthors(feed, ns, channel.authors);
 }

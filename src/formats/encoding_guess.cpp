@@ -15,7 +15,7 @@ namespace tdw {
 namespace {
 
 // uchardet decides on the start of a long document; so does the check of a Japanese reading.
-constexpr size_t kSampleBytes = 256 * 1024;
+constexpr size_t kSampleBytes = size_t{256} * 1024;
 
 constexpr std::string_view kCp932 = "CP932";
 constexpr std::string_view kEucJp = "EUC-JP-MS";

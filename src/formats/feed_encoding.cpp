@@ -56,7 +56,8 @@ std::string AsciiStart(std::string_view bytes, size_t count) {
   for (size_t i = 0; i + form.unit <= bytes.size() && start.size() < count; i += form.unit) {
     uint32_t unit = 0;
     for (size_t k = 0; k < form.unit; ++k) {
-      const auto byte = static_cast<unsigned char>(bytes[i + (form.bigEndian ? k : form.unit - 1 - k)]);
+      const auto byte =
+          static_cast<unsigned char>(bytes[i + (form.bigEndian ? k : form.unit - 1 - k)]);
       unit = (unit << 8) | byte;
     }
     start += unit < 0x80 ? static_cast<char>(unit) : '\x80';

@@ -130,7 +130,8 @@ size_t NumericReferenceLength(std::string_view text) {
 size_t MendReference(std::string_view text, std::string& out) {
   if (const size_t n = NumericReferenceLength(text)) {
     // XML writes a hexadecimal reference with a small x only; HTML, and feeds, with either.
-    out += text[2] == 'X' ? "&#x" + std::string(text.substr(3, n - 3)) : std::string(text.substr(0, n));
+    out += text[2] == 'X' ? "&#x" + std::string(text.substr(3, n - 3))
+                          : std::string(text.substr(0, n));
     return n;
   }
   size_t i = 1;

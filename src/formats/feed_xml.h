@@ -47,8 +47,7 @@ using ElementTaker = std::function<bool(const xmlNode*)>;
 // malformed parts skipped as well as libxml2 can; entity references are left in the tree
 // unexpanded and external ones never loaded. The elements `take` takes are no longer in the
 // tree, so a document of any number of items is held one item at a time.
-FeedXml ParseXml(std::string_view utf8, const std::string& address,
-                 const ElementTaker& take = {});
+FeedXml ParseXml(std::string_view utf8, const std::string& address, const ElementTaker& take = {});
 
 // Parses a UTF-8 web page (any encoding it names is ignored) with libxml2's HTML parser, under
 // the same guards as ParseXml; null when it holds no element at all.
@@ -57,8 +56,8 @@ std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::
 // The text with the references that feeds write but XML does not know made harmless before
 // parsing: a bare "&" becomes "&amp;", an HTML character name such as "&nbsp;" its character,
 // and any other entity reference ("&xxe;", "&lol9;") text that shows its name. XML's five
-// predefined entities and numeric references stay, "&#X41;" written as XML writes it, "&#x41;". CDATA sections, comments and processing
-// instructions are left as they are.
+// predefined entities and numeric references stay, "&#X41;" written as XML writes it, "&#x41;".
+// CDATA sections, comments and processing instructions are left as they are.
 std::string MendReferences(std::string_view xml);
 
 // Elements are matched by namespace (kNoNamespace for none) and local name, the name in any

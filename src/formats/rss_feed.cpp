@@ -50,10 +50,10 @@ FeedEntry ReadItem(const xmlNode* item, std::string_view ns) {
   if (entry.id.empty()) entry.id = AttributeOf(item, "about", kRdfNamespace);
   entry.link = ItemLink(item, ns, guid);
   // The richest text: the whole content, else a summary, else the description.
-  entry.text = FirstText({[&] { return BorrowedContent(item); },
-                          [&] { return BorrowedSummary(item); },
-                          [&] { return ChildAs(item, ns, "description", TextKind::kHtml); },
-                          [&] { return BorrowedDescription(item); }});
+  entry.text =
+      FirstText({[&] { return BorrowedContent(item); }, [&] { return BorrowedSummary(item); },
+                 [&] { return ChildAs(item, ns, "description", TextKind::kHtml); },
+                 [&] { return BorrowedDescription(item); }});
   AddText(FirstChild(item, ns, "pubDate"), entry.dates);
   AddBorrowedPublished(item, entry.dates);
   AddBorrowedModified(item, entry.dates);
@@ -79,7 +79,8 @@ void ReadChannel(const xmlNode* channel, std::string_view ns, FeedChannel& feed)
 // The first element named channel, of any namespace, in the RDF root.
 const xmlNode* RdfChannel(const xmlNode* rdf) {
   for (const xmlNode* child = rdf->children; child != nullptr; child = child->next) {
-    if (child->type == XML_ELEMENT_NODE && AsciiEqualNoCase(reinterpret_cast<const char*>(child->name), "channel")) {
+    if (child->type == XML_ELEMENT_NODE &&
+        AsciiEqualNoCase(reinterpret_cast<const char*>(child->name), "channel")) {
       return child;
     }
   }

@@ -67,9 +67,9 @@ class FeedVariantsTest : public test::JapanTime {
   static void ExpectFields(const std::vector<FieldCase>& cases) {
     for (const FieldCase& c : cases) {
       SCOPED_TRACE(c.name);
-      const FeedReading reading = ReadFeed(
-          c.document, {.contentType = c.contentType, .address = c.address,
-                       .contentLocation = c.contentLocation});
+      const FeedReading reading = ReadFeed(c.document, {.contentType = c.contentType,
+                                                        .address = c.address,
+                                                        .contentLocation = c.contentLocation});
       ASSERT_EQ(reading.status, FeedStatus::kFeed) << reading.problem;
       ASSERT_EQ(reading.feed.items.size(), 1u);
       EXPECT_EQ(reading.feed.items[0].record.*(c.field), c.expected);
@@ -86,13 +86,12 @@ constexpr auto kSiteName = &PopupInfo::SiteName;
 
 TEST_F(FeedVariantsTest, ReadsEveryCommonSourceOfATitleATextADateAndAnAuthor) {
   ExpectFields({
-      {"dc:title for a missing title", RssItem("<dc:title>Dublin</dc:title>"), kSubject,
-       "Dublin"},
+      {"dc:title for a missing title", RssItem("<dc:title>Dublin</dc:title>"), kSubject, "Dublin"},
       {"a title element in capitals", RssItem("<TITLE>Shouted</TITLE>"), kSubject, "Shouted"},
       {"the title before dc:title", RssItem("<title>Own</title><dc:title>Dublin</dc:title>"),
        kSubject, "Own"},
-      {"an empty title gives way", RssItem("<title> </title><dc:title>Dublin</dc:title>"),
-       kSubject, "Dublin"},
+      {"an empty title gives way", RssItem("<title> </title><dc:title>Dublin</dc:title>"), kSubject,
+       "Dublin"},
       {"media:title in a media:group",
        RssItem("<media:group><media:title>Episode 4</media:title></media:group>"), kSubject,
        "Episode 4"},
@@ -100,8 +99,8 @@ TEST_F(FeedVariantsTest, ReadsEveryCommonSourceOfATitleATextADateAndAnAuthor) {
       {"the channel's dc:title", RssItem("<title>t</title>", "<dc:title>Channel</dc:title>"),
        kSiteName, "Channel"},
       {"Atom's dc:title", AtomEntry("<dc:title>Atom DC</dc:title>"), kSubject, "Atom DC"},
-      {"dc:description", RssItem("<title>t</title><dc:description>DC text</dc:description>"),
-       kBody, "DC text\r\n"},
+      {"dc:description", RssItem("<title>t</title><dc:description>DC text</dc:description>"), kBody,
+       "DC text\r\n"},
       {"xhtml:body keeps its blocks apart",
        RssItem("<title>t</title><xhtml:body><xhtml:p>one</xhtml:p><xhtml:p>two</xhtml:p>"
                "</xhtml:body>"),
@@ -133,17 +132,20 @@ TEST_F(FeedVariantsTest, ReadsEveryCommonSourceOfATitleATextADateAndAnAuthor) {
       {"Atom's content by reference gives way to the summary",
        AtomEntry("<title>t</title><summary>Short</summary><content src='x.html'/>"), kBody,
        "Short\r\n"},
-      {"dcterms:issued", RssItem("<title>t</title><dcterms:issued>2024-07-01T00:00:00Z"
-                                 "</dcterms:issued>"),
+      {"dcterms:issued",
+       RssItem("<title>t</title><dcterms:issued>2024-07-01T00:00:00Z"
+               "</dcterms:issued>"),
        kDate, "2024/07/01 09:00:00"},
-      {"dcterms:modified", RssItem("<title>t</title><dcterms:modified>2024-07-02T00:00:00Z"
-                                   "</dcterms:modified>"),
+      {"dcterms:modified",
+       RssItem("<title>t</title><dcterms:modified>2024-07-02T00:00:00Z"
+               "</dcterms:modified>"),
        kDate, "2024/07/02 09:00:00"},
       {"a pubDate that is no date gives way",
        RssItem("<title>t</title><pubDate>soon</pubDate><dc:date>2024-07-03</dc:date>"), kDate,
        "2024/07/03 00:00:00"},
-      {"RSS 1.0 dc:date, to the minute", RdfItem("<title>t</title><dc:date>2024-07-01T09:30+09:00"
-                                                 "</dc:date>"),
+      {"RSS 1.0 dc:date, to the minute",
+       RdfItem("<title>t</title><dc:date>2024-07-01T09:30+09:00"
+               "</dc:date>"),
        kDate, "2024/07/01 09:30:00"},
       {"RSS 1.0 dc:date of a month", RdfItem("<title>t</title><dc:date>2024-07</dc:date>"), kDate,
        "2024/07/01 00:00:00"},
@@ -197,8 +199,9 @@ TEST_F(FeedVariantsTest, DecodesContentByItsTypeAndMode) {
       {"Atom 0.3 escaped plain text keeps what looks like markup",
        atom03 + "<title mode='escaped' type='text/plain'>a &lt;b&gt; c</title></entry></feed>",
        kSubject, "a <b> c"},
-      {"a type with parameters", AtomEntry("<title type='text/html; charset=utf-8'>&lt;i&gt;i"
-                                           "&lt;/i&gt; x</title>"),
+      {"a type with parameters",
+       AtomEntry("<title type='text/html; charset=utf-8'>&lt;i&gt;i"
+                 "&lt;/i&gt; x</title>"),
        kSubject, "i x"},
       {"blanks that entities make collapse in a title",
        RssItem("<title>testing &amp;emsp; &emsp;&ensp;entity &frac12;off</title>"), kSubject,
@@ -250,8 +253,9 @@ TEST_F(FeedVariantsTest, ReadsEncodingsThatTheDocumentDoesNotName) {
       {"a short Japanese title, named by nothing", Cp932Encode(RssItem("<title>日本</title>")),
        kSubject, "日本"},
       {"windows-1252, named by nothing",
-       RssItem("<title>don\x92t \x96 caf\xE9 cr\xE8me br\xFBl\xE9" "e</title>"), kSubject,
-       "don’t - cafe creme brulee"},
+       RssItem("<title>don\x92t \x96 caf\xE9 cr\xE8me br\xFBl\xE9"
+               "e</title>"),
+       kSubject, "don’t - cafe creme brulee"},
       {"an encoding nobody knows reads as a guess",
        "<?xml version=\"1.0\" encoding=\"x-sjis-unknown\"?>" + Cp932Encode(rss), kSubject,
        japanese},
@@ -325,7 +329,8 @@ TEST_F(FeedVariantsTest, KeepsTheFirstEnclosureWithItsTypeAndSize) {
       {"media:content when there is no enclosure",
        RssItem("<title>t</title><media:group><media:content url='https://cdn.example/v.mp4' "
                "type='video/mp4' fileSize='1048576'/></media:group>"),
-       "https://cdn.example/v.mp4", "enclosure; type=video/mp4; length=1048576", PostingKind::kSendFile},
+       "https://cdn.example/v.mp4", "enclosure; type=video/mp4; length=1048576",
+       PostingKind::kSendFile},
       {"an Atom enclosure link",
        AtomEntry("<title>t</title><link rel='enclosure' href='https://cdn.example/e.pdf' "
                  "length='2048'/>"),
@@ -337,8 +342,8 @@ TEST_F(FeedVariantsTest, KeepsTheFirstEnclosureWithItsTypeAndSize) {
        "https://cdn.example/j.m4a", "enclosure; type=audio/x-m4a; length=89970236",
        PostingKind::kSendFile},
       {"an enclosure that is no web address is none",
-       RssItem("<title>t</title><enclosure url='file:///etc/passwd' type='text/plain'/>"), "",
-       "", PostingKind::kPlain},
+       RssItem("<title>t</title><enclosure url='file:///etc/passwd' type='text/plain'/>"), "", "",
+       PostingKind::kPlain},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -360,8 +365,8 @@ TEST_F(FeedVariantsTest, ReadsItemsOneAtATimeWithoutLosingAny) {
              "</guid></item>\n";
     if (i == 1500) items += "<image><url>https://site.example/i.png</url></image>";
   }
-  const FeedReading reading = ReadFeed(
-      "<rss><channel>" + items + "<title>Late title</title></channel></rss>");
+  const FeedReading reading =
+      ReadFeed("<rss><channel>" + items + "<title>Late title</title></channel></rss>");
   ASSERT_EQ(reading.feed.items.size(), 3000u);
   EXPECT_EQ(reading.feed.title, "Late title");
   EXPECT_EQ(reading.feed.items[0].record.Subject, "n0");
