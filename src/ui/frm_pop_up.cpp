@@ -62,6 +62,8 @@ void frmPopUp::BuildControls() {
   MakeReadOnlyField(txtEnclosure);
   lblEnclosureInfo = Place(new QLabel(frame), "lblEnclosureInfo", TwipRect(4140, 1320, 1920, 255));
   lblEnclosureInfo->setToolTip(QStringLiteral("添付ファイルの種類と大きさです"));
+  // Set off from the address before it, which is often cut.
+  lblEnclosureInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   cmdEnclosure = Place(new QPushButton(QStringLiteral("開く"), frame), "cmdEnclosure",
                        TwipRect(6120, 1260, 840, 345));
   lblBody = Place(new QLabel(QStringLiteral("ﾒｯｾｰｼﾞ"), frame), "Label5", QRect());
