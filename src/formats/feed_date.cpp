@@ -87,6 +87,12 @@ class Cursor {
     if (pos_ - start < min || IsDigit(Peek())) return std::nullopt;
     return value;
   }
+  // Exactly `n` digits, which the caller knows are there (DigitsAhead), whatever follows them.
+  int Digits(size_t n) {
+    int value = 0;
+    for (size_t i = 0; i < n; ++i) value = value * 10 + (text_[pos_++] - '0');
+    return value;
+  }
   size_t DigitsAhead() const {
     size_t n = 0;
     while (pos_ + n < text_.size() && IsDigit(text_[pos_ + n])) ++n;
@@ -156,9 +162,9 @@ std::optional<int> ReadZone(Cursor& in) {
 bool ReadCompactTime(Cursor& in, DateFields& date) {
   const size_t digits = in.DigitsAhead();
   if (digits != 4 && digits != 6) return false;
-  date.hour = *in.Number(2, 2);
-  date.minute = *in.Number(2, 2);
-  if (digits == 6) date.second = *in.Number(2, 2);
+  date.hour = in.Digits(2);
+  date.minute = in.Digits(2);
+  if (digits == 6) date.second = in.Digits(2);
   if (in.Take('.') || in.Take(',')) {
     while (IsDigit(in.Peek())) in.Skip();
   }
@@ -174,9 +180,9 @@ std::optional<DateFields> ParseNumericDate(std::string_view text) {
   date.day = 1;
   const bool basic = in.DigitsAhead() == 8;
   if (basic) {
-    date.year = *in.Number(4, 4);
-    date.month = *in.Number(2, 2);
-    date.day = *in.Number(2, 2);
+    date.year = in.Digits(4);
+    date.month = in.Digits(2);
+    date.day = in.Digits(2);
   } else {
     const std::optional<int> year = in.Number(4, 4);
     if (!year) return std::nullopt;
