@@ -84,10 +84,17 @@ std::optional<Enclosure> EnclosureOf(const FeedEnclosure& found) {
   return Enclosure{address, type, bytes};
 }
 
-// A title or name on one line, folded to what the store can hold; the folding may make blanks
-// (an em space, "½" as " 1/2 ") that the line then collapses.
+// The text folded to what the store can hold, shaped again when the folding changed it: it may
+// make blanks (an em space, "½" as " 1/2 ") that the shape collapses.
+template <typename Shape>
+std::string Folded(const std::string& text, Shape shape) {
+  std::string folded = Cp932Fold(text);
+  return folded == text ? folded : shape(folded);
+}
+
+// A title or name on one line.
 std::string FoldedLine(const std::string& line) {
-  return SingleLine(Cp932Fold(line), kMaxSubjectCharacters);
+  return Folded(line, [](const std::string& t) { return SingleLine(t, kMaxSubjectCharacters); });
 }
 
 struct DatedItem {
@@ -122,7 +129,7 @@ DatedItem MakeItem(const FeedEntry& entry, const std::string& link, const Feed& 
   // Folded once the identity is made: identities keep the feed's own characters, as the
   // histories hold them.
   r.Subject = FoldedLine(subject);
-  r.Body = BodyText(Cp932Fold(body));
+  r.Body = Folded(body, [](const std::string& t) { return BodyText(t); });
   r.AdminEMail = Cp932Fold(r.AdminEMail);
   return DatedItem{FeedItem{std::move(r), std::move(identity)},
                    date ? std::optional<int64_t>(date->seconds) : std::nullopt};
