@@ -186,13 +186,11 @@ class ReceptionFixture {
       CheckEntry row;
       row.address = SiteTable[static_cast<size_t>(s)].address;
       row.firstResult = static_cast<int32_t>(results_.size());
+      row.resultCount = kPostings;
       list_.push_back(row);
       const int newest = history + fresh;
       for (int p = newest; p > newest - kPostings; --p) results_.push_back(Posting(p, dated));
     }
-    CheckEntry closing;
-    closing.firstResult = static_cast<int32_t>(results_.size());
-    list_.push_back(closing);
   }
   ~ReceptionFixture() {
     InstallPlatform(nullptr);

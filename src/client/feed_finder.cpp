@@ -7,7 +7,6 @@
 #include "client/requestable_address.h"
 #include "client/site_check.h"
 #include "core/app_error.h"
-#include "core/error_step.h"
 #include "core/text.h"
 #include "formats/feed_reader.h"
 #include "formats/page_feed_links.h"
@@ -31,7 +30,6 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy) {
   row.noProxy = noProxy;
   std::optional<HttpRequest> request;
   try {
-    const ErrorContextSaver saver;
     request = DocumentRequest(row);
   } catch (const AppError&) {
     return std::nullopt;
@@ -39,8 +37,7 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy) {
   if (!request) return std::nullopt;
   const HttpResponse response = PerformAll({*request}).front();
   if (!response.Arrived() || response.status < 200 || response.status > 299) return std::nullopt;
-  const std::string contentType = response.Header("Content-Type");
-  return Document{response.body, contentType.empty() || contentType[0] == '\0' ? "" : contentType};
+  return Document{response.body, response.Header("Content-Type").value_or("")};
 }
 
 FeedReading ReadAsFeed(const Document& document, const std::string& address) {

@@ -61,7 +61,6 @@ CheckList BuildCheckList(RunOrigin origin) {
     if (origin == RunOrigin::kTimer && row.memory.retryNotBefore > now) continue;
     list.push_back(std::move(row));
   }
-  list.push_back(CheckEntry{});  // the closing row
   return list;
 }
 
@@ -71,7 +70,7 @@ CheckList BuildCheckList(RunOrigin origin) {
 void RememberFetches(const CheckList& list, const std::set<size_t>& failedRows) {
   FetchMemories memories = ReadFetchState();
   const FetchMemories before = memories;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     if (failedRows.count(i) > 0) continue;
     const CheckEntry& row = list[i];
     if (row.outcome == FetchOutcome::kDocument || row.outcome == FetchOutcome::kNotModified ||
@@ -112,7 +111,7 @@ void ReloadOneSite(int32_t site) {
     BusyPointerOff();
     return;
   }
-  CheckList list = {CheckEntryFor(site, ReadFetchState()), CheckEntry{}};
+  CheckList list = {CheckEntryFor(site, ReadFetchState())};
   ResultList results;
   const bool reached = CheckSites(list, results);
   currentRun.checking = false;
@@ -164,10 +163,10 @@ void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool 
   // Reception stores postings and notices and renames sites.
   const HistoryChangeNotice notice(kEverySite);
   std::string unreadable;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    if (list[i].problem.empty()) continue;
+  for (const CheckEntry& row : list) {
+    if (row.problem.empty()) continue;
     if (!unreadable.empty()) unreadable += "\r\n";
-    unreadable += list[i].problem;
+    unreadable += row.problem;
   }
   ReceptionOutcome outcome;
   if (allReached && unreadable.empty()) {

@@ -1,5 +1,6 @@
 #include "client/reception.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -221,12 +222,8 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
 // and a turn never falls inside a row, where a site's records would be half taken in. A command
 // run in the turn may remove, rename or add sites (each row finds its site by address after it),
 // delete history records or edit a site: its store operations go through this run's session
-// like reception's own. The failure text such a command leaves behind names nothing reception
-// does.
-void TakeEventTurn() {
-  CurrentPlatform().DoEvents();
-  ErrorContext.clear();
-}
+// like reception's own.
+void TakeEventTurn() { CurrentPlatform().DoEvents(); }
 
 }  // namespace
 
@@ -237,29 +234,26 @@ bool StorePosting(int32_t site, const PopupInfo& record) {
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
                                 RunOrigin origin) {
-  // The check's network waits let other commands run; a failure text one of them left behind
-  // names nothing reception does.
-  ErrorContext.clear();
   const StoreSession session;
   Run run;
   run.origin = origin;
   ReceptionOutcome outcome;
   std::string failures;
-  for (size_t row = 0; row + 1 < list.size(); ++row) {
+  for (size_t row = 0; row < list.size(); ++row) {
     TakeEventTurn();
     // A site removed in a turn, or given another address there, has nothing to take in.
     const std::optional<int32_t> site = SiteWithAddress(list[row].address);
     if (!site) continue;
     try {
+      const CheckEntry& entry = list[row];
       ReceiveRow(run, *site,
-                 {results, list[row].firstResult, list[row + 1].firstResult, list[row].feed});
-    } catch (...) {
+                 {results, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
+    } catch (const std::exception& failure) {
       // One site's failure is its own: the records it did not take in come again with its next
       // check, and the other sites go on.
       if (!failures.empty()) failures += "\r\n";
-      failures += HistoryFailureText(*site);
+      failures += HistoryFailureText(*site, failure);
       outcome.failedRows.insert(row);
-      ErrorContext.clear();
     }
   }
   run.popups.Finish();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "client/feed_postings.h"
+#include "client/sign_ins.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
@@ -32,6 +33,12 @@ constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
 constexpr const char* kTextForbiddenRedirect =
     "は許可されていない転送先へ転送されたため受信できません。";
+constexpr const char* kTextSignInRefused =
+    "のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。";
+constexpr const char* kTextProxySignInRefused =
+    "を受信できません。プロキシがサインインを受け付けませんでした。オプションのプロキシのユーザー名"
+    "と"
+    "パスワードを確かめてください。";
 
 // Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
 // say): it names no document. An "https://" address without a path names the site's root. An
@@ -68,6 +75,10 @@ HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   request.host = place.host;
   request.port = place.port;
   request.path = place.path;
+  request.signIn = KeptSignIn(SignInKind::kSite, place.Origin());
+  if (!request.proxyHost.empty()) {
+    request.proxySignIn = KeptSignIn(SignInKind::kProxy, NamedProxyTarget());
+  }
   // The program's name and version stay what they were when it started.
   static const std::string agent = ProgramName() + " " + VersionText();
   request.agent = agent;
@@ -112,11 +123,6 @@ void AppendPluginPostings(const std::string& pluginName, const std::string& last
 
 bool PluginEnabled(const std::string& pluginName) { return PluginObject(pluginName).LoadEnabled(); }
 
-std::string HeaderOrEmpty(const HttpResponse& response, std::string_view name) {
-  const std::string value = response.Header(name);
-  return value.empty() || value[0] == '\0' ? "" : value;
-}
-
 // A 429 or 503 that asks for a pause keeps the site out of the automatic polls until then.
 void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
   if (response.status != 429 && response.status != 503) return;
@@ -133,8 +139,8 @@ std::string DocumentTooLargeText(const CheckEntry& row) {
 
 // A plain site's document: a feed's items, else its popup information.
 void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& results) {
-  const std::string contentType = HeaderOrEmpty(response, "Content-Type");
-  const std::string location = HeaderOrEmpty(response, "Content-Location");
+  const std::string contentType = response.Header("Content-Type").value_or("");
+  const std::string location = response.Header("Content-Location").value_or("");
   const FeedReading reading = ReadFeed(response.body, {contentType, row.address, location});
   switch (reading.status) {
     case FeedStatus::kFeed:
@@ -160,8 +166,20 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
   AppendPopupInfoPostings(Cp932Decode(response.body), results);
 }
 
-// Turns one row's response into its records and outcome.
-void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& results) {
+// Turns one row's response to `request` into its records and outcome.
+void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
+                  ResultList& results) {
+  // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
+  // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
+  if (response.Arrived() && (response.status == 401 || response.status == 407)) {
+    const bool site = response.status == 401 && request.signIn.Given();
+    const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
+    if (site || proxy) {
+      row.outcome = FetchOutcome::kSignInRefused;
+      row.problem = row.address + (site ? kTextSignInRefused : kTextProxySignInRefused);
+      return;
+    }
+  }
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.
     row.outcome = FetchOutcome::kForbiddenRedirect;
@@ -183,7 +201,7 @@ void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& res
     row.outcome = FetchOutcome::kStatusNotice;
     return;
   }
-  const std::string lastModified = HttpDateToText(response.Header("Last-Modified"));
+  const std::string lastModified = HttpDateToText(response.Header("Last-Modified").value_or(""));
   const std::string stamp = HttpDateToText(row.lastModified);
   const bool wanted = stamp.empty() || lastModified > stamp;
   if (wanted && response.overflow) {
@@ -192,8 +210,8 @@ void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& res
     return;
   }
   row.outcome = FetchOutcome::kDocument;
-  row.memory.etag = HeaderOrEmpty(response, "ETag");
-  row.memory.lastModified = HeaderOrEmpty(response, "Last-Modified");
+  row.memory.etag = response.Header("ETag").value_or("");
+  row.memory.lastModified = response.Header("Last-Modified").value_or("");
   if (!wanted) return;
   if (row.pluginName.empty()) {
     ReadDocument(row, response, results);
@@ -246,10 +264,9 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 
 bool CheckSites(CheckList& list, ResultList& results) {
   results.clear();
-  const size_t rows = list.empty() ? 0 : list.size() - 1;
   std::vector<HttpRequest> requests;
-  std::vector<std::optional<size_t>> requestOf(rows);
-  for (size_t i = 0; i < rows; ++i) {
+  std::vector<std::optional<size_t>> requestOf(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
     CheckEntry& row = list[i];
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
@@ -264,16 +281,17 @@ bool CheckSites(CheckList& list, ResultList& results) {
   const std::vector<HttpResponse> responses = PerformAll(requests);
 
   bool allReached = true;
-  for (size_t i = 0; i < rows; ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     CheckEntry& row = list[i];
     row.firstResult = static_cast<int32_t>(results.size());
+    row.resultCount = 0;
     if (!requestOf[i]) continue;
     CurrentPlatform().DoEvents();
-    ReadResponse(row, responses[*requestOf[i]], results);
+    ReadResponse(row, requests[*requestOf[i]], responses[*requestOf[i]], results);
+    row.resultCount = static_cast<int32_t>(results.size()) - row.firstResult;
     // One site that cannot be reached must not keep the sites after it from being checked.
     if (row.outcome == FetchOutcome::kUnreachable) allReached = false;
   }
-  if (!list.empty()) list.back().firstResult = static_cast<int32_t>(results.size());
   return allReached;
 }
 

@@ -26,15 +26,19 @@ enum class FetchOutcome {
   kTooLarge,      // a 2xx body too large to be read (see CheckEntry::problem): no records
   kBrokenFeed,    // a 2xx body that is a feed but cannot be read (see CheckEntry::problem)
   kForbiddenRedirect,  // a redirect to where the client never goes (see CheckEntry::problem)
+  kSignInRefused,  // a 401 to the site's sign-in, or a 407 of the proxy (see CheckEntry::problem)
   kWebPage,  // a 2xx body that is an HTML page, neither feed nor popup information: the address
              // no longer gives what the site was subscribed for (see CheckEntry::problem)
 };
 
 // One row of a check run, copied from the site's entry when the list is built.
 struct CheckEntry {
-  std::string address;      // "https://" host "/" path, or host "/" path (plain HTTP)
-  bool noProxy = false;     // fetched directly even when the proxy option is on
-  int32_t firstResult = 0;  // written by CheckSites: this row's first index in the ResultList
+  std::string address;   // "https://" host "/" path, or host "/" path (plain HTTP)
+  bool noProxy = false;  // fetched directly even when the proxy option is on
+  // Written by CheckSites: this row's records are results[firstResult, firstResult + resultCount)
+  // of the run's ResultList.
+  int32_t firstResult = 0;
+  int32_t resultCount = 0;
   std::string lastModified;
   std::string pluginName;  // empty for a plain site
   // What the last received fetch left (its validators are sent back); CheckSites replaces it with
@@ -44,19 +48,17 @@ struct CheckEntry {
   // Written by CheckSites: the document was a feed, and each of the row's records carries its
   // item's identity (client/feed_postings.h).
   bool feed = false;
-  // Written by CheckSites for kTooLarge, kBrokenFeed, kForbiddenRedirect and kWebPage: what a
-  // user's run tells about the row.
+  // Written by CheckSites for kTooLarge, kBrokenFeed, kForbiddenRedirect, kSignInRefused and
+  // kWebPage: what a user's run tells about the row.
   std::string problem;
 };
 
-// Rows 0 to n - 1 are the sites; one closing row follows, whose firstResult ends up as the total
-// number of records. Row i's records are results[list[i].firstResult, list[i + 1].firstResult).
 using CheckList = std::vector<CheckEntry>;
 using ResultList = std::vector<PopupInfo>;
 
 // The request that asks for a row's document, as the check sends it (a plain site's with the feed
 // limit); nothing for an address without "/" that names none. A proxy port that is no port number
-// or an empty host raises error 1 with ErrorContext set.
+// or an empty host raises error 1 with the user's text.
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row);
 
 // What a user's run says about a site whose popup information document was too large to be read.
@@ -69,14 +71,14 @@ std::string WebPageText(const std::string& address);
 // history holds no record is asked for its document unconditionally.
 CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 
-// Checks every row of `list` and fills `results` (emptied first) and every row's first result and
-// outcome. A row whose request could not be sent or whose response broke off gets an empty range
-// and the run goes on; the result is false when at least one row was unreachable, true otherwise.
-// A plugin site's document goes to its plugin; any other document is a feed's items, newest
-// first, when it is a feed (formats/feed_reader.h), else popup information. A document that is too
-// large, or a feed that cannot be read, gives its row no records, and the run goes on. A row whose
-// address holds no "/" yields no records. A proxy port that is no port number or an empty host
-// raises error 1 with ErrorContext set before anything is fetched; plugin failures raise their
+// Checks every row of `list` and fills `results` (emptied first) and every row's range of results
+// and outcome. A row whose request could not be sent or whose response broke off gets an empty
+// range and the run goes on; the result is false when at least one row was unreachable, true
+// otherwise. A plugin site's document goes to its plugin; any other document is a feed's items,
+// newest first, when it is a feed (formats/feed_reader.h), else popup information. A document that
+// is too large, or a feed that cannot be read, gives its row no records, and the run goes on. A row
+// whose address holds no "/" yields no records. A proxy port that is no port number or an empty
+// host raises error 1 with the user's text before anything is fetched; plugin failures raise their
 // errors, ending the run.
 bool CheckSites(CheckList& list, ResultList& results);
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/ui_text.h"
+
 namespace tdw {
 
 namespace {
@@ -34,7 +36,7 @@ std::string_view Parameter(std::string_view text, std::string_view key) {
 
 std::string SizeText(uint64_t bytes) {
   constexpr std::array<const char*, 4> kUnits = {"KB", "MB", "GB", "TB"};
-  if (bytes < 1024) return std::to_string(bytes) + " バイト";
+  if (bytes < 1024) return Tr(TDW_TEXT("Enclosure", "%1 バイト"), {std::to_string(bytes)});
   double size = static_cast<double>(bytes) / 1024;
   size_t unit = 0;
   while (size >= 1024 && unit + 1 < kUnits.size()) {

@@ -26,7 +26,8 @@ void KeepEnclosure(PopupInfo& record, const Enclosure& enclosure);
 // information does, whatever its SendFile and Version hold.
 std::optional<Enclosure> KeptEnclosure(const PopupInfo& record);
 
-// Its type and size as a reader sees them: "audio/mpeg・23.8 MB"; "" when it has neither.
+// Its type and size as a reader sees them, in the user's language: "audio/mpeg・23.8 MB"; "" when
+// it has neither.
 std::string EnclosureCaption(const Enclosure& enclosure);
 
 }  // namespace tdw

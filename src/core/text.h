@@ -39,7 +39,7 @@ bool IsDigits(std::string_view text, bool emptyAllowed);
 std::string NormalizeSiteURL(std::string_view text);
 
 // "Tue, 29 Jun 1999 12:34:56 GMT" → "1999/06/29 12:34:56"; "" for anything else, including a
-// text that begins with NUL (the Internet client's "no such header").
+// text that begins with NUL.
 std::string HttpDateToText(std::string_view text);
 
 // The local date and time now, "YYYY/MM/DD hh:mm:ss".

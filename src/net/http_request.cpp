@@ -30,8 +30,8 @@ bool HttpResponse::Arrived() const {
   return code == CURLE_WRITE_ERROR && overflow;
 }
 
-std::string HttpResponse::Header(std::string_view name) const {
-  if (status == 0) return std::string(1, '\0');
+std::optional<std::string> HttpResponse::Header(std::string_view name) const {
+  if (status == 0) return std::nullopt;
   std::string_view rest = headerBlock;
   rest.remove_prefix(std::min(rest.size(), rest.find('\n') + 1));  // the status line
   while (!rest.empty()) {
@@ -43,12 +43,12 @@ std::string HttpResponse::Header(std::string_view name) const {
       return TrimBlanks(line.substr(colon + 1));  // the CR of its line too
     }
   }
-  return std::string(1, '\0');
+  return std::nullopt;
 }
 
 int64_t HttpResponse::RetryAfterSeconds(int64_t now) const {
-  const std::string value = Header("Retry-After");
-  if (value.empty() || value[0] == '\0') return 0;
+  const std::string value = Header("Retry-After").value_or("");
+  if (value.empty()) return 0;
   if (IsDigits(value, false)) return value.size() > 9 ? 999999999 : std::stoll(value);
   const time_t date = curl_getdate(value.c_str(), nullptr);
   return date < 0 || date <= now ? 0 : date - now;

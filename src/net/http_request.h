@@ -11,19 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/sign_in.h"
+
 namespace tdw {
 
 // The largest popup information document a subscriber reads: one byte more and it is refused.
 inline constexpr size_t kMaxBodyBytes = 32703;
-
-// A user name and password for HTTP basic or digest authentication.
-struct SignIn {
-  std::string user;
-  std::string password;
-
-  bool Given() const { return !user.empty() || !password.empty(); }
-  bool operator==(const SignIn&) const = default;
-};
 
 struct HttpRequest {
   bool secure = false;  // https; otherwise http
@@ -75,9 +68,9 @@ struct HttpResponse {
   // to another scheme than http and https, to another port than the request's (its written port,
   // or else the target scheme's own), with a user or password, or past the redirect limit.
   bool Arrived() const;
-  // The value of the final response's first header of that name (any letter case), trimmed; a text
-  // that begins with NUL when there is none.
-  std::string Header(std::string_view name) const;
+  // The value of the final response's first header of that name (any letter case), trimmed;
+  // nothing when it has none.
+  std::optional<std::string> Header(std::string_view name) const;
   // The pause a Retry-After header asks for (seconds, or an HTTP date), in seconds from `now`
   // (seconds since 1970); 0 when there is none, it cannot be read or it has passed.
   int64_t RetryAfterSeconds(int64_t now) const;

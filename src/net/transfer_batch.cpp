@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <exception>
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ namespace tdw {
 namespace {
 
 using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+
+// What a transfer ends with when the multi handle it runs on fails.
+CURLcode TransferFailure(CURLMcode code) {
+  return code == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+}
 
 // The worker's side of one batch. Everything it reads was copied in before it started.
 class Batch {
@@ -35,15 +42,27 @@ class Batch {
 
   // Worker thread: runs until every transfer has ended or the batch is cancelled.
   void Run() {
-    if (!multi_) cancel_ = true;
+    if (!multi_) {
+      FailAll(CURLM_OUT_OF_MEMORY);
+      return;
+    }
     while (!cancel_) {
       // Room that a finished transfer left is filled before waiting, not after.
       const bool started = StartWhatFits();
       int stillRunning = 0;
-      curl_multi_perform(multi_.get(), &stillRunning);
+      const CURLMcode performed = curl_multi_perform(multi_.get(), &stillRunning);
+      if (performed != CURLM_OK) {
+        FailAll(performed);
+        return;
+      }
       const bool ended = EndFinishedTransfers();
       if (running_.empty() && nextUnstarted_ == transfers_.size()) return;
-      if (!started && !ended) curl_multi_poll(multi_.get(), nullptr, 0, 100, nullptr);
+      if (started || ended) continue;
+      const CURLMcode polled = curl_multi_poll(multi_.get(), nullptr, 0, 100, nullptr);
+      if (polled != CURLM_OK) {
+        FailAll(polled);
+        return;
+      }
     }
     AbandonRunning();
   }
@@ -51,7 +70,8 @@ class Batch {
   // Any thread: makes Run() give up at once.
   void Cancel() {
     cancel_ = true;
-    if (multi_) curl_multi_wakeup(multi_.get());
+    // Should the wake-up fail, the worker notices at the end of its poll's timeout.
+    if (multi_ && curl_multi_wakeup(multi_.get()) != CURLM_OK) return;
   }
 
   std::vector<HttpResponse> TakeResponses() { return std::move(responses_); }
@@ -70,9 +90,15 @@ class Batch {
          i < transfers_.size() && running_.size() < settings_.maxTransfers; ++i) {
       if (started_[i] || !HasRoom(i)) continue;
       started_[i] = true;
-      CURL* handle = transfers_[i]->Begin();
-      if (handle == nullptr || curl_multi_add_handle(multi_.get(), handle) != CURLM_OK) {
-        responses_[i] = transfers_[i]->Finish(CURLE_COULDNT_CONNECT);
+      const CURLcode begun = transfers_[i]->Begin();
+      if (begun != CURLE_OK) {
+        responses_[i] = transfers_[i]->Finish(begun);
+        continue;
+      }
+      CURL* handle = transfers_[i]->Handle();
+      const CURLMcode added = curl_multi_add_handle(multi_.get(), handle);
+      if (added != CURLM_OK) {
+        responses_[i] = transfers_[i]->Finish(TransferFailure(added));
         continue;
       }
       running_[handle] = i;
@@ -92,13 +118,18 @@ class Batch {
       ended = true;
       CURL* handle = message->easy_handle;
       const CURLcode code = message->data.result;
-      curl_multi_remove_handle(multi_.get(), handle);
-      const size_t i = running_.at(handle);
-      if (transfers_[i]->FollowRedirect(code) &&
-          curl_multi_add_handle(multi_.get(), handle) == CURLM_OK) {
+      const CURLMcode removed = curl_multi_remove_handle(multi_.get(), handle);
+      if (removed != CURLM_OK) {
+        End(handle, TransferFailure(removed));
         continue;
       }
-      End(handle, code);
+      if (const std::optional<CURLcode> over =
+              transfers_[running_.at(handle)]->FollowRedirect(code)) {
+        End(handle, *over);
+        continue;
+      }
+      const CURLMcode added = curl_multi_add_handle(multi_.get(), handle);
+      if (added != CURLM_OK) End(handle, TransferFailure(added));
     }
     return ended;
   }
@@ -110,13 +141,29 @@ class Batch {
     responses_[i] = transfers_[i]->Finish(code);
   }
 
-  // Transfers not started yet stay unsent (no status); those in flight end as abandoned.
-  void AbandonRunning() {
+  // Ends every transfer in flight with `code`. A handle that libcurl does not let go of is cleaned
+  // up all the same, which takes it out of the multi handle.
+  void EndRunning(CURLcode code) {
     while (!running_.empty()) {
       CURL* handle = running_.begin()->first;
-      curl_multi_remove_handle(multi_.get(), handle);
-      End(handle, CURLE_ABORTED_BY_CALLBACK);
+      const CURLMcode removed = curl_multi_remove_handle(multi_.get(), handle);
+      End(handle, removed == CURLM_OK ? code : TransferFailure(removed));
     }
+  }
+
+  // Transfers not started yet stay unsent (no status); those in flight end as abandoned.
+  void AbandonRunning() { EndRunning(CURLE_ABORTED_BY_CALLBACK); }
+
+  // The multi handle failed: every transfer in flight ends with the failure, and the others are
+  // never sent.
+  void FailAll(CURLMcode code) {
+    for (size_t i = 0; i < transfers_.size(); ++i) {
+      if (started_[i]) continue;
+      started_[i] = true;
+      responses_[i] = transfers_[i]->Finish(TransferFailure(code));
+    }
+    nextUnstarted_ = transfers_.size();
+    EndRunning(TransferFailure(code));
   }
 
   TransferSettings settings_;
@@ -141,7 +188,7 @@ std::vector<HttpResponse> PerformAll(const std::vector<HttpRequest>& requests) {
     do {
       CurrentPlatform().DoEvents();
     } while (worker.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-  } catch (...) {
+  } catch (const std::exception&) {
     batch.Cancel();
     worker.wait();
     throw;

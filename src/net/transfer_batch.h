@@ -1,5 +1,5 @@
 // Performs many requests at once on libcurl's multi interface, for the site check's runs and for
-// clsInetClient's single request. One worker thread runs every transfer; the calling
+// the site dialog's single request. One worker thread runs every transfer; the calling
 // (user-interface) thread hands CurrentPlatform().DoEvents() a turn every few milliseconds until
 // the last one has ended, so windows and timers stay alive and a slow or silent server holds up
 // nobody but itself.

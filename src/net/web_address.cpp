@@ -184,6 +184,20 @@ bool NamesNoHost(std::string_view text) {
   return parts && parts->authority.empty();
 }
 
+std::optional<std::string> FeedLinkAddress(std::string_view link) {
+  constexpr std::string_view kFeed = "feed:";
+  const std::string text = Trim(link);
+  if (!StartsWithNoCase(text, kFeed)) return std::nullopt;
+  std::string address = text.substr(kFeed.size());
+  if (address.starts_with("//")) {
+    address.insert(0, "http:");
+  } else if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) {
+    return std::nullopt;
+  }
+  if (!ParseWebAddress(address)) return std::nullopt;
+  return address;
+}
+
 bool SameWebAddress(std::string_view a, std::string_view b) {
   const std::optional<WebAddress> first = ParseWebAddress(a);
   const std::optional<WebAddress> second = ParseWebAddress(b);

@@ -46,6 +46,12 @@ bool IsPlainHost(const std::string& host);
 // True when `text` (as ParseWebAddress reads it) has nothing where its host should be.
 bool NamesNoHost(std::string_view text);
 
+// The address a feed link stands for, as the desktop hands one over: "feed://host/path" is
+// "http://host/path", "feed:https://…" and "feed:http://…" the address after "feed:" (the scheme
+// in any letter case). Nothing for any other text, or a link whose address ParseWebAddress
+// refuses.
+std::optional<std::string> FeedLinkAddress(std::string_view link);
+
 // Whether two addresses name the same document (ComparisonKey); one that cannot be parsed is the
 // same only as the same text.
 bool SameWebAddress(std::string_view a, std::string_view b);

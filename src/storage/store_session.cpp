@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <future>
 #include <list>
 #include <memory>
 #include <set>
 #include <vector>
 
-#include "core/error_step.h"
+#include "core/app_error.h"
 #include "core/globals.h"
 #include "core/platform.h"
 #include "storage/open_store.h"
@@ -38,7 +39,7 @@ Session& Current() {
 void CloseQuietly(OpenStore& store) {
   try {
     store.Close(kTextCannotClose);
-  } catch (...) {
+  } catch (const AppError&) {
     // Only reads were left to the descriptor: every write had been made and checked.
   }
 }
@@ -57,7 +58,7 @@ void SyncAll(const std::set<std::string>& files, const std::set<std::string>& na
       StoreFile file(path, OpenMode::kRead);
       file.Sync();
       file.Close();
-    } catch (...) {
+    } catch (const AppError&) {
       if (StoreFileExists(path)) throw;  // else deleted since it was written
     }
   }
@@ -79,7 +80,7 @@ void SyncTakingTurns(const Session& session) {
     do {
       CurrentPlatform().DoEvents();
     } while (sync.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-  } catch (...) {
+  } catch (const std::exception&) {
     sync.wait();
   }
   sync.get();
@@ -92,12 +93,11 @@ StoreSession::StoreSession() { ++Current().depth; }
 StoreSession::~StoreSession() {
   Session& session = Current();
   if (--session.depth > 0) return;
-  const ErrorContextSaver saver;
   for (const std::unique_ptr<OpenStore>& store : session.stores) CloseQuietly(*store);
   session.stores.clear();
   try {
     SyncTakingTurns(session);
-  } catch (...) {
+  } catch (const std::exception&) {
     // A sync that fails here has nothing left to undo: every write was made and read back as
     // made; the disk itself is failing, and the next writes will say so.
   }

@@ -48,11 +48,12 @@ class HistoryDamageTest : public test::ReceptionTest {
 
   // One timer run in which a and b each bring one new posting.
   void ReceiveBoth() {
-    CheckList list(3);
+    CheckList list(2);
     list[0].address = SiteTable[0].address;
+    list[0].resultCount = 1;
     list[1].address = SiteTable[1].address;
     list[1].firstResult = 1;
-    list[2].firstResult = 2;
+    list[1].resultCount = 1;
     ProcessResults(list,
                    {Posting("a2", "2024/01/02 00:00:00"), Posting("b1", "2024/01/02 00:00:00")},
                    RunOrigin::kTimer);
@@ -213,10 +214,8 @@ TEST_F(HistoryDamageTest, UsersRunWithAFailedRowDoesNotSayNothingIsNew) {
 
 TEST_F(HistoryDamageTest, SoundHistoryIsNoDamage) {
   EXPECT_FALSE(HistoryDamaged(a));
-  ErrorContext = "kept";
   Put("MSGa.HED", "");
   EXPECT_TRUE(HistoryDamaged(a));
-  EXPECT_EQ(ErrorContext, "kept");
 }
 
 }  // namespace

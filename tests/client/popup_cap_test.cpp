@@ -87,15 +87,15 @@ TEST_F(PopupCapTest, NoticesShareTheScreenfulAndSoundOnlyWithAWindow) {
   for (int s = 0; s < kPopupLimit + 2; ++s) {
     sites.push_back(AddSite("s" + std::to_string(s), "s" + std::to_string(s) + ".example/"));
   }
-  CheckList list(sites.size() + 1);
+  CheckList list(sites.size());
   ResultList results;
   results.reserve(sites.size());
   for (size_t row = 0; row < sites.size(); ++row) {
     list[row].address = SiteTable[row].address;
     list[row].firstResult = static_cast<int32_t>(results.size());
+    list[row].resultCount = 1;
     results.push_back(Notice("Error Code: 500", "2024/01/01 00:00:00"));
   }
-  list.back().firstResult = static_cast<int32_t>(results.size());
   ProcessResults(list, results, RunOrigin::kTimer);
 
   ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));

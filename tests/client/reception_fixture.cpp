@@ -47,10 +47,9 @@ PopupInfo ReceptionTest::Notice(const std::string& subject, const std::string& d
 }
 
 void ReceptionTest::Receive(int32_t site, const std::vector<PopupInfo>& records, RunOrigin origin) {
-  CheckList list(2);
+  CheckList list(1);
   list[0].address = SiteTable.at(static_cast<size_t>(site)).address;
-  list[0].firstResult = 0;
-  list[1].firstResult = static_cast<int32_t>(records.size());
+  list[0].resultCount = static_cast<int32_t>(records.size());
   ProcessResults(list, records, origin);
 }
 

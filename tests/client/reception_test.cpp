@@ -17,6 +17,7 @@
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "storage/store_file.h"
+#include "support/error_of.h"
 
 namespace tdw {
 namespace {
@@ -38,6 +39,7 @@ class Reception : public test::ReceptionTest {
       CheckEntry row;
       row.address = SiteTable.at(static_cast<size_t>(site)).address;
       row.firstResult = static_cast<int32_t>(rows.results.size());
+      row.resultCount = count;
       rows.list.push_back(row);
       const std::string name = SiteTable.at(static_cast<size_t>(site)).name;
       for (int p = count; p >= 1; --p) {
@@ -46,9 +48,6 @@ class Reception : public test::ReceptionTest {
                     "2024/01/" + std::string(p < 10 ? "0" : "") + std::to_string(p) + " 00:00:00"));
       }
     }
-    CheckEntry closing;
-    closing.firstResult = static_cast<int32_t>(rows.results.size());
-    rows.list.push_back(closing);
     return rows;
   }
 
@@ -132,11 +131,12 @@ TEST_F(Reception, NoticesPlayTheSoundEachTimePostingsOncePerRun) {
   const int32_t a = AddSite("A", "a.example/info.txt");
   const int32_t b = AddSite("B", "b.example/info.txt");
   EnableSound();
-  CheckList list(3);
+  CheckList list(2);
   list[0].address = "a.example/info.txt";
+  list[0].resultCount = 2;
   list[1].address = "b.example/info.txt";
   list[1].firstResult = 2;
-  list[2].firstResult = 4;
+  list[1].resultCount = 2;
   const ResultList results = {
       Posting("a2", "2024/01/02 00:00:00"), Posting("a1", "2024/01/01 00:00:00"),
       Notice("Error Code: 404", "2024/01/03 00:00:00"), Posting("b1", "2024/01/01 00:00:00")};
@@ -148,9 +148,9 @@ TEST_F(Reception, NoticesPlayTheSoundEachTimePostingsOncePerRun) {
 
 TEST_F(Reception, RowOfAnUnknownAddressIsSkipped) {
   AddSite("A", "a.example/info.txt");
-  CheckList list(2);
+  CheckList list(1);
   list[0].address = "gone.example/info.txt";
-  list[1].firstResult = 1;
+  list[0].resultCount = 1;
   platform.ExpectMessage("ポップアップ情報はありません。", MessageStyle::kInformation);
   ProcessResults(list, {Posting("x", "2024/01/01 00:00:00")}, RunOrigin::kUser);
   EXPECT_TRUE(History(0).empty());
@@ -378,11 +378,12 @@ TEST_F(Reception, TooLongAnnouncedNameNoLongerKeepsTheNextSiteFromItsPostings) {
   const int32_t b = AddSite("B", "b.example/info.txt");
   PopupInfo named = Posting("a1", "2024/01/01 00:00:00");
   named.SiteName = std::string(300, 'x');
-  CheckList list(3);
+  CheckList list(2);
   list[0].address = "a.example/info.txt";
+  list[0].resultCount = 1;
   list[1].address = "b.example/info.txt";
   list[1].firstResult = 1;
-  list[2].firstResult = 2;
+  list[1].resultCount = 1;
   ProcessResults(list, {named, Posting("b1", "2024/01/01 00:00:00")}, RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("a1"));
   EXPECT_THAT(Subjects(b), ElementsAre("b1"));
@@ -398,13 +399,12 @@ TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
     PopupInfo record = Posting("一", "2024/01/01 00:00:00");
     record.SiteName = "New";
     InjectFileFault(FileOp::kCopy, failingCopy, EIO);
-    EXPECT_THROW(StorePosting(site, record), AppError);
+    const AppError error = test::ErrorOf([&] { StorePosting(site, record); });
     ClearFileFault();
     const std::string hed = "MSG" + oldName + ".HED";
     const std::string arc = "MSG" + oldName + ".ARC";
-    EXPECT_EQ(ErrorContext, failingCopy == 1
-                                ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
-                                : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
+    EXPECT_EQ(error.text, failingCopy == 1 ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
+                                           : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
     EXPECT_EQ(SiteTable[0].name, oldName);
     SiteEntry stored;
     ASSERT_EQ(ReadSite(stored, site), 0);

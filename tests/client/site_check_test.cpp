@@ -12,6 +12,7 @@
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
+#include "core/paths.h"
 #include "formats/feed_reader.h"
 #include "net/http_request.h"
 #include "net/transfer_settings.h"
@@ -56,17 +57,19 @@ class SiteCheckTest : public test::AppStateTest {
     row.noProxy = noProxy;
     return row;
   }
-  // Runs CheckSites over the rows and a closing row.
+  // Runs CheckSites over the rows.
   bool Check(std::vector<CheckEntry> rows) {
     list = std::move(rows);
-    list.emplace_back();
-    list.back().firstResult = -1;  // must be written by the check
+    for (CheckEntry& row : list) {
+      row.firstResult = row.resultCount = -1;  // must be written by the check
+    }
     return CheckSites(list, results);
   }
   // The subjects of row i's records.
   std::vector<std::string> SubjectsOf(size_t i) const {
     std::vector<std::string> subjects;
-    for (int32_t r = list[i].firstResult; r < list[i + 1].firstResult; ++r) {
+    const CheckEntry& row = list[i];
+    for (int32_t r = row.firstResult; r < row.firstResult + row.resultCount; ++r) {
       subjects.push_back(results[static_cast<size_t>(r)].Subject);
     }
     return subjects;
@@ -94,7 +97,8 @@ TEST_F(SiteCheckTest, EachRowGetsItsOwnRangeInFileOrder) {
   EXPECT_EQ(SubjectsOf(2), Subjects{"only"});
   EXPECT_EQ(SubjectsOf(3), Subjects{"only"});
   EXPECT_EQ(list[0].firstResult, 0);
-  EXPECT_EQ(list[4].firstResult, 5);
+  EXPECT_EQ(list[3].firstResult + list[3].resultCount, 5);
+  EXPECT_EQ(results.size(), 5u);
   EXPECT_EQ(results[0].UpdateDateTime, "2026/12/03 00:00:00");
   EXPECT_EQ(results[2].Body, "three\r\n");
 }
@@ -128,7 +132,7 @@ TEST_F(SiteCheckTest, OneUnreachableSiteDoesNotStopTheOthers) {
   EXPECT_EQ(SubjectsOf(1), Subjects{"a"});
   EXPECT_EQ(SubjectsOf(2), Subjects{});  // a cut-off document is never taken as whole
   EXPECT_EQ(SubjectsOf(3), Subjects{"b"});
-  EXPECT_EQ(list[4].firstResult, 2);
+  EXPECT_EQ(list[3].firstResult + list[3].resultCount, 2);
 }
 
 TEST_F(SiteCheckTest, RowWithoutSlashYieldsNothing) {
@@ -148,6 +152,9 @@ TEST_F(SiteCheckTest, AddressWithNothingAfterSlashRequestsTheRoot) {
   ASSERT_TRUE(Check({Row("")}));
   EXPECT_EQ(SubjectsOf(0), Subjects{"root"});
   EXPECT_EQ(server.Requests()[0].requestLine, "GET / HTTP/1.0");
+  EXPECT_NE(server.Requests()[0].headers.find("User-Agent: " + ProgramName() + " 1.14\r\n"),
+            std::string::npos)
+      << "the program's name and version";
 }
 
 TEST_F(SiteCheckTest, LastModifiedAgainstTheStamp) {
@@ -222,7 +229,6 @@ TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ErrorContext.clear();
     Options.useProxy = true;
     Options.proxyAddress = "proxy.example";
     Options.proxyPort = c.proxyPort;
@@ -230,7 +236,7 @@ TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
     row.address = c.address;
     const AppError error = ErrorOf([&] { Check({Row("a.txt", true), row, Row("a.txt", true)}); });
     EXPECT_EQ(error.number, kErrApplication);
-    EXPECT_EQ(ErrorContext, c.context);
+    EXPECT_EQ(error.text, c.context);
     EXPECT_TRUE(results.empty());
   }
   EXPECT_EQ(server.Hits("/a.txt"), 0) << "every request is prepared before any is sent";

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "net/http_request.h"
+#include "net/transfer_batch.h"
 #include "net/transfer_settings.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
@@ -37,6 +39,9 @@ class NetTest : public AppStateTest {
   }
 
   void TrustTestCa() { SetTransferSetting(&TransferSettings::caFile, ca.caFile()); }
+
+  // One request performed on its own.
+  static HttpResponse Perform(const HttpRequest& request) { return PerformAll({request}).front(); }
 
   // An HTTPS server on port 443 of its own loopback address, its certificate from the test CA.
   std::unique_ptr<LoopbackHttpServer> HttpsServer(

@@ -162,6 +162,17 @@ TEST_F(TransferBatchTest, ErrorInEventHandlingAbandonsEveryTransfer) {
   EXPECT_EQ(turns, 5);
 }
 
+TEST_F(TransferBatchTest, WindowEventsRunWhileResponsesAreAwaited) {
+  LoopbackHttpServer server;
+  server.Serve("/slow", CannedReply{HttpReply(200, "late"), std::chrono::milliseconds(300)});
+  int callsWhileWaiting = 0;
+  platform.onDoEvents = [&] {
+    if (server.Hits("/slow") == 1) ++callsWhileWaiting;
+  };
+  EXPECT_EQ(PerformAll({RequestTo(server, "slow")}).front().body, "late");
+  EXPECT_GT(callsWhileWaiting, 1);
+}
+
 TEST_F(TransferBatchTest, ValidatorsAreSentBackAndNotModifiedHasNoBody) {
   LoopbackHttpServer server;
   server.Serve("/doc", HttpReply(304, ""));

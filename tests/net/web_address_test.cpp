@@ -123,5 +123,28 @@ TEST(SameWebAddress, NormalizesWhatNamesTheSameDocument) {
   }
 }
 
+TEST(FeedLinkAddress, IsTheWebAddressInsideTheLink) {
+  const struct {
+    const char* link;
+    std::optional<std::string> address;
+  } cases[] = {
+      {"feed://tide.example/feed.xml", "http://tide.example/feed.xml"},
+      {"FEED://tide.example:8080/rss", "http://tide.example:8080/rss"},
+      {"feed:https://tide.example/atom", "https://tide.example/atom"},
+      {"feed:HTTP://tide.example/", "HTTP://tide.example/"},
+      {" feed://[::1]:8080/f ", "http://[::1]:8080/f"},
+      {"feed:tide.example/feed.xml", std::nullopt},
+      {"feed:ftp://tide.example/", std::nullopt},
+      {"feed:javascript:alert(1)", std::nullopt},
+      {"feed://", std::nullopt},
+      {"http://tide.example/feed.xml", std::nullopt},
+      {"--help", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    EXPECT_EQ(FeedLinkAddress(c.link), c.address);
+  }
+}
+
 }  // namespace
 }  // namespace tdw

@@ -279,12 +279,10 @@ TEST_F(SiteListTest, CtrlAHeldSelectsTheWholePopupBody) {
 }
 
 TEST_F(SiteListTest, TrayTipIsProductAndVersion) {
-  FillTrayIconData(1, 1);
   EXPECT_EQ(TrayTipText(), QStringLiteral("Tidewell Client 1.14"));
 }
 
 TEST_F(SiteListTest, ALeftClickOnTheTrayIconShowsTheWindowInTheNormalState) {
-  FillTrayIconData(1, 1);
   window().AddTrayIcon();
   EXPECT_EQ(window().Tray()->ToolTip(), QStringLiteral("Tidewell Client 1.14"));
   window().show();
@@ -299,7 +297,6 @@ TEST_F(SiteListTest, ALeftClickOnTheTrayIconShowsTheWindowInTheNormalState) {
 }
 
 TEST_F(SiteListTest, EndingRemovesTheTrayIconThenEndsTheProcess) {
-  FillTrayIconData(1, 1);
   bool ended = false;
   window().endProcess = [&] {
     EXPECT_FALSE(window().HasTrayIcon());
