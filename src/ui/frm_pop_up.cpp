@@ -53,8 +53,8 @@ void frmPopUp::BuildControls() {
   for (QLineEdit* field : {txtSiteName, txtSubject, txtURL}) MakeReadOnlyField(field);
   cmdView = Place(new QPushButton(tr("表示"), frame), "cmdView", TwipRect(6120, 930, 840, 345));
   // A feed's enclosure takes a row of its own under the address, which the body gives up.
-  lblEnclosure = Place(new QLabel(tr("添付"), frame), "lblEnclosure",
-                       TwipRect(120, 1320, 960, 255));
+  lblEnclosure =
+      Place(new QLabel(tr("添付"), frame), "lblEnclosure", TwipRect(120, 1320, 960, 255));
   txtEnclosure = TextBox(frame, "txtEnclosure", TwipRect(1080, 1290, 3000, 285),
                          tr("この投稿に添付されたファイルです"));
   MakeReadOnlyField(txtEnclosure);
@@ -62,8 +62,8 @@ void frmPopUp::BuildControls() {
   lblEnclosureInfo->setToolTip(tr("添付ファイルの種類と大きさです"));
   // Set off from the address before it, which is often cut.
   lblEnclosureInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  cmdEnclosure = Place(new QPushButton(tr("開く"), frame), "cmdEnclosure",
-                       TwipRect(6120, 1260, 840, 345));
+  cmdEnclosure =
+      Place(new QPushButton(tr("開く"), frame), "cmdEnclosure", TwipRect(6120, 1260, 840, 345));
   lblBody = Place(new QLabel(tr("ﾒｯｾｰｼﾞ"), frame), "Label5", QRect());
   txtBody = Place(new QPlainTextEdit(frame), "txtBody", QRect());
   PlaceBody(false);
@@ -126,8 +126,8 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) 
     txtEnclosure->setText(Q(enclosure->address));
     lblEnclosureInfo->setText(Q(EnclosureCaption(*enclosure)));
   }
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{lblEnclosure, txtEnclosure, lblEnclosureInfo, cmdEnclosure}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{lblEnclosure, txtEnclosure,
+                                                          lblEnclosureInfo, cmdEnclosure}) {
     control->setVisible(enclosure.has_value());
   }
   PlaceBody(enclosure.has_value());

@@ -119,11 +119,15 @@ TEST_F(PopUpTest, AFeedsEnclosureHasARowOfItsOwnWithItsTypeAndSize) {
     QString info;
   };
   const Case cases[] = {
-      {"beside the item's link", "https://pod.example/42",
-       {"https://cdn.example/42.mp3", "audio/mpeg", 24986239}, true,
+      {"beside the item's link",
+       "https://pod.example/42",
+       {"https://cdn.example/42.mp3", "audio/mpeg", 24986239},
+       true,
        QStringLiteral("audio/mpeg・23.8 MB")},
-      {"without a link: not shown as a sent file as well", "",
-       {"https://cdn.example/a.jpg", "image/jpeg", 900}, false,
+      {"without a link: not shown as a sent file as well",
+       "",
+       {"https://cdn.example/a.jpg", "image/jpeg", 900},
+       false,
        QStringLiteral("image/jpeg・900 バイト")},
       {"neither type nor size", "", {"https://cdn.example/f", "", std::nullopt}, false, ""},
   };

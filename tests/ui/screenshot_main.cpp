@@ -83,8 +83,8 @@ QWidget* EnclosurePopupWindow(tdw::QtPlatform&) {
   tdw::PopupInfo posting;
   posting.Subject = "第42回 潮見町の夏祭りを振り返る";
   posting.SendURL = "https://radio.shiomi.example/episodes/42";
-  tdw::KeepEnclosure(posting, {"https://cdn.shiomi.example/audio/episode-42.mp3", "audio/mpeg",
-                               24986239});
+  tdw::KeepEnclosure(posting,
+                     {"https://cdn.shiomi.example/audio/episode-42.mp3", "audio/mpeg", 24986239});
   posting.Kind = tdw::PostingKind::kSendURL;
   posting.Body =
       "今回は夏祭りの実行委員のお二人をお迎えしました。\r\n"
