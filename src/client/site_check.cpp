@@ -12,12 +12,10 @@
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
-#include "core/platform.h"
 #include "core/text.h"
 #include "formats/feed_reader.h"
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
-#include "net/transfer_batch.h"
 #include "net/web_address.h"
 #include "plugins/plugin_object.h"
 #include "plugins/plugin_row.h"
@@ -228,11 +226,31 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 }
 
 bool CheckSites(CheckList& list, ResultList& results) {
-  results.clear();
+  SiteCheck check(list, results);
+  Drive(check);
+  return check.AllReached();
+}
+
+StepResult SiteCheck::Step() {
+  if (!fetch_) {
+    StartTransfers();
+    return fetch_->Done() ? StepResult::kNext : StepResult::kWait;
+  }
+  if (!fetch_->Done()) {
+    return fetch_->Step() == StepResult::kDone ? StepResult::kNext : StepResult::kWait;
+  }
+  PassRowsWithoutRequest();
+  if (nextRow_ < list_.size()) ReadNextRow();
+  PassRowsWithoutRequest();
+  return nextRow_ < list_.size() ? StepResult::kNext : StepResult::kDone;
+}
+
+void SiteCheck::StartTransfers() {
+  results_.clear();
   std::vector<HttpRequest> requests;
-  std::vector<std::optional<size_t>> requestOf(list.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    CheckEntry& row = list[i];
+  requestOf_.assign(list_.size(), std::nullopt);
+  for (size_t i = 0; i < list_.size(); ++i) {
+    CheckEntry& row = list_[i];
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
     row.problem.clear();
@@ -240,24 +258,28 @@ bool CheckSites(CheckList& list, ResultList& results) {
     std::optional<HttpRequest> request = DocumentRequest(row);
     if (!request) continue;
     requests.push_back(std::move(*request));
-    requestOf[i] = requests.size() - 1;
+    requestOf_[i] = requests.size() - 1;
   }
+  fetch_.emplace(requests);
+}
 
-  const std::vector<HttpResponse> responses = PerformAll(requests);
-
-  bool allReached = true;
-  for (size_t i = 0; i < list.size(); ++i) {
-    CheckEntry& row = list[i];
-    row.firstResult = static_cast<int32_t>(results.size());
-    row.resultCount = 0;
-    if (!requestOf[i]) continue;
-    CurrentPlatform().DoEvents();
-    ReadResponse(row, responses[*requestOf[i]], results);
-    row.resultCount = static_cast<int32_t>(results.size()) - row.firstResult;
-    // One site that cannot be reached must not keep the sites after it from being checked.
-    if (row.outcome == FetchOutcome::kUnreachable) allReached = false;
+void SiteCheck::PassRowsWithoutRequest() {
+  for (; nextRow_ < list_.size() && !requestOf_[nextRow_]; ++nextRow_) {
+    list_[nextRow_].firstResult = static_cast<int32_t>(results_.size());
+    list_[nextRow_].resultCount = 0;
   }
-  return allReached;
+}
+
+void SiteCheck::ReadNextRow() {
+  CheckEntry& row = list_[nextRow_];
+  // Read, the response is let go of.
+  const HttpResponse response = std::move(fetch_->Responses()[*requestOf_[nextRow_]]);
+  ++nextRow_;
+  row.firstResult = static_cast<int32_t>(results_.size());
+  ReadResponse(row, response, results_);
+  row.resultCount = static_cast<int32_t>(results_.size()) - row.firstResult;
+  // One site that cannot be reached must not keep the sites after it from being checked.
+  if (row.outcome == FetchOutcome::kUnreachable) allReached_ = false;
 }
 
 }  // namespace tdw

@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QUrl>
@@ -120,6 +122,14 @@ MessageAnswer QtPlatform::MessageBox(const std::string& prompt, MessageStyle sty
 }
 
 void QtPlatform::DoEvents() { QCoreApplication::processEvents(); }
+
+void QtPlatform::WaitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+void QtPlatform::WakeUp() {
+  // A posted event is never lost: posted before the wait, it ends the wait at once.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
 
 void QtPlatform::BusyPointer(bool on) {
   if (on) {

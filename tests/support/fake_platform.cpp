@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace tdw {
 
 void PrintTo(MessageStyle style, std::ostream* os) {
@@ -47,6 +49,11 @@ MessageAnswer FakePlatform::MessageBox(const std::string& prompt, MessageStyle s
 void FakePlatform::DoEvents() {
   ++doEventsCalls;
   if (onDoEvents) onDoEvents();
+}
+
+void FakePlatform::WaitForEvents() {
+  DoEvents();
+  wake_.WaitFor(std::chrono::milliseconds(10));
 }
 
 void FakePlatform::BusyPointer(bool on) {
