@@ -11,7 +11,9 @@
 #include "core/platform.h"
 #include "core/program_folders.h"
 #include "net/curl_easy.h"
+#include "ui/language.h"
 #include "ui/qt_platform.h"
+#include "ui/qt_text.h"
 #include "ui/start_up.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
   tdw::QtPlatform platform;
   tdw::InstallPlatform(&platform);
   tdw::UseProgramFolders(tdw::ProgramDir());
+  // Before the first window or message: everything the user reads is in the chosen language.
+  const tdw::InterfaceLanguage language(tdw::UsersLanguage(),
+                                        tdw::Q(tdw::TranslationsDirOf(tdw::ProgramDir())));
   if (!tdw::PrepareDataFolder()) return 1;
   int status = 0;
   const std::unique_ptr<tdw::RunningCopy> running =

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <exception>
 #include <filesystem>
 #include <memory>
 
@@ -157,8 +158,8 @@ std::unique_ptr<RunningCopy> TakeDataFolder(QtPlatform& platform, const std::str
       QThread::msleep(kRetryMilliseconds);
     } while (std::chrono::steady_clock::now() < end);
     ShowMessage(DataDir + kDataFolderInUseText, MessageStyle::kStop);
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
   }
   status = 1;
   return nullptr;

@@ -8,7 +8,6 @@
 #include "client/requestable_address.h"
 #include "client/site_check.h"
 #include "core/app_error.h"
-#include "core/error_step.h"
 #include "core/text.h"
 #include "formats/feed_reader.h"
 #include "formats/page_feed_links.h"
@@ -31,7 +30,6 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy) {
   row.noProxy = noProxy;
   std::optional<HttpRequest> request;
   try {
-    const ErrorContextSaver saver;
     request = DocumentRequest(row);
   } catch (const AppError&) {
     return std::nullopt;

@@ -22,7 +22,6 @@ namespace {
 // The home page is a nicety of the list: a history that cannot be read leaves it out.
 std::string HomePageOf(int32_t site) {
   if (!FileExists(DataDir + MessageFilesOf(site).header)) return {};
-  const ErrorContextSaver saver;
   try {
     const std::optional<NumberedMessage> newest = NewestMessage(site, MessageKinds::kPostingsOnly);
     return newest ? newest->record.URL : "";
@@ -47,12 +46,7 @@ int32_t AddSite(const OpmlFeed& feed, const std::string& address) {
   entry.urlFollow = true;  // as the site dialog's add mode offers it
   const auto site = static_cast<int32_t>(SiteTable.size());
   SiteTable.push_back(entry);
-  try {
-    WriteSite(entry, site);
-  } catch (...) {
-    SiteTable.pop_back();
-    throw;
-  }
+  OnFailure([&] { WriteSite(entry, site); }, [] { SiteTable.pop_back(); });
   EnsureMessageFiles(site);
   return site;
 }

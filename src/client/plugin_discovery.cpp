@@ -33,9 +33,10 @@ bool ServesSite(const std::string& pluginName) {
 
 void WriteMarker(const std::string& pluginName) {
   const std::string path = PluginMarkerPath(pluginName);
-  const ErrorStep step(path + kTextCannotOpen);
-  std::ofstream marker(path, std::ios::binary | std::ios::trunc);
-  if (!marker) RaiseError(kErrPathAccess);
+  InStep(path + kTextCannotOpen, [&] {
+    std::ofstream marker(path, std::ios::binary | std::ios::trunc);
+    if (!marker) RaiseError(kErrPathAccess);
+  });
 }
 
 // A "/" would lead the site's message files out of the data folder; such a name takes the form
@@ -103,20 +104,12 @@ bool RegisterPlugin(int32_t site, const std::string& fileName) {
   const SiteEntry& entry = *offered;
   SiteTable.resize(static_cast<size_t>(site) + 1);
   SiteTable[static_cast<size_t>(site)] = entry;
-  try {
-    WriteSite(entry, site);
-  } catch (...) {
-    SiteTable.pop_back();  // the store did not take it either
-    throw;
-  }
+  // A site the store did not take leaves the table too.
+  OnFailure([&] { WriteSite(entry, site); }, [] { SiteTable.pop_back(); });
   const std::string line = SiteListLine(entry, "");
   Platform& platform = CurrentPlatform();
-  try {
-    EnsureMessageFiles(site);
-  } catch (...) {
-    platform.AppendSiteLine(line);  // the site is stored: rows and lines stay numbered alike
-    throw;
-  }
+  // A stored site has its line, whatever becomes of its files: rows and lines stay numbered alike.
+  OnFailure([&] { EnsureMessageFiles(site); }, [&] { platform.AppendSiteLine(line); });
   platform.AppendSiteLine(line);
   return true;
 }

@@ -1,5 +1,6 @@
 #include "client/reception.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -240,9 +241,6 @@ void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome) {
 StepResult Reception::Step() {
   switch (stage_) {
     case Stage::kStart:
-      // The check's turns let other commands run; a failure text one of them left behind names
-      // nothing reception does.
-      ErrorContext.clear();
       session_.emplace();
       stage_ = Stage::kRows;
       return list_.empty() ? EndRows() : StepResult::kNext;
@@ -258,11 +256,9 @@ StepResult Reception::Step() {
 // site's records, a few milliseconds even for a first poll), and a turn never falls inside a row,
 // where a site's records would be half taken in. A command run in the turn before it may remove,
 // rename or add sites (each row finds its site by address), delete history records or edit a site:
-// its store operations go through this run's session like reception's own. The failure text such
-// a command leaves behind names nothing reception does.
+// its store operations go through this run's session like reception's own.
 void Reception::ReceiveNextRow() {
   const size_t row = nextRow_++;
-  ErrorContext.clear();
   const CheckEntry& entry = list_[row];
   // A site removed in a turn, or given another address there, has nothing to take in.
   const std::optional<int32_t> site = SiteWithAddress(entry.address);
@@ -270,13 +266,12 @@ void Reception::ReceiveNextRow() {
   try {
     ReceiveRow(run_, *site,
                {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
-  } catch (...) {
+  } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.
     if (!failures_.empty()) failures_ += "\r\n";
-    failures_ += HistoryFailureText(*site);
+    failures_ += HistoryFailureText(*site, failure);
     outcome_.failedRows.insert(row);
-    ErrorContext.clear();
   }
 }
 

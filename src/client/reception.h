@@ -42,7 +42,7 @@ struct ReceptionOutcome {
 // first popup; at most a screenful of windows in all (client/popup_cap.h). A row that fails is
 // given up and the other rows go on; a site whose history turns out damaged has it set aside and
 // starts a new one (client/history_damage.h). At the end one message (style 16) tells every
-// failure, whoever started the run. Starts with ErrorContext empty.
+// failure, whoever started the run.
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results, RunOrigin origin);
 
 // ReceiveResults; then a user's run in which no popup opened and no row failed

@@ -4,7 +4,6 @@
 
 #include "client/site_check.h"
 #include "core/app_error.h"
-#include "core/error_step.h"
 #include "net/http_request.h"
 
 namespace tdw {
@@ -13,7 +12,6 @@ bool IsRequestableAddress(const std::string& address) {
   CheckEntry row;
   row.address = address;
   row.noProxy = true;  // the proxy options decide how, not whether, an address is asked
-  const ErrorContextSaver saver;
   try {
     const std::optional<HttpRequest> request = DocumentRequest(row);
     return request && request->HasPlainHost();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "client/feed_postings.h"
+#include "client/sign_ins.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
@@ -30,6 +31,12 @@ constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
 constexpr const char* kTextForbiddenRedirect =
     "は許可されていない転送先へ転送されたため受信できません。";
+constexpr const char* kTextSignInRefused =
+    "のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。";
+constexpr const char* kTextProxySignInRefused =
+    "を受信できません。プロキシがサインインを受け付けませんでした。オプションのプロキシのユーザー名"
+    "と"
+    "パスワードを確かめてください。";
 
 // Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
 // say): it names no document. An "https://" address without a path names the site's root. An
@@ -66,6 +73,10 @@ HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   request.host = place.host;
   request.port = place.port;
   request.path = place.path;
+  request.signIn = KeptSignIn(SignInKind::kSite, place.Origin());
+  if (!request.proxyHost.empty()) {
+    request.proxySignIn = KeptSignIn(SignInKind::kProxy, NamedProxyTarget());
+  }
   // The program's name and version stay what they were when it started.
   static const std::string agent = ProgramName() + " " + VersionText();
   request.agent = agent;
@@ -147,8 +158,20 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
   AppendPopupInfoPostings(Cp932Decode(response.body), results);
 }
 
-// Turns one row's response into its records and outcome.
-void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& results) {
+// Turns one row's response to `request` into its records and outcome.
+void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
+                  ResultList& results) {
+  // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
+  // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
+  if (response.Arrived() && (response.status == 401 || response.status == 407)) {
+    const bool site = response.status == 401 && request.signIn.Given();
+    const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
+    if (site || proxy) {
+      row.outcome = FetchOutcome::kSignInRefused;
+      row.problem = row.address + (site ? kTextSignInRefused : kTextProxySignInRefused);
+      return;
+    }
+  }
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.
     row.outcome = FetchOutcome::kForbiddenRedirect;
@@ -247,7 +270,6 @@ StepResult SiteCheck::Step() {
 
 void SiteCheck::StartTransfers() {
   results_.clear();
-  std::vector<HttpRequest> requests;
   requestOf_.assign(list_.size(), std::nullopt);
   for (size_t i = 0; i < list_.size(); ++i) {
     CheckEntry& row = list_[i];
@@ -257,10 +279,10 @@ void SiteCheck::StartTransfers() {
     if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
     std::optional<HttpRequest> request = DocumentRequest(row);
     if (!request) continue;
-    requests.push_back(std::move(*request));
-    requestOf_[i] = requests.size() - 1;
+    requests_.push_back(std::move(*request));
+    requestOf_[i] = requests_.size() - 1;
   }
-  fetch_.emplace(requests);
+  fetch_.emplace(requests_);
 }
 
 void SiteCheck::PassRowsWithoutRequest() {
@@ -273,10 +295,11 @@ void SiteCheck::PassRowsWithoutRequest() {
 void SiteCheck::ReadNextRow() {
   CheckEntry& row = list_[nextRow_];
   // Read, the response is let go of.
-  const HttpResponse response = std::move(fetch_->Responses()[*requestOf_[nextRow_]]);
+  const size_t request = *requestOf_[nextRow_];
+  const HttpResponse response = std::move(fetch_->Responses()[request]);
   ++nextRow_;
   row.firstResult = static_cast<int32_t>(results_.size());
-  ReadResponse(row, response, results_);
+  ReadResponse(row, requests_[request], response, results_);
   row.resultCount = static_cast<int32_t>(results_.size()) - row.firstResult;
   // One site that cannot be reached must not keep the sites after it from being checked.
   if (row.outcome == FetchOutcome::kUnreachable) allReached_ = false;

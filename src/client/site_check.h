@@ -28,6 +28,7 @@ enum class FetchOutcome {
   kTooLarge,      // a 2xx body too large to be read (see CheckEntry::problem): no records
   kBrokenFeed,    // a 2xx body that is a feed but cannot be read (see CheckEntry::problem)
   kForbiddenRedirect,  // a redirect to where the client never goes (see CheckEntry::problem)
+  kSignInRefused,  // a 401 to the site's sign-in, or a 407 of the proxy (see CheckEntry::problem)
 };
 
 // One row of a check run, copied from the site's entry when the list is built.
@@ -47,8 +48,8 @@ struct CheckEntry {
   // Written by CheckSites: the document was a feed, and each of the row's records carries its
   // item's identity (client/feed_postings.h).
   bool feed = false;
-  // Written by CheckSites for kTooLarge, kBrokenFeed and kForbiddenRedirect: what a user's run
-  // tells about the row.
+  // Written by CheckSites for kTooLarge, kBrokenFeed, kForbiddenRedirect and kSignInRefused: what
+  // a user's run tells about the row.
   std::string problem;
 };
 
@@ -57,7 +58,7 @@ using ResultList = std::vector<PopupInfo>;
 
 // The request that asks for a row's document, as the check sends it (a plain site's with the feed
 // limit); nothing for an address without "/" that names none. A proxy port that is no port number
-// or an empty host raises error 1 with ErrorContext set.
+// or an empty host raises error 1 with the user's text.
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row);
 
 // What a user's run says about a site whose popup information document was too large to be read.
@@ -74,7 +75,7 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 // newest first, when it is a feed (formats/feed_reader.h), else popup information. A document that
 // is too large, or a feed that cannot be read, gives its row no records, and the run goes on. A row
 // whose address holds no "/" yields no records. A proxy port that is no port number or an empty
-// host raises error 1 with ErrorContext set before anything is fetched; plugin failures raise their
+// host raises error 1 with the user's text before anything is fetched; plugin failures raise their
 // errors, ending the run. The event loop turns while the transfers run and before each row's
 // document is read (client/run_driver.h).
 bool CheckSites(CheckList& list, ResultList& results);
@@ -99,6 +100,7 @@ class SiteCheck : public RunSteps {
 
   CheckList& list_;
   ResultList& results_;
+  std::vector<HttpRequest> requests_;
   std::vector<std::optional<size_t>> requestOf_;  // each row's request, if it has one
   std::optional<FetchStep> fetch_;
   size_t nextRow_ = 0;

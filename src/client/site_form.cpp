@@ -54,18 +54,13 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
                     const std::string& newName) {
   const std::string oldName = entry.name;
   const HistoryMove move = CopyHistoryToName(site, newName, CopyNames::kFullPaths);
-  try {
-    TakeFields(entry, form);
-    WriteSite(entry, site);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    try {
-      UndoHistoryCopy(site, move, oldName);
-    } catch (...) {
-      // The next start removes the copies no site bears.
-    }
-    throw;
-  }
+  // Copies that cannot be taken back are removed by the next start: no site bears them.
+  OnFailure(
+      [&] {
+        TakeFields(entry, form);
+        WriteSite(entry, site);
+      },
+      [&] { UndoHistoryCopy(site, move, oldName); });
   DeleteRenamedFiles(move);
 }
 
@@ -74,22 +69,15 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
 // removes, since no site bears their name.
 void AddSite(SiteEntry& entry, int32_t site) {
   const std::string name = entry.name;
-  {
-    const ErrorStep step(DataDir + MessageFilesFor(name).archive + kTextAccessError);
-    RecordNewSiteFiles(name, "");
-  }
-  try {
-    EnsureMessageFiles(site);
-    WriteSite(entry, site);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    try {
-      DiscardNewSiteFiles(name);
-    } catch (...) {
-      // The next start removes them.
-    }
-    throw;
-  }
+  InStep(DataDir + MessageFilesFor(name).archive + kTextAccessError,
+         [&] { RecordNewSiteFiles(name, ""); });
+  // Files that cannot be taken back are removed by the next start.
+  OnFailure(
+      [&] {
+        EnsureMessageFiles(site);
+        WriteSite(entry, site);
+      },
+      [&] { DiscardNewSiteFiles(name); });
   ForgetNewSiteFiles(name);
 }
 

@@ -8,10 +8,11 @@ namespace tdw {
 
 std::vector<SiteEntry> SiteTable;
 OptionSet Options;
-std::string ErrorContext;
 std::string DataDir;
 std::string PluginDir;
 std::string ProgramPluginDir;
+std::map<std::string, SignIn> SignIns;
+bool NoSecretServiceTold = false;
 
 std::optional<int32_t> SiteWithAddress(const std::string& address) {
   const auto found = std::find_if(SiteTable.begin(), SiteTable.end(),
@@ -28,10 +29,11 @@ std::string VersionText() {
 void ResetGlobals() {
   SiteTable.clear();
   Options = OptionSet{};
-  ErrorContext.clear();
   DataDir.clear();
   PluginDir.clear();
   ProgramPluginDir.clear();
+  SignIns.clear();
+  NoSecretServiceTold = false;
 }
 
 }  // namespace tdw

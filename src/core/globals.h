@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "core/sign_in.h"
 
 namespace tdw {
 
@@ -17,13 +19,14 @@ extern std::vector<SiteEntry> SiteTable;
 // removal of another site renumbers the rows. nullopt when no site has it.
 std::optional<int32_t> SiteWithAddress(const std::string& address);
 extern OptionSet Options;
-// The user-facing text of the operation under way; empty when none has named itself. Steps name
-// themselves through ErrorStep (core/error_step.h).
-extern std::string ErrorContext;
 extern std::string DataDir;    // ends with "/"
 extern std::string PluginDir;  // ends with "/"
 // The plugins installed with the program, looked for after those of PluginDir; ends with "/".
 extern std::string ProgramPluginDir;
+// The sign-ins of the run (client/sign_ins.h), by "site " + origin or "proxy " + host:port.
+extern std::map<std::string, SignIn> SignIns;
+// The user was told this run that no secret service keeps passwords.
+extern bool NoSecretServiceTold;
 
 inline constexpr const char* kProductName = "Tidewell Client";
 

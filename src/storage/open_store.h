@@ -66,8 +66,8 @@ class OpenStore {
   // file is cut, and so is every trailing entry whose chain leads past the end of the archive.
   void CutTornTail();
 
-  // Closes both files, naming each step in ErrorContext; `headerCloseText` follows the header's
-  // path when its close fails. Writes a session left unsynced stay the session's to sync.
+  // Closes both files, each close a step of its own; `headerCloseText` follows the header's path
+  // when its close fails. Writes a session left unsynced stay the session's to sync.
   void Close(const char* headerCloseText);
 
  private:

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/error_step.h"
+#include "core/app_error.h"
 #include "core/globals.h"
 #include "storage/open_store.h"
 #include "storage/store_file.h"
@@ -37,7 +37,7 @@ Session& Current() {
 void CloseQuietly(OpenStore& store) {
   try {
     store.Close(kTextCannotClose);
-  } catch (...) {
+  } catch (const AppError&) {
     // Only reads were left to the descriptor: every write had been made and checked.
   }
 }
@@ -56,7 +56,7 @@ void SyncAll(const std::set<std::string>& files, const std::set<std::string>& na
       StoreFile file(path, OpenMode::kRead);
       file.Sync();
       file.Close();
-    } catch (...) {
+    } catch (const AppError&) {
       if (StoreFileExists(path)) throw;  // else deleted since it was written
     }
   }
@@ -67,7 +67,7 @@ void SyncAll(const std::set<std::string>& files, const std::set<std::string>& na
 void SyncQuietly(const std::set<std::string>& files, const std::set<std::string>& names) {
   try {
     SyncAll(files, names);
-  } catch (...) {
+  } catch (const std::exception&) {
   }
 }
 
@@ -99,7 +99,6 @@ bool StoreSession::Close() {
   ended_ = true;
   Session& session = Current();
   if (--session.depth > 0) return false;
-  const ErrorContextSaver saver;
   for (const std::unique_ptr<OpenStore>& store : session.stores) CloseQuietly(*store);
   session.stores.clear();
   files_ = session.unsyncedFiles;

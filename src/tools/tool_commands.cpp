@@ -38,10 +38,11 @@ std::string ReadFileBytes(const std::string& path) {
   if (!in) Fail(path + kTextCannotOpen);
   // A read error may also escape as an exception (a folder given as the file, for one).
   const std::string unreadable = path + "が読めません。";
-  const ErrorStep step(unreadable);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Fail(unreadable);
-  return bytes;
+  return InStep(unreadable, [&] {
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Fail(unreadable);
+    return bytes;
+  });
 }
 
 nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {

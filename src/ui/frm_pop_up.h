@@ -2,6 +2,7 @@
 // itself when closed. User-interface thread only.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ class QPushButton;
 namespace tdw {
 
 class frmPopUp : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmPopUp)
+
  public:
   frmPopUp();
 

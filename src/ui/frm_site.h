@@ -3,6 +3,7 @@
 // User-interface thread only.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cstdint>
@@ -19,6 +20,8 @@ class QPushButton;
 namespace tdw {
 
 class frmSite : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmSite)
+
  public:
   frmSite();
 

@@ -3,6 +3,7 @@
 // and shown but never destroyed while the program runs. User-interface thread only.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cstdint>
@@ -24,6 +25,8 @@ class KeyState;
 class TrayIcon;
 
 class frmSiteList : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmSiteList)
+
  public:
   frmSiteList();
   ~frmSiteList() override;

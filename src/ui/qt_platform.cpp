@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QProcess>
@@ -42,13 +44,13 @@ QMessageBox::Icon IconOf(MessageStyle style) {
   return QMessageBox::NoIcon;
 }
 
-// The buttons speak the program's language, whatever translations Qt finds.
+// The buttons speak the program's words, whatever Qt's own translation calls them.
 void NameButtons(QMessageBox& box) {
   const std::pair<QMessageBox::StandardButton, QString> names[] = {
-      {QMessageBox::Yes, QStringLiteral("はい")},
-      {QMessageBox::No, QStringLiteral("いいえ")},
-      {QMessageBox::Cancel, QStringLiteral("キャンセル")},
-      {QMessageBox::Ok, QStringLiteral("OK")},
+      {QMessageBox::Yes, QCoreApplication::translate("QtPlatform", "はい")},
+      {QMessageBox::No, QCoreApplication::translate("QtPlatform", "いいえ")},
+      {QMessageBox::Cancel, QCoreApplication::translate("QtPlatform", "キャンセル")},
+      {QMessageBox::Ok, QCoreApplication::translate("QtPlatform", "OK")},
   };
   for (const auto& [button, name] : names) {
     if (QAbstractButton* shown = box.button(button)) shown->setText(name);
@@ -119,6 +121,19 @@ MessageAnswer QtPlatform::MessageBox(const std::string& prompt, MessageStyle sty
   box.setWindowIcon(ProgramIcon());
   NameButtons(box);
   return AnswerOf(box.exec());
+}
+
+std::optional<std::string> QtPlatform::AskPassword(const std::string& prompt,
+                                                   const std::string& caption) {
+  QInputDialog dialog;
+  dialog.setWindowTitle(Q(caption));
+  dialog.setWindowIcon(ProgramIcon());
+  dialog.setLabelText(BreakableText(Q(prompt)));
+  dialog.setTextEchoMode(QLineEdit::Password);
+  dialog.setOkButtonText(QStringLiteral("OK"));
+  dialog.setCancelButtonText(QStringLiteral("キャンセル"));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return U8(dialog.textValue());
 }
 
 void QtPlatform::DoEvents() { QCoreApplication::processEvents(); }

@@ -1,8 +1,10 @@
 #include "ui/start_up.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "client/plugin_discovery.h"
+#include "client/sign_ins.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -43,13 +45,12 @@ void SetUpOptionStore() {
 
 bool PrepareDataFolder() {
   try {
-    ErrorContext.clear();
     if (DataDir.empty()) Fail(kNoHomeText);
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     return true;
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
 }
@@ -57,7 +58,6 @@ bool PrepareDataFolder() {
 bool RunStartUp(QtPlatform& platform) {
   bool wavFileMissing = false;
   try {
-    ErrorContext.clear();
     // Under the data folder's lock: no other copy is writing what is repaired.
     RepairDataFolder();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
@@ -65,21 +65,22 @@ bool RunStartUp(QtPlatform& platform) {
     wavFileMissing = LoadOptions();
 
     platform.SiteList().AddTrayIcon();
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    LoadSignIns();
     ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();
     window.SetPopupOption(Options.popupDialog);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
     if (!Options.startMinimized) window.show();
     window.update();
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
   }
   if (wavFileMissing) {
     platform.SiteList().OpenOptionDialog();

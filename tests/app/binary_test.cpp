@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "startable_data_folder.h"
 #include "storage/data_folder_lock.h"
+#include "storage/language_choice.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
@@ -34,6 +35,7 @@ class BinaryTest : public AppStateTest {
   void SetUp() override {
     AppStateTest::SetUp();
     std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
+    std::filesystem::copy(TDW_TRANSLATIONS_DIR, root + "translations");
     std::filesystem::create_directories(root + "runtime");
     std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
     test::PrepareStartableDataFolder(DataDir, false);
@@ -123,6 +125,45 @@ TEST_F(BinaryTest, ASecondStartShowsTheRunningCopysHiddenWindowAndEnds) {
     EXPECT_TRUE(IsRunning(first));
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, seconds(10)), std::optional<int>(0));
+  }
+}
+
+TEST_F(BinaryTest, TheLanguageFollowsTheLocaleUnlessTheUserChoseOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    LanguageChoice choice;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"C locale",
+       {"LANGUAGE=", "LC_ALL=", "LANG=C"},
+       LanguageChoice::kLocale,
+       "Tidewell Client - Sites"},
+      {"French locale",
+       {"LANGUAGE=", "LC_ALL=", "LANG=fr_FR.UTF-8"},
+       LanguageChoice::kLocale,
+       "Tidewell Client - Sites"},
+      {"Japanese locale",
+       {"LANGUAGE=", "LC_ALL=", "LANG=ja_JP.UTF-8"},
+       LanguageChoice::kLocale,
+       kSiteListTitle},
+      {"Japanese chosen in the C locale",
+       {"LANGUAGE=", "LC_ALL=", "LANG=C"},
+       LanguageChoice::kJapanese,
+       kSiteListTitle},
+      {"English chosen in the Japanese locale",
+       {"LANGUAGE=ja"},
+       LanguageChoice::kEnglish,
+       "Tidewell Client - Sites"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteLanguageChoice(c.choice);
+    const pid_t client = StartClient({}, c.environment);
+    EXPECT_TRUE(x->WaitForViewableWindow(c.title, seconds(30)).has_value()) << Log();
+    kill(client, SIGTERM);
+    EXPECT_EQ(WaitForExit(client, seconds(10)), std::optional<int>(0));
   }
 }
 

@@ -91,10 +91,8 @@ TEST_F(FeedFinderTest, AProxyThatCannotBeUsedLeavesTheAddressAsGiven) {
   Options.useProxy = true;
   Options.proxyAddress = "127.0.0.1";
   Options.proxyPort = "no port";
-  ErrorContext = "before";
 
   EXPECT_EQ(FindFeed(At("feed.xml"), 0).kind, FeedFindingKind::kAsGiven);
-  EXPECT_EQ(ErrorContext, "before");
   EXPECT_EQ(FindFeed(At("feed.xml"), 1).kind, FeedFindingKind::kFeed) << "this site goes direct";
 }
 

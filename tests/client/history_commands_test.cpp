@@ -13,6 +13,7 @@
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "support/error_of.h"
 
 namespace tdw::test {
 namespace {
@@ -163,9 +164,10 @@ TEST_F(HistoryCommandsTest, AFailedSiteWriteStillTellsTheWindowsOfTheDeletions) 
   const int32_t site = SiteWithPostings();
   std::filesystem::remove(DataDir + kSiteStoreHeader);
 
-  EXPECT_THROW(DeleteHistoryLines(site, ReadHistoryLines(site), {0, 4}), AppError);
-
-  EXPECT_EQ(ErrorContext, DataDir + "TDWSITE.HEDが見つかりません。");
+  EXPECT_EQ(ErrorOf([&] {
+              DeleteHistoryLines(site, ReadHistoryLines(site), {0, 4});
+            }).text,
+            DataDir + "TDWSITE.HEDが見つかりません。");
   EXPECT_EQ(HistoryHeaderLines(site), (std::vector<std::string>{Header(3), Header(2), Header(1)}));
   EXPECT_EQ(platform.historyChanges, std::vector<int32_t>{site});
 }
@@ -175,8 +177,8 @@ TEST_F(HistoryCommandsTest, MissingHeaderFileFailsWithItsPath) {
   const int32_t site = AddSite("gone", "gone.example/");
   std::filesystem::remove(MessagePath("gone", ".HED"));
 
-  EXPECT_THROW(HistoryHeaderLines(site), AppError);
-  EXPECT_EQ(ErrorContext, MessagePath("gone", ".HED") + "が見つかりません。");
+  EXPECT_EQ(ErrorOf([&] { HistoryHeaderLines(site); }).text,
+            MessagePath("gone", ".HED") + "が見つかりません。");
 }
 
 }  // namespace

@@ -214,10 +214,8 @@ TEST_F(HistoryDamageTest, UsersRunWithAFailedRowDoesNotSayNothingIsNew) {
 
 TEST_F(HistoryDamageTest, SoundHistoryIsNoDamage) {
   EXPECT_FALSE(HistoryDamaged(a));
-  ErrorContext = "kept";
   Put("MSGa.HED", "");
   EXPECT_TRUE(HistoryDamaged(a));
-  EXPECT_EQ(ErrorContext, "kept");
 }
 
 }  // namespace

@@ -89,8 +89,8 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
         Print("posting " + std::to_string(row) + " " + record.Subject);
       }
     }
-  } catch (const AppError&) {
-    Print("damaged " + ErrorMessageText());
+  } catch (const AppError& failure) {
+    Print("damaged " + ErrorMessageText(failure));
   }
 }
 

@@ -133,7 +133,7 @@ TEST_F(PollAllSitesTest, TimerRunShowsItsOwnFailureNotTheTextAnEarlierCommandLef
   AddSite("plugin", server.host() + "/plugin.txt");
   SiteTable[0].pluginName = "NotInstalled";
   platform.ExpectMessage("MSGgone.HEDが見つかりません。", MessageStyle::kStop);
-  RunUserCommand([] { Fail("MSGgone.HEDが見つかりません。"); });  // its text stays behind
+  RunUserCommand([] { Fail("MSGgone.HEDが見つかりません。"); });  // an earlier failure
 
   platform.ExpectMessage(
       "不明なエラーが発生しました。\r\n(429:コンポーネントはオブジェクトを作成で"

@@ -17,6 +17,7 @@
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "storage/store_file.h"
+#include "support/error_of.h"
 
 namespace tdw {
 namespace {
@@ -398,13 +399,12 @@ TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
     PopupInfo record = Posting("一", "2024/01/01 00:00:00");
     record.SiteName = "New";
     InjectFileFault(FileOp::kCopy, failingCopy, EIO);
-    EXPECT_THROW(StorePosting(site, record), AppError);
+    const AppError error = test::ErrorOf([&] { StorePosting(site, record); });
     ClearFileFault();
     const std::string hed = "MSG" + oldName + ".HED";
     const std::string arc = "MSG" + oldName + ".ARC";
-    EXPECT_EQ(ErrorContext, failingCopy == 1
-                                ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
-                                : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
+    EXPECT_EQ(error.text, failingCopy == 1 ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
+                                           : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
     EXPECT_EQ(SiteTable[0].name, oldName);
     SiteEntry stored;
     ASSERT_EQ(ReadSite(stored, site), 0);

@@ -229,7 +229,6 @@ TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ErrorContext.clear();
     Options.useProxy = true;
     Options.proxyAddress = "proxy.example";
     Options.proxyPort = c.proxyPort;
@@ -237,7 +236,7 @@ TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
     row.address = c.address;
     const AppError error = ErrorOf([&] { Check({Row("a.txt", true), row, Row("a.txt", true)}); });
     EXPECT_EQ(error.number, kErrApplication);
-    EXPECT_EQ(ErrorContext, c.context);
+    EXPECT_EQ(error.text, c.context);
     EXPECT_TRUE(results.empty());
   }
   EXPECT_EQ(server.Hits("/a.txt"), 0) << "every request is prepared before any is sent";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "support/app_state_test.h"
@@ -18,7 +20,7 @@ TEST_F(MessagesTest, ShowMessagePassesCaptionAndStyle) {
   EXPECT_EQ(platform.messages[0].caption, "TDW");
 }
 
-TEST_F(MessagesTest, ShowErrorShowsErrorContextAndRestoresThePointer) {
+TEST_F(MessagesTest, ShowErrorShowsTheFailuresTextAndRestoresThePointer) {
   platform.ExpectMessage("/tmp/x.HEDが見つかりません。", MessageStyle::kStop);
   RunUserCommand([] {
     BusyPointerOn();
@@ -26,7 +28,6 @@ TEST_F(MessagesTest, ShowErrorShowsErrorContextAndRestoresThePointer) {
     Fail("/tmp/x.HEDが見つかりません。");
   });
   EXPECT_FALSE(platform.busy);
-  EXPECT_EQ(ErrorContext, "/tmp/x.HEDが見つかりません。") << "the next command clears it";
 }
 
 TEST_F(MessagesTest, ShowErrorWithoutContextShowsNumberAndDescription) {
@@ -35,8 +36,9 @@ TEST_F(MessagesTest, ShowErrorWithoutContextShowsNumberAndDescription) {
   RunUserCommand([] { RaiseError(kErrOverflow); });
 }
 
-TEST_F(MessagesTest, UserCommandStartsWithEmptyErrorContext) {
-  ErrorContext = "前のコマンドの文";
+TEST_F(MessagesTest, AFailureWithoutTextShowsNothingOfAnEarlierCommandsFailure) {
+  platform.ExpectMessage("前のコマンドの文", MessageStyle::kStop);
+  EXPECT_FALSE(RunUserCommand([] { Fail("前のコマンドの文"); }));
   platform.ExpectMessage("不明なエラーが発生しました。\r\n(9:インデックスが有効範囲にありません。)",
                          MessageStyle::kStop);
   const bool ok = RunUserCommand([] { throw std::out_of_range("row"); });

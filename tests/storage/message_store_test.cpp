@@ -147,7 +147,6 @@ TEST_F(MessageStoreTest, PostingsReadBackAsWritten) {
     PopupInfo read;
     EXPECT_EQ(ReadMessage(read, static_cast<int32_t>(i), 0), 0);
     EXPECT_EQ(read, cases[i]);
-    EXPECT_EQ(ErrorContext, "");
   }
 }
 
@@ -218,7 +217,6 @@ TEST_F(MessageStoreTest, LastUpdateDateTakesTheNewestReadableRecord) {
   DeleteMessage(0, 0);
   EXPECT_EQ(EntryCount("MSGABC.HED"), 2);
   EXPECT_EQ(LastUpdateDate(0), "");
-  EXPECT_EQ(ErrorContext, "");
 }
 
 TEST_F(MessageStoreTest, NewestMessageIsTheHighestReadableNumberOfTheKindsAsked) {
@@ -251,7 +249,6 @@ TEST_F(MessageStoreTest, NewestMessageIsTheHighestReadableNumberOfTheKindsAsked)
       EXPECT_EQ(newest->number, c.number);
       EXPECT_EQ(newest->record.UpdateDateTime, c.dateTime);
     }
-    EXPECT_EQ(ErrorContext, "");
   }
   EXPECT_EQ(NewestMessage(0, MessageKinds::kAny)->number, 3);
   EXPECT_EQ(NewestMessage(0, MessageKinds::kPostingsOnly)->number, 2);

@@ -76,7 +76,6 @@ TEST_F(OptionStoreTest, OptionsReadBackAsWritten) {
   OptionSet read;
   EXPECT_EQ(ReadOptions(read), 0);
   EXPECT_EQ(read, options);
-  EXPECT_EQ(ErrorContext, "");
 }
 
 TEST_F(OptionStoreTest, DeletedRecordReadsAsMinusOne) {
@@ -203,7 +202,6 @@ TEST_F(OptionStoreTest, CheckStoredOptionsInItsOrder) {
     const auto check = [&] { CheckStoredOptions(options, stored); };
     if (c.failure == nullptr) {
       EXPECT_NO_THROW(check());
-      EXPECT_EQ(ErrorContext, "");
     } else {
       EXPECT_EQ(FailureText(check), c.failure);
     }

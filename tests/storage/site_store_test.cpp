@@ -81,7 +81,6 @@ TEST_F(SiteStoreTest, EntriesReadBackAsWritten) {
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     WriteSite(cases[i], static_cast<int32_t>(i));
-    EXPECT_EQ(ErrorContext, "");
   }
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
@@ -89,7 +88,6 @@ TEST_F(SiteStoreTest, EntriesReadBackAsWritten) {
     read.pluginName = "old";
     EXPECT_EQ(ReadSite(read, static_cast<int32_t>(i)), 0);
     EXPECT_EQ(read, cases[i]);
-    EXPECT_EQ(ErrorContext, "");
   }
 }
 
@@ -239,7 +237,6 @@ class DeleteSiteTest : public SiteStoreTest {
 
 TEST_F(DeleteSiteTest, RemovesTheRecordAndTheSitesMessageFiles) {
   DeleteSite(1);
-  EXPECT_EQ(ErrorContext, "");
   SiteEntry entry;
   ASSERT_EQ(ReadSite(entry, 1), 0);
   EXPECT_EQ(entry.name, "S2");
@@ -251,7 +248,6 @@ TEST_F(DeleteSiteTest, RemovesTheRecordAndTheSitesMessageFiles) {
 
 TEST_F(DeleteSiteTest, SiteWithoutMessageFilesIsDeleted) {
   DeleteSite(2);
-  EXPECT_EQ(ErrorContext, "");
   EXPECT_EQ(EntryCount(kSiteStoreHeader), 3);
   SiteEntry entry;
   EXPECT_EQ(ReadSite(entry, 2), -1);

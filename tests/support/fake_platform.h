@@ -51,6 +51,9 @@ class FakePlatform : public Platform {
 
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string& caption) override;
+  // Answered from `passwordAnswers`, front first; one that was not expected fails the test.
+  std::optional<std::string> AskPassword(const std::string& prompt,
+                                         const std::string& caption) override;
   void DoEvents() override;
   // A turn (DoEvents), then a sleep until woken or for a few milliseconds: a test's events arrive
   // every few milliseconds while the program waits, as a desktop's timers would.
@@ -84,6 +87,8 @@ class FakePlatform : public Platform {
   std::function<void()> onMessageBox;
 
   std::vector<ShownMessage> messages;
+  std::deque<std::optional<std::string>> passwordAnswers;
+  std::vector<std::string> passwordPrompts;
   int doEventsCalls = 0;
   bool busy = false;
   std::vector<bool> busyCalls;

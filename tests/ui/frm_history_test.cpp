@@ -24,6 +24,7 @@
 #include "qt_app_test.h"
 #include "sites_fixture.h"
 #include "storage/message_store.h"
+#include "support/error_of.h"
 #include "support/loopback_http_server.h"
 #include "ui/twips.h"
 
@@ -254,10 +255,10 @@ TEST_F(HistoryWindowTest, MissingMessageFileOpensNoWindow) {
   std::filesystem::remove(MessagePath("ニュース", ".HED"));
   const auto windowsBefore = QApplication::topLevelWidgets().size();
 
-  EXPECT_THROW(ShowHistory(site), AppError);
+  EXPECT_EQ(ErrorOf([&] { ShowHistory(site); }).text,
+            MessagePath("ニュース", ".HED") + "が見つかりません。");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  EXPECT_EQ(ErrorContext, MessagePath("ニュース", ".HED") + "が見つかりません。");
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
 }
 

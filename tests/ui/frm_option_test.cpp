@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "core/paths.h"
 #include "core/platform.h"
 #include "qt_app_test.h"
+#include "storage/language_choice.h"
 #include "storage/option_store.h"
 #include "ui/frm_option.h"
 #include "ui/frm_site_list.h"
@@ -109,7 +111,7 @@ class OptionDialogTest : public QtAppTest {
 TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
   frmOption* dialog = OpenDialog();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tidewell Client - ｵﾌﾟｼｮﾝ"));
-  EXPECT_EQ(dialog->size(), TwipSize(5220, 3330));
+  EXPECT_EQ(dialog->size(), TwipSize(5220, 3720));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   struct Case {
     const char* name;
@@ -134,6 +136,8 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
        QStringLiteral("チェックすると、起動時に自動的にタスクトレイに入ります")},
       {"chkStartAtLogin", QStringLiteral("ログイン時に起動する"),
        QStringLiteral("チェックすると、ログインした時に自動的に起動します")},
+      {"lblLanguage", QStringLiteral("言語"), {}},
+      {"cmbLanguage", {}, QStringLiteral("表示する言語です。次に起動した時から切り替わります")},
       {"cmdOK", QStringLiteral("ＯＫ"), {}},
       {"cmdCancel", QStringLiteral("ｷｬﾝｾﾙ"), {}},
       {"cmdUpdate", QStringLiteral("更新"), {}},
@@ -251,6 +255,29 @@ TEST_F(OptionDialogTest, StartAtLoginWritesTheAutostartEntryAndSwitchingOffRemov
   EXPECT_FALSE(FileExists(entry));
   // The option record has no part in it.
   EXPECT_EQ(Stored(), Options);
+}
+
+TEST_F(OptionDialogTest, TheChosenLanguageIsKeptBesideTheOptionsForTheNextStart) {
+  Options.reloadTime = "10";
+  frmOption* dialog = OpenDialog();
+  auto* language = Child<QComboBox>(dialog, "cmbLanguage");
+  EXPECT_EQ(language->currentText(), QStringLiteral("システムの設定に従う"));
+  EXPECT_EQ(Child<QLabel>(dialog, "lblLanguage")->buddy(), language);
+
+  language->setCurrentIndex(language->findText(QStringLiteral("English")));
+  platform.ExpectMessage("表示する言語は次に起動した時から切り替わります。",
+                         MessageStyle::kInformation);
+  Child<QPushButton>(dialog, "cmdOK")->click();
+  EXPECT_EQ(ReadLanguageChoice(), LanguageChoice::kEnglish);
+  EXPECT_EQ(ReadFileBytes(DataDir + kLanguageChoiceFileName), "en\n");
+  EXPECT_EQ(Stored(), Options);  // the option record has no part in it
+
+  // Japanese is what the test speaks: choosing it again asks for no new start.
+  dialog = OpenDialog();
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbLanguage")->currentText(), QStringLiteral("English"));
+  Child<QComboBox>(dialog, "cmbLanguage")->setCurrentIndex(1);
+  Child<QPushButton>(dialog, "cmdUpdate")->click();
+  EXPECT_EQ(ReadLanguageChoice(), LanguageChoice::kJapanese);
 }
 
 TEST_F(OptionDialogTest, AnAutostartEntryThatCannotBeWrittenIsShownAndTheDialogStays) {
