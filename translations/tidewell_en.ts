@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>Enclosure</name>
+    <message>
+        <source>%1 バイト</source>
+        <translation>%1 bytes</translation>
+    </message>
+</context>
+<context>
     <name>QtPlatform</name>
     <message>
         <source>はい</source>
@@ -261,6 +268,22 @@
             <numerusform>%n more new posting</numerusform>
             <numerusform>%n more new postings</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>添付</source>
+        <translation>Attached</translation>
+    </message>
+    <message>
+        <source>この投稿に添付されたファイルです</source>
+        <translation>The file this posting brings along</translation>
+    </message>
+    <message>
+        <source>添付ファイルの種類と大きさです</source>
+        <translation>The attached file&apos;s type and size</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>
