@@ -177,7 +177,7 @@ class ConcurrentCheckTest : public test::ReceptionTest {
             TooLargeText(server_.host() + "/big.txt"),
         MessageStyle::kStop);
     platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
-    ReceiveCheckedSites(list, results, false, RunOrigin::kUser);
+    ReceiveCheckedSites(list, results, RunOrigin::kUser);
     ServeSecondReplies();
     PollAllSites(RunOrigin::kTimer);
 
