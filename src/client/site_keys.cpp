@@ -6,6 +6,7 @@
 #include "client/site_status.h"
 #include "core/app_error.h"
 #include "core/globals.h"
+#include "storage/side_file.h"
 
 namespace tdw {
 
@@ -35,6 +36,12 @@ void ForgetSiteKeys(const std::string& address) {
     } catch (const AppError&) {
       // Dropped with the next write once no site has the address.
     }
+  }
+}
+
+void RemoveTemporarySiteKeyedFiles() {
+  for (const SiteKeyedFile* file : kSiteKeyedFiles) {
+    RemoveTemporarySideFile(SiteKeyedFilePath(*file));
   }
 }
 

@@ -22,6 +22,10 @@ void CarrySiteKeys(const std::string& from, const std::string& to);
 // with the file's next write, once no site has the address.
 void ForgetSiteKeys(const std::string& address);
 
+// Start-up: removes the temporary files that replacing a site-keyed file left when a crash cut
+// it off.
+void RemoveTemporarySiteKeyedFiles();
+
 // Removes the lines of the addresses that no site of SiteTable has.
 void DropUnsubscribed(SiteKeyedLines& lines);
 

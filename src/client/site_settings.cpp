@@ -24,39 +24,16 @@ enum Field : size_t {
   kFieldCount,
 };
 
-template <typename Enum>
-struct Word {
-  Enum value;
-  const char* word;
-};
-
-constexpr Word<SiteSound> kSoundWords[] = {
+constexpr FieldWord<SiteSound> kSoundWords[] = {
     {SiteSound::kGlobal, "global"}, {SiteSound::kOwnFile, "file"}, {SiteSound::kNone, "none"}};
-constexpr Word<SiteAnnounce> kAnnounceWords[] = {{SiteAnnounce::kPopup, "popup"},
+constexpr FieldWord<SiteAnnounce> kAnnounceWords[] = {{SiteAnnounce::kPopup, "popup"},
                                                  {SiteAnnounce::kHistoryOnly, "history"},
                                                  {SiteAnnounce::kMuted, "muted"}};
-constexpr Word<AlertMode> kModeWords[] = {{AlertMode::kAll, "all"},
+constexpr FieldWord<AlertMode> kModeWords[] = {{AlertMode::kAll, "all"},
                                           {AlertMode::kOnlyMatching, "only"},
                                           {AlertMode::kNeverMatching, "never"}};
-constexpr Word<AlertSyntax> kSyntaxWords[] = {{AlertSyntax::kWords, "words"},
+constexpr FieldWord<AlertSyntax> kSyntaxWords[] = {{AlertSyntax::kWords, "words"},
                                               {AlertSyntax::kRegex, "regex"}};
-
-template <typename Enum, size_t N>
-const char* WordOf(const Word<Enum> (&words)[N], Enum value) {
-  for (const Word<Enum>& w : words) {
-    if (w.value == value) return w.word;
-  }
-  return words[0].word;
-}
-
-// An unknown word means the default, the first.
-template <typename Enum, size_t N>
-Enum ValueOf(const Word<Enum> (&words)[N], std::string_view word) {
-  for (const Word<Enum>& w : words) {
-    if (word == w.word) return w.value;
-  }
-  return words[0].value;
-}
 
 int32_t IntervalOf(const std::string& text) {
   if (text.empty() || text.size() > 5 || !IsDigits(text, false)) return 0;
@@ -94,6 +71,11 @@ std::vector<std::string> FieldsOf(const SiteSettings& settings) {
 }
 
 }  // namespace
+
+const char* WordOf(SiteSound sound) { return WordOf(kSoundWords, sound); }
+const char* WordOf(SiteAnnounce announce) { return WordOf(kAnnounceWords, announce); }
+const char* WordOf(AlertMode mode) { return WordOf(kModeWords, mode); }
+const char* WordOf(AlertSyntax syntax) { return WordOf(kSyntaxWords, syntax); }
 
 SiteSettingsTable ReadSiteSettings() {
   SiteSettingsTable table;

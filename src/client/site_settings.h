@@ -65,6 +65,12 @@ struct SiteSettings {
 
 using SiteSettingsTable = std::map<std::string, SiteSettings>;  // by site address
 
+// The words the file and tdwtool give each choice ("global", "popup", "only", "regex", …).
+const char* WordOf(SiteSound sound);
+const char* WordOf(SiteAnnounce announce);
+const char* WordOf(AlertMode mode);
+const char* WordOf(AlertSyntax syntax);
+
 // Every site's settings that are not the defaults; what cannot be read is left out.
 SiteSettingsTable ReadSiteSettings();
 // The settings of the site with this address from `table`: the defaults when it has none.

@@ -26,19 +26,13 @@ enum Field : size_t {
   kFieldCount,
 };
 
-template <typename Enum>
-struct Word {
-  Enum value;
-  const char* word;
-};
-
-constexpr Word<FetchAnswer> kAnswerWords[] = {
+constexpr FieldWord<FetchAnswer> kAnswerWords[] = {
     {FetchAnswer::kNotAsked, "none"},           {FetchAnswer::kNewPostings, "new"},
     {FetchAnswer::kNothingNew, "nothing-new"},  {FetchAnswer::kNotModified, "not-modified"},
     {FetchAnswer::kHttpStatus, "status"},       {FetchAnswer::kUnreachable, "unreachable"},
     {FetchAnswer::kUnreadable, "unreadable"},   {FetchAnswer::kSignInRefused, "sign-in-refused"},
 };
-constexpr Word<ResponseFailure> kFailureWords[] = {
+constexpr FieldWord<ResponseFailure> kFailureWords[] = {
     {ResponseFailure::kNone, "none"},
     {ResponseFailure::kHostNotFound, "host-not-found"},
     {ResponseFailure::kRefused, "refused"},
@@ -53,22 +47,6 @@ constexpr Word<ResponseFailure> kFailureWords[] = {
     {ResponseFailure::kRedirectRefused, "redirect-refused"},
     {ResponseFailure::kOther, "other"},
 };
-
-template <typename Enum, size_t N>
-const char* WordOf(const Word<Enum> (&words)[N], Enum value) {
-  for (const Word<Enum>& w : words) {
-    if (w.value == value) return w.word;
-  }
-  return words[0].word;
-}
-
-template <typename Enum, size_t N>
-Enum ValueOf(const Word<Enum> (&words)[N], std::string_view word) {
-  for (const Word<Enum>& w : words) {
-    if (word == w.word) return w.value;
-  }
-  return words[0].value;
-}
 
 int64_t NumberOf(const std::string& text) {
   if (text.empty() || text.size() > 18 || !IsDigits(text, false)) return 0;
@@ -159,6 +137,9 @@ std::string DurationText(int64_t seconds) {
 
 }  // namespace
 
+const char* WordOf(FetchAnswer answer) { return WordOf(kAnswerWords, answer); }
+const char* WordOf(ResponseFailure failure) { return WordOf(kFailureWords, failure); }
+
 SiteStatusTable ReadSiteStatus() {
   SiteStatusTable table;
   for (auto& [address, fields] : ReadSiteKeyedFile(kSiteStatusFile)) {
@@ -238,8 +219,8 @@ void RecordRunStatus(const std::vector<RowAnswer>& answers) {
 }
 
 bool SameFailureAgain(const SiteStatus& status, const CheckEntry& row) {
-  return status.Failing() && status.answer == FetchAnswer::kHttpStatus &&
-         row.outcome == FetchOutcome::kStatusNotice && status.httpStatus == row.status;
+  return status.answer == FetchAnswer::kHttpStatus && row.outcome == FetchOutcome::kStatusNotice &&
+         status.httpStatus == row.status;
 }
 
 std::string FailureText(FetchAnswer answer, long httpStatus, ResponseFailure failure,

@@ -54,6 +54,10 @@ struct SiteStatus {
 
 using SiteStatusTable = std::map<std::string, SiteStatus>;  // by site address
 
+// The words the file and tdwtool give each answer and failure ("new", "certificate-expired", …).
+const char* WordOf(FetchAnswer answer);
+const char* WordOf(ResponseFailure failure);
+
 SiteStatusTable ReadSiteStatus();
 // The status of the site with this address: nothing known when the table has none.
 SiteStatus StatusIn(const SiteStatusTable& table, const std::string& address);
@@ -84,8 +88,8 @@ std::string FailureText(const SiteStatus& status);
 // The answer a row's fetch gives.
 FetchAnswer AnswerOf(const CheckEntry& row, int32_t newPostings);
 
-// True when `answer` is the failure `status` already tells of: the same HTTP status again. Its
-// notice is not announced a second time.
+// True when the row's answer is the failure the site's last answer was already: the same HTTP
+// status again. Its notice is not announced a second time.
 bool SameFailureAgain(const SiteStatus& status, const CheckEntry& row);
 
 // The status in full, a line each: when the site was last asked and what came back, its last

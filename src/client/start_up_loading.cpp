@@ -6,6 +6,7 @@
 #include "client/built_in_site.h"
 #include "client/history_damage.h"
 #include "client/site_files.h"
+#include "client/site_keys.h"
 #include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -74,6 +75,7 @@ void RepairDataFolder() {
   }
   try {
     RemoveTemporaryStoreFiles();
+    RemoveTemporarySiteKeyedFiles();
     if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) SettleNewSiteFiles();
   } catch (const std::exception& failure) {
     ShowError(failure);

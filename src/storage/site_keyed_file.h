@@ -4,6 +4,7 @@
 // address changes and its removal are followed by client/site_keys.h. User-interface thread only.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -29,6 +30,30 @@ SiteKeyedLines ReadSiteKeyedFile(const SiteKeyedFile& file);
 // written as "%09", "%0D", "%0A" or "%25", so every field reads back as it was. A failure raises
 // AppError whose text names the file; the old file is kept then.
 void WriteSiteKeyedFile(const SiteKeyedFile& file, const SiteKeyedLines& lines);
+
+// How a choice (an enum) stands in a field: a word for each value. The first word is the
+// default, which an unknown word reads as.
+template <typename Enum>
+struct FieldWord {
+  Enum value;
+  const char* word;
+};
+
+template <typename Enum, size_t N>
+const char* WordOf(const FieldWord<Enum> (&words)[N], Enum value) {
+  for (const FieldWord<Enum>& w : words) {
+    if (w.value == value) return w.word;
+  }
+  return words[0].word;
+}
+
+template <typename Enum, size_t N>
+Enum ValueOf(const FieldWord<Enum> (&words)[N], std::string_view word) {
+  for (const FieldWord<Enum>& w : words) {
+    if (word == w.word) return w.value;
+  }
+  return words[0].value;
+}
 
 // The full path of the file in DataDir.
 std::string SiteKeyedFilePath(const SiteKeyedFile& file);
