@@ -95,8 +95,8 @@ std::string WordsPattern(std::string_view folded) {
     if (IsBlank(c)) {
       endWord();
     } else {
-      if (c < 0x80 && !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                        (c >= 'a' && c <= 'z'))) {
+      if (c < 0x80 &&
+          !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
         word += '\\';
       }
       word += folded.substr(0, length);
@@ -119,8 +119,8 @@ Code Compile(const std::string& pattern, std::string& message, size_t& offset) {
   int error = 0;
   PCRE2_SIZE errorOffset = 0;
   Code code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.data()), pattern.size(),
-                          PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS | PCRE2_MATCH_INVALID_UTF,
-                          &error, &errorOffset, nullptr));
+                          PCRE2_UTF | PCRE2_UCP | PCRE2_CASELESS | PCRE2_MATCH_INVALID_UTF, &error,
+                          &errorOffset, nullptr));
   if (!code) {
     std::array<PCRE2_UCHAR, 256> buffer{};
     pcre2_get_error_message(error, buffer.data(), buffer.size());
@@ -130,7 +130,9 @@ Code Compile(const std::string& pattern, std::string& message, size_t& offset) {
   return code;
 }
 
-bool Usable(const AlertRule& rule) { return rule.mode != AlertMode::kAll && !PatternOf(rule).empty(); }
+bool Usable(const AlertRule& rule) {
+  return rule.mode != AlertMode::kAll && !PatternOf(rule).empty();
+}
 
 }  // namespace
 
@@ -175,8 +177,8 @@ struct AlertMatcher::Compiled {
 
   bool Finds(const std::string& text) const {
     const std::string folded = FoldForMatching(text);
-    return pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(folded.data()), folded.size(), 0,
-                       0, data.get(), context.get()) >= 0;
+    return pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(folded.data()), folded.size(), 0, 0,
+                       data.get(), context.get()) >= 0;
   }
 };
 

@@ -264,8 +264,7 @@ void RunPollOfAllSites(RunOrigin origin, Asking asking) {
 }
 
 void RunPollOfAllSites(RunOrigin origin) {
-  RunPollOfAllSites(origin,
-                    origin == RunOrigin::kUser ? Asking::kEverySite : Asking::kPeriodEnded);
+  RunPollOfAllSites(origin, origin == RunOrigin::kUser ? Asking::kEverySite : Asking::kPeriodEnded);
 }
 
 void ReloadOneSite(int32_t site) {

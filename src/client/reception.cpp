@@ -9,8 +9,8 @@
 #include "client/announced_postings.h"
 #include "client/history_damage.h"
 #include "client/popup_cap.h"
-#include "client/site_list_line.h"
 #include "client/site_keys.h"
+#include "client/site_list_line.h"
 #include "client/site_rename.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
@@ -228,8 +228,8 @@ RowReceived ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowA
     const bool announced = notice || rules.alert.Announces(record);
     // A posting the alert rule holds back is dropped when the user wants it so.
     if (!announced && !rules.alert.StoresHeldBack()) continue;
-    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history,
-                    row.feed, rules.settings.nameByUser)) {
+    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history, row.feed,
+                    rules.settings.nameByUser)) {
       continue;
     }
     if (notice) {

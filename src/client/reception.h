@@ -36,8 +36,8 @@ bool StorePosting(int32_t site, const PopupInfo& record);
 
 // What reception made of one check run.
 struct ReceptionOutcome {
-  bool shown = false;           // some popup window was opened
-  std::set<size_t> failedRows;  // check list rows whose records could not all be taken in
+  bool shown = false;                   // some popup window was opened
+  std::set<size_t> failedRows;          // check list rows whose records could not all be taken in
   std::vector<int32_t> postingsStored;  // by check list row: the new postings it stored
   std::set<size_t> noticesShown;        // rows whose notice opened a window
   // New postings stored without a window because their site's settings keep them quiet.

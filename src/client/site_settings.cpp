@@ -27,13 +27,13 @@ enum Field : size_t {
 constexpr FieldWord<SiteSound> kSoundWords[] = {
     {SiteSound::kGlobal, "global"}, {SiteSound::kOwnFile, "file"}, {SiteSound::kNone, "none"}};
 constexpr FieldWord<SiteAnnounce> kAnnounceWords[] = {{SiteAnnounce::kPopup, "popup"},
-                                                 {SiteAnnounce::kHistoryOnly, "history"},
-                                                 {SiteAnnounce::kMuted, "muted"}};
+                                                      {SiteAnnounce::kHistoryOnly, "history"},
+                                                      {SiteAnnounce::kMuted, "muted"}};
 constexpr FieldWord<AlertMode> kModeWords[] = {{AlertMode::kAll, "all"},
-                                          {AlertMode::kOnlyMatching, "only"},
-                                          {AlertMode::kNeverMatching, "never"}};
+                                               {AlertMode::kOnlyMatching, "only"},
+                                               {AlertMode::kNeverMatching, "never"}};
 constexpr FieldWord<AlertSyntax> kSyntaxWords[] = {{AlertSyntax::kWords, "words"},
-                                              {AlertSyntax::kRegex, "regex"}};
+                                                   {AlertSyntax::kRegex, "regex"}};
 
 int32_t IntervalOf(const std::string& text) {
   if (text.empty() || text.size() > 5 || !IsDigits(text, false)) return 0;

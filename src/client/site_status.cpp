@@ -27,10 +27,10 @@ enum Field : size_t {
 };
 
 constexpr FieldWord<FetchAnswer> kAnswerWords[] = {
-    {FetchAnswer::kNotAsked, "none"},           {FetchAnswer::kNewPostings, "new"},
-    {FetchAnswer::kNothingNew, "nothing-new"},  {FetchAnswer::kNotModified, "not-modified"},
-    {FetchAnswer::kHttpStatus, "status"},       {FetchAnswer::kUnreachable, "unreachable"},
-    {FetchAnswer::kUnreadable, "unreadable"},   {FetchAnswer::kSignInRefused, "sign-in-refused"},
+    {FetchAnswer::kNotAsked, "none"},          {FetchAnswer::kNewPostings, "new"},
+    {FetchAnswer::kNothingNew, "nothing-new"}, {FetchAnswer::kNotModified, "not-modified"},
+    {FetchAnswer::kHttpStatus, "status"},      {FetchAnswer::kUnreachable, "unreachable"},
+    {FetchAnswer::kUnreadable, "unreadable"},  {FetchAnswer::kSignInRefused, "sign-in-refused"},
 };
 constexpr FieldWord<ResponseFailure> kFailureWords[] = {
     {ResponseFailure::kNone, "none"},
@@ -60,7 +60,8 @@ SiteStatus StatusFrom(std::vector<std::string> fields) {
   status.answer = ValueOf(kAnswerWords, fields[kAnswer]);
   status.httpStatus = static_cast<long>(std::min<int64_t>(NumberOf(fields[kHttpStatus]), 999));
   status.failure = ValueOf(kFailureWords, fields[kFailure]);
-  status.newPostings = static_cast<int32_t>(std::min<int64_t>(NumberOf(fields[kNewPostings]), 1 << 30));
+  status.newPostings =
+      static_cast<int32_t>(std::min<int64_t>(NumberOf(fields[kNewPostings]), 1 << 30));
   status.lastPosting = NumberOf(fields[kLastPosting]);
   status.failuresInARow =
       static_cast<int32_t>(std::min<int64_t>(NumberOf(fields[kFailuresInARow]), 1 << 30));
@@ -99,15 +100,14 @@ std::string ResponseFailureText(ResponseFailure failure) {
     case ResponseFailure::kCertificateUnknownIssuer:
       return Tr(TDW_TEXT("SiteStatus", "サーバーの証明書の発行者が信頼されていません。"));
     case ResponseFailure::kCertificateSelfSigned:
-      return Tr(TDW_TEXT("SiteStatus",
-                         "サーバーの証明書は自己署名で、発行者が信頼されていません。"));
+      return Tr(
+          TDW_TEXT("SiteStatus", "サーバーの証明書は自己署名で、発行者が信頼されていません。"));
     case ResponseFailure::kCertificateWrongHost:
       return Tr(TDW_TEXT("SiteStatus", "サーバーの証明書は別のホスト名のものです。"));
     case ResponseFailure::kCertificateOther:
       return Tr(TDW_TEXT("SiteStatus", "サーバーの証明書が受け入れられませんでした。"));
     case ResponseFailure::kProxy: return Tr(TDW_TEXT("SiteStatus", "プロキシに接続できません。"));
-    case ResponseFailure::kBrokenOff:
-      return Tr(TDW_TEXT("SiteStatus", "応答が途中で切れました。"));
+    case ResponseFailure::kBrokenOff: return Tr(TDW_TEXT("SiteStatus", "応答が途中で切れました。"));
     case ResponseFailure::kRedirectRefused:
       return Tr(TDW_TEXT("SiteStatus", "転送先へは転送できません。"));
     case ResponseFailure::kNone:

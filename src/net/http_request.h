@@ -52,19 +52,19 @@ struct HttpRequest {
 
 // Why a request brought no whole response, as far as the transport can tell.
 enum class ResponseFailure {
-  kNone,                     // a whole response arrived
-  kHostNotFound,             // the host name could not be resolved
-  kRefused,                  // the host refused the connection
-  kTimedOut,                 // no connection, or no byte for too long
-  kCertificateExpired,       // the server's certificate (or one of its chain) has expired
-  kCertificateUnknownIssuer, // signed by an authority the client does not trust
-  kCertificateSelfSigned,    // signed by itself
-  kCertificateWrongHost,     // issued for another host name
-  kCertificateOther,         // refused for another reason (revoked, not yet valid, ...)
-  kProxy,                    // the proxy could not be reached
-  kBrokenOff,                // the response began but broke off before its end
-  kRedirectRefused,          // a redirect the client does not follow
-  kOther,                    // anything else: libcurl's code says what
+  kNone,                      // a whole response arrived
+  kHostNotFound,              // the host name could not be resolved
+  kRefused,                   // the host refused the connection
+  kTimedOut,                  // no connection, or no byte for too long
+  kCertificateExpired,        // the server's certificate (or one of its chain) has expired
+  kCertificateUnknownIssuer,  // signed by an authority the client does not trust
+  kCertificateSelfSigned,     // signed by itself
+  kCertificateWrongHost,      // issued for another host name
+  kCertificateOther,          // refused for another reason (revoked, not yet valid, ...)
+  kProxy,                     // the proxy could not be reached
+  kBrokenOff,                 // the response began but broke off before its end
+  kRedirectRefused,           // a redirect the client does not follow
+  kOther,                     // anything else: libcurl's code says what
 };
 
 struct HttpResponse {

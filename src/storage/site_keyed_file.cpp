@@ -36,7 +36,8 @@ std::string Unescaped(std::string_view field) {
   std::string text;
   text.reserve(field.size());
   for (size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '%' && i + 2 < field.size() && HexValue(field[i + 1]) >= 0 && HexValue(field[i + 2]) >= 0) {
+    if (field[i] == '%' && i + 2 < field.size() && HexValue(field[i + 1]) >= 0 &&
+        HexValue(field[i + 2]) >= 0) {
       text += static_cast<char>(HexValue(field[i + 1]) * 16 + HexValue(field[i + 2]));
       i += 2;
     } else {

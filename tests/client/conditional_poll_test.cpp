@@ -139,8 +139,9 @@ TEST_F(ConditionalPollTest, RetryAfterKeepsTheSiteOutOfTimerPollsUntilThen) {
     }
     // The user's own poll asks the site all the same; its failure goes on, so its notice opens
     // no window again and the failure is named in the run's message.
-    platform.ExpectMessage(FailedSitesText({{SiteLabel(busy), "サーバーがエラー 503 を返しました。"}}),
-                           MessageStyle::kStop);
+    platform.ExpectMessage(
+        FailedSitesText({{SiteLabel(busy), "サーバーがエラー 503 を返しました。"}}),
+        MessageStyle::kStop);
     PollAllSites(RunOrigin::kUser);
     EXPECT_EQ(server.Hits("/busy.txt"), before + (c.heldBack ? 2 : 3));
   }

@@ -97,7 +97,9 @@ TEST_F(PollAllSitesTest, UserRunProcessesWhatArrivedThenReportsTheUnreachableSit
   const int32_t dead1 = AddUnreachableSite("dead1");
   const int32_t dead2 = AddUnreachableSite("dead2");
   const int32_t d = AddServedSite("d", {Posting("四", "2024/01/04 00:00:00")});
-  const std::string failed = FailedSitesText({{SiteLabel(dead1), "サーバーが接続を拒否しました。"}, {SiteLabel(dead2), "サーバーが接続を拒否しました。"}});
+  const std::string failed =
+      FailedSitesText({{SiteLabel(dead1), "サーバーが接続を拒否しました。"},
+                       {SiteLabel(dead2), "サーバーが接続を拒否しました。"}});
   platform.ExpectMessage(failed, MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("一"));
@@ -113,9 +115,9 @@ TEST_F(PollAllSitesTest, UserRunProcessesWhatArrivedThenReportsTheUnreachableSit
 TEST_F(PollAllSitesTest, EverySiteUnreachableShowsOnlyTheFailuresMessage) {
   const int32_t dead1 = AddUnreachableSite("dead1");
   const int32_t dead2 = AddUnreachableSite("dead2");
-  platform.ExpectMessage(
-      FailedSitesText({{SiteLabel(dead1), "サーバーが接続を拒否しました。"}, {SiteLabel(dead2), "サーバーが接続を拒否しました。"}}),
-      MessageStyle::kStop);
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(dead1), "サーバーが接続を拒否しました。"},
+                                          {SiteLabel(dead2), "サーバーが接続を拒否しました。"}}),
+                         MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(platform.messages.size(), 1u);

@@ -166,7 +166,8 @@ TEST_F(StoreCommandsTest, SitesPrintsEachSitesOwnSettingsAndItsFetchStatus) {
       {"sound", "none"},
       {"soundFile", ""},
       {"announce", "history"},
-      {"alert", {{"mode", "only"}, {"syntax", "regex"}, {"text", "Rust|C%25"}, {"storeHeldBack", false}}},
+      {"alert",
+       {{"mode", "only"}, {"syntax", "regex"}, {"text", "Rust|C%25"}, {"storeHeldBack", false}}},
       {"nameByUser", true}};
   EXPECT_EQ(lines[0]["settings"], expectedSettings);
   const json& status = lines[0]["status"];
