@@ -107,7 +107,7 @@ void ReloadOneSite(int32_t site) {
   BusyPointerOn();
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   if (!IsAsked(entry)) {
-    ShowMessage(kNothingNewText, MessageStyle::kInformation);
+    ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
     BusyPointerOff();
     return;
   }
@@ -178,7 +178,7 @@ void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool 
     if (origin == RunOrigin::kUser && !unreadable.empty())
       ShowMessage(unreadable, MessageStyle::kStop);
     if (origin == RunOrigin::kUser && !allReached)
-      ShowMessage(kConnectionFailedText, MessageStyle::kStop);
+      ShowMessage(Tr(kConnectionFailedText), MessageStyle::kStop);
   }
   RememberFetches(list, outcome.failedRows);
 }

@@ -8,12 +8,14 @@
 #include <utility>
 
 #include "client/feed_postings.h"
+#include "client/notice_texts.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/feed_reader.h"
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
@@ -30,8 +32,14 @@ namespace {
 // A site that asks for a longer pause still gets polled again after a day.
 constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
-constexpr const char* kTextForbiddenRedirect =
-    "は許可されていない転送先へ転送されたため受信できません。";
+// %1 is the site's address in each.
+constexpr UiText kTextForbiddenRedirect =
+    TDW_TEXT("SiteCheck", "%1は許可されていない転送先へ転送されたため受信できません。");
+constexpr UiText kTextFeedTooLarge =
+    TDW_TEXT("SiteCheck", "%1の文書は %2 バイトを超えているため受信できません。");
+constexpr UiText kTextBrokenFeed = TDW_TEXT("SiteCheck", "%1のフィードを受信できません。%2");
+constexpr UiText kTextPopupInfoTooLarge =
+    TDW_TEXT("SiteCheck", "%1のポップアップ情報は %2 バイトを超えているため受信できません。");
 
 // Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
 // say): it names no document. An "https://" address without a path names the site's root. An
@@ -41,7 +49,8 @@ std::optional<WebAddress> PlaceOf(const std::string& address) {
   if (!StartsWithNoCase(address, "https://") && address.find('/') == std::string::npos) {
     return std::nullopt;
   }
-  if (NamesNoHost(address)) Fail("インターネットのセッションスタートに失敗しました。");
+  if (NamesNoHost(address))
+    Fail(Tr(TDW_TEXT("SiteCheck", "インターネットのセッションスタートに失敗しました。")));
   std::optional<WebAddress> place = ParseWebAddress(address);
   // A sign-in is kept apart from the address, never taken from it.
   if (!place || !place->user.empty() || !place->password.empty()) {
@@ -58,7 +67,7 @@ HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
   if (!request.proxyHost.empty()) {
     const std::optional<long> port = ProxyPortNumber(Options.proxyPort);
-    if (!port) Fail("インターネットに接続できません。");
+    if (!port) Fail(Tr(TDW_TEXT("SiteCheck", "インターネットに接続できません。")));
     request.proxyPort = *port;
   }
   // With the proxy option off, the desktop's own proxy settings hold; a site marked to go without
@@ -83,7 +92,7 @@ PopupInfo StatusNotice(long status) {
   PopupInfo notice;
   notice.Kind = PostingKind::kNotice;
   notice.Subject = "Error Code: " + std::to_string(status);
-  notice.Body = "エラーが発生しました。";
+  notice.Body = kErrorNoticeBody.source;
   notice.UpdateDateTime = NowText();
   return notice;
 }
@@ -122,8 +131,7 @@ void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
 
 std::string DocumentTooLargeText(const CheckEntry& row) {
   if (!row.pluginName.empty()) return TooLargeText(row.address);
-  return row.address + "の文書は " + std::to_string(kMaxFeedBytes) +
-         " バイトを超えているため受信できません。";
+  return Tr(kTextFeedTooLarge, {row.address, std::to_string(kMaxFeedBytes)});
 }
 
 // A plain site's document: a feed's items, else its popup information.
@@ -137,7 +145,7 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
       return;
     case FeedStatus::kBroken:
       row.outcome = FetchOutcome::kBrokenFeed;
-      row.problem = row.address + "のフィードを受信できません。" + reading.problem;
+      row.problem = Tr(kTextBrokenFeed, {row.address, reading.problem});
       return;
     case FeedStatus::kNotAFeed: break;
   }
@@ -154,7 +162,7 @@ void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& res
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.
     row.outcome = FetchOutcome::kForbiddenRedirect;
-    row.problem = row.address + kTextForbiddenRedirect;
+    row.problem = Tr(kTextForbiddenRedirect, {row.address});
     return;
   }
   if (!response.Arrived()) {
@@ -207,8 +215,7 @@ std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
 }
 
 std::string TooLargeText(const std::string& address) {
-  return address + "のポップアップ情報は " + std::to_string(kMaxBodyBytes) +
-         " バイトを超えているため受信できません。";
+  return Tr(kTextPopupInfoTooLarge, {address, std::to_string(kMaxBodyBytes)});
 }
 
 CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {

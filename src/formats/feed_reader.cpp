@@ -10,6 +10,7 @@
 
 #include "core/cp932.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/atom_feed.h"
 #include "formats/feed_channel.h"
 #include "formats/feed_date.h"
@@ -119,7 +120,8 @@ FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
   const std::string_view name = reinterpret_cast<const char*>(root->name);
   if (name != "rss" && name != "feed" && !IsElement(root, kRdfNamespace, "RDF")) return {};
   if (xml.cutOff) {
-    return Broken("フィードが " + std::to_string(xml.cutOffLine) + " 行目で途切れています。");
+    return Broken(Tr(TDW_TEXT("FeedReader", "フィードが %1 行目で途切れています。"),
+                     {std::to_string(xml.cutOffLine)}));
   }
   const FeedChannel channel = name == "rss"    ? ReadRssChannel(root)
                               : name == "feed" ? ReadAtomChannel(root)
@@ -144,9 +146,10 @@ FeedReading ReadFeed(std::string_view document, const FeedSource& source) {
   const DocumentShape shape = ShapeOf(document);
   if (shape == DocumentShape::kOther) return {};
   if (document.size() > kMaxFeedBytes) {
-    return Broken("文書は " + std::to_string(document.size()) +
-                  " バイトあります。フィードとして読めるのは " + std::to_string(kMaxFeedBytes) +
-                  " バイトまでです。");
+    return Broken(
+        Tr(TDW_TEXT("FeedReader",
+                    "文書は %1 バイトあります。フィードとして読めるのは %2 バイトまでです。"),
+           {std::to_string(document.size()), std::to_string(kMaxFeedBytes)}));
   }
   const std::string base = AddressWithScheme(source.address);
   return shape == DocumentShape::kXml ? ReadXmlFeed(document, source, base)

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "client/notice_texts.h"
 #include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -74,7 +75,8 @@ void frmPopUp::BuildControls() {
   connect(cmdHistory, &QPushButton::clicked, this, &frmPopUp::cmdHistory_Click);
 }
 
-void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+void frmPopUp::Fill(const PopupInfo& stored, int32_t site, int32_t moreArrived) {
+  const PopupInfo record = ShownRecord(stored);
   txtBody->setPlainText(Q(record.Body));
   if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
     txtSiteName->setText(Q(SiteTable[static_cast<size_t>(site)].name));
