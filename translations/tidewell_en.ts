@@ -334,6 +334,21 @@
     </message>
 </context>
 <context>
+    <name>SignIns</name>
+    <message>
+        <source>パスワードを保管するシークレットサービスが動いていません。パスワードはファイルには保存せず、この起動の間だけ覚えておきます。次の起動時にもう一度お尋ねします。</source>
+        <translation>No secret service runs to keep the passwords. The password is not saved in a file; it is kept until the program ends, and asked for again at the next start.</translation>
+    </message>
+    <message>
+        <source>サイト %1 のユーザー %2 のパスワードを入力してください。</source>
+        <translation>Enter the password of the user %2 of the site %1.</translation>
+    </message>
+    <message>
+        <source>プロキシ %1 のユーザー %2 のパスワードを入力してください。</source>
+        <translation>Enter the password of the user %2 of the proxy %1.</translation>
+    </message>
+</context>
+<context>
     <name>SiteCheck</name>
     <message>
         <source>%1は許可されていない転送先へ転送されたため受信できません。</source>
@@ -358,6 +373,14 @@
     <message>
         <source>インターネットに接続できません。</source>
         <translation>The Internet cannot be reached.</translation>
+    </message>
+    <message>
+        <source>%1のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。</source>
+        <translation>The sign-in to %1 was refused. Check the user name and the password.</translation>
+    </message>
+    <message>
+        <source>%1を受信できません。プロキシがサインインを受け付けませんでした。オプションのプロキシのユーザー名とパスワードを確かめてください。</source>
+        <translation>%1 cannot be received: the proxy refused the sign-in. Check the proxy&apos;s user name and password in the options.</translation>
     </message>
 </context>
 <context>

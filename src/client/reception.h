@@ -36,7 +36,7 @@ struct ReceptionOutcome {
 // sound; new postings in a user's run or when the popup option is on, the sound once before the
 // first popup; at most a screenful of windows in all (client/popup_cap.h). A row that fails is
 // given up and the other rows go on; a site whose history turns out damaged has it set aside and
-// starts a new one (client/history_damage.h). At the end one message (style 16) tells every
+// starts a new one (client/history_damage.h). At the end one message (kStop) tells every
 // failure, whoever started the run.
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results, RunOrigin origin);
 

@@ -9,6 +9,7 @@
 
 #include "client/feed_postings.h"
 #include "client/notice_texts.h"
+#include "client/sign_ins.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
@@ -40,6 +41,13 @@ constexpr UiText kTextFeedTooLarge =
 constexpr UiText kTextBrokenFeed = TDW_TEXT("SiteCheck", "%1のフィードを受信できません。%2");
 constexpr UiText kTextPopupInfoTooLarge =
     TDW_TEXT("SiteCheck", "%1のポップアップ情報は %2 バイトを超えているため受信できません。");
+constexpr UiText kTextSignInRefused = TDW_TEXT(
+    "SiteCheck",
+    "%1のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。");
+constexpr UiText kTextProxySignInRefused =
+    TDW_TEXT("SiteCheck",
+             "%1を受信できません。プロキシがサインインを受け付けませんでした。"
+             "オプションのプロキシのユーザー名とパスワードを確かめてください。");
 
 // Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
 // say): it names no document. An "https://" address without a path names the site's root. An
@@ -77,6 +85,10 @@ HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   request.host = place.host;
   request.port = place.port;
   request.path = place.path;
+  request.signIn = KeptSignIn(SignInKind::kSite, place.Origin());
+  if (!request.proxyHost.empty()) {
+    request.proxySignIn = KeptSignIn(SignInKind::kProxy, NamedProxyTarget());
+  }
   // The program's name and version stay what they were when it started.
   static const std::string agent = ProgramName() + " " + VersionText();
   request.agent = agent;
@@ -157,8 +169,20 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
   AppendPopupInfoPostings(Cp932Decode(response.body), results);
 }
 
-// Turns one row's response into its records and outcome.
-void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& results) {
+// Turns one row's response to `request` into its records and outcome.
+void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
+                  ResultList& results) {
+  // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
+  // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
+  if (response.Arrived() && (response.status == 401 || response.status == 407)) {
+    const bool site = response.status == 401 && request.signIn.Given();
+    const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
+    if (site || proxy) {
+      row.outcome = FetchOutcome::kSignInRefused;
+      row.problem = Tr(site ? kTextSignInRefused : kTextProxySignInRefused, {row.address});
+      return;
+    }
+  }
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.
     row.outcome = FetchOutcome::kForbiddenRedirect;
@@ -259,7 +283,7 @@ bool CheckSites(CheckList& list, ResultList& results) {
     row.resultCount = 0;
     if (!requestOf[i]) continue;
     CurrentPlatform().DoEvents();
-    ReadResponse(row, responses[*requestOf[i]], results);
+    ReadResponse(row, requests[*requestOf[i]], responses[*requestOf[i]], results);
     row.resultCount = static_cast<int32_t>(results.size()) - row.firstResult;
     // One site that cannot be reached must not keep the sites after it from being checked.
     if (row.outcome == FetchOutcome::kUnreachable) allReached = false;

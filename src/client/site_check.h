@@ -26,6 +26,7 @@ enum class FetchOutcome {
   kTooLarge,      // a 2xx body too large to be read (see CheckEntry::problem): no records
   kBrokenFeed,    // a 2xx body that is a feed but cannot be read (see CheckEntry::problem)
   kForbiddenRedirect,  // a redirect to where the client never goes (see CheckEntry::problem)
+  kSignInRefused,  // a 401 to the site's sign-in, or a 407 of the proxy (see CheckEntry::problem)
 };
 
 // One row of a check run, copied from the site's entry when the list is built.
@@ -45,8 +46,8 @@ struct CheckEntry {
   // Written by CheckSites: the document was a feed, and each of the row's records carries its
   // item's identity (client/feed_postings.h).
   bool feed = false;
-  // Written by CheckSites for kTooLarge, kBrokenFeed and kForbiddenRedirect: what a user's run
-  // tells about the row.
+  // Written by CheckSites for kTooLarge, kBrokenFeed, kForbiddenRedirect and kSignInRefused: what
+  // a user's run tells about the row.
   std::string problem;
 };
 

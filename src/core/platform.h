@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/records.h"
@@ -27,6 +28,10 @@ class Platform {
   // A modal box that keeps the event loop turning; returns the button pressed.
   virtual MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                                    const std::string& caption) = 0;
+  // A modal box asking for a password, typed hidden, that keeps the event loop turning; none when
+  // the user cancelled it.
+  virtual std::optional<std::string> AskPassword(const std::string& prompt,
+                                                 const std::string& caption) = 0;
   // Handles pending window events, timers included.
   virtual void DoEvents() = 0;
   // No count: one "off" ends the hourglass however many "on" came before.

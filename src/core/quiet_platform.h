@@ -1,7 +1,7 @@
 // A platform without a desktop, for running the program's operations where no window can open:
-// nothing is shown, played or opened, every box is answered OK, and the site list's lines are
-// only counted. tdwtool's commands, the benchmarks and the crash tests' child process override
-// what they want to see of it.
+// nothing is shown, played or opened, every box is answered OK (and no password is given), and the
+// site list's lines are only counted. tdwtool's commands, the benchmarks and the crash tests' child
+// process override what they want to see of it.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,9 @@ class QuietPlatform : public Platform {
  public:
   MessageAnswer MessageBox(const std::string&, MessageStyle, const std::string&) override {
     return MessageAnswer::kOk;
+  }
+  std::optional<std::string> AskPassword(const std::string&, const std::string&) override {
+    return std::nullopt;
   }
   void DoEvents() override {}
   void BusyPointer(bool) override {}

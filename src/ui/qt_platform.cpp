@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QSoundEffect>
@@ -117,6 +119,19 @@ MessageAnswer QtPlatform::MessageBox(const std::string& prompt, MessageStyle sty
   box.setWindowIcon(ProgramIcon());
   NameButtons(box);
   return AnswerOf(box.exec());
+}
+
+std::optional<std::string> QtPlatform::AskPassword(const std::string& prompt,
+                                                   const std::string& caption) {
+  QInputDialog dialog;
+  dialog.setWindowTitle(Q(caption));
+  dialog.setWindowIcon(ProgramIcon());
+  dialog.setLabelText(BreakableText(Q(prompt)));
+  dialog.setTextEchoMode(QLineEdit::Password);
+  dialog.setOkButtonText(QCoreApplication::translate("QtPlatform", "OK"));
+  dialog.setCancelButtonText(QCoreApplication::translate("QtPlatform", "キャンセル"));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return U8(dialog.textValue());
 }
 
 void QtPlatform::DoEvents() { QCoreApplication::processEvents(); }

@@ -26,6 +26,8 @@ class QtPlatform : public Platform {
   frmSiteList& SiteList();
   bool HasSiteList() const { return siteList_ != nullptr; }
 
+  std::optional<std::string> AskPassword(const std::string& prompt,
+                                         const std::string& caption) override;
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string& caption) override;
   void DoEvents() override;

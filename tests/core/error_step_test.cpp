@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,7 @@ TEST_F(ErrorStepTest, TheInnermostStepOrTheFailureItselfNamesWhatFailed) {
   EXPECT_EQ(own.number, kErrApplication);
 }
 
+// A failure dropped inside the step, the close after a whole write say, names nothing that follows.
 TEST_F(ErrorStepTest, TheOuterStepNamesTheOperationOnceTheInnerOnesHaveEnded) {
   std::vector<std::string> order;
   const AppError error = test::ErrorOf([&] {
@@ -41,10 +43,15 @@ TEST_F(ErrorStepTest, TheOuterStepNamesTheOperationOnceTheInnerOnesHaveEnded) {
       const int64_t size = InStep("TDWSITE.HEDが見つかりません。", [] { return int64_t{512}; });
       order.push_back("inner step gave " + std::to_string(size));
       InStep("TDWSITE.HEDが開けません。", [] {});
+      try {
+        InStep("TDWSITE.ARCが閉じられません。", [] { RaiseError(kErrDeviceIo); });
+      } catch (const AppError&) {
+        order.push_back("a dropped failure");
+      }
       RaiseError(kErrIndexOutOfRange);
     });
   });
-  EXPECT_EQ(order, std::vector<std::string>{"inner step gave 512"});
+  EXPECT_EQ(order, (std::vector<std::string>{"inner step gave 512", "a dropped failure"}));
   EXPECT_EQ(error.text, kOperation);
   EXPECT_EQ(error.number, kErrIndexOutOfRange);
 }

@@ -44,6 +44,18 @@ MessageAnswer FakePlatform::MessageBox(const std::string& prompt, MessageStyle s
   return next.answer;
 }
 
+std::optional<std::string> FakePlatform::AskPassword(const std::string& prompt,
+                                                     const std::string&) {
+  passwordPrompts.push_back(prompt);
+  if (passwordAnswers.empty()) {
+    ADD_FAILURE() << "unexpected password question: " << prompt;
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = passwordAnswers.front();
+  passwordAnswers.pop_front();
+  return answer;
+}
+
 void FakePlatform::DoEvents() {
   ++doEventsCalls;
   if (onDoEvents) onDoEvents();

@@ -50,6 +50,9 @@ class FakePlatform : public Platform {
 
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string& caption) override;
+  // Answered from `passwordAnswers`, front first; one that was not expected fails the test.
+  std::optional<std::string> AskPassword(const std::string& prompt,
+                                         const std::string& caption) override;
   void DoEvents() override;
   void BusyPointer(bool on) override;
   void ShellOpen(const std::string& target) override { shellOpened.push_back(target); }
@@ -78,6 +81,8 @@ class FakePlatform : public Platform {
   std::function<void()> onMessageBox;
 
   std::vector<ShownMessage> messages;
+  std::deque<std::optional<std::string>> passwordAnswers;
+  std::vector<std::string> passwordPrompts;
   int doEventsCalls = 0;
   bool busy = false;
   std::vector<bool> busyCalls;

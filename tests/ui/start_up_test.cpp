@@ -314,7 +314,8 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
 
 TEST_F(StartUpTest, AVanishedWavFileKeepsEveryOptionAndOpensTheDialogOnTheSoundBox) {
   PrepareSites({BuiltInSite()});
-  const OptionSet options{0, 1, 1, "proxy.example", "8080", "25", root + "gone.wav", 0};
+  const OptionSet options{false, true, true, "proxy.example", "8080", "25", root + "gone.wav",
+                          false};
   CreateOptionStore();
   WriteOptions(options);
   const std::string storedBytes = ReadFileBytes(DataDir + kOptionStoreArchive);
