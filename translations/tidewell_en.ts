@@ -82,6 +82,17 @@
     </message>
 </context>
 <context>
+    <name>Enclosure</name>
+    <message>
+        <source>%1 バイト</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>%1・%2</source>
+        <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
     <name>FeedFinder</name>
     <message>
         <source>%1 はフィードへのリンクがないページです。フィードかポップアップ情報のアドレスを指定してください。</source>
@@ -382,6 +393,10 @@
         <source>%1を受信できません。プロキシがサインインを受け付けませんでした。オプションのプロキシのユーザー名とパスワードを確かめてください。</source>
         <translation>%1 cannot be received: the proxy refused the sign-in. Check the proxy&apos;s user name and password in the options.</translation>
     </message>
+    <message>
+        <source>%1からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。</source>
+        <translation>%1 no longer gives a feed or popup information: it answers with an HTML page.</translation>
+    </message>
 </context>
 <context>
     <name>SiteCommands</name>
@@ -668,6 +683,22 @@
             <numerusform>%n more new posting</numerusform>
             <numerusform>%n more new postings</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>添付</source>
+        <translation>Attached</translation>
+    </message>
+    <message>
+        <source>この投稿に添付されたファイルです</source>
+        <translation>The file this posting brings along</translation>
+    </message>
+    <message>
+        <source>添付ファイルの種類と大きさです</source>
+        <translation>The attached file&apos;s type and size</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
     </message>
 </context>
 <context>

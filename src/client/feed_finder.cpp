@@ -42,7 +42,7 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy) {
 }
 
 FeedReading ReadAsFeed(const Document& document, const std::string& address) {
-  return ReadFeed(document.body, {document.contentType, address});
+  return ReadFeed(document.body, {document.contentType, address, {}});
 }
 
 // A link names a document; its fragment is no part of the request.
@@ -67,7 +67,7 @@ FeedFinding FindFeed(const std::string& address, bool noProxy) {
   }
   if (reading.status == FeedStatus::kBroken) return {};
   const std::optional<std::vector<std::string>> links =
-      FeedLinksOfPage(document->body, {document->contentType, given});
+      FeedLinksOfPage(document->body, {document->contentType, given, {}});
   if (!links) return {};
   // A linked feed the site check could never fetch (one on another port, say) is no feed found.
   const auto linked = std::find_if(links->begin(), links->end(), [](const std::string& link) {

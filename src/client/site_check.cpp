@@ -149,7 +149,8 @@ std::string DocumentTooLargeText(const CheckEntry& row) {
 // A plain site's document: a feed's items, else its popup information.
 void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& results) {
   const std::string contentType = response.Header("Content-Type").value_or("");
-  const FeedReading reading = ReadFeed(response.body, {contentType, row.address});
+  const std::string location = response.Header("Content-Location").value_or("");
+  const FeedReading reading = ReadFeed(response.body, {contentType, row.address, location});
   switch (reading.status) {
     case FeedStatus::kFeed:
       row.feed = true;
@@ -158,6 +159,11 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
     case FeedStatus::kBroken:
       row.outcome = FetchOutcome::kBrokenFeed;
       row.problem = Tr(kTextBrokenFeed, {row.address, reading.problem});
+      return;
+    case FeedStatus::kWebPage:
+      // A feed or popup information address that now answers with a page ("moved", a login).
+      row.outcome = FetchOutcome::kWebPage;
+      row.problem = WebPageText(row.address);
       return;
     case FeedStatus::kNotAFeed: break;
   }
@@ -236,6 +242,13 @@ std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
   const std::optional<WebAddress> place = PlaceOf(row.address);
   if (!place) return std::nullopt;
   return RequestFor(row, *place);
+}
+
+std::string WebPageText(const std::string& address) {
+  return Tr(TDW_TEXT("SiteCheck",
+                     "%1からはフィードもポップアップ情報も受信できなくなりました。HTML "
+                     "のページが返されています。"),
+            {address});
 }
 
 std::string TooLargeText(const std::string& address) {

@@ -27,6 +27,8 @@ enum class FetchOutcome {
   kBrokenFeed,    // a 2xx body that is a feed but cannot be read (see CheckEntry::problem)
   kForbiddenRedirect,  // a redirect to where the client never goes (see CheckEntry::problem)
   kSignInRefused,  // a 401 to the site's sign-in, or a 407 of the proxy (see CheckEntry::problem)
+  kWebPage,  // a 2xx body that is an HTML page, neither feed nor popup information: the address
+             // no longer gives what the site was subscribed for (see CheckEntry::problem)
 };
 
 // One row of a check run, copied from the site's entry when the list is built.
@@ -46,8 +48,8 @@ struct CheckEntry {
   // Written by CheckSites: the document was a feed, and each of the row's records carries its
   // item's identity (client/feed_postings.h).
   bool feed = false;
-  // Written by CheckSites for kTooLarge, kBrokenFeed, kForbiddenRedirect and kSignInRefused: what
-  // a user's run tells about the row.
+  // Written by CheckSites for kTooLarge, kBrokenFeed, kForbiddenRedirect, kSignInRefused and
+  // kWebPage: what a user's run tells about the row.
   std::string problem;
 };
 
@@ -61,6 +63,9 @@ std::optional<HttpRequest> DocumentRequest(const CheckEntry& row);
 
 // What a user's run says about a site whose popup information document was too large to be read.
 std::string TooLargeText(const std::string& address);
+
+// What a user's run says about a site whose address answered with an HTML page.
+std::string WebPageText(const std::string& address);
 
 // The check row of site number `site`, with what `memories` hold for its address. A site whose
 // history holds no record is asked for its document unconditionally.

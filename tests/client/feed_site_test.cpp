@@ -105,7 +105,7 @@ TEST_F(FeedSiteTest, EveryFormatArrivesAsItsItemsOldestFirstUnderTheFeedsTitle) 
     const std::string document = FeedFixture(fixture);
     Serve("/" + std::string(fixture), document);
     const FeedReading reading =
-        ReadFeed(document, {"", SiteTable[static_cast<size_t>(site)].address});
+        ReadFeed(document, {"", SiteTable[static_cast<size_t>(site)].address, ""});
     ASSERT_EQ(reading.status, FeedStatus::kFeed);
     const std::vector<FeedItem>& items = reading.feed.items;
 
