@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "client/fetch_step.h"
 #include "client/requestable_address.h"
 #include "client/site_check.h"
 #include "core/app_error.h"
@@ -11,7 +12,6 @@
 #include "formats/feed_reader.h"
 #include "formats/page_feed_links.h"
 #include "net/http_request.h"
-#include "net/transfer_batch.h"
 
 namespace tdw {
 
@@ -35,7 +35,7 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy) {
     return std::nullopt;
   }
   if (!request) return std::nullopt;
-  const HttpResponse response = PerformAll({*request}).front();
+  const HttpResponse response = FetchAll({*request}).front();
   if (!response.Arrived() || response.status < 200 || response.status > 299) return std::nullopt;
   return Document{response.body, response.Header("Content-Type").value_or("")};
 }

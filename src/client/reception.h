@@ -5,12 +5,18 @@
 // StorePosting and kept to their own site by ReceiveResults.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
+#include <string>
 
+#include "client/popup_cap.h"
+#include "client/run_driver.h"
 #include "client/run_origin.h"
 #include "client/site_check.h"
 #include "core/records.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -42,5 +48,50 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
 // ReceiveResults; then a user's run in which no popup opened and no row failed
 // says that nothing is new.
 ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results, RunOrigin origin);
+
+// What ProcessResults adds to ReceiveResults: a user's run in which no popup opened and no row
+// failed says that nothing is new.
+void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome);
+
+// ReceiveResults as a run's steps: the store session opened, one row received a step, then the
+// failures told and the session ended, its sync waited for. Every command the user gives in the
+// turns between them (client/run_driver.h) meets the stores through this session, up to its end.
+// The list and the results must outlive it.
+class Reception : public RunSteps {
+ public:
+  Reception(const CheckList& list, const ResultList& results, RunOrigin origin)
+      : list_(list), results_(results) {
+    run_.origin = origin;
+  }
+
+  StepResult Step() override;
+  // Once the last step is done.
+  const ReceptionOutcome& Outcome() const { return outcome_; }
+
+  // What the run carries from row to row.
+  struct Announcing {
+    RunOrigin origin = RunOrigin::kUser;
+    PopupCap popups;
+    bool postingSounded =
+        false;  // the sound of the run's new postings went with their first window
+  };
+
+ private:
+  enum class Stage { kStart, kRows, kSyncing };
+
+  void ReceiveNextRow();
+  // After the last row: the windows that waited, the failures, and the session's end.
+  StepResult EndRows();
+  StepResult EndOnceSynced();
+
+  const CheckList& list_;
+  const ResultList& results_;
+  Stage stage_ = Stage::kStart;
+  size_t nextRow_ = 0;
+  Announcing run_;
+  ReceptionOutcome outcome_;
+  std::string failures_;
+  std::optional<StoreSession> session_;
+};
 
 }  // namespace tdw

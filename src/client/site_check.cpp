@@ -13,12 +13,10 @@
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
-#include "core/platform.h"
 #include "core/text.h"
 #include "formats/feed_reader.h"
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
-#include "net/transfer_batch.h"
 #include "net/web_address.h"
 #include "plugins/plugin_object.h"
 #include "plugins/plugin_row.h"
@@ -263,36 +261,60 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 }
 
 bool CheckSites(CheckList& list, ResultList& results) {
-  results.clear();
-  std::vector<HttpRequest> requests;
-  std::vector<std::optional<size_t>> requestOf(list.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    CheckEntry& row = list[i];
+  SiteCheck check(list, results);
+  Drive(check);
+  return check.AllReached();
+}
+
+StepResult SiteCheck::Step() {
+  if (!fetch_) {
+    StartTransfers();
+    return fetch_->Done() ? StepResult::kNext : StepResult::kWait;
+  }
+  if (!fetch_->Done()) {
+    return fetch_->Step() == StepResult::kDone ? StepResult::kNext : StepResult::kWait;
+  }
+  PassRowsWithoutRequest();
+  if (nextRow_ < list_.size()) ReadNextRow();
+  PassRowsWithoutRequest();
+  return nextRow_ < list_.size() ? StepResult::kNext : StepResult::kDone;
+}
+
+void SiteCheck::StartTransfers() {
+  results_.clear();
+  requestOf_.assign(list_.size(), std::nullopt);
+  for (size_t i = 0; i < list_.size(); ++i) {
+    CheckEntry& row = list_[i];
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
     row.problem.clear();
     if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
     std::optional<HttpRequest> request = DocumentRequest(row);
     if (!request) continue;
-    requests.push_back(std::move(*request));
-    requestOf[i] = requests.size() - 1;
+    requests_.push_back(std::move(*request));
+    requestOf_[i] = requests_.size() - 1;
   }
+  fetch_.emplace(requests_);
+}
 
-  const std::vector<HttpResponse> responses = PerformAll(requests);
-
-  bool allReached = true;
-  for (size_t i = 0; i < list.size(); ++i) {
-    CheckEntry& row = list[i];
-    row.firstResult = static_cast<int32_t>(results.size());
-    row.resultCount = 0;
-    if (!requestOf[i]) continue;
-    CurrentPlatform().DoEvents();
-    ReadResponse(row, requests[*requestOf[i]], responses[*requestOf[i]], results);
-    row.resultCount = static_cast<int32_t>(results.size()) - row.firstResult;
-    // One site that cannot be reached must not keep the sites after it from being checked.
-    if (row.outcome == FetchOutcome::kUnreachable) allReached = false;
+void SiteCheck::PassRowsWithoutRequest() {
+  for (; nextRow_ < list_.size() && !requestOf_[nextRow_]; ++nextRow_) {
+    list_[nextRow_].firstResult = static_cast<int32_t>(results_.size());
+    list_[nextRow_].resultCount = 0;
   }
-  return allReached;
+}
+
+void SiteCheck::ReadNextRow() {
+  CheckEntry& row = list_[nextRow_];
+  // Read, the response is let go of.
+  const size_t request = *requestOf_[nextRow_];
+  const HttpResponse response = std::move(fetch_->Responses()[request]);
+  ++nextRow_;
+  row.firstResult = static_cast<int32_t>(results_.size());
+  ReadResponse(row, requests_[request], response, results_);
+  row.resultCount = static_cast<int32_t>(results_.size()) - row.firstResult;
+  // One site that cannot be reached must not keep the sites after it from being checked.
+  if (row.outcome == FetchOutcome::kUnreachable) allReached_ = false;
 }
 
 }  // namespace tdw

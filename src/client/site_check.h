@@ -1,8 +1,8 @@
 // The site check: fetches the popup information of a list of sites and turns each document into
 // posting records, without judging them (reception decides what is new). User-interface thread:
 // every row's request is prepared here, all of them are then fetched at once by the transport's
-// worker thread while window events keep running, and the documents are read (plugins called) here
-// again in row order, so a run gives what checking the rows one after another would give.
+// worker thread while the event loop turns, and the documents are read (plugins called) here again
+// in row order, so a run gives what checking the rows one after another would give.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "client/fetch_state.h"
+#include "client/fetch_step.h"
+#include "client/run_driver.h"
 #include "core/records.h"
 #include "net/http_request.h"
 
@@ -79,7 +81,35 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 // is too large, or a feed that cannot be read, gives its row no records, and the run goes on. A row
 // whose address holds no "/" yields no records. A proxy port that is no port number or an empty
 // host raises error 1 with the user's text before anything is fetched; plugin failures raise their
-// errors, ending the run.
+// errors, ending the run. The event loop turns while the transfers run and before each row's
+// document is read (client/run_driver.h).
 bool CheckSites(CheckList& list, ResultList& results);
+
+// CheckSites as a run's steps: the requests prepared and their transfers started, each finished
+// transfer taken, then one row's document read a step, in row order. The list and the results
+// must outlive it.
+class SiteCheck : public RunSteps {
+ public:
+  SiteCheck(CheckList& list, ResultList& results) : list_(list), results_(results) {}
+
+  StepResult Step() override;
+  // Once the last step is done: false when at least one row was unreachable.
+  bool AllReached() const { return allReached_; }
+
+ private:
+  void StartTransfers();
+  // Gives the rows without a request, from nextRow_ on, their empty ranges.
+  void PassRowsWithoutRequest();
+  // Reads the document of row nextRow_, which has a request.
+  void ReadNextRow();
+
+  CheckList& list_;
+  ResultList& results_;
+  std::vector<HttpRequest> requests_;
+  std::vector<std::optional<size_t>> requestOf_;  // each row's request, if it has one
+  std::optional<FetchStep> fetch_;
+  size_t nextRow_ = 0;
+  bool allReached_ = true;
+};
 
 }  // namespace tdw

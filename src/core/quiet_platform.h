@@ -1,13 +1,15 @@
 // A platform without a desktop, for running the program's operations where no window can open:
 // nothing is shown, played or opened, every box is answered OK (and no password is given), and the
-// site list's lines are only counted. tdwtool's commands, the benchmarks and the crash tests' child
-// process override what they want to see of it.
+// site list's lines are only counted. There are no window events: a run's wait sleeps until its
+// other thread wakes it. tdwtool's commands, the benchmarks and the crash tests' child process
+// override what they want to see of it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/platform.h"
+#include "core/wake_signal.h"
 
 namespace tdw {
 
@@ -20,6 +22,8 @@ class QuietPlatform : public Platform {
     return std::nullopt;
   }
   void DoEvents() override {}
+  void WaitForEvents() override { wake_.Wait(); }
+  void WakeUp() override { wake_.Raise(); }
   void BusyPointer(bool) override {}
   void ShellOpen(const std::string&) override {}
   void PlaySound(const std::string&) override {}
@@ -37,6 +41,7 @@ class QuietPlatform : public Platform {
   void CloseOtherWindows() override {}
 
  private:
+  WakeSignal wake_;
   int32_t lines_ = 0;
 };
 

@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QUrl>
@@ -135,6 +137,14 @@ std::optional<std::string> QtPlatform::AskPassword(const std::string& prompt,
 }
 
 void QtPlatform::DoEvents() { QCoreApplication::processEvents(); }
+
+void QtPlatform::WaitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+void QtPlatform::WakeUp() {
+  // A posted event is never lost: posted before the wait, it ends the wait at once.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
 
 void QtPlatform::BusyPointer(bool on) {
   if (on) {

@@ -31,6 +31,8 @@ class QtPlatform : public Platform {
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string& caption) override;
   void DoEvents() override;
+  void WaitForEvents() override;
+  void WakeUp() override;
   void BusyPointer(bool on) override;
   void ShellOpen(const std::string& target) override;
   void PlaySound(const std::string& path) override;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace tdw {
 
 void PrintTo(MessageStyle style, std::ostream* os) {
@@ -59,6 +61,11 @@ std::optional<std::string> FakePlatform::AskPassword(const std::string& prompt,
 void FakePlatform::DoEvents() {
   ++doEventsCalls;
   if (onDoEvents) onDoEvents();
+}
+
+void FakePlatform::WaitForEvents() {
+  DoEvents();
+  wake_.WaitFor(std::chrono::milliseconds(10));
 }
 
 void FakePlatform::BusyPointer(bool on) {
