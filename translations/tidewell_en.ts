@@ -305,6 +305,22 @@
         <translation>Name</translation>
     </message>
     <message>
+        <source>ﾕｰｻﾞｰ</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>サインインが必要なサイトのユーザー名を指定します</source>
+        <translation>The user name of a site that asks you to sign in</translation>
+    </message>
+    <message>
+        <source>ﾊﾟｽﾜｰﾄﾞ</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>パスワードはデスクトップのパスワード保管庫に保存されます</source>
+        <translation>The password is kept in the desktop&apos;s password store</translation>
+    </message>
+    <message>
         <source>サイト名が表示されます。一時的に変更することも可能ですが、ポップアップ情報を取得した際に戻ります</source>
         <translation>The site&apos;s name. You may change it for a while; it comes back when the site&apos;s popup information arrives</translation>
     </message>
