@@ -163,7 +163,7 @@ std::string FailuresText(const CheckList& list, const ReceptionOutcome& outcome)
              FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
   }
   if (lines.empty()) return "";
-  if (onlyTheProxy) return kConnectionFailedText;
+  if (onlyTheProxy) return Tr(kConnectionFailedText);
   return Tr(TDW_TEXT("PollScheduler", "次のサイトから受信できませんでした。")) + lines;
 }
 
@@ -271,7 +271,7 @@ void ReloadOneSite(int32_t site) {
   BusyPointerOn();
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   if (!IsAsked(entry)) {
-    ShowMessage(kNothingNewText, MessageStyle::kInformation);
+    ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
     BusyPointerOff();
     return;
   }

@@ -8,6 +8,7 @@
 #include "client/alert_rule.h"
 #include "client/announced_postings.h"
 #include "client/history_damage.h"
+#include "client/notice_texts.h"
 #include "client/popup_cap.h"
 #include "client/site_keys.h"
 #include "client/site_list_line.h"
@@ -27,11 +28,6 @@
 namespace tdw {
 
 namespace {
-
-constexpr const char* kAddressChangedSubject = "ＵＲＬが更新されました";
-constexpr const char* kAddressAnnouncedSubject = "ＵＲＬの変更が通知されました";
-constexpr const char* kAddressKeptLine =
-    "このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。";
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
@@ -90,13 +86,13 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
   notice.Body = entry.address + " -> " + "\r\n" + announced;
   notice.UpdateDateTime = NowText();
   if (entry.urlFollow) {
-    notice.Subject = kAddressChangedSubject;
+    notice.Subject = kAddressChangedSubject.source;
     // What the program keeps of the site goes with it before the site store has its new address.
     CarrySiteKeys(entry.address, announced);
     entry.address = announced;
   } else {
-    notice.Subject = kAddressAnnouncedSubject;
-    notice.Body += std::string("\r\n") + kAddressKeptLine;
+    notice.Subject = kAddressAnnouncedSubject.source;
+    notice.Body += std::string("\r\n") + kAddressKeptLine.source;
   }
   // Right behind the live records, so a deleted entry waiting at the end is reused.
   WriteMessage(notice, LiveRecordCount(site), site);
@@ -288,7 +284,7 @@ void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome) {
                 MessageStyle::kInformation);
     return;
   }
-  ShowMessage(kNothingNewText, MessageStyle::kInformation);
+  ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
 }
 
 StepResult Reception::Step() {

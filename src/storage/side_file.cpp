@@ -22,7 +22,7 @@ std::optional<std::string> ReadSideFile(const std::string& path) {
 
 void ReplaceSideFile(const std::string& path, std::string_view bytes) {
   const std::string fresh = TemporaryFileFor(path);
-  InStep(path + kTextAccessError, [&] {
+  InStep(Tr(kTextAccessError, {path}), [&] {
     OnFailure(
         [&] {
           StoreFile file(fresh, OpenMode::kCreate);
