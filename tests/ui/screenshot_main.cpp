@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,7 +56,19 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform) {
 QWidget* OptionDialog(tdw::QtPlatform& platform) {
   tdw::Options = tdw::OptionSet{
       false, true, true, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", true};
+  tdw::SignIns["proxy proxy.example:8080"] = {"tidewell", "pr0xy-pass"};
   platform.SiteList().OpenOptionDialog();
+  return tdw::frmOption::Open();
+}
+
+// The proxy option off, with the proxies of the environment told.
+QWidget* OptionDialogWithEnvironmentProxy(tdw::QtPlatform& platform) {
+  tdw::Options.useProxy = false;
+  setenv("http_proxy", "http://ed:pw@proxy.corp.example:3128", 1);
+  setenv("https_proxy", "http://ed:pw@proxy.corp.example:3128", 1);
+  setenv("no_proxy", "localhost,127.0.0.1,.corp.example", 1);
+  platform.SiteList().OpenOptionDialog();
+  for (const char* name : {"http_proxy", "https_proxy", "no_proxy"}) unsetenv(name);
   return tdw::frmOption::Open();
 }
 
@@ -164,6 +177,7 @@ int main(int argc, char** argv) {
   const std::vector<Shot> shots = {
       {"site_list.png", Grabbed(SiteListWindow)},
       {"options.png", Grabbed(OptionDialog)},
+      {"options_environment_proxy.png", Grabbed(OptionDialogWithEnvironmentProxy)},
       {"popup.png", Grabbed(PopupWindow)},
       {"popup_more.png", Grabbed(LastPopupWindow)},
       {"popup_enclosure.png", Grabbed(EnclosurePopupWindow)},
