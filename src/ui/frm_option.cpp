@@ -119,14 +119,12 @@ void frmOption::BuildControls() {
   chkStartAtLogin->setToolTip(tr("チェックすると、ログインした時に自動的に起動します"));
 
   const int languageTop = 2040 + kProxyRows + kStartAtLoginRow + kLanguageRow - 30;
-  auto* lblLanguage = Place(new QLabel(tr("言語"), this), "lblLanguage",
-                            TwipRect(120, languageTop + 30, 1200, 255));
+  Place(new QLabel(tr("言語"), this), "lblLanguage", TwipRect(120, languageTop + 30, 1200, 255));
   cmbLanguage = Place(new QComboBox(this), "cmbLanguage", TwipRect(1320, languageTop, 2400, 315));
   // Each language is named in its own words, so that a user who reads one finds it.
   cmbLanguage->addItems(
       {tr("システムの設定に従う"), QStringLiteral("日本語"), QStringLiteral("English")});
   cmbLanguage->setToolTip(tr("表示する言語です。次に起動した時から切り替わります"));
-  lblLanguage->setBuddy(cmbLanguage);
 
   const int buttonsTop = 2460 + kAddedRows;
   cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(1320, buttonsTop, 1095, 375));
@@ -134,6 +132,16 @@ void frmOption::BuildControls() {
       Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(2520, buttonsTop, 1095, 375));
   cmdUpdate =
       Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3720, buttonsTop, 1095, 375));
+
+  BindLabels(this, {{"Label1(0)", "txtProxyAddress"},
+                    {"Label2", "txtProxyPort"},
+                    {"lblProxyUser", "txtProxyUser"},
+                    {"lblProxyPassword", "txtProxyPassword"},
+                    {"Label3", "txtReloadTime"},
+                    {"Label1(1)", "txtWavFile"},
+                    {"lblLanguage", "cmbLanguage"}});
+  // The interval's unit stands after its box.
+  txtReloadTime->setAccessibleDescription(tr("分ごと"));
 
   // Design-time state: both check boxes off, so their boxes start disabled.
   EnableProxyBoxes(false);
@@ -152,17 +160,13 @@ void frmOption::BuildControls() {
 }
 
 void frmOption::BuildProxySignInControls() {
-  auto* lblProxyUser =
-      Place(new QLabel(tr("ﾕｰｻﾞｰ"), this), "lblProxyUser", TwipRect(360, 840, 600, 255));
-  txtProxyUser = TextBox(this, "txtProxyUser", TwipRect(960, 810, 1440, 300),
+  Place(new QLabel(tr("ﾕｰｻﾞｰ"), this), "lblProxyUser", TwipRect(360, 840, 600, 255));
+  txtProxyUser = TextBox(this, "txtProxyUser", TwipRect(960, 810, 1320, 300),
                          tr("プロキシがサインインを求める時のユーザー名を指定します"));
-  lblProxyUser->setBuddy(txtProxyUser);
-  auto* lblProxyPassword =
-      Place(new QLabel(tr("ﾊﾟｽﾜｰﾄﾞ"), this), "lblProxyPassword", TwipRect(2520, 840, 840, 255));
-  txtProxyPassword = TextBox(this, "txtProxyPassword", TwipRect(3360, 810, 1695, 300),
+  Place(new QLabel(tr("ﾊﾟｽﾜｰﾄﾞ"), this), "lblProxyPassword", TwipRect(2400, 840, 960, 255));
+  txtProxyPassword = TextBox(this, "txtProxyPassword", TwipRect(3420, 810, 1635, 300),
                              tr("パスワードはデスクトップのパスワード保管庫に保存されます"));
   txtProxyPassword->setEchoMode(QLineEdit::Password);
-  lblProxyPassword->setBuddy(txtProxyPassword);
 
   lblProxyInUse = Place(new QLabel(this), "lblProxyInUse",
                         TwipRect(120, 810 + kProxySignInRow, 4935, kProxyInUseRow - 60));
