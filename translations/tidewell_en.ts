@@ -448,6 +448,10 @@
         <source>Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報</source>
         <translation>Tidewell Client - About</translation>
     </message>
+    <message>
+        <source>ホームページを開く</source>
+        <translation>Open the maker&apos;s home page</translation>
+    </message>
 </context>
 <context>
     <name>frmHistory</name>
@@ -502,6 +506,22 @@
     <message>
         <source>ﾌｧｲﾙ</source>
         <translation>File</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>ｻﾌﾞｼﾞｪｸﾄ</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>ﾒｯｾｰｼﾞ</source>
+        <translation>Message</translation>
     </message>
 </context>
 <context>
@@ -893,6 +913,18 @@
     <message>
         <source>終了(&amp;X)</source>
         <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>サイト一覧</source>
+        <translation>Sites</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
     </message>
 </context>
 </TS>
