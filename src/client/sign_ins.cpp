@@ -166,16 +166,14 @@ void KeepSignIn(SignInKind kind, const std::string& target, const SignIn& signIn
   } else {
     SignIns.erase(key);
   }
-  try {
-    WriteFile();
-  } catch (...) {
+  // A sign-in the file does not hold is not kept: memory goes back to what the file says.
+  OnFailure(WriteFile, [&] {
     if (old) {
       SignIns[key] = *old;
     } else {
       SignIns.erase(key);
     }
-    throw;
-  }
+  });
   const SecretKey secret{KindName(kind), target, signIn.user};
   // The old password goes first: a user name changed leaves none under the old one.
   SecretOutcome outcome = ClearSecrets(secret);

@@ -183,7 +183,7 @@ bool frmSite::FindFeedOfAddress() {
   if (!txtPlugin->text().isEmpty() || !AddressIsNew()) return true;
   announcedName_.clear();
   const std::string typed = U8(txtSiteURL->text());
-  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked() ? 1 : 0);
+  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked());
   if (discarded_) return false;
   switch (finding.kind) {
     case FeedFindingKind::kAsGiven: return true;
