@@ -239,7 +239,7 @@ class ProxySignInDialogTest : public OptionDialogTest {
  protected:
   // Checks the one site, as a poll does; its outcome.
   static FetchOutcome CheckOne(const std::string& address) {
-    CheckList list(2);
+    CheckList list(1);
     list[0].address = address;
     ResultList results;
     CheckSites(list, results);
