@@ -75,12 +75,14 @@ class ColumnsTable : public QAccessibleWidget, public QAccessibleTableInterface 
  public:
   ColumnsTable(QListView* list, Columns columns)
       : QAccessibleWidget(list, QAccessible::Table), list_(list), columns_(std::move(columns)) {
+    // The connections end with this interface, which Qt deletes when the list is destroyed,
+    // before the list's model goes (and tells of its last change).
     const auto forget = [this] { Forget(); };
     QAbstractItemModel* model = list->model();
-    QObject::connect(model, &QAbstractItemModel::modelReset, list, forget);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, list, forget);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, list, forget);
-    QObject::connect(model, &QAbstractItemModel::rowsMoved, list, forget);
+    QObject::connect(model, &QAbstractItemModel::modelReset, &connections_, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &connections_, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &connections_, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &connections_, forget);
   }
   ~ColumnsTable() override { Forget(); }
 
@@ -181,6 +183,7 @@ class ColumnsTable : public QAccessibleWidget, public QAccessibleTableInterface 
     cells_.clear();
   }
 
+  QObject connections_;
   QPointer<QListView> list_;
   Columns columns_;
   mutable QHash<QPair<int, int>, QAccessible::Id> cells_;
@@ -226,8 +229,10 @@ QList<QAccessibleInterface*> ColumnCell::columnHeaderCells() const {
 
 QAccessibleInterface* ColumnsFactory(const QString&, QObject* object) {
   const auto found = ExposedLists().constFind(object);
-  if (found == ExposedLists().cend()) return nullptr;
-  return new ColumnsTable(static_cast<QListView*>(object), *found);
+  // A list being destroyed is a list no more by the time its last widgets are asked for.
+  auto* list = qobject_cast<QListView*>(object);
+  if (found == ExposedLists().cend() || list == nullptr) return nullptr;
+  return new ColumnsTable(list, *found);
 }
 
 }  // namespace

@@ -100,6 +100,8 @@ void frmSite::BuildControls() {
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
+  // Once the address is typed or pasted, a password in it leaves the box where it shows.
+  connect(txtSiteURL, &QLineEdit::editingFinished, this, [this] { TakeSignInFromAddress(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] {
     if (Apply()) close();
   });
@@ -205,7 +207,7 @@ bool frmSite::FindFeedOfAddress() {
   if (!txtPlugin->text().isEmpty() || !AddressIsNew()) return true;
   announcedName_.clear();
   const std::string typed = U8(txtSiteURL->text());
-  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked() ? 1 : 0);
+  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked());
   if (discarded_) return false;
   switch (finding.kind) {
     case FeedFindingKind::kAsGiven: return true;

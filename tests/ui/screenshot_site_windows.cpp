@@ -6,12 +6,14 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <string>
 
 #include "client/fetch_log.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
 #include "core/globals.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "ui/frm_history.h"
@@ -55,7 +57,11 @@ QWidget* SiteDialogToAdd(QtPlatform& platform, const Samples& samples) {
   return dialog;
 }
 
+// The shop with a sign-in, its password shown as dots.
 QWidget* SiteDialogToEdit(QtPlatform& platform) {
+  const std::optional<WebAddress> shop =
+      ParseWebAddress(SiteTable.at(static_cast<size_t>(kShopSite)).address);
+  if (shop) SignIns["site " + shop->Origin()] = {"shopkeeper", "s3cret-pass"};
   return OpenSiteDialogToEdit(&platform.SiteList(), kShopSite);
 }
 
