@@ -1100,16 +1100,32 @@
         <translation>Regex</translation>
     </message>
     <message>
-        <source>告知しない記事も履歴に保存する</source>
-        <translation>Keep postings held back in the history</translation>
-    </message>
-    <message>
         <source>外すと、条件で告知しない記事は保存もしません</source>
         <translation>When cleared, postings the rule holds back are not kept either</translation>
     </message>
     <message>
         <source>このサイトの受信の記録です (新しいものが下)</source>
         <translation>This site&apos;s fetches, the newest last</translation>
+    </message>
+    <message>
+        <source>サイト情報</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>告知しない記事も保存する</source>
+        <translation>Keep held-back ones too</translation>
+    </message>
+    <message>
+        <source>このサイトの音のファイル</source>
+        <translation>This site&apos;s sound file</translation>
+    </message>
+    <message>
+        <source>条件の語句</source>
+        <translation>Rule words</translation>
+    </message>
+    <message>
+        <source>受信の記録</source>
+        <translation>Fetch log</translation>
     </message>
 </context>
 <context>

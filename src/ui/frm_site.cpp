@@ -91,6 +91,15 @@ void frmSite::BuildControls() {
   tabSite->addTab(settingsPage_, tr("通知"));
   tabSite->addTab(statusPage_, tr("受信状況"));
   BuildSitePage(page);
+  BindLabels(this, {{"lblSiteName", "txtSiteName"},
+                    {"lblSiteURL", "txtSiteURL"},
+                    {"lblPlugin", "txtPlugin"},
+                    {"lblUser", "txtUser"},
+                    {"lblPassword", "txtPassword"}});
+  tabSite->setAccessibleName(tr("サイト情報"));
+  for (int i = 0; i < tabSite->count(); ++i) {
+    tabSite->widget(i)->setAccessibleName(tabSite->tabText(i));
+  }
   const int buttonsTop = 2280 + kSignInRow + kTabBar + 2 * kPagesMargin;
   cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(120, buttonsTop, 1335, 375));
   cmdCancel =

@@ -63,10 +63,16 @@ SiteSettingsPage::SiteSettingsPage(QWidget* parent) : QWidget(parent) {
                         "は区別しません"));
   chkAlertRegex = Place(new QCheckBox(tr("正規表現"), this), "chkAlertRegex",
                         TwipRect(120, 1965, 1095, 255));
-  chkAlertStore = Place(new QCheckBox(tr("告知しない記事も履歴に保存する"), this),
+  chkAlertStore = Place(new QCheckBox(tr("告知しない記事も保存する"), this),
                         "chkAlertStore", TwipRect(1260, 2280, 3195, 255));
   chkAlertStore->setToolTip(tr("外すと、条件で告知しない記事は保存もしません"));
   for (QLineEdit* box : {txtSoundFile, txtAlert}) box->setAutoFillBackground(true);
+  BindLabels(this, {{"lblInterval", "txtInterval"},
+                    {"lblSound", "cmbSound"},
+                    {"lblAnnounce", "cmbAnnounce"},
+                    {"lblAlert", "cmbAlertMode"}});
+  txtSoundFile->setAccessibleName(tr("このサイトの音のファイル"));
+  txtAlert->setAccessibleName(tr("条件の語句"));
 
   connect(cmbSound, &QComboBox::currentIndexChanged, this, [this] { EnableBoxes(); });
   connect(cmbAlertMode, &QComboBox::currentIndexChanged, this, [this] { EnableBoxes(); });

@@ -23,6 +23,7 @@ SiteStatusPage::SiteStatusPage(QWidget* parent) : QWidget(parent) {
   txtFetchLog =
       Place(new QPlainTextEdit(this), "txtFetchLog", TwipRect(120, 1380, 4335, 1260));
   txtFetchLog->setReadOnly(true);
+  txtFetchLog->setAccessibleName(tr("受信の記録"));
   txtFetchLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   txtFetchLog->setToolTip(tr("このサイトの受信の記録です (新しいものが下)"));
   Fill("", 0);
