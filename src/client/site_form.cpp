@@ -1,7 +1,7 @@
 #include "client/site_form.h"
 
-#include "client/built_in_site.h"
 #include "client/alert_rule.h"
+#include "client/built_in_site.h"
 #include "client/history_commands.h"
 #include "client/site_files.h"
 #include "client/site_keys.h"

@@ -5,9 +5,9 @@
 
 #include "client/built_in_site.h"
 #include "client/history_damage.h"
+#include "client/poll_scheduler.h"
 #include "client/site_files.h"
 #include "client/site_keys.h"
-#include "client/poll_scheduler.h"
 #include "client/site_list_line.h"
 #include "client/site_settings.h"
 #include "core/app_error.h"

@@ -71,19 +71,21 @@ frmSite* NewDialog(QWidget* siteList, int32_t site, const QString& title) {
 }  // namespace
 
 frmSite::frmSite() {
-  SetUpWindow(this, {.name = "frmSite",
-                     .title = tr("Tidewell Client - サイト情報"),
-                     .frame = kDialogFrame,
-                     // One row taller than designed, for the sign-in boxes, and the pages' tabs.
-                     .size = TwipSize(4680 + kPageFrame, 2790 + kSignInRow + kTabBar + 2 * kPagesMargin)});
+  SetUpWindow(
+      this, {.name = "frmSite",
+             .title = tr("Tidewell Client - サイト情報"),
+             .frame = kDialogFrame,
+             // One row taller than designed, for the sign-in boxes, and the pages' tabs.
+             .size = TwipSize(4680 + kPageFrame, 2790 + kSignInRow + kTabBar + 2 * kPagesMargin)});
   BuildControls();
   InstallKeyPreview(this);
 }
 
 void frmSite::BuildControls() {
   // The designed controls end at the buttons' top.
-  tabSite = Place(new QTabWidget(this), "tabSite",
-                  TwipRect(kPagesMargin, kPagesMargin, 4560 + kPageFrame, 2280 + kSignInRow + kTabBar));
+  tabSite =
+      Place(new QTabWidget(this), "tabSite",
+            TwipRect(kPagesMargin, kPagesMargin, 4560 + kPageFrame, 2280 + kSignInRow + kTabBar));
   auto* page = Named(new QWidget(tabSite), "pagSite");
   settingsPage_ = new SiteSettingsPage(tabSite);
   statusPage_ = new SiteStatusPage(tabSite);

@@ -40,9 +40,9 @@ SiteSettingsPage::SiteSettingsPage(QWidget* parent) : QWidget(parent) {
   txtInterval->setToolTip(tr("このサイトを自動巡回で確認する間隔です"));
 
   lblSound = Label(this, "lblSound", tr("音"), 480);
-  cmbSound = ComboBox(this, "cmbSound",
-                      {tr("オプションの音"), tr("このサイトの音"), tr("鳴らさない")},
-                      TwipRect(1260, 480, 3195, 300), tr("新着を知らせる音です"));
+  cmbSound =
+      ComboBox(this, "cmbSound", {tr("オプションの音"), tr("このサイトの音"), tr("鳴らさない")},
+               TwipRect(1260, 480, 3195, 300), tr("新着を知らせる音です"));
   txtSoundFile = TextBox(this, "txtSoundFile", TwipRect(1260, 840, 3195, 300),
                          tr("このサイトの新着で鳴らす WAV ファイルです"));
 
@@ -53,18 +53,18 @@ SiteSettingsPage::SiteSettingsPage(QWidget* parent) : QWidget(parent) {
                          TwipRect(1260, 1200, 3195, 300), tr("新着の告知のしかたです"));
 
   lblAlert = Label(this, "lblAlert", tr("条件"), 1560);
-  cmbAlertMode = ComboBox(this, "cmbAlertMode",
-                          {tr("すべての記事を告知する"), tr("一致する記事だけ告知する"),
-                           tr("一致する記事は告知しない")},
-                          TwipRect(1260, 1560, 3195, 300),
-                          tr("件名と本文に語句が含まれる記事を選びます"));
+  cmbAlertMode =
+      ComboBox(this, "cmbAlertMode",
+               {tr("すべての記事を告知する"), tr("一致する記事だけ告知する"),
+                tr("一致する記事は告知しない")},
+               TwipRect(1260, 1560, 3195, 300), tr("件名と本文に語句が含まれる記事を選びます"));
   txtAlert = TextBox(this, "txtAlert", TwipRect(1260, 1920, 3195, 300),
                      tr("空白で区切った語句のどれか、または正規表現です。全角と半角、大文字と小文字"
                         "は区別しません"));
-  chkAlertRegex = Place(new QCheckBox(tr("正規表現"), this), "chkAlertRegex",
-                        TwipRect(120, 1965, 1095, 255));
-  chkAlertStore = Place(new QCheckBox(tr("告知しない記事も保存する"), this),
-                        "chkAlertStore", TwipRect(1260, 2280, 3195, 255));
+  chkAlertRegex =
+      Place(new QCheckBox(tr("正規表現"), this), "chkAlertRegex", TwipRect(120, 1965, 1095, 255));
+  chkAlertStore = Place(new QCheckBox(tr("告知しない記事も保存する"), this), "chkAlertStore",
+                        TwipRect(1260, 2280, 3195, 255));
   chkAlertStore->setToolTip(tr("外すと、条件で告知しない記事は保存もしません"));
   for (QLineEdit* box : {txtSoundFile, txtAlert}) box->setAutoFillBackground(true);
   BindLabels(this, {{"lblInterval", "txtInterval"},

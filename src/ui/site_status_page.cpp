@@ -20,8 +20,7 @@ SiteStatusPage::SiteStatusPage(QWidget* parent) : QWidget(parent) {
   lblStatus->setWordWrap(true);
   lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  txtFetchLog =
-      Place(new QPlainTextEdit(this), "txtFetchLog", TwipRect(120, 1380, 4335, 1260));
+  txtFetchLog = Place(new QPlainTextEdit(this), "txtFetchLog", TwipRect(120, 1380, 4335, 1260));
   txtFetchLog->setReadOnly(true);
   txtFetchLog->setAccessibleName(tr("受信の記録"));
   txtFetchLog->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -32,8 +31,8 @@ SiteStatusPage::SiteStatusPage(QWidget* parent) : QWidget(parent) {
 void SiteStatusPage::Fill(const std::string& address, int64_t intervalSeconds) {
   const SiteStatus status = address.empty() ? SiteStatus{} : StatusIn(ReadSiteStatus(), address);
   lblStatus->setText(Q(StatusDescription(status, intervalSeconds)));
-  const std::vector<std::string> lines = address.empty() ? std::vector<std::string>{}
-                                                         : FetchLogOf(address);
+  const std::vector<std::string> lines =
+      address.empty() ? std::vector<std::string>{} : FetchLogOf(address);
   QString log;
   for (const std::string& line : lines) log += Q(line) + QLatin1Char('\n');
   txtFetchLog->setPlainText(log);

@@ -139,9 +139,9 @@ struct Shot {
 
 std::vector<Shot> Shots(const Samples& samples) {
   using tdw::screenshot::HistoryWindow;
-  using tdw::screenshot::SiteDialogToAdd;
   using tdw::screenshot::SiteDialogSettings;
   using tdw::screenshot::SiteDialogStatus;
+  using tdw::screenshot::SiteDialogToAdd;
   using tdw::screenshot::SiteDialogToEdit;
   const auto& s = samples;
   return {
@@ -158,8 +158,7 @@ std::vector<Shot> Shots(const Samples& samples) {
       {"history_two.png", [&s](tdw::QtPlatform&) { return TwoHistoryWindows(s); }},
       {"site_add.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogToAdd(p, s); })},
       {"site_edit.png", Grabbed(SiteDialogToEdit)},
-      {"site_settings.png",
-       Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogSettings(p, s); })},
+      {"site_settings.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogSettings(p, s); })},
       {"site_status.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogStatus(p, s); })},
       {"question.png",
        MessageBoxShot(tdw::Tr(tdw::kCloseWindowsToRemove), tdw::MessageStyle::kYesNoCancel)},
