@@ -291,6 +291,41 @@
     </message>
 </context>
 <context>
+    <name>ProxyInUse</name>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: %1</source>
+        <translation>Proxy in use: %1</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: ｱﾄﾞﾚｽとﾎﾟｰﾄ番号を入力してください</source>
+        <translation>Proxy in use: enter its address and port number</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: なし（直接接続）</source>
+        <translation>Proxy in use: none (direct connection)</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: %1（%2）</source>
+        <translation>Proxy in use: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: http は %1（%2）、https は直接接続</source>
+        <translation>Proxy in use: %1 for http (%2), none for https</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: https は %1（%2）、http は直接接続</source>
+        <translation>Proxy in use: %1 for https (%2), none for http</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: http は %1（%2）、https は %3（%4）</source>
+        <translation>Proxy in use: %1 for http (%2), %3 for https (%4)</translation>
+    </message>
+    <message>
+        <source>直接接続: %1（%2）</source>
+        <translation>Direct: %1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>QtPlatform</name>
     <message>
         <source>はい</source>
@@ -751,6 +786,22 @@
     <message>
         <source>表示する言語は次に起動した時から切り替わります。</source>
         <translation>The new language applies from the next start of the program.</translation>
+    </message>
+    <message>
+        <source>ﾕｰｻﾞｰ</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>プロキシがサインインを求める時のユーザー名を指定します</source>
+        <translation>The user name, when the proxy asks you to sign in</translation>
+    </message>
+    <message>
+        <source>ﾊﾟｽﾜｰﾄﾞ</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>パスワードはデスクトップのパスワード保管庫に保存されます</source>
+        <translation>The password is kept in the desktop&apos;s password store</translation>
     </message>
 </context>
 <context>

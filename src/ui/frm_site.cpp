@@ -120,6 +120,8 @@ void frmSite::BuildControls() {
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
+  // Once the address is typed or pasted, a password in it leaves the box where it shows.
+  connect(txtSiteURL, &QLineEdit::editingFinished, this, [this] { TakeSignInFromAddress(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] {
     if (Apply()) close();
   });
