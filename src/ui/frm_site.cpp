@@ -70,6 +70,12 @@ frmSite::frmSite() {
   InstallKeyPreview(this);
 }
 
+frmSite::~frmSite() {
+  // QWidget's destructor hides the window, which ends the editing of a focused address box after
+  // this class's part of the object is gone: its handler must not run then.
+  txtSiteURL->disconnect(this);
+}
+
 void frmSite::BuildControls() {
   chkRMFlag = CheckBox(this, "chkRMFlag", tr("ポップアップ情報の新着確認を行わない"),
                        tr("ここをチェックすると、一時的に自動巡回からはずされます"),
