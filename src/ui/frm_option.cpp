@@ -86,6 +86,12 @@ frmOption::frmOption() {
   InstallKeyPreview(this);
 }
 
+frmOption::~frmOption() {
+  // QWidget's destructor hides the window, which ends the editing of a focused address box after
+  // this class's part of the object is gone: its handler must not run then.
+  txtProxyAddress->disconnect(this);
+}
+
 void frmOption::BuildControls() {
   chkUseProxy = Place(new QCheckBox(tr("ﾌﾟﾛｷｼを使用する"), this), "chkUseProxy",
                       TwipRect(120, 120, 2400, 255));

@@ -22,6 +22,8 @@ class frmOption : public QWidget {
   // The open dialog, or a new one.
   static frmOption* Open();
 
+  ~frmOption() override;
+
   // Opens the dialog for a first run, filled with the first-run values, and returns when it has
   // closed, that is when the options were saved; window events run meanwhile.
   static void RunFirstRun();

@@ -81,6 +81,12 @@ frmSite::frmSite() {
   InstallKeyPreview(this);
 }
 
+frmSite::~frmSite() {
+  // QWidget's destructor hides the window, which ends the editing of a focused address box after
+  // this class's part of the object is gone: its handler must not run then.
+  txtSiteURL->disconnect(this);
+}
+
 void frmSite::BuildControls() {
   // The designed controls end at the buttons' top.
   tabSite =
