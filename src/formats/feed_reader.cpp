@@ -190,7 +190,7 @@ FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
   };
   // The decoded text goes once it is mended: a long feed is held twice at most while it is read.
   const std::string text =
-      MendReferences(DecodeDocument(document, NamedEncoding(document, source.contentType)));
+      MendMarkup(DecodeDocument(document, NamedEncoding(document, source.contentType)));
   const FeedXml xml = ParseXml(text, base, takeItem);
   if (!xml.doc) return {};
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());

@@ -306,7 +306,30 @@ TEST_F(FeedVariantsTest, ReadsMarkupWrittenRawLikeEscapedMarkup) {
       {"raw in an Atom html construct",
        AtomEntry("<title>t</title><content type='html'><p>a</p><p>b</p></content>"), kBody,
        "a\r\n\r\nb\r\n"},
+      {"raw HTML that is no XML",
+       RssItem("<title>t</title><description><p>one<br>two</p><p>three &nbsp;<img src=x.png>"
+               "</description>"),
+       kBody, "one\r\ntwo\r\n\r\nthree\r\n"},
+      {"a less-than sign written raw", RssItem("<title>1 < 2</title>"), kSubject, "1 < 2"},
   });
+}
+
+// libxml2 reads an unclosed <br> as an element that holds the rest of the document, which would
+// turn the feed into one cut off; every item after it is read as its publisher meant.
+TEST_F(FeedVariantsTest, RawHtmlThatIsNoXmlKeepsTheItemsAfterIt) {
+  const FeedReading reading = ReadFeed(
+      "<rss><channel><title>Raw</title>"
+      "<item><title>a</title><guid>1</guid><description>x<br>y</description></item>"
+      "<item><title>b</title><guid>2</guid><content:encoded xmlns:content="
+      "'http://purl.org/rss/1.0/modules/content/'><li>p<li>q</content:encoded></item>"
+      "<item><title>c</title><guid>3</guid><description>z</description></item>"
+      "</channel></rss>");
+  ASSERT_EQ(reading.status, FeedStatus::kFeed) << reading.problem;
+  ASSERT_EQ(reading.feed.items.size(), 3u);
+  EXPECT_EQ(reading.feed.items[0].record.Body, "x\r\ny\r\n");
+  EXPECT_EQ(reading.feed.items[1].record.Body, "・p\r\n・q\r\n");
+  EXPECT_EQ(reading.feed.items[2].record.Subject, "c");
+  EXPECT_EQ(reading.feed.items[2].record.Body, "z\r\n");
 }
 
 TEST_F(FeedVariantsTest, KeepsTheFirstEnclosureWithItsTypeAndSize) {
