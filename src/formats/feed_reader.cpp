@@ -166,9 +166,10 @@ enum class XmlFormat { kNone, kRss, kRdf, kAtom };
 
 XmlFormat FormatOf(const xmlNode* root) {
   if (root == nullptr) return XmlFormat::kNone;
+  // Names match in any letter case, the root's as every other element's.
   const std::string_view name = reinterpret_cast<const char*>(root->name);
-  if (name == "rss") return XmlFormat::kRss;
-  if (name == "feed") return XmlFormat::kAtom;
+  if (AsciiEqualNoCase(name, "rss")) return XmlFormat::kRss;
+  if (AsciiEqualNoCase(name, "feed")) return XmlFormat::kAtom;
   if (IsElement(root, kRdfNamespace, "RDF")) return XmlFormat::kRdf;
   return XmlFormat::kNone;
 }

@@ -216,6 +216,8 @@ TEST_F(ReadFeedTest, RecognisesAFeedByItsContentAlone) {
        FeedStatus::kFeed},
       {"RSS in UTF-16 behind its byte-order mark", Utf16LittleEndian(emptyRss), FeedStatus::kFeed},
       {"Atom without entries", R"(<feed xmlns="http://www.w3.org/2005/Atom"/>)", FeedStatus::kFeed},
+      {"RSS whose root is in capitals", "<RSS><Channel><Title>t</Title></Channel></RSS>",
+       FeedStatus::kFeed},
       {"RSS 1.0 without items",
        R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"/>)", FeedStatus::kFeed},
       {"JSON Feed 1.0 behind blanks",
@@ -395,6 +397,8 @@ TEST_F(ReadFeedTest, SendsOnlyWebAddressesResolvedAgainstTheFeed) {
        Item("t", "", "<guid>https://x.example/g</guid>"), "https://x.example/g"},
       {"a guid that says it is no address does not", "",
        Item("t", "", "<guid isPermaLink=\"false\">https://x.example/g</guid>"), ""},
+      {"nor one that says so in capitals", "",
+       Item("t", "", "<guid isPermaLink=\" False \">https://x.example/g</guid>"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -286,6 +286,12 @@ TEST_F(FeedVariantsTest, ResolvesLinksAgainstContentLocationAndEveryXmlBase) {
        RssItem("<title>t</title><guid xml:base='https://g.example/'>https://g.example/p/1"
                "</guid>"),
        kSendUrl, "https://g.example/p/1"},
+      {"Atom's links of other relations, and a relation written as the registry's IRI",
+       AtomEntry("<title>t</title><link rel='self' href='https://a.example/self'/>"
+                 "<link rel='replies' href='https://a.example/replies'/>"
+                 "<link rel='http://www.iana.org/assignments/relation/alternate' "
+                 "href='https://a.example/post'/><link href='https://a.example/later'/>"),
+       kSendUrl, "https://a.example/post"},
       {"xml:base of an Atom entry",
        "<feed xmlns='http://www.w3.org/2005/Atom' xml:base='https://a.example/blog/'><entry "
        "xml:base='2024/'><id>1</id><title>t</title><link href='post.html'/></entry></feed>",

@@ -135,8 +135,7 @@ TEST(MendMarkup, HoldsRawHtmlThatIsNoXmlAsCdata) {
       {"Atom 0.3's XML mode stays markup", "<content mode='xml'><br></content>",
        "<content mode='xml'><br></content>"},
       {"another element stays as it is", "<link><br></link>", "<link><br></link>"},
-      {"an element never closed stays as it is, cut off", "<description><br>",
-       "<description><br>"},
+      {"an element never closed stays as it is, cut off", "<description><br>", "<description><br>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
