@@ -37,9 +37,11 @@ TEST(Enclosure, IsNoneOfWhatPopupInformationKeepsInThoseFields) {
       {"1.0", "/tmp/f.txt"},
       {"enclosures", "/tmp/f.txt"},
       {"enclosure", ""},
+      {"enclosure", "/tmp/f.txt"},
+      {"enclosure; type=audio/mpeg", "file:///tmp/f.mp3"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.version);
+    SCOPED_TRACE(std::string(c.version) + " " + c.sendFile);
     PopupInfo record;
     record.Version = c.version;
     record.SendFile = c.sendFile;
