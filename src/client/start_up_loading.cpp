@@ -74,7 +74,10 @@ void RepairDataFolder() {
   }
   try {
     RemoveTemporaryStoreFiles();
-    if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) SettleNewSiteFiles();
+    if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) {
+      SettleNewSiteFiles();
+      RemoveStrayNames();
+    }
   } catch (const std::exception& failure) {
     ShowError(failure);
   }

@@ -123,6 +123,11 @@ class OpenStore {
   // changes that overwrite bytes are journaled first. A failure takes back what was written and
   // raises.
   void Commit(std::vector<StoreWrite> writes, SyncTiming timing);
+  // Takes `writes` as made in what the object holds in memory, without touching a file, so that
+  // the plan of the next part of one operation reads them; Forget gives back what the files hold.
+  void Stage(const std::vector<StoreWrite>& writes);
+  // Drops what was loaded or staged: the next look reads the files.
+  void Forget();
   // What an append cut off by a power loss can leave: a partial entry or block at the end of a
   // file is cut, and so is every trailing entry whose chain leads past the end of the archive.
   void CutTornTail();
@@ -146,7 +151,6 @@ class OpenStore {
   void CutTo(int64_t headerSize, int64_t archiveSize);
   void SyncFiles(bool header, bool archive);
   void RemoveJournal(SyncTiming timing);
-  void Forget();
   bool ChainRunsPastEnd(int32_t first, int64_t archiveSize);
 
   std::string headerName_;

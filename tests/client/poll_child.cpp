@@ -1,7 +1,7 @@
 // The program the poll sweep runs and kills: one user's poll of a data folder as the client makes
 // it (start-up's repair and loading, then PollAllSites), printing on stdout, unbuffered, what the
 // user would have been told. Its write points are the calls of the store file layer that change
-// what a later start finds: writes, truncations, renames and deletions (a kill before any other
+// what a later start finds: writes, truncations, renames, links and deletions (a kill before any other
 // call leaves what the kill before the next of these leaves). With --kill-at N it dies (SIGKILL)
 // just before its Nth write point; with --full-at N every write point from the Nth on fails as on
 // a full disk. Modes:
@@ -59,7 +59,7 @@ class PrintingPlatform : public QuietPlatform {
 
 bool IsWritePoint(FileOp op) {
   return op == FileOp::kWrite || op == FileOp::kTruncate || op == FileOp::kMove ||
-         op == FileOp::kDelete;
+         op == FileOp::kLink || op == FileOp::kDelete;
 }
 
 void Setup(const std::string& host, int sites) {
