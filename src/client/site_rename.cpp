@@ -96,8 +96,7 @@ bool LinkToAnnounced(int32_t site, const std::string& wanted) {
                  [&](const std::string& n) { return n != entry.name; });
   }
   const std::string newName = FreeSiteName(wanted, earlier);
-  const bool bornAlready =
-      std::find(earlier.begin(), earlier.end(), newName) != earlier.end();
+  const bool bornAlready = std::find(earlier.begin(), earlier.end(), newName) != earlier.end();
   if (bornAlready) {
     const MessageFiles from = MessageFilesFor(entry.name);
     const MessageFiles to = MessageFilesFor(newName);
@@ -106,7 +105,8 @@ bool LinkToAnnounced(int32_t site, const std::string& wanted) {
   } else if (!LinkHistoryToName(entry.name, newName)) {
     return false;
   }
-  if (rename == nullptr) rename = &LinkedRenames().emplace_back(LinkedRename{entry.name, {entry.name}});
+  if (rename == nullptr)
+    rename = &LinkedRenames().emplace_back(LinkedRename{entry.name, {entry.name}});
   if (!bornAlready) rename->names.push_back(newName);
   rename->current = newName;
   entry.name = newName;

@@ -113,8 +113,8 @@ struct NumberedText {
   std::string text;
 };
 // Stores several records in one operation, each as WriteRecord would, one after another (each
-// number once; a number may be the count of entries the records before it leave). After a crash at any point the
-// store holds all of them or none; a failure means none.
+// number once; a number may be the count of entries the records before it leave). After a crash at
+// any point the store holds all of them or none; a failure means none.
 void WriteRecords(const std::vector<NumberedText>& records, const std::string& headerName,
                   const std::string& archiveName);
 

@@ -33,8 +33,9 @@ int16_t ReadSite(SiteEntry& entry, int32_t n) {
 namespace {
 
 std::string SiteRecordText(const SiteEntry& entry) {
-  return JoinFields({FlagField(entry.urlFollow), FlagField(entry.excluded), FlagField(entry.noProxy),
-                     entry.lastModified, entry.name, entry.address, entry.pluginName});
+  return JoinFields({FlagField(entry.urlFollow), FlagField(entry.excluded),
+                     FlagField(entry.noProxy), entry.lastModified, entry.name, entry.address,
+                     entry.pluginName});
 }
 
 }  // namespace

@@ -175,7 +175,6 @@ std::optional<StoreFileIdentity> IdentityOf(const std::string& path) {
   return StoreFileIdentity{info.st_dev, info.st_ino};
 }
 
-
 namespace {
 
 // Runs `sync` on a descriptor of the folder.

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <compare>
 #include <functional>
 #include <optional>
 #include <string>
@@ -102,7 +101,9 @@ bool LinkStoreFile(const std::string& from, const std::string& to);
 struct StoreFileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
-  auto operator<=>(const StoreFileIdentity&) const = default;
+  bool operator<(const StoreFileIdentity& other) const {
+    return device != other.device ? device < other.device : inode < other.inode;
+  }
 };
 // Nothing when there is no such file.
 std::optional<StoreFileIdentity> IdentityOf(const std::string& path);
