@@ -51,6 +51,12 @@
 //     only then renamed to its own (CreateStoreFile in record_store.cpp, CopyStoreFile in
 //     store_file.cpp); creating one deletes any journal of the store it replaces first
 //     (CreateStoreFile), so no rollback lands on the new file.
+// (14) A store whose files have two names (a run's rename, client/site_rename.h) is opened through
+//     one of them at a time: going on under the other closes the session's store of the first,
+//     and what the session left unsynced in the files stays noted under the name it goes on with
+//     (SwitchStoreFileName in record_store.cpp), so that (6) and (11) hold whichever name the
+//     next write uses. Both names are the same files, so a journal beside either rolls back what
+//     both name. The argument for renames by second names is in docs/store-format.md 2.3.
 //
 // The states of a store during one operation, the function that leads into each, and what a start
 // after a crash in that state gives back:
