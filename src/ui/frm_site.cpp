@@ -70,6 +70,12 @@ frmSite::frmSite() {
   InstallKeyPreview(this);
 }
 
+frmSite::~frmSite() {
+  // QWidget's destructor hides the window, which ends the editing of a focused address box after
+  // this class's part of the object is gone: its handler must not run then.
+  txtSiteURL->disconnect(this);
+}
+
 void frmSite::BuildControls() {
   chkRMFlag = CheckBox(this, "chkRMFlag", tr("ポップアップ情報の新着確認を行わない"),
                        tr("ここをチェックすると、一時的に自動巡回からはずされます"),
@@ -112,9 +118,16 @@ void frmSite::BuildControls() {
       Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(1680, buttonsTop, 1335, 375));
   cmdUpdate =
       Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3240, buttonsTop, 1335, 375));
+  BindLabels(this, {{"lblSiteName", "txtSiteName"},
+                    {"lblSiteURL", "txtSiteURL"},
+                    {"lblPlugin", "txtPlugin"},
+                    {"lblUser", "txtUser"},
+                    {"lblPassword", "txtPassword"}});
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
+  // Once the address is typed or pasted, a password in it leaves the box where it shows.
+  connect(txtSiteURL, &QLineEdit::editingFinished, this, [this] { TakeSignInFromAddress(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] {
     if (Apply()) close();
   });
@@ -176,7 +189,7 @@ bool frmSite::FindFeedOfAddress() {
   if (!txtPlugin->text().isEmpty() || !AddressIsNew()) return true;
   announcedName_.clear();
   const std::string typed = U8(txtSiteURL->text());
-  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked() ? 1 : 0);
+  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked());
   if (discarded_) return false;
   switch (finding.kind) {
     case FeedFindingKind::kAsGiven: return true;

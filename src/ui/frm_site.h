@@ -24,6 +24,7 @@ class frmSite : public QWidget {
 
  public:
   frmSite();
+  ~frmSite() override;
 
   // The index of the site being edited or added (write-only).
   void SiteRecNumber(int32_t site) { siteRecNumber_ = site; }

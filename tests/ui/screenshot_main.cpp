@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -56,7 +57,19 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
 QWidget* OptionDialog(tdw::QtPlatform& platform) {
   tdw::Options = tdw::OptionSet{
       false, true, true, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", true};
+  tdw::SignIns["proxy proxy.example:8080"] = {"tidewell", "pr0xy-pass"};
   platform.SiteList().OpenOptionDialog();
+  return tdw::frmOption::Open();
+}
+
+// The proxy option off, with the proxies of the environment told.
+QWidget* OptionDialogWithEnvironmentProxy(tdw::QtPlatform& platform) {
+  tdw::Options.useProxy = false;
+  setenv("http_proxy", "http://ed:pw@proxy.corp.example:3128", 1);
+  setenv("https_proxy", "http://ed:pw@proxy.corp.example:3128", 1);
+  setenv("no_proxy", "localhost,127.0.0.1,.corp.example", 1);
+  platform.SiteList().OpenOptionDialog();
+  for (const char* name : {"http_proxy", "https_proxy", "no_proxy"}) unsetenv(name);
   return tdw::frmOption::Open();
 }
 
@@ -129,6 +142,7 @@ std::vector<Shot> Shots(const Samples& samples) {
   return {
       {"site_list.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteListWindow(p, s); })},
       {"options.png", Grabbed(OptionDialog)},
+      {"options_environment_proxy.png", Grabbed(OptionDialogWithEnvironmentProxy)},
       {"popup.png", Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 0); })},
       {"popup_more.png",
        Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 2103); })},

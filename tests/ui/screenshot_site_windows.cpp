@@ -5,9 +5,11 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <string>
 
 #include "core/globals.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "ui/frm_history.h"
@@ -49,7 +51,11 @@ QWidget* SiteDialogToAdd(QtPlatform& platform, const Samples& samples) {
   return dialog;
 }
 
+// The shop with a sign-in, its password shown as dots.
 QWidget* SiteDialogToEdit(QtPlatform& platform) {
+  const std::optional<WebAddress> shop =
+      ParseWebAddress(SiteTable.at(static_cast<size_t>(kShopSite)).address);
+  if (shop) SignIns["site " + shop->Origin()] = {"shopkeeper", "s3cret-pass"};
   return OpenSiteDialogToEdit(&platform.SiteList(), kShopSite);
 }
 
