@@ -48,6 +48,9 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
     tdw::SiteTable.push_back({site.name, site.address, false, true, site.excluded, "", ""});
     platform.AppendSiteLine(tdw::SiteListLine(site.name, site.address, site.date, site.excluded));
   }
+  // A site that fails, and one backed off after failing again and again.
+  platform.ShowSiteStatus(2, tdw::SiteMark::kFailing, "");
+  platform.ShowSiteStatus(3, tdw::SiteMark::kBackedOff, "");
   tdw::frmSiteList& window = platform.SiteList();
   window.findChild<QListWidget*>(QStringLiteral("lstSite"))->setCurrentRow(1);
   window.show();
@@ -136,6 +139,8 @@ struct Shot {
 
 std::vector<Shot> Shots(const Samples& samples) {
   using tdw::screenshot::HistoryWindow;
+  using tdw::screenshot::SiteDialogSettings;
+  using tdw::screenshot::SiteDialogStatus;
   using tdw::screenshot::SiteDialogToAdd;
   using tdw::screenshot::SiteDialogToEdit;
   const auto& s = samples;
@@ -153,6 +158,8 @@ std::vector<Shot> Shots(const Samples& samples) {
       {"history_two.png", [&s](tdw::QtPlatform&) { return TwoHistoryWindows(s); }},
       {"site_add.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogToAdd(p, s); })},
       {"site_edit.png", Grabbed(SiteDialogToEdit)},
+      {"site_settings.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogSettings(p, s); })},
+      {"site_status.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogStatus(p, s); })},
       {"question.png",
        MessageBoxShot(tdw::Tr(tdw::kCloseWindowsToRemove), tdw::MessageStyle::kYesNoCancel)},
       {"error_long_path.png",
