@@ -240,7 +240,8 @@ TEST_F(SiteStatusTest, ANameTheUserGaveIsKeptOverAFeedsPollsAndFilesFollowIt) {
   form.settings = SiteSettingsOf(form.address);
   ASSERT_TRUE(SaveSiteEntry(form, site));
   for (int poll = 2; poll <= 4; ++poll) {
-    server.Serve("/feed.xml", HttpReply(200, feed("潮見ニュース 第" + std::to_string(poll) + "号", poll)));
+    server.Serve("/feed.xml",
+                 HttpReply(200, feed("潮見ニュース 第" + std::to_string(poll) + "号", poll)));
     server.Serve("/other.xml", HttpReply(200, feed("別のフィード " + std::to_string(poll), poll)));
     PollAllSites(RunOrigin::kTimer);
     EXPECT_EQ(SiteTable[static_cast<size_t>(site)].name, "私のニュース") << poll;
