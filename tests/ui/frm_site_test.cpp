@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <chrono>
@@ -509,6 +510,18 @@ TEST_F(SiteDialogTest, CancelAndEscapeCloseWithoutSaving) {
     EXPECT_EQ(SiteTable[1].address, "abc.example/info.txt");
     EXPECT_EQ(Stored(1).address, "abc.example/info.txt");
   }
+}
+
+TEST_F(SiteDialogTest, CtrlTabTurnsThePagesFromTheirBoxes) {
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  auto* pages = Child<QTabWidget>(dialog, "tabSite");
+
+  QTest::keyClick(Child<QLineEdit>(dialog, "txtSiteURL"), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 1);
+  QTest::keyClick(pages->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 2);
+  QTest::keyClick(pages->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pages->currentIndex(), 1);
 }
 
 TEST_F(SiteDialogTest, OpeningAnotherDialogDiscardsTheOpenOne) {
