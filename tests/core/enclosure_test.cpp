@@ -33,12 +33,9 @@ TEST(Enclosure, IsNoneOfWhatPopupInformationKeepsInThoseFields) {
     const char* version;
     const char* sendFile;
   } cases[] = {
-      {"", "/tmp/f.txt"},
-      {"1.0", "/tmp/f.txt"},
-      {"enclosures", "/tmp/f.txt"},
-      {"enclosure", ""},
-      {"enclosure", "/tmp/f.txt"},
-      {"enclosure; type=audio/mpeg", "file:///tmp/f.mp3"},
+      {"", "/tmp/f.txt"},           {"1.0", "/tmp/f.txt"},
+      {"enclosures", "/tmp/f.txt"}, {"enclosure", ""},
+      {"enclosure", "/tmp/f.txt"},  {"enclosure; type=audio/mpeg", "file:///tmp/f.mp3"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.version) + " " + c.sendFile);
