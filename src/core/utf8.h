@@ -7,6 +7,10 @@
 
 namespace tdw {
 
+// Appends the character in UTF-8; a code point that is none (a surrogate, one beyond U+10FFFF)
+// as U+FFFD.
+void Utf8Append(std::string& text, char32_t c);
+
 // The byte length of the character at the front of a non-empty text.
 size_t Utf8CharLength(std::string_view text);
 

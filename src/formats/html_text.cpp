@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "core/utf8.h"
 
 namespace tdw {
 
@@ -21,24 +22,8 @@ bool IsNameChar(char c) {
   return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == ':' || c == '-' || c == '_';
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
+// A reference to NUL, a surrogate or a code point beyond Unicode stands for U+FFFD, as in HTML.
+void AppendReferenced(std::string& out, char32_t cp) { Utf8Append(out, cp == 0 ? 0xFFFD : cp); }
 
 // Decodes the character reference at `pos` (which holds "&") into `out` and returns the
 // position after it, or returns `pos` when no complete reference stands there.
@@ -61,7 +46,7 @@ size_t ReadReference(std::string_view text, size_t pos, std::string& out) {
       }
     }
     if (i == digits || i >= text.size() || text[i] != ';') return pos;
-    AppendUtf8(out, cp);
+    AppendReferenced(out, cp);
     return i + 1;
   }
   const size_t name = i;
@@ -249,7 +234,7 @@ std::optional<std::string> HtmlNamedCharacter(std::string_view name) {
   const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(key.c_str()));
   if (entity == nullptr) return std::nullopt;
   std::string text;
-  AppendUtf8(text, entity->value);
+  Utf8Append(text, entity->value);
   return text;
 }
 
