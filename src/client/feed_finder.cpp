@@ -6,8 +6,8 @@
 
 #include "client/fetch_step.h"
 #include "client/requestable_address.h"
-#include "client/site_status.h"
 #include "client/site_check.h"
+#include "client/site_status.h"
 #include "core/app_error.h"
 #include "core/text.h"
 #include "core/ui_text.h"
@@ -46,7 +46,8 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy, std::str
     return std::nullopt;
   }
   if (response.status < 200 || response.status > 299) {
-    if (failure != nullptr) *failure = FailureText(FetchAnswer::kHttpStatus, response.status, {}, "");
+    if (failure != nullptr)
+      *failure = FailureText(FetchAnswer::kHttpStatus, response.status, {}, "");
     return std::nullopt;
   }
   return Document{response.body, response.Header("Content-Type").value_or("")};
@@ -69,9 +70,10 @@ std::string NoFeedLinkedText(const std::string& address) {
 }
 
 std::string KeepFailingSiteText(const std::string& address, const std::string& failure) {
-  return Tr(TDW_TEXT("FeedFinder",
-                     "%1 から受信できませんでした。\r\n%2\r\n\r\nこのアドレスでサイトを追加しますか?"),
-            {Trim(address), failure});
+  return Tr(
+      TDW_TEXT("FeedFinder",
+               "%1 から受信できませんでした。\r\n%2\r\n\r\nこのアドレスでサイトを追加しますか?"),
+      {Trim(address), failure});
 }
 
 FeedFinding FindFeed(const std::string& address, bool noProxy) {

@@ -36,8 +36,8 @@ struct OpmlAddition {
 // Adds every feed whose address (compared normalised) no site has yet, at the end of SiteTable
 // and of the site store: named after the outline's title (NameForNewSite), which counts as a name
 // the user gave, excluded when the list marks it so, with the interval and the announcing the
-// list gives it, following announced addresses as a site the dialog adds, its message files made. A store failure is raised; the
-// sites added before it stay added.
+// list gives it, following announced addresses as a site the dialog adds, its message files made. A
+// store failure is raised; the sites added before it stay added.
 std::vector<OpmlAddition> AddFeedSites(const std::vector<OpmlFeed>& feeds);
 
 }  // namespace tdw

@@ -66,7 +66,8 @@ std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document) {
 }
 
 std::string WriteOpml(const std::string& title, const std::vector<OpmlFeed>& feeds) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\" xmlns:tidewell=\"";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\" xmlns:tidewell=\"";
   out.append(kOpmlNamespace).append("\">\n");
   out += "  <head>\n    <title>";
   out += AttributeText(title);

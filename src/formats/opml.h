@@ -19,9 +19,9 @@ struct OpmlFeed {
   std::string xmlUrl;   // the feed's address, as the document writes it
   std::string htmlUrl;  // the site's home page, "" when not known
   // What the program keeps of its sites beyond the feed, in attributes of kOpmlNamespace:
-  bool excluded = false;     // tidewell:excluded="true": left out of the polls
-  int intervalMinutes = 0;   // tidewell:interval: minutes between polls; 0 for none
-  std::string announce;      // tidewell:announce: "history" or "muted"; "" for popups
+  bool excluded = false;    // tidewell:excluded="true": left out of the polls
+  int intervalMinutes = 0;  // tidewell:interval: minutes between polls; 0 for none
+  std::string announce;     // tidewell:announce: "history" or "muted"; "" for popups
 
   bool operator==(const OpmlFeed&) const = default;
 };

@@ -78,20 +78,19 @@ TEST_F(OpmlCommandTest, TheSiteListGoesOutAsOpmlAndComesBackAsSitesOfAnotherFold
 
   const test::ProcessResult exported = Tool({"opml", "export", from});
   ASSERT_EQ(exported.exitStatus, 0) << exported.err;
-  EXPECT_EQ(
-      exported.out,
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<opml version=\"2.0\" xmlns:tidewell=\"urn:tidewell:opml:1\">\n"
-      "  <head>\n"
-      "    <title>Tidewell Client</title>\n"
-      "  </head>\n"
-      "  <body>\n"
-      "    <outline text=\"潮見ブログ\" title=\"潮見ブログ\" type=\"rss\" "
-      "xmlUrl=\"https://blog.example/feed/\" htmlUrl=\"https://blog.example/\"/>\n"
-      "    <outline text=\"Shop &amp; Co\" title=\"Shop &amp; Co\" type=\"rss\" "
-      "xmlUrl=\"http://shop.example/popup/info.txt\"/>\n"
-      "  </body>\n"
-      "</opml>\n")
+  EXPECT_EQ(exported.out,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<opml version=\"2.0\" xmlns:tidewell=\"urn:tidewell:opml:1\">\n"
+            "  <head>\n"
+            "    <title>Tidewell Client</title>\n"
+            "  </head>\n"
+            "  <body>\n"
+            "    <outline text=\"潮見ブログ\" title=\"潮見ブログ\" type=\"rss\" "
+            "xmlUrl=\"https://blog.example/feed/\" htmlUrl=\"https://blog.example/\"/>\n"
+            "    <outline text=\"Shop &amp; Co\" title=\"Shop &amp; Co\" type=\"rss\" "
+            "xmlUrl=\"http://shop.example/popup/info.txt\"/>\n"
+            "  </body>\n"
+            "</opml>\n")
       << "a plugin site's document is its plugin's alone, and the maker's site left out of the "
          "polls is none of the user's subscriptions";
   const std::string opml = WriteFile("subscriptions.opml", exported.out);
