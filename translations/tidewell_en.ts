@@ -431,6 +431,14 @@
         <source>プロキシ %1 のユーザー %2 のパスワードを入力してください。</source>
         <translation>Enter the password of the user %2 of the proxy %1.</translation>
     </message>
+    <message>
+        <source>%1 サイト %2</source>
+        <translation>%1 site %2</translation>
+    </message>
+    <message>
+        <source>%1 プロキシ %2</source>
+        <translation>%1 proxy %2</translation>
+    </message>
 </context>
 <context>
     <name>SiteCheck</name>
