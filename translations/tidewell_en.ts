@@ -1255,4 +1255,19 @@
         <translation>Yes</translation>
     </message>
 </context>
+<context>
+    <name>tdwtool</name>
+    <message>
+        <source>%1 は OPML の文書ではありません。</source>
+        <translation>%1 is not an OPML document.</translation>
+    </message>
+    <message>
+        <source>%1は %2 バイトあります。購読者が読めるのは %3 バイトまでです。</source>
+        <translation>%1 has %2 bytes; subscribers read up to %3 bytes.</translation>
+    </message>
+    <message>
+        <source>%1が読めません。</source>
+        <translation>%1 cannot be read.</translation>
+    </message>
+</context>
 </TS>

@@ -254,7 +254,9 @@ TEST_F(BinaryTest, ToolCheckLeavesAFolderTheClientHoldsUntouchedWhileReadingWork
   ASSERT_TRUE(WaitForSiteList().has_value()) << Log();
   const std::map<std::string, std::string> before = Snapshot(DataDir);
 
-  const ProcessResult check = RunProcess({TDW_TOOL_PATH, "check", DataDir});
+  // In Japanese, the language of the texts this test compares with.
+  const ProcessResult check =
+      RunProcess({"/usr/bin/env", "LANGUAGE=ja", TDW_TOOL_PATH, "check", DataDir});
   EXPECT_EQ(check.exitStatus, 1);
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.err, Tr(kDataFolderInUseText, {DataDir}) + "\n");
