@@ -34,10 +34,7 @@ class BinaryTest : public AppStateTest {
  protected:
   void SetUp() override {
     AppStateTest::SetUp();
-    std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
-    std::filesystem::copy(TDW_TRANSLATIONS_DIR, root + "translations");
-    std::filesystem::create_directories(root + "runtime");
-    std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
+    test::PrepareClientCopy(root, TDW_TIDEWELL_EXE, TDW_TRANSLATIONS_DIR);
     test::PrepareStartableDataFolder(DataDir, false);
     x = std::make_unique<XSession>(root + "runtime");
     ASSERT_TRUE(x->ok()) << "Xvfb did not start";
