@@ -213,6 +213,12 @@ bool frmSite::ValidateSite() {
   return false;
 }
 
+bool frmSite::AddressCanBeAsked() {
+  if (tdw::AddressCanBeAsked(Form(), siteRecNumber_)) return true;
+  txtSiteURL->setFocus();
+  return false;
+}
+
 bool frmSite::AddressIsNew() const {
   if (AddMode() && !added_) return true;
   return !SameWebAddress(U8(txtSiteURL->text()),
@@ -294,8 +300,8 @@ bool frmSite::Apply() {
   }
   TakeSignInFromAddress();
   BusyPointerOn();
-  const bool applied = ValidateSite() && KeepSignInOfAddress() && FindFeedOfAddress() &&
-                       SaveSite() && RebuildSiteLine(siteRecNumber_);
+  const bool applied = ValidateSite() && AddressCanBeAsked() && KeepSignInOfAddress() &&
+                       FindFeedOfAddress() && SaveSite() && RebuildSiteLine(siteRecNumber_);
   BusyPointerOff();
   applying_ = false;
   if (discarded_) {

@@ -60,6 +60,8 @@ class frmSite : public QWidget {
   bool AddMode() const;
   SiteForm Form() const;
   bool ValidateSite();
+  // False, after its message, for a new address that could never be asked.
+  bool AddressCanBeAsked();
   // A new address that serves a feed, or names a page that links one, is taken as the feed's
   // address (and, for a new site, its name); false when it is a page without feeds.
   bool FindFeedOfAddress();

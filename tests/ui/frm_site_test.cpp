@@ -240,6 +240,26 @@ TEST_F(SiteDialogTest, APageThatLinksNoFeedIsRefusedWithItsAddress) {
   EXPECT_FALSE(platform.busy);
 }
 
+TEST_F(SiteDialogTest, AnAddressThatCouldNeverBeAskedIsRefusedBeforeAnythingIsAsked) {
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  const std::string typed = "http://" + server.host() + ":99999/feed.xml";
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), typed);
+  Child<QPushButton>(dialog, "cmdOK")->setFocus();
+  platform.ExpectMessage(
+      typed + " のポート番号は使えません。ポート番号は 1 から 65535 までの数です。",
+      MessageStyle::kStop);
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "txtSiteURL");
+  EXPECT_EQ(SiteTable.size(), 2u);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_FALSE(platform.busy);
+}
+
 TEST_F(SiteDialogTest, AFoundFeedThatIsSubscribedAlreadyIsRefused) {
   AddSite("Linked", At("linked.xml"));
   server.Serve("/", HttpReply(200, HomePage(kLinksOfTheBlog)));
