@@ -41,7 +41,7 @@ std::string AttributeText(std::string_view text) {
 std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document) {
   if (ShapeOf(document) != DocumentShape::kXml) return std::nullopt;
   const std::string text = DecodeDocument(document, XmlDeclaredEncoding(document));
-  const FeedXml xml = ParseXml(MendReferences(text), "");
+  const FeedXml xml = ParseXml(MendMarkup(text), "");
   if (!xml.doc) return std::nullopt;
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
   if (!IsElement(root, kNoNamespace, "opml")) return std::nullopt;
