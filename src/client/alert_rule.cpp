@@ -138,7 +138,7 @@ std::string FoldForMatching(std::string_view text) {
         }
       }
     }
-    Utf8Append(folded, c);
+    AppendUtf8(folded, c);
   }
   return folded;
 }

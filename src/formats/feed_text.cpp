@@ -97,7 +97,7 @@ std::string CleanText(std::string_view text) {
       if (byte(i + 1) == 0xA0) {
         out += ' ';  // a no-break space
       } else if (const char16_t mapped = kWindows1252C1[byte(i + 1) - 0x80]; mapped != 0) {
-        Utf8Append(out, mapped);
+        AppendUtf8(out, mapped);
       }
       ++i;
     } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {

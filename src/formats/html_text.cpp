@@ -22,9 +22,6 @@ bool IsNameChar(char c) {
   return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == ':' || c == '-' || c == '_';
 }
 
-// A reference to NUL, a surrogate or a code point beyond Unicode stands for U+FFFD, as in HTML.
-void AppendReferenced(std::string& out, char32_t cp) { Utf8Append(out, cp == 0 ? 0xFFFD : cp); }
-
 // Decodes the character reference at `pos` (which holds "&") into `out` and returns the
 // position after it, or returns `pos` when no complete reference stands there.
 size_t ReadReference(std::string_view text, size_t pos, std::string& out) {
@@ -46,7 +43,7 @@ size_t ReadReference(std::string_view text, size_t pos, std::string& out) {
       }
     }
     if (i == digits || i >= text.size() || text[i] != ';') return pos;
-    AppendReferenced(out, cp);
+    AppendUtf8(out, cp);
     return i + 1;
   }
   const size_t name = i;
@@ -234,7 +231,7 @@ std::optional<std::string> HtmlNamedCharacter(std::string_view name) {
   const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(key.c_str()));
   if (entity == nullptr) return std::nullopt;
   std::string text;
-  Utf8Append(text, entity->value);
+  AppendUtf8(text, entity->value);
   return text;
 }
 
