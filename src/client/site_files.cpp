@@ -221,8 +221,8 @@ void RemoveStrayNames() {
   // Only a message file no site bears is asked whether it has other names.
   std::vector<std::string> strays;
   for (const std::string& name : FolderFileNames(DataDir)) {
-    const bool messageFile = name.starts_with(kRecordPrefix) &&
-                             (name.ends_with(kHeaderExtension) || name.ends_with(kArchiveExtension));
+    const bool messageFile = name.starts_with(kRecordPrefix) && (name.ends_with(kHeaderExtension) ||
+                                                                 name.ends_with(kArchiveExtension));
     if (messageFile && borneFiles.count(name) == 0 && HasOtherNames(DataDir + name)) {
       strays.push_back(name);
     }

@@ -202,10 +202,6 @@ void SyncFolderAfterChange(const std::string& folder) {
 
 void SyncFileSystemOf(const std::string& folder) { SyncThroughFolder(folder, syncfs); }
 
-namespace {
-
-}  // namespace
-
 std::vector<std::string> FolderFileNames(const std::string& folder) {
   std::vector<std::string> names;
   const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
@@ -215,9 +211,9 @@ std::vector<std::string> FolderFileNames(const std::string& folder) {
     std::string name = entry->d_name;
     // The folder says what each entry is on the usual file systems; a link or an entry it does
     // not tell is asked after.
-    const bool regular = entry->d_type == DT_REG ||
-                         ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
-                          StoreFileExists(prefix + name));
+    const bool regular =
+        entry->d_type == DT_REG || ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
+                                    StoreFileExists(prefix + name));
     if (regular) names.push_back(std::move(name));
   }
   closedir(dir);

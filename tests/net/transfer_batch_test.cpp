@@ -243,12 +243,9 @@ TEST(TransferSettingsTest, TheEnvironmentChangesTheCapsWithinTheirBounds) {
     size_t expectedTotal;
     size_t expectedPerHost;
   } cases[] = {
-      {"unset", nullptr, nullptr, 256, 6},
-      {"both", "1000", "2", 1000, 2},
-      {"one after another", "1", "1", 1, 1},
-      {"the largest", "4096", "4096", 4096, 4096},
-      {"too many", "4097", "0", 256, 6},
-      {"no number", "many", "", 256, 6},
+      {"unset", nullptr, nullptr, 256, 6},   {"both", "1000", "2", 1000, 2},
+      {"one after another", "1", "1", 1, 1}, {"the largest", "4096", "4096", 4096, 4096},
+      {"too many", "4097", "0", 256, 6},     {"no number", "many", "", 256, 6},
       {"not whole", "12x", "-3", 256, 6},
   };
   TransferSettings built = BuiltTransferSettings();
