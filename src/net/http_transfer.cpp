@@ -124,6 +124,7 @@ std::optional<CURLcode> HttpTransfer::FollowRedirect(CURLcode code) {
 
 HttpResponse HttpTransfer::Finish(CURLcode code) {
   response_.code = code;
+  response_.url = url_;
   if (easy_ &&
       curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &response_.status) != CURLE_OK) {
     response_.status = 0;
