@@ -22,6 +22,7 @@ namespace {
 struct Document {
   std::string body;
   std::string contentType;
+  std::string address;  // where it is: after a redirect, where the redirect led
 };
 
 // The document at a site address; nothing when it cannot be had, and then, in `failure`, why
@@ -50,11 +51,12 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy, std::str
       *failure = FailureText(FetchAnswer::kHttpStatus, response.status, {}, "");
     return std::nullopt;
   }
-  return Document{response.body, response.Header("Content-Type").value_or("")};
+  return Document{response.body, response.Header("Content-Type").value_or(""),
+                  response.url.empty() ? address : response.url};
 }
 
-FeedReading ReadAsFeed(const Document& document, const std::string& address) {
-  return ReadFeed(document.body, {document.contentType, address, {}});
+FeedReading ReadAsFeed(const Document& document) {
+  return ReadFeed(document.body, {document.contentType, document.address, {}});
 }
 
 // A link names a document; its fragment is no part of the request.
@@ -81,13 +83,13 @@ FeedFinding FindFeed(const std::string& address, bool noProxy) {
   FeedFinding asGiven;
   const std::optional<Document> document = Fetch(given, noProxy, &asGiven.failure);
   if (!document) return asGiven;
-  const FeedReading reading = ReadAsFeed(*document, given);
+  const FeedReading reading = ReadAsFeed(*document);
   if (reading.status == FeedStatus::kFeed) {
     return {FeedFindingKind::kFeed, given, reading.feed.title, {}};
   }
   if (reading.status == FeedStatus::kBroken) return {};
   const std::optional<std::vector<std::string>> links =
-      FeedLinksOfPage(document->body, {document->contentType, given, {}});
+      FeedLinksOfPage(document->body, {document->contentType, document->address, {}});
   if (!links) return {};
   // A linked feed the site check could never fetch (one on another port, say) is no feed found.
   const auto linked = std::find_if(links->begin(), links->end(), [](const std::string& link) {
@@ -97,7 +99,7 @@ FeedFinding FindFeed(const std::string& address, bool noProxy) {
   FeedFinding found{FeedFindingKind::kFeed, NormalizeSiteURL(WithoutFragment(*linked)), {}, {}};
   const std::optional<Document> feed = Fetch(found.address, noProxy, nullptr);
   if (feed) {
-    const FeedReading linked = ReadAsFeed(*feed, found.address);
+    const FeedReading linked = ReadAsFeed(*feed);
     if (linked.status == FeedStatus::kFeed) found.title = linked.feed.title;
   }
   return found;

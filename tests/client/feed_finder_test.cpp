@@ -46,6 +46,7 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
                HttpReply(200, page(feedLink("https://ed:pw@" + server.host() + "/feed.xml"))));
   server.Serve("/ports/", HttpReply(200, page(feedLink("http://" + onOtherPort))));
   server.Serve("/plain/", HttpReply(200, page("<title>no feeds</title>")));
+  server.Serve("/moved/deep/", HttpReply(301, "", {"Location: /home/"}));
   server.Serve("/popup.txt", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   server.Serve("/cut.xml", HttpReply(200, "<rss><channel><title>T</title><item>"));
   server.Serve("/json", HttpReply(200, R"({"items": []})"));
@@ -58,6 +59,8 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
   } cases[] = {
       {"a feed", "http://" + At("feed.xml"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
       {"a page linking a feed", At("home/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
+      {"a page reached through a redirect links relative to where it is", At("moved/deep/"),
+       FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
       {"a page linking a feed that is not there", At("dead-link/"), FeedFindingKind::kFeed,
        At("dead-link/gone.xml"), ""},
       {"a page linking a feed with a user part before one that can be fetched", At("users/"),
@@ -82,7 +85,7 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
     EXPECT_EQ(finding.address, c.found);
     EXPECT_EQ(finding.title, c.title);
   }
-  EXPECT_EQ(server.Hits("/feed.xml"), 3);
+  EXPECT_EQ(server.Hits("/feed.xml"), 4);
   EXPECT_EQ(otherPort.Hits("/feed.xml"), 2);
 }
 
