@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -313,55 +312,49 @@ bool IsTextElement(std::string_view name) {
   if (const size_t colon = name.rfind(':'); colon != std::string_view::npos) {
     name.remove_prefix(colon + 1);
   }
+  if (name.size() != 5 && name.size() != 7 && name.size() != 11) return false;
   return std::any_of(kTextElements.begin(), kTextElements.end(),
                      [&](std::string_view text) { return AsciiEqualNoCase(name, text); });
 }
 
-// Where the end tags of the text elements stand in a document, outside CDATA sections, comments
-// and processing instructions, found in one pass: a document of many start tags that are never
-// closed is read in linear time all the same.
-class TextEndTags {
- public:
-  explicit TextEndTags(std::string_view xml) {
-    for (size_t i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i + 1)) {
-      const std::string_view rest = xml.substr(i);
-      if (const std::optional<size_t> verbatim = VerbatimLength(rest)) {
-        if (*verbatim == std::string_view::npos) break;
-        i += *verbatim - 1;
-        continue;
+// Where the end tag of the element `name` begins in `text`, outside CDATA sections, comments and
+// processing instructions, `markup` set when a tag stands before it; npos when it has none, or when
+// the search would go past `budget` bytes, which it counts down: each search reads from its
+// element's start to its end tag, and a document of many start tags that are never closed must not
+// be read to its end for each.
+size_t EndTagPosition(std::string_view text, std::string_view name, size_t& budget, bool& markup) {
+  markup = false;
+  for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+    if (i > budget) {
+      budget = 0;
+      return std::string_view::npos;
+    }
+    const std::string_view rest = text.substr(i);
+    if (const std::optional<size_t> verbatim = VerbatimLength(rest)) {
+      if (*verbatim == std::string_view::npos) break;
+      i += *verbatim - 1;
+    } else if (rest.starts_with("</") && rest.substr(2).starts_with(name)) {
+      const size_t end = 2 + name.size() + BlanksAt(rest, 2 + name.size());
+      if (end < rest.size() && rest[end] == '>') {
+        budget -= i;
+        return i;
       }
-      if (!rest.starts_with("</")) continue;
-      const size_t nameLength = TagNameLength(rest, 2);
-      const size_t end = 2 + nameLength + BlanksAt(rest, 2 + nameLength);
-      const std::string_view name = rest.substr(2, nameLength);
-      if (nameLength > 0 && end < rest.size() && rest[end] == '>' && IsTextElement(name)) {
-        positions_[name].push_back(i);
-      }
+      markup = true;
+    } else {
+      markup = true;
     }
   }
-
-  // Where the first end tag of `name` at or after `from` begins; npos when none does.
-  size_t After(std::string_view name, size_t from) const {
-    const auto found = positions_.find(name);
-    if (found == positions_.end()) return std::string_view::npos;
-    const auto at = std::lower_bound(found->second.begin(), found->second.end(), from);
-    return at == found->second.end() ? std::string_view::npos : *at;
-  }
-
- private:
-  std::map<std::string_view, std::vector<size_t>> positions_;
-};
+  budget -= std::min(budget, text.size());
+  return std::string_view::npos;
+}
 
 // A text element whose content is HTML written raw but no well-formed XML (an unclosed <br>, an
 // <img> without "/", "1 < 2"), which libxml2 would read as a tree that swallows the rest of the
 // feed: its start tag goes to `out` with its references mended, and its content as one CDATA
-// section, read then as the same HTML escaped is. `at` is where the start tag stands in the
-// document. Returns the length of the document so written, the end tag left to come; 0 for any
-// other element, and for content of an XML type (inline XHTML, Atom 0.3's mode="xml"), which is
-// read as the markup it is.
-size_t MendRawHtml(std::string_view document, size_t at, const TextEndTags& endTags,
-                   std::string& out) {
-  const std::string_view xml = document.substr(at);
+// section, read then as the same HTML escaped is. Returns the length of `xml` so written, the end
+// tag left to come; 0 for any other element, and for content of an XML type (inline XHTML, Atom
+// 0.3's mode="xml"), which is read as the markup it is.
+size_t MendRawHtml(std::string_view xml, size_t& budget, std::string& out) {
   const size_t nameLength = TagNameLength(xml, 1);
   if (nameLength == 0 || !IsTextElement(xml.substr(1, nameLength))) return 0;
   std::string type;
@@ -374,13 +367,16 @@ size_t MendRawHtml(std::string_view document, size_t at, const TextEndTags& endT
       type.ends_with("/xml")) {
     return 0;
   }
-  const size_t end = endTags.After(tag->name, at + tag->length);
+  const std::string_view rest = xml.substr(tag->length);
+  bool markup = false;
+  const size_t end = EndTagPosition(rest, tag->name, budget, markup);
   if (end == std::string_view::npos) return 0;
-  const std::string_view content = document.substr(at + tag->length, end - at - tag->length);
-  if (content.find('<') == std::string_view::npos || IsWellFormedContent(content)) return 0;
+  // Text and CDATA sections alone, as most feeds write their texts, are well-formed.
+  const std::string_view content = rest.substr(0, end);
+  if (!markup || IsWellFormedContent(content)) return 0;
   AppendMendedReferences(xml.substr(0, tag->length), out);
   AppendAsCdata(content, out);
-  return end - at;
+  return tag->length + end;
 }
 
 // Walks the nodes below `top` in document order without recursion.
@@ -467,7 +463,8 @@ std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::
 std::string MendMarkup(std::string_view xml) {
   std::string out;
   out.reserve(xml.size() + xml.size() / 16);
-  const TextEndTags endTags(xml);
+  // The end tags of text elements are looked for at most twice the document's length in all.
+  size_t endTagBudget = 2 * xml.size();
   size_t i = 0;
   while (i < xml.size()) {
     const size_t next = FindMarkupStart(xml, i);
@@ -479,7 +476,7 @@ std::string MendMarkup(std::string_view xml) {
       i += MendReference(rest, out);
       continue;
     }
-    if (const size_t mended = MendRawHtml(xml, i, endTags, out)) {
+    if (const size_t mended = MendRawHtml(rest, endTagBudget, out)) {
       i += mended;
       continue;
     }
