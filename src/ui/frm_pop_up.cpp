@@ -19,11 +19,16 @@
 
 namespace tdw {
 
-frmPopUp::frmPopUp() {
+frmPopUp::frmPopUp(PopupOpening opening) {
+  const bool announced = opening == PopupOpening::kAnnounced;
   SetUpWindow(this, {.name = "frmPopUp",
                      .title = tr("Tidewell Client - 新着情報"),
-                     .frame = kMinimizableFrame,
+                     .frame = announced ? kPopupFrame : kMinimizableFrame,
                      .size = TwipSize(7320, 3570)});
+  // An announcement never takes the keyboard from the program the user is typing in: shown
+  // without activation (on X11 with the user time 0, which tells the window manager not to focus
+  // it), it gets the focus only when clicked, and then ＯＫ has it.
+  setAttribute(Qt::WA_ShowWithoutActivating, announced);
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -112,10 +117,12 @@ bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
-  auto* window = new frmPopUp();
+void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived,
+               PopupOpening opening) {
+  auto* window = new frmPopUp(opening);
   window->Fill(record, site, moreArrived);
   window->show();
+  if (opening == PopupOpening::kByUser) window->activateWindow();
 }
 
 QString MoreArrivedText(int32_t moreArrived) {

@@ -18,11 +18,18 @@ class QPushButton;
 
 namespace tdw {
 
+// How a popup window comes: announcing a posting, while the user works in another program, or
+// opened by the user, who wants to read it.
+enum class PopupOpening {
+  kAnnounced,  // shown without activation: the keyboard stays where it is until the user clicks
+  kByUser,     // activated like any window the user opens
+};
+
 class frmPopUp : public QWidget {
   Q_DECLARE_TR_FUNCTIONS(frmPopUp)
 
  public:
-  frmPopUp();
+  explicit frmPopUp(PopupOpening opening);
 
   // Fills the fields from a posting of site number `site` (its SiteTable index). `moreArrived` > 0
   // shows, beside 履歴, how many more postings the run stored without a window.
@@ -51,7 +58,8 @@ class frmPopUp : public QWidget {
 };
 
 // Opens a new popup window for the posting and returns at once.
-void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived = 0);
+void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived = 0,
+               PopupOpening opening = PopupOpening::kAnnounced);
 
 // What the last popup window of a run says about the postings that got none.
 QString MoreArrivedText(int32_t moreArrived);

@@ -1,0 +1,101 @@
+#include "desktop_test.h"
+
+#include <signal.h>
+
+#include <filesystem>
+
+#include "core/cp932.h"
+#include "core/globals.h"
+#include "startable_data_folder.h"
+#include "storage/option_store.h"
+#include "storage/site_store.h"
+
+namespace tdw::test {
+
+namespace {
+
+using std::chrono::seconds;
+
+// Two postings, the newer first as sites write them; the newer sends an address.
+constexpr const char* kPopupFile =
+    "Subject:新製品のお知らせ\r\n"
+    "UpdateDateTime:2026/12/19 09:30:00\r\n"
+    "SendURL:http://shop.example/new\r\n"
+    "\r\n"
+    "新しい製品が出ました。\r\n"
+    "\x01\r\n"
+    "Subject:開店しました\r\n"
+    "UpdateDateTime:2026/12/18 08:00:00\r\n"
+    "\r\n"
+    "よろしくお願いします。\r\n";
+
+}  // namespace
+
+void DesktopTest::SetUp() {
+  AppStateTest::SetUp();
+  std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
+  std::filesystem::create_directories(root + "runtime");
+  std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
+  server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kPopupFile)));
+  PrepareStartableDataFolder(DataDir, true);
+  WriteOptions(OptionSet{true, false, false, "", "", "1", "", true});
+  WriteSite(SiteEntry{"お店", server.host() + "/popup.txt", false, true, false, "", ""}, 1);
+  x = std::make_unique<XSession>(root + "runtime");
+  ASSERT_TRUE(x->ok()) << "Xvfb did not start";
+  ASSERT_TRUE(x->StartWindowManager(root + "openbox.log")) << ReadFileBytes(root + "openbox.log");
+}
+
+void DesktopTest::TearDown() {
+  for (pid_t pid : started) {
+    if (IsRunning(pid)) {
+      kill(pid, SIGKILL);
+      WaitForExit(pid, seconds(5));
+    }
+  }
+  x.reset();
+  AppStateTest::TearDown();
+}
+
+void DesktopTest::StartFocusHolder(bool fullScreen) {
+  std::vector<std::string> argv = {TDW_FOCUS_HOLDER_EXE};
+  if (fullScreen) argv.emplace_back("--full-screen");
+  started.push_back(x->Start(argv, root + "holder.log"));
+  const std::optional<std::string> window = x->WaitForViewableWindow(kHolderTitle, seconds(30));
+  ASSERT_TRUE(window.has_value()) << ReadFileBytes(root + "holder.log");
+  holder = *window;
+  x->Run({"xdotool", "windowactivate", "--sync", holder});
+  ASSERT_TRUE(WaitForActive(holder));
+}
+
+bool DesktopTest::WaitForActive(const std::string& window) const {
+  return WaitUntil([&] { return x->ActiveWindow() == WindowNumber(window); }, seconds(20));
+}
+
+pid_t DesktopTest::StartClient(const std::vector<std::string>& environment) {
+  const pid_t pid = x->Start({root + "tidewell"}, root + "client.log", environment);
+  started.push_back(pid);
+  return pid;
+}
+
+std::vector<std::string> DesktopTest::WaitForPopups(size_t count) {
+  std::vector<std::string> popups;
+  WaitUntil(
+      [&] {
+        popups = x->ViewableWindows(kPopupTitle);
+        return popups.size() >= count;
+      },
+      kFirstPollWait);
+  return popups;
+}
+
+bool DesktopTest::HolderPrinted(const std::string& line) const {
+  return WaitUntil(
+      [&] { return ReadFileBytes(root + "holder.log").find(line + "\n") != std::string::npos; },
+      seconds(20));
+}
+
+bool DesktopTest::WaitForPolls(int count) const {
+  return WaitUntil([&] { return server.Hits("/popup.txt") >= count; }, kFirstPollWait);
+}
+
+}  // namespace tdw::test
