@@ -70,6 +70,12 @@ class TimingPlatform : public QuietPlatform {
     longest_ = std::max(longest_, now - last_);
     last_ = now;
   }
+  // The time spent asleep is no block: the thread would handle an event at once.
+  void WaitForEvents() override {
+    DoEvents();
+    QuietPlatform::WaitForEvents();
+    last_ = Clock::now();
+  }
 
  private:
   Clock::time_point last_;

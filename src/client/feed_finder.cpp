@@ -4,14 +4,15 @@
 #include <optional>
 #include <vector>
 
+#include "client/fetch_step.h"
 #include "client/requestable_address.h"
 #include "client/site_check.h"
 #include "core/app_error.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/feed_reader.h"
 #include "formats/page_feed_links.h"
 #include "net/http_request.h"
-#include "net/transfer_batch.h"
 
 namespace tdw {
 
@@ -35,13 +36,13 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy) {
     return std::nullopt;
   }
   if (!request) return std::nullopt;
-  const HttpResponse response = PerformAll({*request}).front();
+  const HttpResponse response = FetchAll({*request}).front();
   if (!response.Arrived() || response.status < 200 || response.status > 299) return std::nullopt;
   return Document{response.body, response.Header("Content-Type").value_or("")};
 }
 
 FeedReading ReadAsFeed(const Document& document, const std::string& address) {
-  return ReadFeed(document.body, {document.contentType, address});
+  return ReadFeed(document.body, {document.contentType, address, {}});
 }
 
 // A link names a document; its fragment is no part of the request.
@@ -50,9 +51,10 @@ std::string WithoutFragment(const std::string& link) { return link.substr(0, lin
 }  // namespace
 
 std::string NoFeedLinkedText(const std::string& address) {
-  return Trim(address) +
-         " はフィードへのリンクがないページです。フィードかポップアップ情報のアドレスを指定して"
-         "ください。";
+  return Tr(TDW_TEXT("FeedFinder",
+                     "%1 はフィードへのリンクがないページです。"
+                     "フィードかポップアップ情報のアドレスを指定してください。"),
+            {Trim(address)});
 }
 
 FeedFinding FindFeed(const std::string& address, bool noProxy) {
@@ -65,7 +67,7 @@ FeedFinding FindFeed(const std::string& address, bool noProxy) {
   }
   if (reading.status == FeedStatus::kBroken) return {};
   const std::optional<std::vector<std::string>> links =
-      FeedLinksOfPage(document->body, {document->contentType, given});
+      FeedLinksOfPage(document->body, {document->contentType, given, {}});
   if (!links) return {};
   // A linked feed the site check could never fetch (one on another port, say) is no feed found.
   const auto linked = std::find_if(links->begin(), links->end(), [](const std::string& link) {

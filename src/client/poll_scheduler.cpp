@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/built_in_site.h"
 #include "client/history_commands.h"
 #include "client/reception.h"
+#include "client/run_driver.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -86,14 +89,96 @@ void RememberFetches(const CheckList& list, const std::set<size_t>& failedRows) 
   if (memories != before) WriteFetchState(memories);
 }
 
+// The texts of the rows whose documents could not be read, one a line.
+std::string UnreadableText(const CheckList& list) {
+  std::string unreadable;
+  for (const CheckEntry& row : list) {
+    if (row.problem.empty()) continue;
+    if (!unreadable.empty()) unreadable += "\r\n";
+    unreadable += row.problem;
+  }
+  return unreadable;
+}
+
+// ReceiveCheckedSites as a run's steps: reception's, then, in the step of its end, what the user
+// is told and what the fetches taught.
+class CheckedSitesReception : public RunSteps {
+ public:
+  CheckedSitesReception(const CheckList& list, const ResultList& results, bool allReached,
+                        RunOrigin origin)
+      : list_(list),
+        allReached_(allReached),
+        origin_(origin),
+        unreadable_(UnreadableText(list)),
+        reception_(list, results, origin) {}
+
+  StepResult Step() override {
+    const StepResult next = reception_.Step();
+    if (next != StepResult::kDone) return next;
+    Tell(reception_.Outcome());
+    RememberFetches(list_, reception_.Outcome().failedRows);
+    notice_.reset();
+    return StepResult::kDone;
+  }
+
+ private:
+  void Tell(const ReceptionOutcome& outcome) const {
+    if (allReached_ && unreadable_.empty()) {
+      TellIfNothingIsNew(origin_, outcome);
+      return;
+    }
+    // What arrived from the sites that answered is kept; that nothing was new is beside the point
+    // when some site could not be read.
+    if (origin_ == RunOrigin::kUser && !unreadable_.empty())
+      ShowMessage(unreadable_, MessageStyle::kStop);
+    if (origin_ == RunOrigin::kUser && !allReached_)
+      ShowMessage(Tr(kConnectionFailedText), MessageStyle::kStop);
+  }
+
+  // Reception stores postings and notices and renames sites.
+  std::optional<HistoryChangeNotice> notice_{std::in_place, kEverySite};
+  const CheckList& list_;
+  const bool allReached_;
+  const RunOrigin origin_;
+  const std::string unreadable_;
+  Reception reception_;
+};
+
+// A check run's steps: the check of its list, then reception of what it brought. `onChecked` runs
+// once the sites are checked and says whose run it is then: a user's request during the check
+// makes a timer's run the user's.
+class CheckRun : public RunSteps {
+ public:
+  CheckRun(CheckList list, std::function<RunOrigin()> onChecked)
+      : list_(std::move(list)), onChecked_(std::move(onChecked)) {}
+  CheckRun(const CheckRun&) = delete;
+  CheckRun& operator=(const CheckRun&) = delete;
+
+  StepResult Step() override {
+    if (!reception_) {
+      const StepResult next = check_.Step();
+      if (next != StepResult::kDone) return next;
+      reception_.emplace(list_, results_, check_.AllReached(), onChecked_());
+    }
+    return reception_->Step();
+  }
+
+ private:
+  CheckList list_;
+  ResultList results_;
+  SiteCheck check_{list_, results_};
+  std::function<RunOrigin()> onChecked_;
+  std::optional<CheckedSitesReception> reception_;
+};
+
 void PollEverySite() {
-  CheckList list = BuildCheckList(currentRun.origin);
-  ResultList results;
-  const bool allReached = CheckSites(list, results);
-  currentRun.checking = false;
-  // A user may have asked for a poll while the sites were being checked.
-  BusyPointerOn();
-  ReceiveCheckedSites(list, results, allReached, currentRun.origin);
+  CheckRun run(BuildCheckList(currentRun.origin), [] {
+    currentRun.checking = false;
+    // A user may have asked for a poll while the sites were being checked.
+    BusyPointerOn();
+    return currentRun.origin;
+  });
+  Drive(run);
 }
 
 void RunPollOfAllSites(RunOrigin origin) {
@@ -107,15 +192,15 @@ void ReloadOneSite(int32_t site) {
   BusyPointerOn();
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   if (!IsAsked(entry)) {
-    ShowMessage(kNothingNewText, MessageStyle::kInformation);
+    ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
     BusyPointerOff();
     return;
   }
-  CheckList list = {CheckEntryFor(site, ReadFetchState())};
-  ResultList results;
-  const bool reached = CheckSites(list, results);
-  currentRun.checking = false;
-  ReceiveCheckedSites(list, results, reached, RunOrigin::kUser);
+  CheckRun run({CheckEntryFor(site, ReadFetchState())}, [] {
+    currentRun.checking = false;
+    return RunOrigin::kUser;
+  });
+  Drive(run);
   BusyPointerOff();
 }
 
@@ -160,27 +245,8 @@ void WaitToReload(const std::string& address) {
 
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
                          RunOrigin origin) {
-  // Reception stores postings and notices and renames sites.
-  const HistoryChangeNotice notice(kEverySite);
-  std::string unreadable;
-  for (const CheckEntry& row : list) {
-    if (row.problem.empty()) continue;
-    if (!unreadable.empty()) unreadable += "\r\n";
-    unreadable += row.problem;
-  }
-  ReceptionOutcome outcome;
-  if (allReached && unreadable.empty()) {
-    outcome = ProcessResults(list, results, origin);
-  } else {
-    // What arrived from the sites that answered is kept; that nothing was new is beside the point
-    // when some site could not be read.
-    outcome = ReceiveResults(list, results, origin);
-    if (origin == RunOrigin::kUser && !unreadable.empty())
-      ShowMessage(unreadable, MessageStyle::kStop);
-    if (origin == RunOrigin::kUser && !allReached)
-      ShowMessage(kConnectionFailedText, MessageStyle::kStop);
-  }
-  RememberFetches(list, outcome.failedRows);
+  CheckedSitesReception reception(list, results, allReached, origin);
+  Drive(reception);
 }
 
 bool PollRunning() { return currentRun.running; }

@@ -1,9 +1,9 @@
 // The check runs: polling every subscribed site in one run (the poll timer's and the
 // user's "all sites" command) and the user's reload of one site. User-interface thread only.
 //
-// A run waits on the network with the event loop turning, so a request can arrive while a run is
-// under way. Runs never overlap (they share SiteTable and the message stores); a request that
-// arrives during one is dealt with so:
+// A run is a sequence of steps with the event loop turning between them (client/run_driver.h), so
+// a request can arrive while a run is under way. Runs never overlap (they share SiteTable and the
+// message stores); a request that arrives during one is dealt with so:
 // - the timer's poll is dropped: the next period polls again;
 // - the user's, while a poll of all sites is still checking the sites, turns that poll into a
 //   user's run, whose results are then announced to the user as if the user had started it;
@@ -11,6 +11,7 @@
 //   order of its kind: a poll of all sites first (it covers the reloads waiting beside it), then
 //   the reloads in the order asked. One request of each kind waits at most: one poll of all
 //   sites, one reload per site; a reload of the site being reloaded is the run under way.
+// Every other command runs in the turn it came in, between two steps (docs/architecture.md).
 #pragma once
 
 #include <cstdint>
@@ -18,11 +19,12 @@
 
 #include "client/run_origin.h"
 #include "client/site_check.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
-inline constexpr const char* kConnectionFailedText =
-    "プロキシまたはサーバーへの接続に失敗しました。";
+inline constexpr UiText kConnectionFailedText =
+    TDW_TEXT("PollScheduler", "プロキシまたはサーバーへの接続に失敗しました。");
 
 // Checks every site that is asked (not excluded, with a real address) and hands what arrived to
 // reception; shows its own messages and errors. A timer's run leaves out the sites that asked for

@@ -7,6 +7,7 @@
 
 #include "client/announced_postings.h"
 #include "client/history_damage.h"
+#include "client/notice_texts.h"
 #include "client/popup_cap.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
@@ -18,16 +19,10 @@
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
-#include "storage/store_session.h"
 
 namespace tdw {
 
 namespace {
-
-constexpr const char* kAddressChangedSubject = "ＵＲＬが更新されました";
-constexpr const char* kAddressAnnouncedSubject = "ＵＲＬの変更が通知されました";
-constexpr const char* kAddressKeptLine =
-    "このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。";
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
@@ -86,11 +81,11 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
   notice.Body = entry.address + " -> " + "\r\n" + announced;
   notice.UpdateDateTime = NowText();
   if (entry.urlFollow) {
-    notice.Subject = kAddressChangedSubject;
+    notice.Subject = kAddressChangedSubject.source;
     entry.address = announced;
   } else {
-    notice.Subject = kAddressAnnouncedSubject;
-    notice.Body += std::string("\r\n") + kAddressKeptLine;
+    notice.Subject = kAddressAnnouncedSubject.source;
+    notice.Body += std::string("\r\n") + kAddressKeptLine.source;
   }
   // Right behind the live records, so a deleted entry waiting at the end is reused.
   WriteMessage(notice, LiveRecordCount(site), site);
@@ -142,12 +137,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   return true;
 }
 
-// What one run carries from row to row.
-struct Run {
-  RunOrigin origin = RunOrigin::kUser;
-  PopupCap popups;
-  bool postingSounded = false;  // the sound of the run's new postings went with their first window
-};
+using Run = Reception::Announcing;
 
 // The records of one row, results[first, end), newest first, as the check made them.
 struct RowRecords {
@@ -217,14 +207,6 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
   }
 }
 
-// A turn of the event loop before each row, so that the user-interface thread is never held
-// longer than one row's work (its site's records, a few milliseconds even for a first poll),
-// and a turn never falls inside a row, where a site's records would be half taken in. A command
-// run in the turn may remove, rename or add sites (each row finds its site by address after it),
-// delete history records or edit a site: its store operations go through this run's session
-// like reception's own.
-void TakeEventTurn() { CurrentPlatform().DoEvents(); }
-
 }  // namespace
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
@@ -234,41 +216,74 @@ bool StorePosting(int32_t site, const PopupInfo& record) {
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
                                 RunOrigin origin) {
-  const StoreSession session;
-  Run run;
-  run.origin = origin;
-  ReceptionOutcome outcome;
-  std::string failures;
-  for (size_t row = 0; row < list.size(); ++row) {
-    TakeEventTurn();
-    // A site removed in a turn, or given another address there, has nothing to take in.
-    const std::optional<int32_t> site = SiteWithAddress(list[row].address);
-    if (!site) continue;
-    try {
-      const CheckEntry& entry = list[row];
-      ReceiveRow(run, *site,
-                 {results, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
-    } catch (const std::exception& failure) {
-      // One site's failure is its own: the records it did not take in come again with its next
-      // check, and the other sites go on.
-      if (!failures.empty()) failures += "\r\n";
-      failures += HistoryFailureText(*site, failure);
-      outcome.failedRows.insert(row);
-    }
-  }
-  run.popups.Finish();
-  outcome.shown = run.popups.AnyShown();
-  if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
-  return outcome;
+  Reception reception(list, results, origin);
+  Drive(reception);
+  return reception.Outcome();
 }
 
 ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results,
                                 RunOrigin origin) {
   ReceptionOutcome outcome = ReceiveResults(list, results, origin);
-  if (origin == RunOrigin::kUser && !outcome.shown && outcome.failedRows.empty()) {
-    ShowMessage(kNothingNewText, MessageStyle::kInformation);
-  }
+  TellIfNothingIsNew(origin, outcome);
   return outcome;
+}
+
+void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome) {
+  if (origin == RunOrigin::kUser && !outcome.shown && outcome.failedRows.empty()) {
+    ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
+  }
+}
+
+StepResult Reception::Step() {
+  switch (stage_) {
+    case Stage::kStart:
+      session_.emplace();
+      stage_ = Stage::kRows;
+      return list_.empty() ? EndRows() : StepResult::kNext;
+    case Stage::kRows:
+      ReceiveNextRow();
+      return nextRow_ < list_.size() ? StepResult::kNext : EndRows();
+    case Stage::kSyncing: return EndOnceSynced();
+  }
+  return StepResult::kDone;
+}
+
+// One row a step, so that the user-interface thread is never held longer than one row's work (its
+// site's records, a few milliseconds even for a first poll), and a turn never falls inside a row,
+// where a site's records would be half taken in. A command run in the turn before it may remove,
+// rename or add sites (each row finds its site by address), delete history records or edit a site:
+// its store operations go through this run's session like reception's own.
+void Reception::ReceiveNextRow() {
+  const size_t row = nextRow_++;
+  const CheckEntry& entry = list_[row];
+  // A site removed in a turn, or given another address there, has nothing to take in.
+  const std::optional<int32_t> site = SiteWithAddress(entry.address);
+  if (!site) return;
+  try {
+    ReceiveRow(run_, *site,
+               {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
+  } catch (const std::exception& failure) {
+    // One site's failure is its own: the records it did not take in come again with its next
+    // check, and the other sites go on.
+    if (!failures_.empty()) failures_ += "\r\n";
+    failures_ += HistoryFailureText(*site, failure);
+    outcome_.failedRows.insert(row);
+  }
+}
+
+StepResult Reception::EndRows() {
+  run_.popups.Finish();
+  outcome_.shown = run_.popups.AnyShown();
+  if (!failures_.empty()) ShowMessage(failures_, MessageStyle::kStop);
+  stage_ = Stage::kSyncing;
+  session_->End([&platform = CurrentPlatform()] { platform.WakeUp(); });
+  return EndOnceSynced();
+}
+
+StepResult Reception::EndOnceSynced() {
+  if (!session_->Synced()) return StepResult::kWait;
+  session_.reset();
+  return StepResult::kDone;
 }
 
 }  // namespace tdw

@@ -8,16 +8,17 @@
 #include <utility>
 
 #include "client/feed_postings.h"
+#include "client/notice_texts.h"
+#include "client/sign_ins.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
-#include "core/platform.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/feed_reader.h"
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
-#include "net/transfer_batch.h"
 #include "net/web_address.h"
 #include "plugins/plugin_object.h"
 #include "plugins/plugin_row.h"
@@ -30,8 +31,21 @@ namespace {
 // A site that asks for a longer pause still gets polled again after a day.
 constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
-constexpr const char* kTextForbiddenRedirect =
-    "は許可されていない転送先へ転送されたため受信できません。";
+// %1 is the site's address in each.
+constexpr UiText kTextForbiddenRedirect =
+    TDW_TEXT("SiteCheck", "%1は許可されていない転送先へ転送されたため受信できません。");
+constexpr UiText kTextFeedTooLarge =
+    TDW_TEXT("SiteCheck", "%1の文書は %2 バイトを超えているため受信できません。");
+constexpr UiText kTextBrokenFeed = TDW_TEXT("SiteCheck", "%1のフィードを受信できません。%2");
+constexpr UiText kTextPopupInfoTooLarge =
+    TDW_TEXT("SiteCheck", "%1のポップアップ情報は %2 バイトを超えているため受信できません。");
+constexpr UiText kTextSignInRefused = TDW_TEXT(
+    "SiteCheck",
+    "%1のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。");
+constexpr UiText kTextProxySignInRefused =
+    TDW_TEXT("SiteCheck",
+             "%1を受信できません。プロキシがサインインを受け付けませんでした。"
+             "オプションのプロキシのユーザー名とパスワードを確かめてください。");
 
 // Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
 // say): it names no document. An "https://" address without a path names the site's root. An
@@ -41,7 +55,8 @@ std::optional<WebAddress> PlaceOf(const std::string& address) {
   if (!StartsWithNoCase(address, "https://") && address.find('/') == std::string::npos) {
     return std::nullopt;
   }
-  if (NamesNoHost(address)) Fail("インターネットのセッションスタートに失敗しました。");
+  if (NamesNoHost(address))
+    Fail(Tr(TDW_TEXT("SiteCheck", "インターネットのセッションスタートに失敗しました。")));
   std::optional<WebAddress> place = ParseWebAddress(address);
   // A sign-in is kept apart from the address, never taken from it.
   if (!place || !place->user.empty() || !place->password.empty()) {
@@ -58,7 +73,7 @@ HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
   if (!request.proxyHost.empty()) {
     const std::optional<long> port = ProxyPortNumber(Options.proxyPort);
-    if (!port) Fail("インターネットに接続できません。");
+    if (!port) Fail(Tr(TDW_TEXT("SiteCheck", "インターネットに接続できません。")));
     request.proxyPort = *port;
   }
   // With the proxy option off, the desktop's own proxy settings hold; a site marked to go without
@@ -68,6 +83,10 @@ HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   request.host = place.host;
   request.port = place.port;
   request.path = place.path;
+  request.signIn = KeptSignIn(SignInKind::kSite, place.Origin());
+  if (!request.proxyHost.empty()) {
+    request.proxySignIn = KeptSignIn(SignInKind::kProxy, NamedProxyTarget());
+  }
   // The program's name and version stay what they were when it started.
   static const std::string agent = ProgramName() + " " + VersionText();
   request.agent = agent;
@@ -83,7 +102,7 @@ PopupInfo StatusNotice(long status) {
   PopupInfo notice;
   notice.Kind = PostingKind::kNotice;
   notice.Subject = "Error Code: " + std::to_string(status);
-  notice.Body = "エラーが発生しました。";
+  notice.Body = kErrorNoticeBody.source;
   notice.UpdateDateTime = NowText();
   return notice;
 }
@@ -122,14 +141,14 @@ void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
 
 std::string DocumentTooLargeText(const CheckEntry& row) {
   if (!row.pluginName.empty()) return TooLargeText(row.address);
-  return row.address + "の文書は " + std::to_string(kMaxFeedBytes) +
-         " バイトを超えているため受信できません。";
+  return Tr(kTextFeedTooLarge, {row.address, std::to_string(kMaxFeedBytes)});
 }
 
 // A plain site's document: a feed's items, else its popup information.
 void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& results) {
   const std::string contentType = response.Header("Content-Type").value_or("");
-  const FeedReading reading = ReadFeed(response.body, {contentType, row.address});
+  const std::string location = response.Header("Content-Location").value_or("");
+  const FeedReading reading = ReadFeed(response.body, {contentType, row.address, location});
   switch (reading.status) {
     case FeedStatus::kFeed:
       row.feed = true;
@@ -137,7 +156,12 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
       return;
     case FeedStatus::kBroken:
       row.outcome = FetchOutcome::kBrokenFeed;
-      row.problem = row.address + "のフィードを受信できません。" + reading.problem;
+      row.problem = Tr(kTextBrokenFeed, {row.address, reading.problem});
+      return;
+    case FeedStatus::kWebPage:
+      // A feed or popup information address that now answers with a page ("moved", a login).
+      row.outcome = FetchOutcome::kWebPage;
+      row.problem = WebPageText(row.address);
       return;
     case FeedStatus::kNotAFeed: break;
   }
@@ -149,12 +173,24 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
   AppendPopupInfoPostings(Cp932Decode(response.body), results);
 }
 
-// Turns one row's response into its records and outcome.
-void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& results) {
+// Turns one row's response to `request` into its records and outcome.
+void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
+                  ResultList& results) {
+  // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
+  // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
+  if (response.Arrived() && (response.status == 401 || response.status == 407)) {
+    const bool site = response.status == 401 && request.signIn.Given();
+    const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
+    if (site || proxy) {
+      row.outcome = FetchOutcome::kSignInRefused;
+      row.problem = Tr(site ? kTextSignInRefused : kTextProxySignInRefused, {row.address});
+      return;
+    }
+  }
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.
     row.outcome = FetchOutcome::kForbiddenRedirect;
-    row.problem = row.address + kTextForbiddenRedirect;
+    row.problem = Tr(kTextForbiddenRedirect, {row.address});
     return;
   }
   if (!response.Arrived()) {
@@ -206,9 +242,15 @@ std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
   return RequestFor(row, *place);
 }
 
+std::string WebPageText(const std::string& address) {
+  return Tr(TDW_TEXT("SiteCheck",
+                     "%1からはフィードもポップアップ情報も受信できなくなりました。HTML "
+                     "のページが返されています。"),
+            {address});
+}
+
 std::string TooLargeText(const std::string& address) {
-  return address + "のポップアップ情報は " + std::to_string(kMaxBodyBytes) +
-         " バイトを超えているため受信できません。";
+  return Tr(kTextPopupInfoTooLarge, {address, std::to_string(kMaxBodyBytes)});
 }
 
 CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
@@ -228,36 +270,60 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 }
 
 bool CheckSites(CheckList& list, ResultList& results) {
-  results.clear();
-  std::vector<HttpRequest> requests;
-  std::vector<std::optional<size_t>> requestOf(list.size());
-  for (size_t i = 0; i < list.size(); ++i) {
-    CheckEntry& row = list[i];
+  SiteCheck check(list, results);
+  Drive(check);
+  return check.AllReached();
+}
+
+StepResult SiteCheck::Step() {
+  if (!fetch_) {
+    StartTransfers();
+    return fetch_->Done() ? StepResult::kNext : StepResult::kWait;
+  }
+  if (!fetch_->Done()) {
+    return fetch_->Step() == StepResult::kDone ? StepResult::kNext : StepResult::kWait;
+  }
+  PassRowsWithoutRequest();
+  if (nextRow_ < list_.size()) ReadNextRow();
+  PassRowsWithoutRequest();
+  return nextRow_ < list_.size() ? StepResult::kNext : StepResult::kDone;
+}
+
+void SiteCheck::StartTransfers() {
+  results_.clear();
+  requestOf_.assign(list_.size(), std::nullopt);
+  for (size_t i = 0; i < list_.size(); ++i) {
+    CheckEntry& row = list_[i];
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
     row.problem.clear();
     if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
     std::optional<HttpRequest> request = DocumentRequest(row);
     if (!request) continue;
-    requests.push_back(std::move(*request));
-    requestOf[i] = requests.size() - 1;
+    requests_.push_back(std::move(*request));
+    requestOf_[i] = requests_.size() - 1;
   }
+  fetch_.emplace(requests_);
+}
 
-  const std::vector<HttpResponse> responses = PerformAll(requests);
-
-  bool allReached = true;
-  for (size_t i = 0; i < list.size(); ++i) {
-    CheckEntry& row = list[i];
-    row.firstResult = static_cast<int32_t>(results.size());
-    row.resultCount = 0;
-    if (!requestOf[i]) continue;
-    CurrentPlatform().DoEvents();
-    ReadResponse(row, responses[*requestOf[i]], results);
-    row.resultCount = static_cast<int32_t>(results.size()) - row.firstResult;
-    // One site that cannot be reached must not keep the sites after it from being checked.
-    if (row.outcome == FetchOutcome::kUnreachable) allReached = false;
+void SiteCheck::PassRowsWithoutRequest() {
+  for (; nextRow_ < list_.size() && !requestOf_[nextRow_]; ++nextRow_) {
+    list_[nextRow_].firstResult = static_cast<int32_t>(results_.size());
+    list_[nextRow_].resultCount = 0;
   }
-  return allReached;
+}
+
+void SiteCheck::ReadNextRow() {
+  CheckEntry& row = list_[nextRow_];
+  // Read, the response is let go of.
+  const size_t request = *requestOf_[nextRow_];
+  const HttpResponse response = std::move(fetch_->Responses()[request]);
+  ++nextRow_;
+  row.firstResult = static_cast<int32_t>(results_.size());
+  ReadResponse(row, requests_[request], response, results_);
+  row.resultCount = static_cast<int32_t>(results_.size()) - row.firstResult;
+  // One site that cannot be reached must not keep the sites after it from being checked.
+  if (row.outcome == FetchOutcome::kUnreachable) allReached_ = false;
 }
 
 }  // namespace tdw

@@ -25,7 +25,7 @@ struct SiteForm {
 
 enum class SiteFormField { kNone, kName, kAddress };
 
-// The first failing check shows its message (style 16); returns the box to focus, kNone when
+// The first failing check shows its message (kStop); returns the box to focus, kNone when
 // every check passed. The built-in site's name and address are not checked: they are not taken.
 SiteFormField ValidateSite(const SiteForm& form, int32_t site);
 

@@ -11,6 +11,8 @@ OptionSet Options;
 std::string DataDir;
 std::string PluginDir;
 std::string ProgramPluginDir;
+std::map<std::string, SignIn> SignIns;
+bool NoSecretServiceTold = false;
 
 std::optional<int32_t> SiteWithAddress(const std::string& address) {
   const auto found = std::find_if(SiteTable.begin(), SiteTable.end(),
@@ -30,6 +32,8 @@ void ResetGlobals() {
   DataDir.clear();
   PluginDir.clear();
   ProgramPluginDir.clear();
+  SignIns.clear();
+  NoSecretServiceTold = false;
 }
 
 }  // namespace tdw

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "core/sign_in.h"
 
 namespace tdw {
 
@@ -21,6 +23,10 @@ extern std::string DataDir;    // ends with "/"
 extern std::string PluginDir;  // ends with "/"
 // The plugins installed with the program, looked for after those of PluginDir; ends with "/".
 extern std::string ProgramPluginDir;
+// The sign-ins of the run (client/sign_ins.h), by "site " + origin or "proxy " + host:port.
+extern std::map<std::string, SignIn> SignIns;
+// The user was told this run that no secret service keeps passwords.
+extern bool NoSecretServiceTold;
 
 inline constexpr const char* kProductName = "Tidewell Client";
 

@@ -1,9 +1,10 @@
 // The one door from program logic to the desktop. The ui layer implements it with Qt; tests use
 // the scripted fake of tests/support. Exactly one platform is installed at a time, and it must
-// outlive every call made through it. User-interface thread only.
+// outlive every call made through it. User-interface thread only, but for WakeUp.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/records.h"
@@ -27,8 +28,18 @@ class Platform {
   // A modal box that keeps the event loop turning; returns the button pressed.
   virtual MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                                    const std::string& caption) = 0;
-  // Handles pending window events, timers included.
+  // A modal box asking for a password, typed hidden, that keeps the event loop turning; none when
+  // the user cancelled it.
+  virtual std::optional<std::string> AskPassword(const std::string& prompt,
+                                                 const std::string& caption) = 0;
+  // One turn of the event loop: handles the window events and timers that are due, then returns.
   virtual void DoEvents() = 0;
+  // A turn that waits: handles window events as DoEvents does, first sleeping until one is due or
+  // WakeUp is called. Returns after a turn that handled something, or once woken; the caller then
+  // looks again at what it waits for.
+  virtual void WaitForEvents() = 0;
+  // Any thread: ends the WaitForEvents under way, or the next one at once when none is.
+  virtual void WakeUp() = 0;
   // No count: one "off" ends the hourglass however many "on" came before.
   virtual void BusyPointer(bool on) = 0;
   // Hands a URL, file or mail address to the desktop; the result is not examined. Callers go

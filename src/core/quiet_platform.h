@@ -1,13 +1,15 @@
 // A platform without a desktop, for running the program's operations where no window can open:
-// nothing is shown, played or opened, every box is answered OK, and the site list's lines are
-// only counted. tdwtool's commands, the benchmarks and the crash tests' child process override
-// what they want to see of it.
+// nothing is shown, played or opened, every box is answered OK (and no password is given), and the
+// site list's lines are only counted. There are no window events: a run's wait sleeps until its
+// other thread wakes it. tdwtool's commands, the benchmarks and the crash tests' child process
+// override what they want to see of it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "core/platform.h"
+#include "core/wake_signal.h"
 
 namespace tdw {
 
@@ -16,7 +18,12 @@ class QuietPlatform : public Platform {
   MessageAnswer MessageBox(const std::string&, MessageStyle, const std::string&) override {
     return MessageAnswer::kOk;
   }
+  std::optional<std::string> AskPassword(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
   void DoEvents() override {}
+  void WaitForEvents() override { wake_.Wait(); }
+  void WakeUp() override { wake_.Raise(); }
   void BusyPointer(bool) override {}
   void ShellOpen(const std::string&) override {}
   void PlaySound(const std::string&) override {}
@@ -34,6 +41,7 @@ class QuietPlatform : public Platform {
   void CloseOtherWindows() override {}
 
  private:
+  WakeSignal wake_;
   int32_t lines_ = 0;
 };
 

@@ -11,19 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/sign_in.h"
+
 namespace tdw {
 
 // The largest popup information document a subscriber reads: one byte more and it is refused.
 inline constexpr size_t kMaxBodyBytes = 32703;
-
-// A user name and password for HTTP basic or digest authentication.
-struct SignIn {
-  std::string user;
-  std::string password;
-
-  bool Given() const { return !user.empty() || !password.empty(); }
-  bool operator==(const SignIn&) const = default;
-};
 
 struct HttpRequest {
   bool secure = false;  // https; otherwise http

@@ -6,7 +6,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <initializer_list>
+#include <optional>
+
+#include "client/notice_texts.h"
 #include "core/desktop_target.h"
+#include "core/enclosure.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "ui/controls.h"
@@ -53,8 +58,21 @@ void frmPopUp::BuildControls() {
       TextBox(frame, "txtURL", TwipRect(1080, 960, 4920, 285), tr("このＵＲＬが送信されています"));
   for (QLineEdit* field : {txtSiteName, txtSubject, txtURL}) MakeReadOnlyField(field);
   cmdView = Place(new QPushButton(tr("表示"), frame), "cmdView", TwipRect(6120, 930, 840, 345));
-  Place(new QLabel(tr("ﾒｯｾｰｼﾞ"), frame), "Label5", TwipRect(120, 1350, 960, 255));
-  txtBody = Place(new QPlainTextEdit(frame), "txtBody", TwipRect(1080, 1320, 5880, 1440));
+  // A feed's enclosure takes a row of its own under the address, which the body gives up.
+  lblEnclosure =
+      Place(new QLabel(tr("添付"), frame), "lblEnclosure", TwipRect(120, 1320, 960, 255));
+  txtEnclosure = TextBox(frame, "txtEnclosure", TwipRect(1080, 1290, 3000, 285),
+                         tr("この投稿に添付されたファイルです"));
+  MakeReadOnlyField(txtEnclosure);
+  lblEnclosureInfo = Place(new QLabel(frame), "lblEnclosureInfo", TwipRect(4140, 1320, 1920, 255));
+  lblEnclosureInfo->setToolTip(tr("添付ファイルの種類と大きさです"));
+  // Set off from the address before it, which is often cut.
+  lblEnclosureInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  cmdEnclosure =
+      Place(new QPushButton(tr("開く"), frame), "cmdEnclosure", TwipRect(6120, 1260, 840, 345));
+  lblBody = Place(new QLabel(tr("ﾒｯｾｰｼﾞ"), frame), "Label5", QRect());
+  txtBody = Place(new QPlainTextEdit(frame), "txtBody", QRect());
+  PlaceBody(false);
   txtBody->setReadOnly(true);
   txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   txtBody->setToolTip(tr("ポップアップ情報の本文です"));
@@ -71,22 +89,34 @@ void frmPopUp::BuildControls() {
   setTabOrder(txtSiteName, txtSubject);
   setTabOrder(txtSubject, txtURL);
   setTabOrder(txtURL, cmdView);
-  setTabOrder(cmdView, txtBody);
+  setTabOrder(cmdView, txtEnclosure);
+  setTabOrder(txtEnclosure, cmdEnclosure);
+  setTabOrder(cmdEnclosure, txtBody);
   cmdOK->setFocus();
 
   connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
   connect(cmdView, &QPushButton::clicked, this, &frmPopUp::cmdView_Click);
+  connect(cmdEnclosure, &QPushButton::clicked, this, &frmPopUp::cmdEnclosure_Click);
   connect(cmdHistory, &QPushButton::clicked, this, &frmPopUp::cmdHistory_Click);
 }
 
-void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+void frmPopUp::PlaceBody(bool belowEnclosure) {
+  const int top = belowEnclosure ? 1650 : 1320;
+  lblBody->setGeometry(TwipRect(120, top + 30, 960, 255));
+  txtBody->setGeometry(TwipRect(1080, top, 5880, 2760 - top));
+}
+
+void frmPopUp::Fill(const PopupInfo& stored, int32_t site, int32_t moreArrived) {
+  const PopupInfo record = ShownRecord(stored);
   txtBody->setPlainText(Q(record.Body));
   if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
     txtSiteName->setText(Q(SiteTable[static_cast<size_t>(site)].name));
   }
   txtSubject->setText(Q(record.Subject));
   lblSiteIndex->setText(QString::number(site));
-  const bool hasAddress = !record.SendURL.empty() || !record.SendFile.empty();
+  const std::optional<Enclosure> enclosure = KeptEnclosure(record);
+  // A feed's enclosure shows on its own row only, never as a sent file as well.
+  const bool hasAddress = !record.SendURL.empty() || (!record.SendFile.empty() && !enclosure);
   if (!record.SendURL.empty()) {
     lblURL->setText(tr("URL"));
     txtURL->setText(Q(record.SendURL));
@@ -99,6 +129,16 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) 
   lblURL->setVisible(hasAddress);
   txtURL->setVisible(hasAddress);
   cmdView->setVisible(hasAddress);
+  if (enclosure) {
+    txtEnclosure->setText(Q(enclosure->address));
+    lblEnclosureInfo->setText(Q(EnclosureCaption(*enclosure)));
+  }
+  for (QWidget* control : std::initializer_list<QWidget*>{lblEnclosure, txtEnclosure,
+                                                          lblEnclosureInfo, cmdEnclosure}) {
+    control->setVisible(enclosure.has_value());
+  }
+  PlaceBody(enclosure.has_value());
+  txtEnclosure->setCursorPosition(0);
   txtSiteName->setCursorPosition(0);
   txtSubject->setCursorPosition(0);
   txtURL->setCursorPosition(0);
@@ -107,6 +147,10 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) 
 }
 
 void frmPopUp::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
+
+void frmPopUp::cmdEnclosure_Click() {
+  OpenOnDesktop(U8(txtEnclosure->text()), DesktopUse::kWebAddress);
+}
 
 void frmPopUp::cmdHistory_Click() {
   RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });

@@ -40,7 +40,10 @@ class frmPopUp : public QWidget {
 
  private:
   void BuildControls();
+  // The body fills the frame below the address row, or below the enclosure's row as well.
+  void PlaceBody(bool belowEnclosure);
   void cmdView_Click();
+  void cmdEnclosure_Click();
   void cmdHistory_Click();
 
   QLineEdit* txtSiteName = nullptr;
@@ -48,6 +51,11 @@ class frmPopUp : public QWidget {
   QLabel* lblURL = nullptr;
   QLineEdit* txtURL = nullptr;
   QPushButton* cmdView = nullptr;
+  QLabel* lblEnclosure = nullptr;
+  QLineEdit* txtEnclosure = nullptr;
+  QLabel* lblEnclosureInfo = nullptr;
+  QPushButton* cmdEnclosure = nullptr;
+  QLabel* lblBody = nullptr;
   QPlainTextEdit* txtBody = nullptr;
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdHistory = nullptr;

@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QUrl>
@@ -119,7 +123,28 @@ MessageAnswer QtPlatform::MessageBox(const std::string& prompt, MessageStyle sty
   return AnswerOf(box.exec());
 }
 
+std::optional<std::string> QtPlatform::AskPassword(const std::string& prompt,
+                                                   const std::string& caption) {
+  QInputDialog dialog;
+  dialog.setWindowTitle(Q(caption));
+  dialog.setWindowIcon(ProgramIcon());
+  dialog.setLabelText(BreakableText(Q(prompt)));
+  dialog.setTextEchoMode(QLineEdit::Password);
+  dialog.setOkButtonText(QCoreApplication::translate("QtPlatform", "OK"));
+  dialog.setCancelButtonText(QCoreApplication::translate("QtPlatform", "キャンセル"));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return U8(dialog.textValue());
+}
+
 void QtPlatform::DoEvents() { QCoreApplication::processEvents(); }
+
+void QtPlatform::WaitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+void QtPlatform::WakeUp() {
+  // A posted event is never lost: posted before the wait, it ends the wait at once.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
 
 void QtPlatform::BusyPointer(bool on) {
   if (on) {

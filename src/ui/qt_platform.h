@@ -26,9 +26,13 @@ class QtPlatform : public Platform {
   frmSiteList& SiteList();
   bool HasSiteList() const { return siteList_ != nullptr; }
 
+  std::optional<std::string> AskPassword(const std::string& prompt,
+                                         const std::string& caption) override;
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string& caption) override;
   void DoEvents() override;
+  void WaitForEvents() override;
+  void WakeUp() override;
   void BusyPointer(bool on) override;
   void ShellOpen(const std::string& target) override;
   void PlaySound(const std::string& path) override;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "client/plugin_discovery.h"
+#include "client/sign_ins.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -44,7 +45,7 @@ void SetUpOptionStore() {
 
 bool PrepareDataFolder() {
   try {
-    if (DataDir.empty()) Fail(kNoHomeText);
+    if (DataDir.empty()) Fail(Tr(kNoHomeText));
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     return true;
@@ -71,6 +72,7 @@ bool RunStartUp(QtPlatform& platform) {
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    LoadSignIns();
     ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();
     window.SetPopupOption(Options.popupDialog);

@@ -392,11 +392,14 @@ TEST_F(SiteCheckTest, FeedsGiveTheirItemsAndOtherDocumentsStayPopupInformation) 
   EXPECT_EQ(results[4].UpdateCount, "") << "popup information is stored as it came";
   EXPECT_EQ(SubjectsOf(3), Subjects{"①番"});
   EXPECT_EQ(results[7].SiteName, "髙橋");
-  // An HTML page is no feed: read as popup information, as ever (one posting without an empty
-  // line: all header lines, none of them known).
-  ASSERT_EQ(SubjectsOf(4).size(), 1u);
+  // An HTML page is neither feed nor popup information: the row fails, naming the address.
+  EXPECT_EQ(SubjectsOf(4), Subjects{});
   EXPECT_FALSE(list[4].feed);
-  for (size_t row = 0; row < 5; ++row) EXPECT_EQ(list[row].outcome, FetchOutcome::kDocument);
+  EXPECT_EQ(list[4].outcome, FetchOutcome::kWebPage);
+  EXPECT_EQ(list[4].problem, server.host() +
+                                 "/page.htmlからはフィードもポップアップ情報も受信できなくなりまし"
+                                 "た。HTML のページが返されています。");
+  for (size_t row = 0; row < 4; ++row) EXPECT_EQ(list[row].outcome, FetchOutcome::kDocument);
 }
 
 TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
@@ -406,8 +409,8 @@ TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
   tooLong.insert(tooLong.find("<channel>"), kMaxFeedBytes, ' ');
   server.Serve("/long.xml", HttpReply(200, longFeed));
   server.Serve("/too-long.xml", HttpReply(200, tooLong));
-  server.Serve("/page.html",
-               HttpReply(200, "<html>" + std::string(kMaxBodyBytes, 'x') + "</html>"));
+  server.Serve("/other.xml",
+               HttpReply(200, "<other>" + std::string(kMaxBodyBytes, 'x') + "</other>"));
   server.Serve("/popup.txt", HttpReply(200, std::string(kMaxBodyBytes + 1, 'x')));
   server.Serve("/plugin.txt", HttpReply(200, longFeed));
   InstallPlugin(TDW_EXAMPLE_PLUGIN, "PlainList");
@@ -415,7 +418,7 @@ TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
   pluginRow.pluginName = "PlainList";
   const std::string host = server.host() + "/";
 
-  ASSERT_TRUE(Check({Row("long.xml"), Row("too-long.xml"), Row("page.html"), Row("popup.txt"),
+  ASSERT_TRUE(Check({Row("long.xml"), Row("too-long.xml"), Row("other.xml"), Row("popup.txt"),
                      pluginRow, Row("a.txt")}));
   EXPECT_EQ(SubjectsOf(0).size(), 100u);
   EXPECT_EQ(list[0].outcome, FetchOutcome::kDocument);
@@ -425,8 +428,9 @@ TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
     std::string problem;
   };
   const Refused refused[] = {
-      {1, host + "too-long.xmlの文書は 2097152 バイトを超えているため受信できません。"},
-      {2, TooLargeText(host + "page.html")},
+      {1, host + "too-long.xmlの文書は " + std::to_string(kMaxFeedBytes) +
+              " バイトを超えているため受信できません。"},
+      {2, TooLargeText(host + "other.xml")},
       {3, TooLargeText(host + "popup.txt")},
       {4, TooLargeText(host + "plugin.txt")},
   };

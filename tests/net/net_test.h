@@ -5,7 +5,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "core/wake_signal.h"
 #include "net/http_request.h"
 #include "net/transfer_batch.h"
 #include "net/transfer_settings.h"
@@ -14,6 +17,21 @@
 #include "support/test_certificates.h"
 
 namespace tdw::test {
+
+// The batch's responses in the order of the requests, this thread sleeping until the worker says
+// that another has ended.
+inline std::vector<HttpResponse> PerformAll(const std::vector<HttpRequest>& requests) {
+  WakeSignal ended;
+  TransferBatch batch(requests, [&ended] { ended.Raise(); });
+  std::vector<HttpResponse> responses(requests.size());
+  for (;;) {
+    for (TransferBatch::Finished& finished : batch.TakeFinished()) {
+      responses[finished.request] = std::move(finished.response);
+    }
+    if (batch.Done()) return responses;
+    ended.Wait();
+  }
+}
 
 class NetTest : public AppStateTest {
  protected:

@@ -199,8 +199,24 @@ TEST_F(MessageStoreTest, DamagedRecordFailsWithThePostingText) {
     SCOPED_TRACE(name);
     PutRecord(record);
     PopupInfo read;
-    EXPECT_EQ(FailureText([&read] { ReadMessage(read, 0, 0); }), kMessageDataErrorText);
-    EXPECT_EQ(FailureText([] { LastUpdateDate(0); }), kMessageDataErrorText);
+    EXPECT_EQ(FailureText([&read] { ReadMessage(read, 0, 0); }), Tr(kMessageDataErrorText));
+    EXPECT_EQ(FailureText([] { LastUpdateDate(0); }), Tr(kMessageDataErrorText));
+  }
+}
+
+// Only the numbers the program writes name a kind; any other reads as a plain posting, which sends
+// nothing and is no notice.
+TEST_F(MessageStoreTest, EveryStoredKindNumberReadsAsOneKind) {
+  const std::vector<std::pair<std::string, PostingKind>> cases = {
+      {"0", PostingKind::kPlain},  {"1", PostingKind::kSendFile}, {"2", PostingKind::kSendURL},
+      {"4", PostingKind::kNotice}, {" 4 ", PostingKind::kNotice}, {"3", PostingKind::kPlain},
+      {"-1", PostingKind::kPlain}, {"32767", PostingKind::kPlain}};
+  for (const auto& [number, kind] : cases) {
+    SCOPED_TRACE(number);
+    PutRecord(std::string(11, '\0') + number + '\0');
+    PopupInfo read;
+    ASSERT_EQ(ReadMessage(read, 0, 0), 0);
+    EXPECT_EQ(read.Kind, kind);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace tdw {
 
 void PrintTo(MessageStyle style, std::ostream* os) {
@@ -44,9 +46,26 @@ MessageAnswer FakePlatform::MessageBox(const std::string& prompt, MessageStyle s
   return next.answer;
 }
 
+std::optional<std::string> FakePlatform::AskPassword(const std::string& prompt,
+                                                     const std::string&) {
+  passwordPrompts.push_back(prompt);
+  if (passwordAnswers.empty()) {
+    ADD_FAILURE() << "unexpected password question: " << prompt;
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = passwordAnswers.front();
+  passwordAnswers.pop_front();
+  return answer;
+}
+
 void FakePlatform::DoEvents() {
   ++doEventsCalls;
   if (onDoEvents) onDoEvents();
+}
+
+void FakePlatform::WaitForEvents() {
+  DoEvents();
+  wake_.WaitFor(std::chrono::milliseconds(10));
 }
 
 void FakePlatform::BusyPointer(bool on) {

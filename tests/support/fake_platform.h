@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/wake_signal.h"
 
 namespace tdw {
 
@@ -50,7 +51,14 @@ class FakePlatform : public Platform {
 
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string& caption) override;
+  // Answered from `passwordAnswers`, front first; one that was not expected fails the test.
+  std::optional<std::string> AskPassword(const std::string& prompt,
+                                         const std::string& caption) override;
   void DoEvents() override;
+  // A turn (DoEvents), then a sleep until woken or for a few milliseconds: a test's events arrive
+  // every few milliseconds while the program waits, as a desktop's timers would.
+  void WaitForEvents() override;
+  void WakeUp() override { wake_.Raise(); }
   void BusyPointer(bool on) override;
   void ShellOpen(const std::string& target) override { shellOpened.push_back(target); }
   void PlaySound(const std::string& path) override;
@@ -71,13 +79,16 @@ class FakePlatform : public Platform {
   int32_t OpenWindowCount() override;
   void CloseOtherWindows() override;
 
-  // Runs on every DoEvents call, for tests that act while the program waits.
+  // Runs at every turn of the event loop (DoEvents and WaitForEvents), for tests that act while the
+  // program waits.
   std::function<void()> onDoEvents;
   // Runs when a message box is shown, before it is answered: a real box keeps the event loop
   // turning while it waits.
   std::function<void()> onMessageBox;
 
   std::vector<ShownMessage> messages;
+  std::deque<std::optional<std::string>> passwordAnswers;
+  std::vector<std::string> passwordPrompts;
   int doEventsCalls = 0;
   bool busy = false;
   std::vector<bool> busyCalls;
@@ -102,6 +113,7 @@ class FakePlatform : public Platform {
     bool anyPrompt = false;
   };
   std::deque<Expected> expected_;
+  WakeSignal wake_;
 };
 
 }  // namespace tdw::test

@@ -26,6 +26,8 @@ const char* ReasonPhrase(int status) {
     case 301: return "Moved Permanently";
     case 302: return "Found";
     case 304: return "Not Modified";
+    case 401: return "Unauthorized";
+    case 407: return "Proxy Authentication Required";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -128,6 +130,11 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 void LoopbackHttpServer::Serve(const std::string& target, CannedReply reply) {
   std::lock_guard lock(mutex_);
   endpoints_[target] = std::move(reply);
+}
+
+void LoopbackHttpServer::RequireSignIn(const std::string& target, SignInRequirement requirement) {
+  std::lock_guard lock(mutex_);
+  signIns_[target] = std::move(requirement);
 }
 
 std::vector<RecordedRequest> LoopbackHttpServer::Requests() const {
@@ -329,6 +336,12 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     std::lock_guard lock(mutex_);
     std::string key;
     reply = FindEndpoint(request.target, key);
+    const auto signIn = signIns_.find(key);
+    if (signIn != signIns_.end() &&
+        !CarriesSignIn(signIn->second, PathOf(request.target), request.headers)) {
+      reply = CannedReply{HttpReply(401, "", {SignInChallenge(signIn->second)})};
+      key += " (refused)";
+    }
     ++hits_[key];
     requests_.push_back(request);
     mostWaiting_ = std::max(mostWaiting_, ++waiting_);

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/http_sign_in.h"
 #include "support/test_certificates.h"
 
 struct ssl_ctx_st;
@@ -71,6 +72,9 @@ class LoopbackHttpServer {
   void Serve(const std::string& target, std::string bytes) {
     Serve(target, CannedReply{std::move(bytes)});
   }
+  // From now on a request for `target` without the sign-in gets a 401 that asks for it; the
+  // declared reply goes only to one that carries it.
+  void RequireSignIn(const std::string& target, SignInRequirement requirement);
   // From now on every connection is TLS with this certificate and key; a client that refuses the
   // handshake sends no request.
   void UseTls(const TlsIdentity& identity);
@@ -109,6 +113,7 @@ class LoopbackHttpServer {
 
   mutable std::mutex mutex_;
   std::map<std::string, CannedReply> endpoints_;
+  std::map<std::string, SignInRequirement> signIns_;  // by endpoint key
   std::map<std::string, int> hits_;
   std::vector<RecordedRequest> requests_;
   int waiting_ = 0;  // requests received whose replies have not started

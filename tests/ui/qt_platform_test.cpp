@@ -10,8 +10,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "client/fetch_step.h"
 #include "core/messages.h"
 #include "qt_app_test.h"
+#include "support/loopback_http_server.h"
 #include "ui/frm_site_list.h"
 #include "ui/qt_text.h"
 
@@ -170,6 +176,39 @@ TEST_F(QtPlatformTest, AClosedWindowIsNoLongerOpen) {
   EXPECT_TRUE(real.IsWindowOpen(handle));
   about->close();
   EXPECT_FALSE(real.IsWindowOpen(handle));
+}
+
+TEST_F(QtPlatformTest, AWaitForEventsEndsWhenAnotherThreadWakesIt) {
+  std::thread other([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    real.WakeUp();
+  });
+  real.WaitForEvents();  // with no event of its own due, only the wake-up ends it
+  other.join();
+
+  real.WakeUp();
+  real.WaitForEvents();  // a wake-up that came first ends the next wait at once
+}
+
+TEST_F(QtPlatformTest, ARunsFetchHandlesTimersWhileItWaitsAndEndsWithItsLastTransfer) {
+  LoopbackHttpServer server;
+  server.Serve("/slow", CannedReply{HttpReply(200, "late"), std::chrono::milliseconds(300)});
+  HttpRequest request;
+  request.host = server.host();
+  request.path = "slow";
+  request.agent = "test";
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+  InstallPlatform(&real);
+
+  const std::vector<HttpResponse> responses = FetchAll({request});
+
+  InstallPlatform(&qt);
+  EXPECT_EQ(responses.at(0).body, "late");
+  EXPECT_GT(ticks, 1) << "the timer ran while the transfer was awaited";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/site_list_line.h"
+#include "core/enclosure.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -76,6 +77,25 @@ QWidget* PopupWindowOf(int32_t moreArrived) {
 }
 
 QWidget* PopupWindow(tdw::QtPlatform&) { return PopupWindowOf(0); }
+
+// A podcast's episode: the item's page and the enclosure it brings along.
+QWidget* EnclosurePopupWindow(tdw::QtPlatform&) {
+  tdw::PopupInfo posting;
+  posting.Subject = "第42回 潮見町の夏祭りを振り返る";
+  posting.SendURL = "https://radio.shiomi.example/episodes/42";
+  tdw::KeepEnclosure(posting,
+                     {"https://cdn.shiomi.example/audio/episode-42.mp3", "audio/mpeg", 24986239});
+  posting.Kind = tdw::PostingKind::kSendURL;
+  posting.Body =
+      "今回は夏祭りの実行委員のお二人をお迎えしました。\r\n"
+      "盆踊りの練習から当日の裏話まで、たっぷりお話を伺います。\r\n";
+  const QWidgetList before = QApplication::topLevelWidgets();
+  tdw::ShowPopup(posting, 1);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!before.contains(w)) return w;
+  }
+  return nullptr;
+}
 QWidget* LastPopupWindow(tdw::QtPlatform&) { return PopupWindowOf(2103); }
 
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
@@ -146,6 +166,7 @@ int main(int argc, char** argv) {
       {"options.png", Grabbed(OptionDialog)},
       {"popup.png", Grabbed(PopupWindow)},
       {"popup_more.png", Grabbed(LastPopupWindow)},
+      {"popup_enclosure.png", Grabbed(EnclosurePopupWindow)},
       {"about.png", Grabbed(VersionWindow)},
       {"history.png", Grabbed(tdw::screenshot::HistoryWindow)},
       {"history_two.png", TwoHistoryWindows},
