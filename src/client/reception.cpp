@@ -190,12 +190,20 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
       continue;
     }
     if (record.Kind == PostingKind::kNotice) {
+      if (run.held) {
+        ++Held.notices;
+        continue;
+      }
       if (run.popups.HasRoom()) PlayArrivalSound();
       run.popups.Show(record, site);
       continue;
     }
     RefreshSiteLine(site, LastUpdateDate(site));
     if (run.origin == RunOrigin::kUser || Options.popupDialog) {
+      if (run.held) {
+        ++Held.postings;
+        continue;
+      }
       if (k >= windows.withoutWindow) {
         ++passed;
         continue;

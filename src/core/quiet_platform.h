@@ -33,6 +33,8 @@ class QuietPlatform : public Platform {
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
   void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
+  bool FullScreenActive() override { return false; }
+  void ShowHeldSummary(int32_t, int32_t) override {}
   void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}

@@ -39,17 +39,8 @@ LanguageChoice ReadLanguageChoice() {
 
 void WriteLanguageChoice(LanguageChoice choice) {
   const std::string path = DataDir + kLanguageChoiceFileName;
-  InStep(Tr(kTextAccessError, {path}), [&] {
-    const std::string fresh = TemporaryFileFor(path);
-    {
-      StoreFile file(fresh, OpenMode::kCreate);
-      file.Write(0, std::string(WordOf(choice)) + "\n");
-      file.Sync();
-      file.Close();
-    }
-    MoveStoreFile(fresh, path);
-  });
-  SyncFolderAfterChange(DataDir);
+  InStep(Tr(kTextAccessError, {path}),
+         [&] { WriteWholeFile(path, std::string(WordOf(choice)) + "\n"); });
 }
 
 }  // namespace tdw

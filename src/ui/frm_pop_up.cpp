@@ -7,6 +7,9 @@
 #include <QPushButton>
 
 #include <initializer_list>
+#include <utility>
+
+#include <initializer_list>
 #include <optional>
 
 #include "client/notice_texts.h"
@@ -146,6 +149,18 @@ void frmPopUp::Fill(const PopupInfo& stored, int32_t site, int32_t moreArrived) 
   lblMore->setVisible(moreArrived > 0);
 }
 
+void frmPopUp::FillSummary(const QString& text, std::function<void()> openArrivals) {
+  txtSiteName->setText(Q(kProductName));
+  txtSubject->setText(tr("通知を控えていた間の新着"));
+  txtBody->setPlainText(text);
+  lblSiteIndex->setText(QStringLiteral("-1"));
+  for (QWidget* addressRow : std::initializer_list<QWidget*>{lblURL, txtURL, cmdView}) {
+    addressRow->hide();
+  }
+  lblMore->hide();
+  openArrivals_ = std::move(openArrivals);
+}
+
 void frmPopUp::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
 
 void frmPopUp::cmdEnclosure_Click() {
@@ -153,6 +168,10 @@ void frmPopUp::cmdEnclosure_Click() {
 }
 
 void frmPopUp::cmdHistory_Click() {
+  if (openArrivals_) {
+    openArrivals_();
+    return;
+  }
   RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
 }
 
@@ -161,12 +180,17 @@ bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived,
-               PopupOpening opening) {
+void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived, PopupOpening opening) {
   auto* window = new frmPopUp(opening);
   window->Fill(record, site, moreArrived);
   window->show();
   if (opening == PopupOpening::kByUser) window->activateWindow();
+}
+
+void ShowSummaryPopup(const QString& text, std::function<void()> openArrivals) {
+  auto* window = new frmPopUp(PopupOpening::kAnnounced);
+  window->FillSummary(text, std::move(openArrivals));
+  window->show();
 }
 
 QString MoreArrivedText(int32_t moreArrived) {

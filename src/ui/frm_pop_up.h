@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 #include "core/desktop_target.h"
 #include "core/records.h"
@@ -34,6 +35,8 @@ class frmPopUp : public QWidget {
   // Fills the fields from a posting of site number `site` (its SiteTable index). `moreArrived` > 0
   // shows, beside 履歴, how many more postings the run stored without a window.
   void Fill(const PopupInfo& record, int32_t site, int32_t moreArrived);
+  // Fills the window with what arrived while announcements were held; 履歴 runs `openArrivals`.
+  void FillSummary(const QString& text, std::function<void()> openArrivals);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,11 +66,16 @@ class frmPopUp : public QWidget {
   QLabel* lblMore = nullptr;
 
   DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds
+  std::function<void()> openArrivals_;               // 履歴 of a summary
 };
 
 // Opens a new popup window for the posting and returns at once.
 void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived = 0,
                PopupOpening opening = PopupOpening::kAnnounced);
+
+// Opens the popup window of the summary of what arrived while announcements were held, shown like
+// an announcement, and returns at once.
+void ShowSummaryPopup(const QString& text, std::function<void()> openArrivals);
 
 // What the last popup window of a run says about the postings that got none.
 QString MoreArrivedText(int32_t moreArrived);

@@ -70,6 +70,8 @@ class FakePlatform : public Platform {
   void ClearSiteLines() override { siteLines.clear(); }
 
   void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  bool FullScreenActive() override { return fullScreen; }
+  void ShowHeldSummary(int32_t postings, int32_t notices) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
 
   void SetPollInterval(int32_t milliseconds) override { pollInterval = milliseconds; }
@@ -96,8 +98,10 @@ class FakePlatform : public Platform {
   std::vector<std::string> soundsPlayed;
   std::vector<std::string> siteLines;
   std::vector<ShownPopup> popups;
+  bool fullScreen = false;  // what FullScreenActive answers
+  std::vector<HeldAnnouncements> heldSummaries;
   std::vector<int32_t> historyChanges;
-  // The order of sounds and popups: "sound" or "popup".
+  // The order of sounds, popups and summaries: "sound", "popup" or "summary".
   std::vector<std::string> events;
   int32_t pollInterval = 0;
   int pollTickResets = 0;
