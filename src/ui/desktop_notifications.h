@@ -54,11 +54,11 @@ class DesktopNotifications : public QObject {
   // Plays a sound the service cannot play.
   std::function<void(const std::string& path)> playSound;
 
- private Q_SLOTS:  // QtDBus delivers a bus's signals only to slots
-  void ActionInvoked(uint id, const QString& key);
-  void NotificationClosed(uint id, uint reason);
-
  private:
+  // QtDBus delivers a bus's signals only to slots.
+  Q_SLOT void ActionInvoked(uint id, const QString& key);
+  Q_SLOT void NotificationClosed(uint id, uint reason);
+
   // One notification to send, and what its actions open.
   struct Note {
     std::string key;  // the site's address; "" for the summary

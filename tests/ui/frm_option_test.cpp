@@ -139,9 +139,11 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
       {"lblLanguage", QStringLiteral("言語"), {}},
       {"cmbLanguage", {}, QStringLiteral("表示する言語です。次に起動した時から切り替わります")},
       {"lblPopupMode", QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ"), {}},
-      {"cmbPopupMode", {},
-       QStringLiteral("新着情報をこのプログラムのウィンドウで知らせるか、デスクトップの通知で知らせる"
-                      "かを選びます")},
+      {"cmbPopupMode",
+       {},
+       QStringLiteral(
+           "新着情報をこのプログラムのウィンドウで知らせるか、デスクトップの通知で知らせる"
+           "かを選びます")},
       {"chkQuietHours", QStringLiteral("通知しない時間帯"),
        QStringLiteral("チェックすると、この時間帯に受信した新着情報はポップアップも音もなしに履歴に"
                       "入り、時間帯が終わった時にまとめて知らせます")},
@@ -152,7 +154,8 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
        QStringLiteral("チェックすると、動画やゲームなどが画面全体に表示されている間は新着情報を"
                       "知らせず、終わった時にまとめて知らせます")},
       {"lblFullScreenUnknown",
-       QStringLiteral("このデスクトップは全画面表示を知らせないため、使えません"), {}},
+       QStringLiteral("このデスクトップは全画面表示を知らせないため、使えません"),
+       {}},
       {"cmdOK", QStringLiteral("ＯＫ"), {}},
       {"cmdCancel", QStringLiteral("ｷｬﾝｾﾙ"), {}},
       {"cmdUpdate", QStringLiteral("更新"), {}},
