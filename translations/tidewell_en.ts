@@ -462,6 +462,10 @@
         <source>Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報</source>
         <translation>Tidewell Client - About</translation>
     </message>
+    <message>
+        <source>ホームページを開く</source>
+        <translation>Open the maker&apos;s home page</translation>
+    </message>
 </context>
 <context>
     <name>frmHistory</name>
@@ -516,6 +520,22 @@
     <message>
         <source>ﾌｧｲﾙ</source>
         <translation>File</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>ｻﾌﾞｼﾞｪｸﾄ</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>ﾒｯｾｰｼﾞ</source>
+        <translation>Message</translation>
     </message>
 </context>
 <context>
@@ -683,6 +703,14 @@
     <message>
         <source>通知しない時間帯の始まりと終わりに同じ時刻は指定できません。</source>
         <translation>The quiet hours cannot begin and end at the same time.</translation>
+    </message>
+    <message>
+        <source>通知しない時間帯の始まり</source>
+        <translation>Quiet hours begin</translation>
+    </message>
+    <message>
+        <source>通知しない時間帯の終わり</source>
+        <translation>Quiet hours end</translation>
     </message>
 </context>
 <context>
@@ -967,6 +995,18 @@
     <message>
         <source>終了(&amp;X)</source>
         <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>サイト一覧</source>
+        <translation>Sites</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
     </message>
 </context>
 <context>

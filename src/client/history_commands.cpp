@@ -52,7 +52,8 @@ std::vector<HistoryLine> ReadHistoryLines(int32_t site) {
   std::vector<HistoryLine> lines;
   for (std::optional<NumberedMessage> m = NewestMessage(site, MessageKinds::kAny); m;
        m = NewestMessageBelow(site, m->number, MessageKinds::kAny)) {
-    lines.push_back({m->number, HistoryHeaderLine(m->record), RecordDigest(m->record)});
+    lines.push_back({m->number, HistoryHeaderLine(m->record), m->record.UpdateDateTime,
+                     ShownRecord(m->record).Subject, RecordDigest(m->record)});
   }
   return lines;
 }

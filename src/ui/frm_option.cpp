@@ -114,14 +114,12 @@ void frmOption::BuildControls() {
   chkStartAtLogin->setToolTip(tr("チェックすると、ログインした時に自動的に起動します"));
 
   const int languageTop = 2040 + kStartAtLoginRow + kLanguageRow - 30;
-  auto* lblLanguage = Place(new QLabel(tr("言語"), this), "lblLanguage",
-                            TwipRect(120, languageTop + 30, 1200, 255));
+  Place(new QLabel(tr("言語"), this), "lblLanguage", TwipRect(120, languageTop + 30, 1200, 255));
   cmbLanguage = Place(new QComboBox(this), "cmbLanguage", TwipRect(1320, languageTop, 2400, 315));
   // Each language is named in its own words, so that a user who reads one finds it.
   cmbLanguage->addItems(
       {tr("システムの設定に従う"), QStringLiteral("日本語"), QStringLiteral("English")});
   cmbLanguage->setToolTip(tr("表示する言語です。次に起動した時から切り替わります"));
-  lblLanguage->setBuddy(cmbLanguage);
   BuildPopupControls(languageTop + kPopupRow);
 
   const int buttonsTop = 2460 + kAddedRows;
@@ -130,6 +128,14 @@ void frmOption::BuildControls() {
       Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(2520, buttonsTop, 1095, 375));
   cmdUpdate =
       Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3720, buttonsTop, 1095, 375));
+
+  BindLabels(this, {{"Label1(0)", "txtProxyAddress"},
+                    {"Label2", "txtProxyPort"},
+                    {"Label3", "txtReloadTime"},
+                    {"Label1(1)", "txtWavFile"},
+                    {"lblLanguage", "cmbLanguage"}});
+  // The interval's unit stands after its box.
+  txtReloadTime->setAccessibleDescription(tr("分ごと"));
 
   // Design-time state: both check boxes off, so their boxes start disabled.
   SetBoxEnabled(txtProxyAddress, false);
@@ -145,14 +151,13 @@ void frmOption::BuildControls() {
 }
 
 void frmOption::BuildPopupControls(int top) {
-  auto* lblPopupMode =
-      Place(new QLabel(tr("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this), "lblPopupMode", TwipRect(120, top + 30, 1200, 255));
+  Place(new QLabel(tr("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this), "lblPopupMode", TwipRect(120, top + 30, 1200, 255));
   cmbPopupMode = Place(new QComboBox(this), "cmbPopupMode", TwipRect(1320, top, 2400, 315));
   cmbPopupMode->addItems({tr("独自のウィンドウ"), tr("デスクトップ通知")});
   cmbPopupMode->setToolTip(
       tr("新着情報をこのプログラムのウィンドウで知らせるか、デスクトップの通知で知らせるかを選びま"
          "す"));
-  lblPopupMode->setBuddy(cmbPopupMode);
+  BindLabels(this, {{"lblPopupMode", "cmbPopupMode"}});
 
   const int quietTop = top + kPopupRow;
   chkQuietHours = Place(new QCheckBox(tr("通知しない時間帯"), this), "chkQuietHours",
@@ -167,6 +172,9 @@ void frmOption::BuildPopupControls(int top) {
   txtQuietTo = TextBox(this, "txtQuietTo", TwipRect(3480, quietTop, 720, 300),
                        tr("通知しない時間帯の終わりの時刻です（例: 07:00）"));
   txtQuietTo->setMaxLength(5);
+  // The boxes stand after their check box, with no label of their own.
+  txtQuietFrom->setAccessibleName(tr("通知しない時間帯の始まり"));
+  txtQuietTo->setAccessibleName(tr("通知しない時間帯の終わり"));
 
   const int fullScreenTop = quietTop + kPopupRow;
   chkHoldFullScreen = Place(new QCheckBox(tr("全画面表示の間は通知しない"), this),

@@ -112,6 +112,11 @@ void frmSite::BuildControls() {
       Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(1680, buttonsTop, 1335, 375));
   cmdUpdate =
       Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3240, buttonsTop, 1335, 375));
+  BindLabels(this, {{"lblSiteName", "txtSiteName"},
+                    {"lblSiteURL", "txtSiteURL"},
+                    {"lblPlugin", "txtPlugin"},
+                    {"lblUser", "txtUser"},
+                    {"lblPassword", "txtPassword"}});
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });

@@ -73,6 +73,8 @@ class frmSiteList : public QWidget {
 
  private:
   void BuildControls();
+  // The text of a line's field (name, address, date, polled), as screen readers read it.
+  QString SiteField(int row, int column) const;
   void BuildSiteMenu();
   void BuildTrayMenu();
   void Form_KeyDown(int key);
