@@ -163,7 +163,10 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
     std::multiset<std::string> names;
   };
   const Case cases[] = {
-      {"Tidewell Client - ｵﾌﾟｼｮﾝ", "text", {"ｱﾄﾞﾚｽ", "ﾎﾟｰﾄ", "新着確認間隔", "ﾌｧｲﾙ名"}},
+      {"Tidewell Client - ｵﾌﾟｼｮﾝ",
+       "text",
+       {"ｱﾄﾞﾚｽ", "ﾎﾟｰﾄ", "新着確認間隔", "ﾌｧｲﾙ名", "通知しない時間帯の始まり",
+        "通知しない時間帯の終わり"}},
       {"ｻｲﾄの追加", "text", {"ｻｲﾄ名", "ｱﾄﾞﾚｽ", "Plugin", "ﾕｰｻﾞｰ"}},
       {"ｻｲﾄの追加", "password text", {"ﾊﾟｽﾜｰﾄﾞ"}},
       {kPopupTitle, "text", {"ｻｲﾄ名", "ｻﾌﾞｼﾞｪｸﾄ", "URL", "添付", "ﾒｯｾｰｼﾞ"}},
@@ -179,14 +182,16 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
   EXPECT_EQ(Names(tree, "Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報", "image").count("ホームページを開く"), 1u);
   // On this desktop a combo box's name is its value; what it is for comes from its label, or
   // from the frame it stands in.
+  std::multiset<json> optionLabels;
   for (const json& node : tree) {
     if (node["role"] != "combo box") continue;
     if (node["window"] == "Tidewell Client - ｵﾌﾟｼｮﾝ") {
-      EXPECT_EQ(node["labelledBy"], json::array({"言語"}));
+      optionLabels.insert(node["labelledBy"]);
     } else {
       EXPECT_EQ(node["parent"], "ｻｲﾄ");
     }
   }
+  EXPECT_EQ(optionLabels, (std::multiset<json>{json::array({"言語"}), json::array({"ﾎﾟｯﾌﾟｱｯﾌﾟ"})}));
 
   const json* sites = TableNamed(tree, "サイト一覧");
   ASSERT_NE(sites, nullptr);
