@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>AlertRule</name>
+    <message>
+        <source>正規表現が正しくありません (%1 文字目): %2</source>
+        <translation>The regular expression is not valid (character %1): %2</translation>
+    </message>
+</context>
+<context>
     <name>AppError</name>
     <message>
         <source>プロシージャの呼び出し、または引数が不正です。</source>
@@ -271,6 +278,10 @@
         <source>プロキシまたはサーバーへの接続に失敗しました。</source>
         <translation>The connection to the proxy or the server failed.</translation>
     </message>
+    <message>
+        <source>次のサイトから受信できませんでした。</source>
+        <translation>These sites could not be received:</translation>
+    </message>
 </context>
 <context>
     <name>ProgramFolders</name>
@@ -317,6 +328,10 @@
     <message>
         <source>ポップアップ情報はありません。</source>
         <translation>There is no new popup information.</translation>
+    </message>
+    <message>
+        <source>新着 %1 件を履歴に保存しました。</source>
+        <translation>%1 new postings were kept in the histories.</translation>
     </message>
 </context>
 <context>
@@ -447,6 +462,109 @@
     <message>
         <source>%1-&gt;%2のファイルコピーに失敗しました。</source>
         <translation>The file %1 could not be copied to %2.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteStatus</name>
+    <message>
+        <source>サーバーの名前が見つかりません。</source>
+        <translation>The server&apos;s name was not found.</translation>
+    </message>
+    <message>
+        <source>サーバーが接続を拒否しました。</source>
+        <translation>The server refused the connection.</translation>
+    </message>
+    <message>
+        <source>サーバーが時間内に応答しませんでした。</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書の有効期限が切れています。</source>
+        <translation>The server&apos;s certificate has expired.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書の発行者が信頼されていません。</source>
+        <translation>The server&apos;s certificate comes from an issuer that is not trusted.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書は自己署名で、発行者が信頼されていません。</source>
+        <translation>The server&apos;s certificate is self-signed and not trusted.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書は別のホスト名のものです。</source>
+        <translation>The server&apos;s certificate is for another host name.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書が受け入れられませんでした。</source>
+        <translation>The server&apos;s certificate was not accepted.</translation>
+    </message>
+    <message>
+        <source>プロキシに接続できません。</source>
+        <translation>The proxy cannot be reached.</translation>
+    </message>
+    <message>
+        <source>応答が途中で切れました。</source>
+        <translation>The answer broke off before its end.</translation>
+    </message>
+    <message>
+        <source>転送先へは転送できません。</source>
+        <translation>The redirect cannot be followed.</translation>
+    </message>
+    <message>
+        <source>サーバーに接続できません。</source>
+        <translation>The server cannot be reached.</translation>
+    </message>
+    <message>
+        <source>まだ受信していません。</source>
+        <translation>Not received yet.</translation>
+    </message>
+    <message>
+        <source>新着 %1 件</source>
+        <translation>%1 new</translation>
+    </message>
+    <message>
+        <source>新着なし</source>
+        <translation>nothing new</translation>
+    </message>
+    <message>
+        <source>新着なし (更新なし 304)</source>
+        <translation>nothing new (not modified, 304)</translation>
+    </message>
+    <message>
+        <source>%1 時間</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 分</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>サーバーがエラー %1 を返しました。</source>
+        <translation>The server answered with error %1.</translation>
+    </message>
+    <message>
+        <source>受信した文書を読めません。</source>
+        <translation>The document received cannot be read.</translation>
+    </message>
+    <message>
+        <source>最後の確認: %1  %2</source>
+        <translation>Last asked: %1  %2</translation>
+    </message>
+    <message>
+        <source>最後の新着: なし</source>
+        <translation>Last new posting: none</translation>
+    </message>
+    <message>
+        <source>最後の新着: %1</source>
+        <translation>Last new posting: %1</translation>
+    </message>
+    <message>
+        <source>%1 回続けて失敗しています。</source>
+        <translation>Failed %1 times in a row.</translation>
+    </message>
+    <message>
+        <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
+        <translation> Asked every %1 for now (next: %2).</translation>
     </message>
 </context>
 <context>

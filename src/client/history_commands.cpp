@@ -39,7 +39,7 @@ void DeleteRecords(int32_t site, std::vector<int32_t> numbers) {
   for (const int32_t n : numbers) DeleteMessage(n, site);
   Site(site).lastModified.clear();
   WriteSite(Site(site), site);
-  RefreshSiteLine(site, LastUpdateDate(site));
+  RefreshSiteLine(site, LastPostingDate(site));
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "client/popup_cap.h"
 #include "client/quiet_time.h"
 #include "client/run_driver.h"
 #include "client/run_origin.h"
 #include "client/site_check.h"
+#include "client/site_settings.h"
+#include "client/site_status.h"
 #include "core/records.h"
 #include "core/ui_text.h"
 #include "storage/store_session.h"
@@ -35,8 +38,12 @@ bool StorePosting(int32_t site, const PopupInfo& record);
 
 // What reception made of one check run.
 struct ReceptionOutcome {
-  bool shown = false;           // some popup window was opened
-  std::set<size_t> failedRows;  // check list rows whose records could not all be taken in
+  bool shown = false;                   // some popup window was opened
+  std::set<size_t> failedRows;          // check list rows whose records could not all be taken in
+  std::vector<int32_t> postingsStored;  // by check list row: the new postings it stored
+  std::set<size_t> noticesShown;        // rows whose notice opened a window
+  // New postings stored without a window because their site's settings keep them quiet.
+  int32_t postingsKeptQuiet = 0;
 };
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the
@@ -77,7 +84,10 @@ class Reception : public RunSteps {
     RunOrigin origin = RunOrigin::kUser;
     PopupCap popups;
     bool postingSounded =
-        false;          // the sound of the run's new postings went with their first window
+        false;  // the sound of the run's new postings went with their first window
+    int32_t postingsKeptQuiet = 0;
+    SiteSettingsTable settings;  // read as the run begins
+    SiteStatusTable statuses;    // the statuses before this run
     bool held = false;  // a quiet time holds the announcements (client/quiet_time.h)
   };
 

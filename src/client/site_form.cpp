@@ -3,6 +3,7 @@
 #include "client/built_in_site.h"
 #include "client/history_commands.h"
 #include "client/site_files.h"
+#include "client/site_keys.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
 #include "core/cp932.h"
@@ -42,7 +43,10 @@ bool AddressTaken(const std::string& address, int32_t site) {
 }
 
 void TakeFields(SiteEntry& entry, const SiteForm& form) {
-  entry.address = NormalizeSiteURL(form.address);
+  const std::string address = NormalizeSiteURL(form.address);
+  // What the program keeps of the site goes with it before the site store has its new address.
+  if (!entry.address.empty()) CarrySiteKeys(entry.address, address);
+  entry.address = address;
   entry.lastModified = form.lastModified;
   entry.urlFollow = form.urlFollow;
   entry.noProxy = form.noProxy;
@@ -141,7 +145,7 @@ bool SaveSiteEntry(SiteForm& form, int32_t site) {
 bool RebuildSiteLine(int32_t site) {
   return RunUserCommand([&] {
     const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-    const std::string line = SiteListLine(entry, LastUpdateDate(site));
+    const std::string line = SiteListLine(entry, LastPostingDate(site));
     Platform& platform = CurrentPlatform();
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);

@@ -1,14 +1,11 @@
 #include "storage/popup_settings.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
-#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/text.h"
-#include "storage/record_store.h"
-#include "storage/store_file.h"
+#include "storage/side_file.h"
 
 namespace tdw {
 
@@ -92,7 +89,7 @@ std::optional<int32_t> ParseClockText(const std::string& text) {
 
 PopupSettings ReadPopupSettings() {
   PopupSettings settings;
-  std::ifstream in(DataDir + kPopupSettingsFileName, std::ios::binary);
+  std::istringstream in(ReadSideFile(DataDir + kPopupSettingsFileName).value_or(""));
   for (std::string line; std::getline(in, line);) {
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
@@ -107,8 +104,7 @@ void WritePopupSettings(const PopupSettings& settings) {
       std::string(kModeKey) + "=" + WordOf(settings.mode) + "\n" + kQuietHoursKey + "=" +
       (quiet.on ? "on " : "off ") + ClockText(quiet.from) + "-" + ClockText(quiet.to) + "\n" +
       kFullScreenKey + "=" + (settings.holdWhileFullScreen ? "hold" : "show") + "\n";
-  const std::string path = DataDir + kPopupSettingsFileName;
-  InStep(Tr(kTextAccessError, {path}), [&] { WriteWholeFile(path, text); });
+  ReplaceSideFile(DataDir + kPopupSettingsFileName, text);
 }
 
 }  // namespace tdw

@@ -15,7 +15,8 @@ inline constexpr const char* kPopupSettingsFileName = "TDWPOPUP.TXT";
 // line that is missing or holds anything else.
 PopupSettings ReadPopupSettings();
 
-// Replaces the file whole, so that it never holds half a change. A failure names the file.
+// Replaces the file whole (storage/side_file.h), so that it never holds half a change. A failure
+// names the file.
 void WritePopupSettings(const PopupSettings& settings);
 
 // "07:00" for 420 minutes after midnight, and back; nullopt for anything but "H:MM" or "HH:MM"

@@ -227,18 +227,6 @@ void CopyStoreFile(const std::string& from, const std::string& to) {
   SyncFolderAfterChange(FolderOf(to));
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-  const std::string fresh = TemporaryFileFor(path);
-  {
-    StoreFile file(fresh, OpenMode::kCreate);
-    file.Write(0, bytes);
-    file.Sync();
-    file.Close();
-  }
-  MoveStoreFile(fresh, path);
-  SyncFolderAfterChange(FolderOf(path));
-}
-
 void InjectFileFault(FileOp op, int occurrence, int err, const std::string& path) {
   armedFault = FileFault{op, occurrence - 1, err, path};
 }

@@ -88,10 +88,6 @@ void CopyStoreFile(const std::string& from, const std::string& to);
 // Gives the file `from` the path `to` (on the same file system) in one step, replacing `to` when
 // it exists.
 void MoveStoreFile(const std::string& from, const std::string& to);
-// Replaces the small file `path` whole with `bytes`: written under TemporaryFileFor(path), synced,
-// renamed into place and its folder synced, so that it holds its old bytes or the new ones, never
-// a part, whenever the program stops.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Test hooks. From now on, the `occurrence`-th call (1-based) of `op` (of any kind for kAny) fails
 // with errno `err` without touching the file; with `path`, only calls on that full path count.

@@ -246,8 +246,13 @@ void frmSiteList::timKeyCheck_Timer() { SelectAllWhileCtrlAHeld(*keys_); }
 
 void frmSiteList::timLoadNews_Timer() {
   ++ticks_;
-  if (ticks_ < kTicksPerPoll) return;
+  if (ticks_ < kTicksPerPoll) {
+    // The sites of their own interval are looked at every tick, once the first period is over.
+    if (firstPeriodEnded_) PollDueSites();
+    return;
+  }
   ticks_ = 0;
+  firstPeriodEnded_ = true;
   PollAllSites(RunOrigin::kTimer);
   SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
 }

@@ -275,8 +275,8 @@ TEST_F(FeedSiteTest, AFeedThatCannotBeReadIsNamedToTheUserAndAskedWholeNextTime)
   Serve("/other.xml", Rss(HourlyItems(1, 1)));
   const std::string problem = SiteTable[static_cast<size_t>(site)].address +
                               "のフィードを受信できません。フィードが 5 行目で途切れています。";
-  platform.ExpectMessage(problem, MessageStyle::kStop);
-  platform.ExpectMessage(problem, MessageStyle::kStop);
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(site), problem}}), MessageStyle::kStop);
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(site), problem}}), MessageStyle::kStop);
 
   ReloadSite(site);
   PollAllSites(RunOrigin::kUser);
@@ -304,7 +304,7 @@ TEST_F(FeedSiteTest, AnAddressThatTurnsIntoAWebPageFailsItsRowAndStoresNothing) 
       "からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。";
 
   PollAllSites(RunOrigin::kTimer);  // says nothing
-  platform.ExpectMessage(problem, MessageStyle::kStop);
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(site), problem}}), MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
 
   EXPECT_TRUE(platform.AllMessagesShown());

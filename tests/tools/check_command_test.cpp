@@ -89,7 +89,9 @@ TEST_F(CheckCommandTest, PrintsWhatAUsersPollShowsAndStoresItAsTheProgramDoes) {
   EXPECT_EQ(run.events[5]["Body"], "本文\r\n");
   EXPECT_EQ(run.events[4]["site"], 0);
   EXPECT_EQ(run.events[4]["text"].get<std::string>().rfind("新しい名前 ", 0), 0u);
-  EXPECT_EQ(run.events[6]["text"], "プロキシまたはサーバーへの接続に失敗しました。");
+  EXPECT_EQ(run.events[6]["text"], "次のサイトから受信できませんでした。\r\ndead (" +
+                                       SiteTable[1].address +
+                                       ")\r\n    サーバーが接続を拒否しました。");
   EXPECT_EQ(run.events[6]["style"], 16);
 
   // The stores read back in this process.
