@@ -7,10 +7,8 @@
 #include <QPushButton>
 
 #include <initializer_list>
-#include <utility>
-
-#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "client/notice_texts.h"
 #include "core/desktop_target.h"
@@ -155,14 +153,11 @@ void frmPopUp::Fill(const PopupInfo& stored, int32_t site, int32_t moreArrived) 
 }
 
 void frmPopUp::FillSummary(const QString& text, std::function<void()> openArrivals) {
+  PopupInfo summary;
+  summary.Subject = U8(tr("通知を控えていた間の新着"));
+  summary.Body = U8(text);
+  Fill(summary, -1, 0);
   txtSiteName->setText(Q(kProductName));
-  txtSubject->setText(tr("通知を控えていた間の新着"));
-  txtBody->setPlainText(text);
-  lblSiteIndex->setText(QStringLiteral("-1"));
-  for (QWidget* addressRow : std::initializer_list<QWidget*>{lblURL, txtURL, cmdView}) {
-    addressRow->hide();
-  }
-  lblMore->hide();
   openArrivals_ = std::move(openArrivals);
 }
 

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <QCoreApplication>
+
 #include <filesystem>
 
 #include "core/cp932.h"
@@ -31,15 +33,27 @@ constexpr const char* kPopupFile =
 
 }  // namespace
 
+void PrepareShopFolder(LoopbackHttpServer& server, bool startMinimized) {
+  server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kPopupFile)));
+  PrepareStartableDataFolder(DataDir, startMinimized);
+  WriteOptions(OptionSet{startMinimized, false, false, "", "", "1", "", true});
+  WriteSite(SiteEntry{"お店", server.host() + "/popup.txt", false, true, false, "", ""}, 1);
+}
+
+void MakeQtApplication() {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int argc = 1;
+  static char name[] = "tdw_desktop_tests";
+  static char* argv[] = {name, nullptr};
+  new QCoreApplication(argc, argv);
+}
+
 void DesktopTest::SetUp() {
   AppStateTest::SetUp();
   std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
   std::filesystem::create_directories(root + "runtime");
   std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
-  server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kPopupFile)));
-  PrepareStartableDataFolder(DataDir, true);
-  WriteOptions(OptionSet{true, false, false, "", "", "1", "", true});
-  WriteSite(SiteEntry{"お店", server.host() + "/popup.txt", false, true, false, "", ""}, 1);
+  PrepareShopFolder(server, true);
   x = std::make_unique<XSession>(root + "runtime");
   ASSERT_TRUE(x->ok()) << "Xvfb did not start";
   ASSERT_TRUE(x->StartWindowManager(root + "openbox.log")) << ReadFileBytes(root + "openbox.log");

@@ -20,6 +20,23 @@ namespace tdw::test {
 inline constexpr const char* kPopupTitle = "Tidewell Client - 新着情報";
 inline constexpr const char* kHolderTitle = "focus holder";
 
+// The subjects of the site's two postings, the newer (which sends an address) first.
+inline constexpr const char* kNewerSubject = "新製品のお知らせ";
+inline constexpr const char* kOlderSubject = "開店しました";
+inline constexpr const char* kNewerAddress = "http://shop.example/new";
+
+// The first timer poll comes three minutes after the start (60 ticks of 3 seconds); a loaded
+// machine takes longer to start.
+inline constexpr std::chrono::seconds kFirstPollWait{270};
+
+// A data folder for `DataDir` whose one site, お店 on `server`, serves two postings, polled by the
+// timer every minute after the first poll, with popups in the timer's runs and no sound; the
+// site list window shown at the start unless `startMinimized`.
+void PrepareShopFolder(LoopbackHttpServer& server, bool startMinimized);
+
+// The QCoreApplication of a test process that speaks D-Bus, made once.
+void MakeQtApplication();
+
 // Polls `done` every 100 ms until it holds or `timeout` passes; whether it held.
 template <typename F>
 bool WaitUntil(F done, std::chrono::milliseconds timeout) {
@@ -51,10 +68,6 @@ class DesktopTest : public AppStateTest {
   bool WaitForPolls(int count) const;
 
   std::string ClientLog() const { return ReadFileBytes(root + "client.log"); }
-
-  // The first timer poll comes three minutes after the start (60 ticks of 3 seconds); a loaded
-  // machine takes longer to start.
-  static constexpr std::chrono::seconds kFirstPollWait{270};
 
   LoopbackHttpServer server;
   std::unique_ptr<XSession> x;
