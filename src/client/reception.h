@@ -88,7 +88,7 @@ class Reception : public RunSteps {
     int32_t postingsKeptQuiet = 0;
     SiteSettingsTable settings;  // read as the run begins
     SiteStatusTable statuses;    // the statuses before this run
-    bool held = false;  // a quiet time holds the announcements (client/quiet_time.h)
+    bool held = false;           // a quiet time holds the announcements (client/quiet_time.h)
   };
 
  private:
