@@ -14,27 +14,10 @@
 
 namespace tdw::test {
 
-namespace {
-
 using std::chrono::seconds;
 
-// Two postings, the newer first as sites write them; the newer sends an address.
-constexpr const char* kPopupFile =
-    "Subject:新製品のお知らせ\r\n"
-    "UpdateDateTime:2026/12/19 09:30:00\r\n"
-    "SendURL:http://shop.example/new\r\n"
-    "\r\n"
-    "新しい製品が出ました。\r\n"
-    "\x01\r\n"
-    "Subject:開店しました\r\n"
-    "UpdateDateTime:2026/12/18 08:00:00\r\n"
-    "\r\n"
-    "よろしくお願いします。\r\n";
-
-}  // namespace
-
 void PrepareShopFolder(LoopbackHttpServer& server, bool startMinimized) {
-  server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kPopupFile)));
+  server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kShopPopupFile)));
   PrepareStartableDataFolder(DataDir, startMinimized);
   WriteOptions(OptionSet{startMinimized, false, false, "", "", "1", "", true});
   WriteSite(SiteEntry{"お店", server.host() + "/popup.txt", false, true, false, "", ""}, 1);
