@@ -204,20 +204,14 @@ void PlaySiteSound(const SiteSettings& settings) {
   }
 }
 
-// What a row brought: the postings it stored, and whether a notice of it opened a window.
-struct RowReceived {
-  int32_t postings = 0;
-  bool noticeShown = false;
-};
-
 // Stores the row's new records and announces them.
-RowReceived ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
+RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
   const SiteAnnounce announce = rules.settings.announce;
   int32_t passed = 0;
-  RowReceived received;
+  RowReception received;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
     const bool notice = record.Kind == PostingKind::kNotice;
@@ -242,6 +236,7 @@ RowReceived ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowA
     ++received.postings;
     RefreshSiteLine(site, LastPostingDate(site));
     if (!announced || announce != SiteAnnounce::kPopup) {
+      ++(announced ? received.keptQuiet : received.heldBack);
       ++run.postingsKeptQuiet;
       continue;
     }
@@ -257,6 +252,7 @@ RowReceived ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowA
       if (!run.postingSounded && run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.postingSounded = true;
       run.popups.Show(record, site, k == windows.newest ? passed : 0);
+      ++received.windows;
     }
   }
   return received;
@@ -301,7 +297,7 @@ StepResult Reception::Step() {
       session_.emplace();
       run_.settings = ReadSiteSettings();
       run_.statuses = ReadSiteStatus();
-      outcome_.postingsStored.assign(list_.size(), 0);
+      outcome_.rows.assign(list_.size(), {});
       stage_ = Stage::kRows;
       return list_.empty() ? EndRows() : StepResult::kNext;
     case Stage::kRows:
@@ -327,11 +323,9 @@ void Reception::ReceiveNextRow() {
     const RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
                               AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
                               SameFailureAgain(StatusIn(run_.statuses, entry.address), entry)};
-    const RowReceived received = ReceiveRow(
+    outcome_.rows[row] = ReceiveRow(
         run_, *site,
         {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed}, rules);
-    outcome_.postingsStored[row] = received.postings;
-    if (received.noticeShown) outcome_.noticesShown.insert(row);
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.

@@ -47,10 +47,10 @@ constexpr UiText kTextProxySignInRefused =
              "%1を受信できません。プロキシがサインインを受け付けませんでした。"
              "オプションのプロキシのユーザー名とパスワードを確かめてください。");
 
-// Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
-// say): it names no document. An "https://" address without a path names the site's root. An
-// address that names no host fails; one that cannot be asked otherwise (a malformed host, another
-// scheme, a user part) gives a request that is never sent.
+// Where a row's document is; nothing for an address without "/": it names no document. An
+// "https://" address without a path names the site's root. An address that names no host fails;
+// one that cannot be asked otherwise (a malformed host, another scheme, a user part) gives a
+// request that is never sent.
 std::optional<WebAddress> PlaceOf(const std::string& address) {
   if (!StartsWithNoCase(address, "https://") && address.find('/') == std::string::npos) {
     return std::nullopt;

@@ -187,6 +187,9 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
     if (node["role"] != "combo box") continue;
     if (node["window"] == "Tidewell Client - ｵﾌﾟｼｮﾝ") {
       optionLabels.insert(node["labelledBy"]);
+    } else if (node["window"] == "ｻｲﾄの追加") {
+      // The site's own settings, each named by the label before it.
+      EXPECT_EQ(node["labelledBy"].size(), 1u) << node.dump();
     } else {
       EXPECT_EQ(node["parent"], "ｻｲﾄ");
     }
