@@ -269,6 +269,7 @@ void frmOption::SavePopupSettings() {
   if (settings == PopupOptions) return;
   WritePopupSettings(settings);
   PopupOptions = settings;
+}
 
 void frmOption::BuildProxySignInControls() {
   Place(new QLabel(tr("ﾕｰｻﾞｰ"), this), "lblProxyUser", TwipRect(360, 840, 600, 255));
