@@ -142,7 +142,12 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
     FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
   WriteSite(Site(site), site);
-  RefreshSiteLine(site, record.UpdateDateTime);
+  // 最終更新日 is the last posting's: a notice leaves it, and a posting without a date arrived now.
+  if (!posting) {
+    RefreshSiteLine(site, LastPostingDate(site));
+  } else {
+    RefreshSiteLine(site, record.UpdateDateTime.empty() ? NowText() : record.UpdateDateTime);
+  }
   if (renamed) DeleteRenamedFiles(*renamed);
   return true;
 }
@@ -234,7 +239,6 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
       continue;
     }
     ++received.postings;
-    RefreshSiteLine(site, LastPostingDate(site));
     if (!announced || announce != SiteAnnounce::kPopup) {
       ++(announced ? received.keptQuiet : received.heldBack);
       ++run.postingsKeptQuiet;
