@@ -141,7 +141,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
     FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
-  WriteSite(Site(site), site);
+  WriteSite(EntryToStore(site), site);
   // 最終更新日 is the last posting's: a notice leaves it, and a posting without a date arrived now.
   if (!posting) {
     RefreshSiteLine(site, LastPostingDate(site));
@@ -340,6 +340,13 @@ void Reception::ReceiveNextRow() {
 }
 
 StepResult Reception::EndRows() {
+  try {
+    FinishRenames();
+  } catch (const std::exception& failure) {
+    // The sites keep their new names and their histories, which the next run's end stores.
+    if (!failures_.empty()) failures_ += "\r\n";
+    failures_ += ErrorMessageText(failure);
+  }
   run_.popups.Finish();
   outcome_.shown = run_.popups.AnyShown();
   outcome_.postingsKeptQuiet = run_.postingsKeptQuiet;

@@ -555,6 +555,18 @@ TEST_F(SiteDialogTest, CancelAndEscapeCloseWithoutSaving) {
   }
 }
 
+TEST_F(SiteDialogTest, CtrlTabTurnsThePagesFromTheirBoxes) {
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  auto* pages = Child<QTabWidget>(dialog, "tabSite");
+
+  QTest::keyClick(Child<QLineEdit>(dialog, "txtSiteURL"), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 1);
+  QTest::keyClick(pages->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 2);
+  QTest::keyClick(pages->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pages->currentIndex(), 1);
+}
+
 TEST_F(SiteDialogTest, OpeningAnotherDialogDiscardsTheOpenOne) {
   QPointer<frmSite> first = OpenSiteDialogToEdit(siteList.get(), 1);
   Type(Child<QLineEdit>(first, "txtSiteURL"), "unsaved.example/");
