@@ -33,9 +33,7 @@ void MakeQtApplication() {
 
 void DesktopTest::SetUp() {
   AppStateTest::SetUp();
-  std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
-  std::filesystem::create_directories(root + "runtime");
-  std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
+  PrepareClientCopy(root, TDW_TIDEWELL_EXE, TDW_TRANSLATIONS_DIR);
   PrepareShopFolder(server, true);
   x = std::make_unique<XSession>(root + "runtime");
   ASSERT_TRUE(x->ok()) << "Xvfb did not start";

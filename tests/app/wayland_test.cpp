@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "desktop_test.h"
+#include "startable_data_folder.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
 #include "support/notification_server.h"
@@ -27,10 +28,8 @@ class WaylandTest : public AppStateTest {
   void SetUp() override {
     AppStateTest::SetUp();
     MakeQtApplication();
-    std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
+    PrepareClientCopy(root, TDW_TIDEWELL_EXE, TDW_TRANSLATIONS_DIR);
     runtime = root + "runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     PrepareShopFolder(server, false);
     session = std::make_unique<XSession>(runtime);
     ASSERT_TRUE(session->ok()) << "Xvfb did not start";
