@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <filesystem>
 
 #include "core/cp932.h"
 #include "core/globals.h"
