@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 
-
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "startable_data_folder.h"
