@@ -516,7 +516,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>既に同じURLのサイトが登録されています。</source>
-        <translation>A site with the same address is subscribed already.</translation>
+        <translation>A site with this address is subscribed already.</translation>
     </message>
 </context>
 <context>
@@ -578,7 +578,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>まだ受信していません。</source>
-        <translation>Not received yet.</translation>
+        <translation>Not checked yet.</translation>
     </message>
     <message>
         <source>新着 %1 件</source>
