@@ -524,7 +524,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>%1 にはホスト名がありません。</source>
-        <translation>%1 names no host.</translation>
+        <translation>%1 has no host name.</translation>
     </message>
     <message>
         <source>%1 のポート番号は使えません。ポート番号は 1 から 65535 までの数です。</source>
