@@ -13,6 +13,7 @@
 #include "core/program_folders.h"
 #include "net/curl_easy.h"
 #include "ui/qt_platform.h"
+#include "ui/run_probe.h"
 #include "ui/start_up.h"
 
 int main(int argc, char** argv) {
@@ -33,5 +34,6 @@ int main(int argc, char** argv) {
   tdw::EndOnTerminationSignals(platform);
   if (!tdw::RunStartUp(platform)) return 1;
   running->StartUpDone();
+  const std::unique_ptr<tdw::RunProbe> probe = tdw::RunProbe::FromEnvironment();
   return QApplication::exec();
 }

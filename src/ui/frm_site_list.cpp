@@ -151,7 +151,8 @@ void frmSiteList::SetPollInterval(int32_t milliseconds) {
   if (milliseconds <= 0) {
     timLoadNews->stop();
   } else {
-    timLoadNews->start(milliseconds);
+    const int32_t benchmarkTick = BenchmarkPollTick();
+    timLoadNews->start(benchmarkTick > 0 ? benchmarkTick : milliseconds);
   }
 }
 
