@@ -29,22 +29,39 @@ constexpr const char* kAddressKeptLine =
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
+// The readable record of a history with the highest number, of any kind: what the site's list
+// line shows the date of.
+struct NewestRecord {
+  int32_t number = 0;
+  std::string updateDateTime;
+};
+
 // What a new record is compared with, and the record number it is written at.
 struct Latest {
   std::optional<PopupInfo> posting;
   int32_t writeNumber = 0;
+  std::optional<NewestRecord> newest;
 };
 
 // The stored posting with the highest number, passing over notices and unreadable entries. A new
 // record takes the place of the first notice or deleted entry after it. A site with no entries at
-// all compares with an empty record.
+// all compares with an empty record. The records read on the way give the newest record of any
+// kind as well.
 Latest FindLatest(int32_t site) {
   const int32_t count = EntryCount(MessageFilesOf(site).header);
-  if (count == 0) return {PopupInfo{}, 0};
-  const std::optional<NumberedMessage> newest =
-      NewestMessageBelow(site, count, MessageKinds::kPostingsOnly);
-  if (!newest) return {std::nullopt, 0};
-  return {newest->record, newest->number + 1};
+  if (count == 0) return {PopupInfo{}, 0, std::nullopt};
+  const std::optional<NumberedMessage> newest = NewestMessageBelow(site, count, MessageKinds::kAny);
+  if (!newest) return {std::nullopt, 0, std::nullopt};
+  Latest latest{std::nullopt, 0, NewestRecord{newest->number, newest->record.UpdateDateTime}};
+  const std::optional<NumberedMessage> posting =
+      newest->record.Kind == kKindNotice
+          ? NewestMessageBelow(site, newest->number, MessageKinds::kPostingsOnly)
+          : newest;
+  if (posting) {
+    latest.posting = posting->record;
+    latest.writeNumber = posting->number + 1;
+  }
+  return latest;
 }
 
 // Texts compare code by code: UTF-8 byte order is code point order. `stored` is the new record as
@@ -77,7 +94,8 @@ int32_t LiveRecordCount(int32_t site) {
 
 // The notice of an announced address. A site that follows takes the new address; one whose
 // URL-follow flag is clear keeps its address, and its history tells the user what was announced.
-void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
+// Returns the notice, and its record number in `number`.
+PopupInfo FollowAnnouncedAddress(int32_t site, const std::string& announced, int32_t& number) {
   SiteEntry& entry = Site(site);
   PopupInfo notice;
   notice.Kind = kKindNotice;
@@ -91,7 +109,9 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
     notice.Body += std::string("\r\n") + kAddressKeptLine;
   }
   // Right behind the live records, so a deleted entry waiting at the end is reused.
-  WriteMessage(notice, LiveRecordCount(site), site);
+  number = LiveRecordCount(site);
+  WriteMessage(notice, number, site);
+  return notice;
 }
 
 // Popup information and plugin postings: the newness rule against the latest posting, then the
@@ -106,10 +126,27 @@ bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest
 
 // What a site's records of one row are compared with: the postings its history holds, and its
 // latest posting, which only a record written changes and which is looked for again after one.
+// The history's newest record is known from the first look on and kept as records are written,
+// so that the site's line shows its date without reading it back.
 struct RowHistory {
   RowHistory(int32_t site, PostingSameness sameness) : announced(site, sameness) {}
+
+  void Found(const Latest& found) {
+    latest = found;
+    newest = found.newest;
+  }
+  void Written(int32_t number, const std::string& updateDateTime) {
+    latest.reset();
+    if (!newest || number >= newest->number) newest = NewestRecord{number, updateDateTime};
+    written = true;
+  }
+  // The date the site's line shows; "" when the history holds no readable record.
+  std::string LineDate() const { return newest ? newest->updateDateTime : ""; }
+
   AnnouncedPostings announced;
   std::optional<Latest> latest;
+  std::optional<NewestRecord> newest;
+  bool written = false;  // a record of the row was stored
 };
 
 // Stores the record when it is new; `stored` is the record as the store would give it back
@@ -119,23 +156,26 @@ struct RowHistory {
 bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
                 bool feedItem) {
   AnnouncedPostings& announced = history.announced;
-  if (!history.latest) history.latest = FindLatest(site);
+  if (!history.latest) history.Found(FindLatest(site));
   const Latest& latest = *history.latest;
   const bool isNew =
       feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
   if (!isNew) return false;
   const bool posting = record.Kind != kKindNotice;
   const int32_t writeNumber = latest.writeNumber;
-  history.latest.reset();
   WriteMessage(record, writeNumber, site);
+  history.Written(writeNumber, stored.UpdateDateTime);
   if (posting) announced.Add(stored);
 
   const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
   if (!record.UpdateURL.empty() && !SameSiteAddress(record.UpdateURL, Site(site).address)) {
-    FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
+    int32_t number = 0;
+    const PopupInfo notice =
+        FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL), number);
+    // Its date is NowText's, which has no character the store would keep otherwise.
+    history.Written(number, notice.UpdateDateTime);
   }
   WriteSite(Site(site), site);
-  RefreshSiteLine(site, record.UpdateDateTime);
   if (renamed) DeleteRenamedFiles(*renamed);
   return true;
 }
@@ -145,6 +185,7 @@ struct Run {
   int16_t automatic = 0;
   PopupCap popups;
   bool postingSounded = false;  // the sound of the run's new postings went with their first window
+  SiteLineBatch lines;          // the lines of the rows received since the last event turn
 };
 
 // The records of one row, results[first, end), newest first, as the check made them.
@@ -186,8 +227,7 @@ Windows WindowsOf(const RowRecords& row, const std::vector<PopupInfo>& stored,
   return windows;
 }
 
-void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
-  RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
+void ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowHistory& history) {
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
   int32_t passed = 0;
@@ -202,7 +242,6 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
       run.popups.Show(record, site);
       continue;
     }
-    RefreshSiteLine(site, LastUpdateDate(site));
     if (run.automatic == 0 || Options.popupDialog == 1) {
       if (k >= windows.withoutWindow) {
         ++passed;
@@ -215,6 +254,19 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
   }
 }
 
+// The site's line is made once, after the row's last record: what was stored stays stored when
+// a later record of the row fails, and the line shows it.
+void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
+  RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
+  try {
+    ReceiveRecords(run, site, row, history);
+  } catch (...) {
+    if (history.written) run.lines.Add(site, history.LineDate());
+    throw;
+  }
+  if (history.written) run.lines.Add(site, history.LineDate());
+}
+
 // A turn of the event loop before each row, so that the user-interface thread is never held
 // longer than one row's work (its site's records, a few milliseconds even for a first poll),
 // and a turn never falls inside a row, where a site's records would be half taken in. A command
@@ -222,7 +274,9 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
 // delete history records or edit a site: its store operations go through this run's session
 // like reception's own. The failure text such a command leaves behind names nothing reception
 // does.
-void TakeEventTurn() {
+// The lines of the rows before go to the desktop first, so that the turn draws them.
+void TakeEventTurn(Run& run) {
+  run.lines.Flush();
   CurrentPlatform().DoEvents();
   ErrorContext.clear();
 }
@@ -231,7 +285,9 @@ void TakeEventTurn() {
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
-  return StoreIfNew(site, record, StoredMessage(record), history, false);
+  if (!StoreIfNew(site, record, StoredMessage(record), history, false)) return false;
+  RefreshSiteLine(site, history.LineDate());
+  return true;
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
@@ -245,7 +301,7 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
   ReceptionOutcome outcome;
   std::string failures;
   for (size_t row = 0; row + 1 < list.size(); ++row) {
-    TakeEventTurn();
+    TakeEventTurn(run);
     // A site removed in a turn, or given another address there, has nothing to take in.
     const std::optional<int32_t> site = SiteWithAddress(list[row].address);
     if (!site) continue;
@@ -261,6 +317,7 @@ ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results
       ErrorContext.clear();
     }
   }
+  run.lines.Flush();
   run.popups.Finish();
   outcome.shown = run.popups.AnyShown();
   if (!failures.empty()) ShowMessage(failures, kStyleStop);

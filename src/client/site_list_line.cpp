@@ -1,7 +1,6 @@
 #include "client/site_list_line.h"
 
 #include "core/globals.h"
-#include "core/platform.h"
 #include "core/text.h"
 #include "core/utf8.h"
 
@@ -34,8 +33,19 @@ std::string SiteListLine(const SiteEntry& site, std::string_view updateDateTime)
 }
 
 void RefreshSiteLine(int32_t site, std::string_view updateDateTime) {
-  CurrentPlatform().ReplaceSiteLine(
-      site, SiteListLine(SiteTable.at(static_cast<size_t>(site)), updateDateTime));
+  SiteLineBatch line;
+  line.Add(site, updateDateTime);
+  line.Flush();
+}
+
+void SiteLineBatch::Add(int32_t site, std::string_view updateDateTime) {
+  lines_.push_back({site, SiteListLine(SiteTable.at(static_cast<size_t>(site)), updateDateTime)});
+}
+
+void SiteLineBatch::Flush() {
+  if (lines_.empty()) return;
+  CurrentPlatform().ReplaceSiteLines(lines_);
+  lines_.clear();
 }
 
 }  // namespace tdw

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/platform.h"
 #include "core/records.h"
 
 namespace tdw {
@@ -22,5 +24,17 @@ std::string SiteListLine(const SiteEntry& site, std::string_view updateDateTime)
 
 // Replaces line `site` of the site list with the line of SiteTable row `site`.
 void RefreshSiteLine(int32_t site, std::string_view updateDateTime);
+
+// Lines refreshed together. Add makes site `site`'s line from its SiteTable row as the row is
+// then; Flush hands every line added since the last Flush to the platform in one call. What was
+// added must be flushed before anything can renumber the sites (an event turn).
+class SiteLineBatch {
+ public:
+  void Add(int32_t site, std::string_view updateDateTime);
+  void Flush();
+
+ private:
+  std::vector<SiteLine> lines_;
+};
 
 }  // namespace tdw

@@ -14,7 +14,7 @@ class RecordingPlatform : public QuietPlatform {
  public:
   int16_t MessageBox(const std::string& prompt, int16_t style, const std::string&) override;
   void PlaySound(const std::string& path) override;
-  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
   void ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) override;
 };
 

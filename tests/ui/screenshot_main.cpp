@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -46,7 +46,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform) {
     platform.AppendSiteLine(tdw::SiteListLine(s.name, s.address, dates[i], s.excluded));
   }
   tdw::frmSiteList& window = platform.SiteList();
-  window.findChild<QListWidget*>(QStringLiteral("lstSite"))->setCurrentRow(1);
+  auto* list = window.findChild<QListView*>(QStringLiteral("lstSite"));
+  list->setCurrentIndex(list->model()->index(1, 0));
   window.show();
   return &window;
 }
