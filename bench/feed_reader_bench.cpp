@@ -1,7 +1,11 @@
 // Reading a feed of 500 items and about 500 KB, the size of a large real feed, in each format;
 // the bytes processed give MB/s. The items are shaped like a news site's: a title, a link, a
-// guid, a date and an HTML description of about 800 bytes.
+// guid, a date and an HTML description of about 800 bytes. A feed of the feed limit's size
+// (16 MiB, about 16,000 such items) shows what reading the largest costs: its peak_rss_mb is the
+// process's peak resident memory, which a tree of the whole document would drive to several
+// times the document's size.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -35,11 +39,11 @@ std::string Description(int i) {
 
 std::string Link(int i) { return "https://shop.example/2024/06/news-" + std::to_string(i) + "/"; }
 
-std::string RssFeed(const std::string& encoding) {
+std::string RssFeed(const std::string& encoding, int items = kItems) {
   std::string feed = "<?xml version=\"1.0\" encoding=\"" + encoding +
                      "\"?>\n<rss version=\"2.0\"><channel><title>潮見町商店街</title>"
                      "<link>https://shop.example/</link>\n";
-  for (int i = 0; i < kItems; ++i) {
+  for (int i = 0; i < items; ++i) {
     feed += "<item><title>お知らせ 第 " + std::to_string(i) +
             " 号 &#8211; 夏の大売り出し</title><link>" + Link(i) +
             "</link><guid isPermaLink=\"false\">https://shop.example/?p=" + std::to_string(i) +
@@ -87,8 +91,8 @@ std::string JsonFeed() {
   return feed + "]}\n";
 }
 
-void Read(benchmark::State& state, const std::string& document) {
-  if (tdw::ReadFeed(document).feed.items.size() != kItems) throw std::logic_error("items lost");
+void Read(benchmark::State& state, const std::string& document, size_t items = kItems) {
+  if (tdw::ReadFeed(document).feed.items.size() != items) throw std::logic_error("items lost");
   for (auto _ : state) {
     tdw::FeedReading reading = tdw::ReadFeed(document);
     benchmark::DoNotOptimize(reading);
@@ -105,9 +109,24 @@ void ReadShiftJisRss(benchmark::State& state) {
 void ReadAtom(benchmark::State& state) { Read(state, AtomFeed()); }
 void ReadJsonFeed(benchmark::State& state) { Read(state, JsonFeed()); }
 
+// The largest feed the limit lets in.
+void ReadFeedOfTheLimitsSize(benchmark::State& state) {
+  std::string feed = RssFeed("UTF-8", 0);
+  // Later items write longer numbers: the first one's size leaves room for them.
+  const size_t itemBytes = RssFeed("UTF-8", 1).size() - feed.size() + 16;
+  const int items = static_cast<int>((tdw::kMaxFeedBytes - feed.size()) / itemBytes);
+  feed = RssFeed("UTF-8", items);
+  Read(state, feed, static_cast<size_t>(items));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  state.counters["document_mb"] = static_cast<double>(feed.size()) / (1024 * 1024);
+}
+
 BENCHMARK(ReadRss)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadShiftJisRss)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAtom)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadJsonFeed)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadFeedOfTheLimitsSize)->Unit(benchmark::kMillisecond);
 
 }  // namespace

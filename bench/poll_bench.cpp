@@ -93,7 +93,7 @@ void BM_PollAllSitesFirst(benchmark::State& state) {
     fixture.FreshStores(run++);
     counter.emplace();
     state.ResumeTiming();
-    PollAllSites(1);
+    PollAllSites(RunOrigin::kTimer);
   }
   counter->Report(state, sites);
 }
@@ -109,9 +109,9 @@ void BM_PollAllSitesNothingNew(benchmark::State& state) {
   const auto sites = static_cast<int>(state.range(0));
   PollFixture fixture(sites);
   fixture.FreshStores(0);
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   const FileCallCounter counter;
-  for (auto _ : state) PollAllSites(1);
+  for (auto _ : state) PollAllSites(RunOrigin::kTimer);
   counter.Report(state, sites);
 }
 BENCHMARK(BM_PollAllSitesNothingNew)
@@ -156,14 +156,12 @@ class ReceptionFixture {
       CheckEntry row;
       row.address = SiteTable[static_cast<size_t>(s)].address;
       row.firstResult = static_cast<int32_t>(results_.size());
+      row.resultCount = bench::kPostings;
       list_.push_back(row);
       const int newest = history + fresh;
       for (int p = newest; p > newest - bench::kPostings; --p)
         results_.push_back(Posting(p, dated));
     }
-    CheckEntry closing;
-    closing.firstResult = static_cast<int32_t>(results_.size());
-    list_.push_back(closing);
   }
   ~ReceptionFixture() {
     InstallPlatform(nullptr);
@@ -182,7 +180,7 @@ class ReceptionFixture {
     }
   }
 
-  void ReceiveOnce() const { ReceiveResults(list_, results_, 1); }
+  void ReceiveOnce() const { ReceiveResults(list_, results_, RunOrigin::kTimer); }
 
  private:
   static PopupInfo Posting(int p, bool dated) {

@@ -66,6 +66,12 @@ class TimingPlatform : public QuietPlatform {
     longest_ = std::max(longest_, now - last_);
     last_ = now;
   }
+  // The time spent asleep is no block: the thread would handle an event at once.
+  void WaitForEvents() override {
+    DoEvents();
+    QuietPlatform::WaitForEvents();
+    last_ = Clock::now();
+  }
 
  private:
   Clock::time_point last_;
@@ -96,7 +102,7 @@ Figures TimedPoll(TimingPlatform& platform) {
   getrusage(RUSAGE_SELF, &before);
   const auto start = Clock::now();
   platform.StartWatch();
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   Figures figures;
   figures.blockMs = platform.LongestBlockMs();
   figures.wallS = std::chrono::duration<double>(Clock::now() - start).count();

@@ -34,7 +34,6 @@ void BM_CheckSites100LoopbackSites(benchmark::State& state) {
     row.address = host + "/popup.txt";
     list.push_back(row);
   }
-  list.emplace_back();  // the closing row
   ResultList results;
   for (auto _ : state) {
     const bool reached = CheckSites(list, results);

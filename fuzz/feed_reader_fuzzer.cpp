@@ -1,15 +1,20 @@
-// Feeds arbitrary documents to ReadFeed, under each of a few Content-Type headers, and checks,
-// besides memory safety, that what comes out is what postings may hold: well-formed UTF-8
-// without control characters, titles on one line, bodies in CR LF lines within their caps, local
-// time stamps in the program's form, only web addresses to open, and one item per identity.
+// Feeds arbitrary documents to ReadFeed, under each of a few Content-Type headers and
+// Content-Location values, and checks, besides memory safety, that what comes out is what postings
+// may hold: well-formed UTF-8 without control characters, titles on one line, bodies in CR LF
+// lines within their caps, local time stamps in the program's form, only web addresses to open,
+// an enclosure that reads back as it was kept, and one item per identity. The decoders it reaches
+// include UTF-16 and UTF-32 told by their first bytes, the guess of an undeclared encoding, base64
+// and escaped Atom content, and items handed over one at a time as they are parsed.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
+#include "core/enclosure.h"
 #include "core/records.h"
 #include "formats/feed_link.h"
 #include "formats/feed_reader.h"
@@ -99,28 +104,45 @@ void CheckRecord(const tdw::PopupInfo& r, const tdw::Feed& feed) {
   CheckLocalTime(r.UpdateDateTime);
   CheckLine(r.AdminEMail, r.AdminEMail.size());
   Check(r.AdminEMail.empty() || r.AdminEMail.find('@') != std::string::npos);
-  CheckedCharacters(r.SendURL);
-  CheckNoControls(r.SendURL, "");
-  Check(r.SendURL.empty() ? r.Kind == tdw::kKindPlain
-                          : r.Kind == tdw::kKindSendURL && tdw::IsWebAddress(r.SendURL));
+  for (const std::string* link : {&r.SendURL, &r.SendFile}) {
+    CheckedCharacters(*link);
+    CheckNoControls(*link, "");
+    Check(link->empty() || tdw::IsWebAddress(*link));
+  }
+  // The enclosure, when there is one, is all that SendFile and Version hold, and reads back.
+  const std::optional<tdw::Enclosure> enclosure = tdw::KeptEnclosure(r);
+  Check(r.SendFile.empty() ? r.Version.empty() : enclosure && enclosure->address == r.SendFile);
+  if (enclosure) {
+    tdw::PopupInfo again;
+    tdw::KeepEnclosure(again, *enclosure);
+    Check(again.Version == r.Version);
+  }
+  Check(r.Kind == (!r.SendURL.empty()    ? tdw::PostingKind::kSendURL
+                   : !r.SendFile.empty() ? tdw::PostingKind::kSendFile
+                                         : tdw::PostingKind::kPlain));
   // Fields that feeds leave to the program: an UpdateURL would move the site.
-  Check(r.Version.empty() && r.UpdateCount.empty() && r.UpdateURL.empty() && r.SendFile.empty());
+  Check(r.UpdateCount.empty() && r.UpdateURL.empty());
 }
 
 constexpr std::array<std::string_view, 4> kContentTypes = {"", "text/xml; charset=Shift_JIS",
                                                            "application/rss+xml; charset=EUC-JP",
                                                            "text/html; charset=ISO-8859-1"};
 
+constexpr std::array<std::string_view, 3> kContentLocations = {"", "/b/feed.xml",
+                                                               "https://mirror.example/c/"};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view document(reinterpret_cast<const char*>(data), size);
-  const tdw::FeedReading reading =
-      tdw::ReadFeed(document, {.contentType = kContentTypes[size % kContentTypes.size()],
-                               .address = "feeds.example/a/feed.xml"});
+  const tdw::FeedReading reading = tdw::ReadFeed(
+      document, {.contentType = kContentTypes[size % kContentTypes.size()],
+                 .address = "feeds.example/a/feed.xml",
+                 .contentLocation = kContentLocations[size % kContentLocations.size()]});
   if (reading.status != tdw::FeedStatus::kFeed) {
     Check(reading.feed == tdw::Feed{});
-    Check(reading.status == tdw::FeedStatus::kNotAFeed || !reading.problem.empty());
+    Check(reading.status == tdw::FeedStatus::kNotAFeed ||
+          reading.status == tdw::FeedStatus::kWebPage || !reading.problem.empty());
     return 0;
   }
   const tdw::Feed& feed = reading.feed;

@@ -31,8 +31,8 @@ void ModelHeaderLine(const std::string& line, tdw::PopupInfo& r) {
   if (key == "UpdateCount") r.UpdateCount = value;
   if (key == "URL") r.URL = value;
   if (key == "UpdateURL") r.UpdateURL = value;
-  if (key == "SendURL") r.SendURL = value, r.Kind = tdw::kKindSendURL;
-  if (key == "SendFile") r.SendFile = value, r.Kind = tdw::kKindSendFile;
+  if (key == "SendURL") r.SendURL = value, r.Kind = tdw::PostingKind::kSendURL;
+  if (key == "SendFile") r.SendFile = value, r.Kind = tdw::PostingKind::kSendFile;
 }
 
 // The parse of one posting, step by step over the lines of the whole text.
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The rest is a view into the document itself, never a copy.
     Check(text.empty() || (text.data() >= document.data() &&
                            text.data() + text.size() <= document.data() + document.size()));
-    Check(record.Kind == tdw::kKindPlain || record.Kind == tdw::kKindSendFile ||
-          record.Kind == tdw::kKindSendURL);
+    Check(record.Kind == tdw::PostingKind::kPlain || record.Kind == tdw::PostingKind::kSendFile ||
+          record.Kind == tdw::PostingKind::kSendURL);
     records.push_back(record);
   }
 

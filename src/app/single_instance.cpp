@@ -9,11 +9,15 @@
 #include <QThread>
 
 #include <chrono>
+#include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "core/globals.h"
 #include "core/messages.h"
+#include "net/web_address.h"
 #include "storage/data_folder_lock.h"
+#include "ui/frm_site.h"
 #include "ui/frm_site_list.h"
 #include "ui/qt_platform.h"
 
@@ -26,6 +30,8 @@ namespace {
 constexpr auto kAnswerWait = std::chrono::seconds(3);
 constexpr int kRetryMilliseconds = 100;
 constexpr int kConnectMilliseconds = 500;
+// A feed address is short; a peer that sends more is no later start of the program.
+constexpr qint64 kLongestRequest = 8192;
 
 // In the user's runtime folder, named after the data folder's real path, so that every spelling of
 // one folder meets the same copy.
@@ -41,11 +47,20 @@ QString SocketName() {
          QStringLiteral(".socket");
 }
 
-bool AskRunningCopyToShow() {
+// The request is the feed address, or nothing to be shown alone; the end of the connection ends
+// it.
+bool AskRunningCopyToShow(const std::string& feedAddress) {
   QLocalSocket socket;
   socket.connectToServer(SocketName());
   if (!socket.waitForConnected(kConnectMilliseconds)) return false;
+  if (!feedAddress.empty()) {
+    socket.write(QByteArray::fromStdString(feedAddress));
+    socket.waitForBytesWritten(kConnectMilliseconds);
+  }
   socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) {
+    socket.waitForDisconnected(kConnectMilliseconds);
+  }
   return true;
 }
 
@@ -63,23 +78,54 @@ RunningCopy::RunningCopy(std::unique_ptr<DataFolderLock> lock, QtPlatform& platf
   QLocalServer::removeServer(name);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
-                   [this] { ShowOnRequest(); });
+                   [this] { TakeConnections(); });
   server_->listen(name);
 }
 
 RunningCopy::~RunningCopy() = default;
 
-void RunningCopy::StartUpDone() {
+void RunningCopy::StartUpDone(const std::string& feedAddress) {
   startingUp_ = false;
   if (shownAfterStartUp_) BringToFront();
+  if (!feedAddress.empty()) addressAfterStartUp_ = feedAddress;
+  if (!addressAfterStartUp_.empty()) OpenSiteDialogFor(addressAfterStartUp_);
+  addressAfterStartUp_.clear();
 }
 
-void RunningCopy::ShowOnRequest() {
+void RunningCopy::TakeConnections() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    socket->disconnectFromServer();
-    socket->deleteLater();
-    BringToFront();
+    auto request = std::make_shared<QByteArray>();
+    QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, request] {
+      request->append(socket->readAll());
+      if (request->size() > kLongestRequest) socket->abort();
+    });
+    QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket, request] {
+      request->append(socket->readAll());
+      socket->deleteLater();
+      ShowOnRequest(request->size() > kLongestRequest ? "" : request->toStdString());
+    });
+    if (socket->state() != QLocalSocket::ConnectedState) {  // gone before it was taken
+      socket->deleteLater();
+      ShowOnRequest(socket->readAll().left(kLongestRequest).toStdString());
+    }
   }
+}
+
+void RunningCopy::ShowOnRequest(const std::string& request) {
+  BringToFront();
+  // Whoever may reach the socket may only ask for the dialog to be filled, never for a save; and
+  // only with a web address.
+  if (request.empty() || !ParseWebAddress(request)) return;
+  if (startingUp_) {
+    addressAfterStartUp_ = request;
+  } else {
+    OpenSiteDialogFor(request);
+  }
+}
+
+void RunningCopy::OpenSiteDialogFor(const std::string& address) {
+  if (!platform_.HasSiteList()) return;
+  Raise(*OpenSiteDialogToAdd(&platform_.SiteList(), address));
 }
 
 // The site list window, shown as the tray icon shows it. While start-up runs, what it shows
@@ -98,21 +144,22 @@ void RunningCopy::BringToFront() {
   Raise(window);
 }
 
-std::unique_ptr<RunningCopy> TakeDataFolder(QtPlatform& platform, int& status) {
+std::unique_ptr<RunningCopy> TakeDataFolder(QtPlatform& platform, const std::string& feedAddress,
+                                            int& status) {
   try {
     const auto end = std::chrono::steady_clock::now() + kAnswerWait;
     do {
       auto lock = std::make_unique<DataFolderLock>(DataDir);
       if (lock->IsHeld()) return std::make_unique<RunningCopy>(std::move(lock), platform);
-      if (AskRunningCopyToShow()) {
+      if (AskRunningCopyToShow(feedAddress)) {
         status = 0;
         return nullptr;
       }
       QThread::msleep(kRetryMilliseconds);
     } while (std::chrono::steady_clock::now() < end);
-    ShowMessage(DataDir + kDataFolderInUseText, kStyleStop);
-  } catch (...) {
-    ShowError();
+    ShowMessage(DataDir + kDataFolderInUseText, MessageStyle::kStop);
+  } catch (const std::exception& failure) {
+    ShowError(failure);
   }
   status = 1;
   return nullptr;

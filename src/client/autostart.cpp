@@ -61,19 +61,20 @@ bool IsAutostartOn() {
 void SetAutostart(bool on, const std::string& executable) {
   const std::string path = AutostartEntryPath();
   if (path.empty()) Fail(kNoHomeText);
-  const ErrorStep step(path + kCannotWrite);
-  std::error_code ec;
-  if (!on) {
-    std::filesystem::remove(path, ec);
+  InStep(path + kCannotWrite, [&] {
+    std::error_code ec;
+    if (!on) {
+      std::filesystem::remove(path, ec);
+      if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
+      return;
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
-    return;
-  }
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (ec) RaiseError(ErrorNumberFromErrno(ec.value()));
-  std::ofstream entry(path, std::ios::binary | std::ios::trunc);
-  entry << AutostartEntryText(executable);
-  entry.close();
-  if (!entry) RaiseError(kErrDeviceIo);
+    std::ofstream entry(path, std::ios::binary | std::ios::trunc);
+    entry << AutostartEntryText(executable);
+    entry.close();
+    if (!entry) RaiseError(kErrDeviceIo);
+  });
 }
 
 std::string AutostartEntryText(const std::string& executable) {

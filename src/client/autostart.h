@@ -16,7 +16,7 @@ std::string AutostartEntryPath();
 bool IsAutostartOn();
 
 // On: writes the entry for `executable` (a full path), making the autostart folder when needed.
-// Off: removes the entry. A failure leaves the file's path in ErrorContext.
+// Off: removes the entry. A failure names the file's path.
 void SetAutostart(bool on, const std::string& executable);
 
 // The entry that starts `executable`.

@@ -4,6 +4,7 @@
 
 #include "core/build_settings.h"
 #include "core/text.h"
+#include "net/web_address.h"
 
 namespace tdw {
 
@@ -27,14 +28,14 @@ SiteEntry BuiltInSite() {
   SiteEntry site;
   site.name = "たいどうぇるさぽーと";
   site.address = TDW_BUILTIN_SITE_ADDRESS;
-  site.urlFollow = 1;
-  site.excluded = IsPlaceholderAddress(site.address) ? 1 : 0;
+  site.urlFollow = true;
+  site.excluded = IsPlaceholderAddress(site.address);
   return site;
 }
 
 bool IsPlaceholderAddress(const std::string& address) {
   return IsReservedHost(TDW_BUILTIN_SITE_ADDRESS) &&
-         SameSiteAddress(address, TDW_BUILTIN_SITE_ADDRESS);
+         SameWebAddress(address, TDW_BUILTIN_SITE_ADDRESS);
 }
 
 }  // namespace tdw

@@ -4,15 +4,14 @@
 #include <optional>
 #include <vector>
 
+#include "client/fetch_step.h"
 #include "client/requestable_address.h"
 #include "client/site_check.h"
 #include "core/app_error.h"
-#include "core/error_step.h"
 #include "core/text.h"
 #include "formats/feed_reader.h"
 #include "formats/page_feed_links.h"
 #include "net/http_request.h"
-#include "net/transfer_batch.h"
 
 namespace tdw {
 
@@ -25,26 +24,24 @@ struct Document {
 
 // The document at a site address; nothing when it cannot be had. A proxy setting that cannot be
 // used is no reason to refuse the site: the poll names it.
-std::optional<Document> Fetch(const std::string& address, int16_t noProxy) {
+std::optional<Document> Fetch(const std::string& address, bool noProxy) {
   CheckEntry row;
   row.address = address;
   row.noProxy = noProxy;
   std::optional<HttpRequest> request;
   try {
-    const ErrorContextSaver saver;
     request = DocumentRequest(row);
   } catch (const AppError&) {
     return std::nullopt;
   }
   if (!request) return std::nullopt;
-  const HttpResponse response = PerformAll({*request}).front();
+  const HttpResponse response = FetchAll({*request}).front();
   if (!response.Arrived() || response.status < 200 || response.status > 299) return std::nullopt;
-  const std::string contentType = response.Header("Content-Type");
-  return Document{response.body, contentType.empty() || contentType[0] == '\0' ? "" : contentType};
+  return Document{response.body, response.Header("Content-Type").value_or("")};
 }
 
 FeedReading ReadAsFeed(const Document& document, const std::string& address) {
-  return ReadFeed(document.body, {document.contentType, address});
+  return ReadFeed(document.body, {document.contentType, address, {}});
 }
 
 // A link names a document; its fragment is no part of the request.
@@ -58,7 +55,7 @@ std::string NoFeedLinkedText(const std::string& address) {
          "ください。";
 }
 
-FeedFinding FindFeed(const std::string& address, int16_t noProxy) {
+FeedFinding FindFeed(const std::string& address, bool noProxy) {
   const std::string given = NormalizeSiteURL(address);
   const std::optional<Document> document = Fetch(given, noProxy);
   if (!document) return {};
@@ -68,7 +65,7 @@ FeedFinding FindFeed(const std::string& address, int16_t noProxy) {
   }
   if (reading.status == FeedStatus::kBroken) return {};
   const std::optional<std::vector<std::string>> links =
-      FeedLinksOfPage(document->body, {document->contentType, given});
+      FeedLinksOfPage(document->body, {document->contentType, given, {}});
   if (!links) return {};
   // A linked feed the site check could never fetch (one on another port, say) is no feed found.
   const auto linked = std::find_if(links->begin(), links->end(), [](const std::string& link) {

@@ -29,6 +29,6 @@ std::string NoFeedLinkedText(const std::string& address);
 // (IsRequestableAddress), which is asked in turn for its title; a page that names none of those
 // gives kNoFeedLinked. Anything else gives kAsGiven, also an address that
 // cannot be asked or answers with no document: the poll will report on it as on any site.
-FeedFinding FindFeed(const std::string& address, int16_t noProxy);
+FeedFinding FindFeed(const std::string& address, bool noProxy);
 
 }  // namespace tdw

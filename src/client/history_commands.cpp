@@ -25,7 +25,7 @@ size_t RecordDigest(const PopupInfo& r) {
     fields += *text;
     fields += '\0';
   }
-  fields += FlagText(r.Kind);
+  fields += std::to_string(KindNumber(r.Kind));
   return std::hash<std::string>{}(fields);
 }
 

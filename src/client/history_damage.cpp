@@ -1,5 +1,6 @@
 #include "client/history_damage.h"
 
+#include <exception>
 #include <vector>
 
 #include "client/site_files.h"
@@ -49,23 +50,23 @@ std::string NewDamagedFolder() {
 }
 
 void MoveAside(const std::string& name, const std::string& folder) {
-  const ErrorStep step(DataDir + name + "を" + folder + kTextCannotMove);
-  // A run's session must not go on reading the moved file as the site's history.
-  ForgetSessionFile(DataDir + name);
-  MoveStoreFile(DataDir + name, folder + name);
+  InStep(DataDir + name + "を" + folder + kTextCannotMove, [&] {
+    // A run's session must not go on reading the moved file as the site's history.
+    ForgetSessionFile(DataDir + name);
+    MoveStoreFile(DataDir + name, folder + name);
+  });
 }
 
 }  // namespace
 
 bool HistoryDamaged(int32_t site) {
-  const ErrorContextSaver saved;
   try {
     ReadWholeHistory(site);
     return false;
-  } catch (const AppError& e) {
-    return !IsSystemFailure(e.number);
-  } catch (...) {
-    return false;
+  } catch (const std::exception& failure) {
+    // A failure of the standard library (a converter that cannot be opened) is the system's too.
+    const AppError error = AsAppError(failure);
+    return !error.fromLibrary && !IsSystemFailure(error.number);
   }
 }
 
@@ -82,13 +83,13 @@ std::string SetHistoryAside(int32_t site) {
   return folder;
 }
 
-std::string HistoryFailureText(int32_t site) {
-  std::string text = ErrorMessageText();
+std::string HistoryFailureText(int32_t site, const std::exception& failure) {
+  std::string text = ErrorMessageText(failure);
   if (!HistoryDamaged(site)) return text;
   try {
     text += "\r\n" + HistorySetAsideText(site, SetHistoryAside(site));
-  } catch (...) {
-    text += "\r\n" + ErrorMessageText();
+  } catch (const std::exception& setAsideFailure) {
+    text += "\r\n" + ErrorMessageText(setAsideFailure);
   }
   return text;
 }

@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "formats/feed_link.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/site_store.h"
 
@@ -21,7 +22,6 @@ namespace {
 // The home page is a nicety of the list: a history that cannot be read leaves it out.
 std::string HomePageOf(int32_t site) {
   if (!FileExists(DataDir + MessageFilesOf(site).header)) return {};
-  const ErrorContextSaver saver;
   try {
     const std::optional<NumberedMessage> newest = NewestMessage(site, MessageKinds::kPostingsOnly);
     return newest ? newest->record.URL : "";
@@ -34,7 +34,7 @@ std::string HomePageOf(int32_t site) {
 // list's address is compared as the site dialog compares a typed one.
 std::optional<int32_t> SiteWithSameAddress(const std::string& address) {
   for (size_t i = 0; i < SiteTable.size(); ++i) {
-    if (SameSiteAddress(SiteTable[i].address, address)) return static_cast<int32_t>(i);
+    if (SameWebAddress(SiteTable[i].address, address)) return static_cast<int32_t>(i);
   }
   return std::nullopt;
 }
@@ -43,15 +43,10 @@ int32_t AddSite(const OpmlFeed& feed, const std::string& address) {
   SiteEntry entry;
   entry.name = NameForNewSite(feed.title);
   entry.address = address;
-  entry.urlFollow = 1;  // as the site dialog's add mode offers it
+  entry.urlFollow = true;  // as the site dialog's add mode offers it
   const auto site = static_cast<int32_t>(SiteTable.size());
   SiteTable.push_back(entry);
-  try {
-    WriteSite(entry, site);
-  } catch (...) {
-    SiteTable.pop_back();
-    throw;
-  }
+  OnFailure([&] { WriteSite(entry, site); }, [] { SiteTable.pop_back(); });
   EnsureMessageFiles(site);
   return site;
 }

@@ -8,7 +8,7 @@ namespace tdw {
 bool AgreeToCloseWindows(const char* question, int32_t openCount,
                          const std::function<void()>& closeAll) {
   if (openCount <= 0) return true;
-  if (ShowMessage(question, kStyleYesNoCancel) != kAnswerYes) return false;
+  if (ShowMessage(question, MessageStyle::kYesNoCancel) != MessageAnswer::kYes) return false;
   closeAll();
   return true;
 }

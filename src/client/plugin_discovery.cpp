@@ -33,9 +33,10 @@ bool ServesSite(const std::string& pluginName) {
 
 void WriteMarker(const std::string& pluginName) {
   const std::string path = PluginMarkerPath(pluginName);
-  const ErrorStep step(path + kTextCannotOpen);
-  std::ofstream marker(path, std::ios::binary | std::ios::trunc);
-  if (!marker) RaiseError(kErrPathAccess);
+  InStep(path + kTextCannotOpen, [&] {
+    std::ofstream marker(path, std::ios::binary | std::ios::trunc);
+    if (!marker) RaiseError(kErrPathAccess);
+  });
 }
 
 // A "/" would lead the site's message files out of the data folder; such a name takes the form
@@ -57,12 +58,12 @@ std::optional<SiteEntry> SiteOfPlugin(const std::string& pluginName) {
     SiteEntry entry;
     entry.name = SiteNameFor(plugin.SiteName());
     entry.address = NormalizeSiteURL(plugin.SiteURL());
-    entry.urlFollow = 1;
+    entry.urlFollow = true;
     entry.pluginName = pluginName;
     return entry;
   } catch (const AppError& e) {
     ShowMessage(pluginName + "\r\n" + kPluginNotRegisteredText + "\r\n" + e.description,
-                kStyleStop);
+                MessageStyle::kStop);
     return std::nullopt;
   }
 }
@@ -88,7 +89,8 @@ void DiscoverPlugins() {
     const std::string pluginName = StripExtension(fileName);
     if (FileExists(PluginMarkerPath(pluginName))) continue;
     if (ServesSite(pluginName)) continue;
-    if (ShowMessage(pluginName + "\r\n" + kPluginQuestion, kStyleYesNo) == kAnswerYes) {
+    if (ShowMessage(pluginName + "\r\n" + kPluginQuestion, MessageStyle::kYesNo) ==
+        MessageAnswer::kYes) {
       RegisterPlugin(CurrentPlatform().SiteLineCount(), fileName);
     }
     WriteMarker(pluginName);
@@ -102,20 +104,12 @@ bool RegisterPlugin(int32_t site, const std::string& fileName) {
   const SiteEntry& entry = *offered;
   SiteTable.resize(static_cast<size_t>(site) + 1);
   SiteTable[static_cast<size_t>(site)] = entry;
-  try {
-    WriteSite(entry, site);
-  } catch (...) {
-    SiteTable.pop_back();  // the store did not take it either
-    throw;
-  }
+  // A site the store did not take leaves the table too.
+  OnFailure([&] { WriteSite(entry, site); }, [] { SiteTable.pop_back(); });
   const std::string line = SiteListLine(entry, "");
   Platform& platform = CurrentPlatform();
-  try {
-    EnsureMessageFiles(site);
-  } catch (...) {
-    platform.AppendSiteLine(line);  // the site is stored: rows and lines stay numbered alike
-    throw;
-  }
+  // A stored site has its line, whatever becomes of its files: rows and lines stay numbered alike.
+  OnFailure([&] { EnsureMessageFiles(site); }, [&] { platform.AppendSiteLine(line); });
   platform.AppendSiteLine(line);
   return true;
 }
@@ -123,15 +117,15 @@ bool RegisterPlugin(int32_t site, const std::string& fileName) {
 void ExcludeSitesWhosePluginDoesNotLoad() {
   for (size_t i = 0; i < SiteTable.size(); ++i) {
     SiteEntry& site = SiteTable[i];
-    if (site.pluginName.empty() || site.excluded != 0) continue;
+    if (site.pluginName.empty() || site.excluded) continue;
     const std::optional<std::string> failure = PluginLoadFailure(site.pluginName);
     if (!failure) continue;
     const auto number = static_cast<int32_t>(i);
-    site.excluded = 1;
+    site.excluded = true;
     WriteSite(site, number);
     RefreshSiteLine(number, LastUpdateDate(number));
     ShowMessage(site.name + "\r\n" + site.pluginName + kPluginSiteExcludedText + "\r\n" + *failure,
-                kStyleStop);
+                MessageStyle::kStop);
   }
 }
 

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/built_in_site.h"
 #include "client/history_commands.h"
 #include "client/reception.h"
+#include "client/run_driver.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -24,9 +27,9 @@ enum class RunKind { kAllSites, kSiteReload };
 struct Run {
   bool running = false;
   RunKind kind = RunKind::kAllSites;
-  bool checking = false;    // the sites are still being fetched: what arrives is not yet judged
-  bool userAsked = false;   // a poll of all sites announces to the user
-  std::string siteAddress;  // the site a reload checks
+  bool checking = false;  // the sites are still being fetched: what arrives is not yet judged
+  RunOrigin origin = RunOrigin::kTimer;  // a user's poll of all sites announces to the user
+  std::string siteAddress;               // the site a reload checks
 };
 Run currentRun;
 
@@ -48,20 +51,19 @@ class RunScope {
 };
 
 bool IsAsked(const SiteEntry& site) {
-  return site.excluded == 0 && !IsPlaceholderAddress(site.address);
+  return !site.excluded && !IsPlaceholderAddress(site.address);
 }
 
-CheckList BuildCheckList(int16_t automatic) {
+CheckList BuildCheckList(RunOrigin origin) {
   const FetchMemories memories = ReadFetchState();
   const int64_t now = std::time(nullptr);
   CheckList list;
   for (size_t site = 0; site < SiteTable.size(); ++site) {
     if (!IsAsked(SiteTable[site])) continue;
     CheckEntry row = CheckEntryFor(static_cast<int32_t>(site), memories);
-    if (automatic != 0 && row.memory.retryNotBefore > now) continue;
+    if (origin == RunOrigin::kTimer && row.memory.retryNotBefore > now) continue;
     list.push_back(std::move(row));
   }
-  list.push_back(CheckEntry{});  // the closing row
   return list;
 }
 
@@ -71,7 +73,7 @@ CheckList BuildCheckList(int16_t automatic) {
 void RememberFetches(const CheckList& list, const std::set<size_t>& failedRows) {
   FetchMemories memories = ReadFetchState();
   const FetchMemories before = memories;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
+  for (size_t i = 0; i < list.size(); ++i) {
     if (failedRows.count(i) > 0) continue;
     const CheckEntry& row = list[i];
     if (row.outcome == FetchOutcome::kDocument || row.outcome == FetchOutcome::kNotModified ||
@@ -87,20 +89,101 @@ void RememberFetches(const CheckList& list, const std::set<size_t>& failedRows) 
   if (memories != before) WriteFetchState(memories);
 }
 
-void PollEverySite() {
-  CheckList list = BuildCheckList(currentRun.userAsked ? 0 : 1);
-  ResultList results;
-  const bool allReached = CheckSites(list, results);
-  currentRun.checking = false;
-  // A user may have asked for a poll while the sites were being checked.
-  const int16_t automatic = currentRun.userAsked ? 0 : 1;
-  BusyPointerOn();
-  ReceiveCheckedSites(list, results, allReached, automatic);
+// The texts of the rows whose documents could not be read, one a line.
+std::string UnreadableText(const CheckList& list) {
+  std::string unreadable;
+  for (const CheckEntry& row : list) {
+    if (row.problem.empty()) continue;
+    if (!unreadable.empty()) unreadable += "\r\n";
+    unreadable += row.problem;
+  }
+  return unreadable;
 }
 
-void RunPollOfAllSites(int16_t automatic) {
+// ReceiveCheckedSites as a run's steps: reception's, then, in the step of its end, what the user
+// is told and what the fetches taught.
+class CheckedSitesReception : public RunSteps {
+ public:
+  CheckedSitesReception(const CheckList& list, const ResultList& results, bool allReached,
+                        RunOrigin origin)
+      : list_(list),
+        allReached_(allReached),
+        origin_(origin),
+        unreadable_(UnreadableText(list)),
+        reception_(list, results, origin) {}
+
+  StepResult Step() override {
+    const StepResult next = reception_.Step();
+    if (next != StepResult::kDone) return next;
+    Tell(reception_.Outcome());
+    RememberFetches(list_, reception_.Outcome().failedRows);
+    notice_.reset();
+    return StepResult::kDone;
+  }
+
+ private:
+  void Tell(const ReceptionOutcome& outcome) const {
+    if (allReached_ && unreadable_.empty()) {
+      TellIfNothingIsNew(origin_, outcome);
+      return;
+    }
+    // What arrived from the sites that answered is kept; that nothing was new is beside the point
+    // when some site could not be read.
+    if (origin_ == RunOrigin::kUser && !unreadable_.empty())
+      ShowMessage(unreadable_, MessageStyle::kStop);
+    if (origin_ == RunOrigin::kUser && !allReached_)
+      ShowMessage(kConnectionFailedText, MessageStyle::kStop);
+  }
+
+  // Reception stores postings and notices and renames sites.
+  std::optional<HistoryChangeNotice> notice_{std::in_place, kEverySite};
+  const CheckList& list_;
+  const bool allReached_;
+  const RunOrigin origin_;
+  const std::string unreadable_;
+  Reception reception_;
+};
+
+// A check run's steps: the check of its list, then reception of what it brought. `onChecked` runs
+// once the sites are checked and says whose run it is then: a user's request during the check
+// makes a timer's run the user's.
+class CheckRun : public RunSteps {
+ public:
+  CheckRun(CheckList list, std::function<RunOrigin()> onChecked)
+      : list_(std::move(list)), onChecked_(std::move(onChecked)) {}
+  CheckRun(const CheckRun&) = delete;
+  CheckRun& operator=(const CheckRun&) = delete;
+
+  StepResult Step() override {
+    if (!reception_) {
+      const StepResult next = check_.Step();
+      if (next != StepResult::kDone) return next;
+      reception_.emplace(list_, results_, check_.AllReached(), onChecked_());
+    }
+    return reception_->Step();
+  }
+
+ private:
+  CheckList list_;
+  ResultList results_;
+  SiteCheck check_{list_, results_};
+  std::function<RunOrigin()> onChecked_;
+  std::optional<CheckedSitesReception> reception_;
+};
+
+void PollEverySite() {
+  CheckRun run(BuildCheckList(currentRun.origin), [] {
+    currentRun.checking = false;
+    // A user may have asked for a poll while the sites were being checked.
+    BusyPointerOn();
+    return currentRun.origin;
+  });
+  Drive(run);
+}
+
+void RunPollOfAllSites(RunOrigin origin) {
   if (SiteTable.empty()) return;
-  const RunScope scope({true, RunKind::kAllSites, true, automatic == 0, ""});
+  const RunScope scope({true, RunKind::kAllSites, true, origin, ""});
   // A timer's run is a command like the user's: an earlier failure's text is not this run's.
   if (RunUserCommand(PollEverySite)) BusyPointerOff();
 }
@@ -109,21 +192,21 @@ void ReloadOneSite(int32_t site) {
   BusyPointerOn();
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   if (!IsAsked(entry)) {
-    ShowMessage(kNothingNewText, kStyleInformation);
+    ShowMessage(kNothingNewText, MessageStyle::kInformation);
     BusyPointerOff();
     return;
   }
-  CheckList list = {CheckEntryFor(site, ReadFetchState()), CheckEntry{}};
-  ResultList results;
-  const bool reached = CheckSites(list, results);
-  currentRun.checking = false;
-  ReceiveCheckedSites(list, results, reached, 0);
+  CheckRun run({CheckEntryFor(site, ReadFetchState())}, [] {
+    currentRun.checking = false;
+    return RunOrigin::kUser;
+  });
+  Drive(run);
   BusyPointerOff();
 }
 
 void RunReload(int32_t site) {
   const bool known = site >= 0 && static_cast<size_t>(site) < SiteTable.size();
-  const RunScope scope({true, RunKind::kSiteReload, true, true,
+  const RunScope scope({true, RunKind::kSiteReload, true, RunOrigin::kUser,
                         known ? SiteTable[static_cast<size_t>(site)].address : ""});
   RunUserCommand([site] { ReloadOneSite(site); });
 }
@@ -134,7 +217,7 @@ void RunWaitingRequests() {
   for (;;) {
     if (waiting.allSites) {
       waiting = {};
-      RunPollOfAllSites(0);
+      RunPollOfAllSites(RunOrigin::kUser);
       continue;
     }
     if (waiting.reloads.empty()) return;
@@ -161,48 +244,31 @@ void WaitToReload(const std::string& address) {
 }  // namespace
 
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
-                         int16_t automatic) {
-  // Reception stores postings and notices and renames sites.
-  const HistoryChangeNotice notice(kEverySite);
-  std::string unreadable;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    if (list[i].problem.empty()) continue;
-    if (!unreadable.empty()) unreadable += "\r\n";
-    unreadable += list[i].problem;
-  }
-  ReceptionOutcome outcome;
-  if (allReached && unreadable.empty()) {
-    outcome = ProcessResults(list, results, automatic);
-  } else {
-    // What arrived from the sites that answered is kept; that nothing was new is beside the point
-    // when some site could not be read.
-    outcome = ReceiveResults(list, results, automatic);
-    if (automatic == 0 && !unreadable.empty()) ShowMessage(unreadable, kStyleStop);
-    if (automatic == 0 && !allReached) ShowMessage(kConnectionFailedText, kStyleStop);
-  }
-  RememberFetches(list, outcome.failedRows);
+                         RunOrigin origin) {
+  CheckedSitesReception reception(list, results, allReached, origin);
+  Drive(reception);
 }
 
 bool PollRunning() { return currentRun.running; }
 
-void PollAllSites(int16_t automatic) {
+void PollAllSites(RunOrigin origin) {
   if (currentRun.running) {
-    if (automatic != 0) return;
+    if (origin == RunOrigin::kTimer) return;
     if (PollOfAllSitesStillChecking()) {
-      currentRun.userAsked = true;
+      currentRun.origin = RunOrigin::kUser;
     } else {
       waiting.allSites = true;
     }
     return;
   }
-  RunPollOfAllSites(automatic);
+  RunPollOfAllSites(origin);
   RunWaitingRequests();
 }
 
 void ReloadSite(int32_t site) {
   if (currentRun.running) {
     if (PollOfAllSitesStillChecking()) {
-      currentRun.userAsked = true;  // the poll checks this site too
+      currentRun.origin = RunOrigin::kUser;  // the poll checks this site too
     } else if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
       WaitToReload(SiteTable[static_cast<size_t>(site)].address);
     }

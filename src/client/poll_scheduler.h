@@ -1,9 +1,9 @@
-// The check runs: polling every subscribed site in one run (the poll timer's, automatic, and the
+// The check runs: polling every subscribed site in one run (the poll timer's and the
 // user's "all sites" command) and the user's reload of one site. User-interface thread only.
 //
-// A run waits on the network with the event loop turning, so a request can arrive while a run is
-// under way. Runs never overlap (they share SiteTable and the message stores); a request that
-// arrives during one is dealt with so:
+// A run is a sequence of steps with the event loop turning between them (client/run_driver.h), so
+// a request can arrive while a run is under way. Runs never overlap (they share SiteTable and the
+// message stores); a request that arrives during one is dealt with so:
 // - the timer's poll is dropped: the next period polls again;
 // - the user's, while a poll of all sites is still checking the sites, turns that poll into a
 //   user's run, whose results are then announced to the user as if the user had started it;
@@ -11,11 +11,13 @@
 //   order of its kind: a poll of all sites first (it covers the reloads waiting beside it), then
 //   the reloads in the order asked. One request of each kind waits at most: one poll of all
 //   sites, one reload per site; a reload of the site being reloaded is the run under way.
+// Every other command runs in the turn it came in, between two steps (docs/architecture.md).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "client/run_origin.h"
 #include "client/site_check.h"
 
 namespace tdw {
@@ -26,19 +28,19 @@ inline constexpr const char* kConnectionFailedText =
 // Checks every site that is asked (not excluded, with a real address) and hands what arrived to
 // reception; shows its own messages and errors. A timer's run leaves out the sites that asked for
 // a pause (Retry-After) until it has passed.
-void PollAllSites(int16_t automatic);
+void PollAllSites(RunOrigin origin);
 
 // Checks the site for new postings now and announces them as a user's poll would. A site that is
 // not asked (excluded, or the built-in site of a build that named no real address) is not
 // fetched: it has nothing new.
 void ReloadSite(int32_t site);
 
-// After CheckSites: hands the records to reception; then, for a user's run (`automatic` 0), says
+// After CheckSites: hands the records to reception; then, for a user's run, says
 // which documents could not be read (too large, a broken feed) and whether some site could not be
 // reached, or, when everything arrived and no popup opened, that nothing is new. What the fetches
 // taught is remembered once reception has taken the records in.
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
-                         int16_t automatic);
+                         RunOrigin origin);
 
 // True while a run is under way.
 bool PollRunning();

@@ -1,5 +1,6 @@
 #include "client/reception.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +14,10 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
-#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -54,7 +55,7 @@ Latest FindLatest(int32_t site) {
   if (!newest) return {std::nullopt, 0, std::nullopt};
   Latest latest{std::nullopt, 0, NewestRecord{newest->number, newest->record.UpdateDateTime}};
   const std::optional<NumberedMessage> posting =
-      newest->record.Kind == kKindNotice
+      newest->record.Kind == PostingKind::kNotice
           ? NewestMessageBelow(site, newest->number, MessageKinds::kPostingsOnly)
           : newest;
   if (posting) {
@@ -98,10 +99,10 @@ int32_t LiveRecordCount(int32_t site) {
 PopupInfo FollowAnnouncedAddress(int32_t site, const std::string& announced, int32_t& number) {
   SiteEntry& entry = Site(site);
   PopupInfo notice;
-  notice.Kind = kKindNotice;
+  notice.Kind = PostingKind::kNotice;
   notice.Body = entry.address + " -> " + "\r\n" + announced;
   notice.UpdateDateTime = NowText();
-  if (entry.urlFollow != 0) {
+  if (entry.urlFollow) {
     notice.Subject = kAddressChangedSubject;
     entry.address = announced;
   } else {
@@ -119,7 +120,7 @@ PopupInfo FollowAnnouncedAddress(int32_t site, const std::string& announced, int
 bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest& latest,
                   AnnouncedPostings& announced) {
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
-  const bool posting = record.Kind != kKindNotice;
+  const bool posting = record.Kind != PostingKind::kNotice;
   const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
   return !posting || unseen || !announced.Holds(stored);
 }
@@ -161,14 +162,14 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   const bool isNew =
       feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
   if (!isNew) return false;
-  const bool posting = record.Kind != kKindNotice;
+  const bool posting = record.Kind != PostingKind::kNotice;
   const int32_t writeNumber = latest.writeNumber;
   WriteMessage(record, writeNumber, site);
   history.Written(writeNumber, stored.UpdateDateTime);
   if (posting) announced.Add(stored);
 
   const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
-  if (!record.UpdateURL.empty() && !SameSiteAddress(record.UpdateURL, Site(site).address)) {
+  if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
     int32_t number = 0;
     const PopupInfo notice =
         FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL), number);
@@ -180,13 +181,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   return true;
 }
 
-// What one run carries from row to row.
-struct Run {
-  int16_t automatic = 0;
-  PopupCap popups;
-  bool postingSounded = false;  // the sound of the run's new postings went with their first window
-  SiteLineBatch lines;          // the lines of the rows received since the last event turn
-};
+using Run = Reception::Announcing;
 
 // The records of one row, results[first, end), newest first, as the check made them.
 struct RowRecords {
@@ -237,12 +232,12 @@ void ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowHistory& h
                     row.feed)) {
       continue;
     }
-    if (record.Kind == kKindNotice) {
+    if (record.Kind == PostingKind::kNotice) {
       if (run.popups.HasRoom()) PlayArrivalSound();
       run.popups.Show(record, site);
       continue;
     }
-    if (run.automatic == 0 || Options.popupDialog == 1) {
+    if (run.origin == RunOrigin::kUser || Options.popupDialog) {
       if (k >= windows.withoutWindow) {
         ++passed;
         continue;
@@ -267,20 +262,6 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
   if (history.written) run.lines.Add(site, history.LineDate());
 }
 
-// A turn of the event loop before each row, so that the user-interface thread is never held
-// longer than one row's work (its site's records, a few milliseconds even for a first poll),
-// and a turn never falls inside a row, where a site's records would be half taken in. A command
-// run in the turn may remove, rename or add sites (each row finds its site by address after it),
-// delete history records or edit a site: its store operations go through this run's session
-// like reception's own. The failure text such a command leaves behind names nothing reception
-// does.
-// The lines of the rows before go to the desktop first, so that the turn draws them.
-void TakeEventTurn(Run& run) {
-  run.lines.Flush();
-  CurrentPlatform().DoEvents();
-  ErrorContext.clear();
-}
-
 }  // namespace
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
@@ -291,46 +272,77 @@ bool StorePosting(int32_t site, const PopupInfo& record) {
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
-                                int16_t automatic) {
-  // The check's network waits let other commands run; a failure text one of them left behind
-  // names nothing reception does.
-  ErrorContext.clear();
-  const StoreSession session;
-  Run run;
-  run.automatic = automatic;
-  ReceptionOutcome outcome;
-  std::string failures;
-  for (size_t row = 0; row + 1 < list.size(); ++row) {
-    TakeEventTurn(run);
-    // A site removed in a turn, or given another address there, has nothing to take in.
-    const std::optional<int32_t> site = SiteWithAddress(list[row].address);
-    if (!site) continue;
-    try {
-      ReceiveRow(run, *site,
-                 {results, list[row].firstResult, list[row + 1].firstResult, list[row].feed});
-    } catch (...) {
-      // One site's failure is its own: the records it did not take in come again with its next
-      // check, and the other sites go on.
-      if (!failures.empty()) failures += "\r\n";
-      failures += HistoryFailureText(*site);
-      outcome.failedRows.insert(row);
-      ErrorContext.clear();
-    }
-  }
-  run.lines.Flush();
-  run.popups.Finish();
-  outcome.shown = run.popups.AnyShown();
-  if (!failures.empty()) ShowMessage(failures, kStyleStop);
-  return outcome;
+                                RunOrigin origin) {
+  Reception reception(list, results, origin);
+  Drive(reception);
+  return reception.Outcome();
 }
 
 ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results,
-                                int16_t automatic) {
-  ReceptionOutcome outcome = ReceiveResults(list, results, automatic);
-  if (automatic == 0 && !outcome.shown && outcome.failedRows.empty()) {
-    ShowMessage(kNothingNewText, kStyleInformation);
-  }
+                                RunOrigin origin) {
+  ReceptionOutcome outcome = ReceiveResults(list, results, origin);
+  TellIfNothingIsNew(origin, outcome);
   return outcome;
+}
+
+void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome) {
+  if (origin == RunOrigin::kUser && !outcome.shown && outcome.failedRows.empty()) {
+    ShowMessage(kNothingNewText, MessageStyle::kInformation);
+  }
+}
+
+StepResult Reception::Step() {
+  switch (stage_) {
+    case Stage::kStart:
+      session_.emplace();
+      stage_ = Stage::kRows;
+      return list_.empty() ? EndRows() : StepResult::kNext;
+    case Stage::kRows:
+      ReceiveNextRow();
+      // The row's line goes to the desktop before the turn that follows, which draws it.
+      run_.lines.Flush();
+      return nextRow_ < list_.size() ? StepResult::kNext : EndRows();
+    case Stage::kSyncing: return EndOnceSynced();
+  }
+  return StepResult::kDone;
+}
+
+// One row a step, so that the user-interface thread is never held longer than one row's work (its
+// site's records, a few milliseconds even for a first poll), and a turn never falls inside a row,
+// where a site's records would be half taken in. A command run in the turn before it may remove,
+// rename or add sites (each row finds its site by address), delete history records or edit a site:
+// its store operations go through this run's session like reception's own.
+void Reception::ReceiveNextRow() {
+  const size_t row = nextRow_++;
+  const CheckEntry& entry = list_[row];
+  // A site removed in a turn, or given another address there, has nothing to take in.
+  const std::optional<int32_t> site = SiteWithAddress(entry.address);
+  if (!site) return;
+  try {
+    ReceiveRow(run_, *site,
+               {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
+  } catch (const std::exception& failure) {
+    // One site's failure is its own: the records it did not take in come again with its next
+    // check, and the other sites go on.
+    if (!failures_.empty()) failures_ += "\r\n";
+    failures_ += HistoryFailureText(*site, failure);
+    outcome_.failedRows.insert(row);
+  }
+}
+
+StepResult Reception::EndRows() {
+  run_.popups.Finish();
+  outcome_.shown = run_.popups.AnyShown();
+  if (!failures_.empty()) ShowMessage(failures_, MessageStyle::kStop);
+  stage_ = Stage::kSyncing;
+  session_->End([&platform = CurrentPlatform()] { platform.WakeUp(); });
+  return EndOnceSynced();
+}
+
+StepResult Reception::EndOnceSynced() {
+  if (!session_->Synced()) return StepResult::kWait;
+  session_.reset();
+  return StepResult::kDone;
 }
 
 }  // namespace tdw

@@ -5,11 +5,19 @@
 // StorePosting and kept to their own site by ReceiveResults.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
+#include <string>
 
+#include "client/popup_cap.h"
+#include "client/run_driver.h"
+#include "client/run_origin.h"
 #include "client/site_check.h"
+#include "client/site_list_line.h"
 #include "core/records.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -31,17 +39,61 @@ struct ReceptionOutcome {
 };
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the
-// sound; new postings when `automatic` is 0 or the popup option is on, the sound once before the
+// sound; new postings in a user's run or when the popup option is on, the sound once before the
 // first popup; at most a screenful of windows in all (client/popup_cap.h). A row that fails is
 // given up and the other rows go on; a site whose history turns out damaged has it set aside and
-// starts a new one (client/history_damage.h). At the end one message (style 16) tells every
-// failure, whatever `automatic` says. Starts with ErrorContext empty.
-ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
-                                int16_t automatic);
+// starts a new one (client/history_damage.h). At the end one message (kStop) tells every
+// failure, whoever started the run.
+ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results, RunOrigin origin);
 
-// ReceiveResults; then a user's run (`automatic` 0) in which no popup opened and no row failed
+// ReceiveResults; then a user's run in which no popup opened and no row failed
 // says that nothing is new.
-ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results,
-                                int16_t automatic);
+ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results, RunOrigin origin);
+
+// What ProcessResults adds to ReceiveResults: a user's run in which no popup opened and no row
+// failed says that nothing is new.
+void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome);
+
+// ReceiveResults as a run's steps: the store session opened, one row received a step, then the
+// failures told and the session ended, its sync waited for. Every command the user gives in the
+// turns between them (client/run_driver.h) meets the stores through this session, up to its end.
+// The list and the results must outlive it.
+class Reception : public RunSteps {
+ public:
+  Reception(const CheckList& list, const ResultList& results, RunOrigin origin)
+      : list_(list), results_(results) {
+    run_.origin = origin;
+  }
+
+  StepResult Step() override;
+  // Once the last step is done.
+  const ReceptionOutcome& Outcome() const { return outcome_; }
+
+  // What the run carries from row to row.
+  struct Announcing {
+    RunOrigin origin = RunOrigin::kUser;
+    PopupCap popups;
+    bool postingSounded =
+        false;            // the sound of the run's new postings went with their first window
+    SiteLineBatch lines;  // the lines of the rows received since the last event turn
+  };
+
+ private:
+  enum class Stage { kStart, kRows, kSyncing };
+
+  void ReceiveNextRow();
+  // After the last row: the windows that waited, the failures, and the session's end.
+  StepResult EndRows();
+  StepResult EndOnceSynced();
+
+  const CheckList& list_;
+  const ResultList& results_;
+  Stage stage_ = Stage::kStart;
+  size_t nextRow_ = 0;
+  Announcing run_;
+  ReceptionOutcome outcome_;
+  std::string failures_;
+  std::optional<StoreSession> session_;
+};
 
 }  // namespace tdw

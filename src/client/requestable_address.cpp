@@ -4,7 +4,6 @@
 
 #include "client/site_check.h"
 #include "core/app_error.h"
-#include "core/error_step.h"
 #include "net/http_request.h"
 
 namespace tdw {
@@ -12,8 +11,7 @@ namespace tdw {
 bool IsRequestableAddress(const std::string& address) {
   CheckEntry row;
   row.address = address;
-  row.noProxy = 1;  // the proxy options decide how, not whether, an address is asked
-  const ErrorContextSaver saver;
+  row.noProxy = true;  // the proxy options decide how, not whether, an address is asked
   try {
     const std::optional<HttpRequest> request = DocumentRequest(row);
     return request && request->HasPlainHost();

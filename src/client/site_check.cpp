@@ -8,16 +8,16 @@
 #include <utility>
 
 #include "client/feed_postings.h"
+#include "client/sign_ins.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
-#include "core/platform.h"
 #include "core/text.h"
 #include "formats/feed_reader.h"
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
-#include "net/transfer_batch.h"
+#include "net/web_address.h"
 #include "plugins/plugin_object.h"
 #include "plugins/plugin_row.h"
 #include "storage/message_store.h"
@@ -29,47 +29,54 @@ namespace {
 // A site that asks for a longer pause still gets polled again after a day.
 constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
-constexpr std::string_view kSecureScheme = "https://";
 constexpr const char* kTextForbiddenRedirect =
     "は許可されていない転送先へ転送されたため受信できません。";
+constexpr const char* kTextSignInRefused =
+    "のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。";
+constexpr const char* kTextProxySignInRefused =
+    "を受信できません。プロキシがサインインを受け付けませんでした。オプションのプロキシのユーザー名"
+    "と"
+    "パスワードを確かめてください。";
 
-// Where a row's document is: the scheme, and the address split at its first "/".
-struct DocumentPlace {
-  bool secure = false;
-  std::string host;
-  std::string path;
-};
-
-// Nothing for an address without "/" (an excluded site's empty row, say): it names no document.
-// An "https://" address without a path names the site's root.
-std::optional<DocumentPlace> PlaceOf(std::string_view address) {
-  DocumentPlace place;
-  place.secure = StartsWithNoCase(address, kSecureScheme);
-  if (place.secure) {
-    address.remove_prefix(kSecureScheme.size());
-  } else if (address.find('/') == std::string_view::npos) {
+// Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
+// say): it names no document. An "https://" address without a path names the site's root. An
+// address that names no host fails; one that cannot be asked otherwise (a malformed host, another
+// scheme, a user part) gives a request that is never sent.
+std::optional<WebAddress> PlaceOf(const std::string& address) {
+  if (!StartsWithNoCase(address, "https://") && address.find('/') == std::string::npos) {
     return std::nullopt;
   }
-  const size_t slash = address.find('/');
-  place.host = std::string(address.substr(0, slash));
-  if (slash != std::string_view::npos) place.path = std::string(address.substr(slash + 1));
+  if (NamesNoHost(address)) Fail("インターネットのセッションスタートに失敗しました。");
+  std::optional<WebAddress> place = ParseWebAddress(address);
+  // A sign-in is kept apart from the address, never taken from it.
+  if (!place || !place->user.empty() || !place->password.empty()) {
+    place = WebAddress{};
+    place->host = address;  // no plain host: HttpRequest::HasPlainHost refuses it
+  }
   return place;
 }
 
 // The request of a row: proxy and validators decided here, on this thread, from the options.
-HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
+HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   HttpRequest request;
-  const bool proxied = Options.useProxy != 0 && row.noProxy == 0;
+  const bool proxied = Options.useProxy && !row.noProxy;
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
   if (!request.proxyHost.empty()) {
     const std::optional<long> port = ProxyPortNumber(Options.proxyPort);
     if (!port) Fail("インターネットに接続できません。");
     request.proxyPort = *port;
   }
-  if (place.host.empty()) Fail("インターネットのセッションスタートに失敗しました。");
+  // With the proxy option off, the desktop's own proxy settings hold; a site marked to go without
+  // a proxy goes without any.
+  request.systemProxy = !Options.useProxy && !row.noProxy;
   request.secure = place.secure;
   request.host = place.host;
+  request.port = place.port;
   request.path = place.path;
+  request.signIn = KeptSignIn(SignInKind::kSite, place.Origin());
+  if (!request.proxyHost.empty()) {
+    request.proxySignIn = KeptSignIn(SignInKind::kProxy, NamedProxyTarget());
+  }
   // The program's name and version stay what they were when it started.
   static const std::string agent = ProgramName() + " " + VersionText();
   request.agent = agent;
@@ -83,7 +90,7 @@ HttpRequest RequestFor(const CheckEntry& row, const DocumentPlace& place) {
 
 PopupInfo StatusNotice(long status) {
   PopupInfo notice;
-  notice.Kind = kKindNotice;
+  notice.Kind = PostingKind::kNotice;
   notice.Subject = "Error Code: " + std::to_string(status);
   notice.Body = "エラーが発生しました。";
   notice.UpdateDateTime = NowText();
@@ -114,11 +121,6 @@ void AppendPluginPostings(const std::string& pluginName, const std::string& last
 
 bool PluginEnabled(const std::string& pluginName) { return PluginObject(pluginName).LoadEnabled(); }
 
-std::string HeaderOrEmpty(const HttpResponse& response, std::string_view name) {
-  const std::string value = response.Header(name);
-  return value.empty() || value[0] == '\0' ? "" : value;
-}
-
 // A 429 or 503 that asks for a pause keeps the site out of the automatic polls until then.
 void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
   if (response.status != 429 && response.status != 503) return;
@@ -135,8 +137,9 @@ std::string DocumentTooLargeText(const CheckEntry& row) {
 
 // A plain site's document: a feed's items, else its popup information.
 void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& results) {
-  const std::string contentType = HeaderOrEmpty(response, "Content-Type");
-  const FeedReading reading = ReadFeed(response.body, {contentType, row.address});
+  const std::string contentType = response.Header("Content-Type").value_or("");
+  const std::string location = response.Header("Content-Location").value_or("");
+  const FeedReading reading = ReadFeed(response.body, {contentType, row.address, location});
   switch (reading.status) {
     case FeedStatus::kFeed:
       row.feed = true;
@@ -145,6 +148,11 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
     case FeedStatus::kBroken:
       row.outcome = FetchOutcome::kBrokenFeed;
       row.problem = row.address + "のフィードを受信できません。" + reading.problem;
+      return;
+    case FeedStatus::kWebPage:
+      // A feed or popup information address that now answers with a page ("moved", a login).
+      row.outcome = FetchOutcome::kWebPage;
+      row.problem = WebPageText(row.address);
       return;
     case FeedStatus::kNotAFeed: break;
   }
@@ -156,8 +164,20 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
   AppendPopupInfoPostings(Cp932Decode(response.body), results);
 }
 
-// Turns one row's response into its records and outcome.
-void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& results) {
+// Turns one row's response to `request` into its records and outcome.
+void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
+                  ResultList& results) {
+  // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
+  // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
+  if (response.Arrived() && (response.status == 401 || response.status == 407)) {
+    const bool site = response.status == 401 && request.signIn.Given();
+    const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
+    if (site || proxy) {
+      row.outcome = FetchOutcome::kSignInRefused;
+      row.problem = row.address + (site ? kTextSignInRefused : kTextProxySignInRefused);
+      return;
+    }
+  }
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.
     row.outcome = FetchOutcome::kForbiddenRedirect;
@@ -179,7 +199,7 @@ void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& res
     row.outcome = FetchOutcome::kStatusNotice;
     return;
   }
-  const std::string lastModified = HttpDateToText(response.Header("Last-Modified"));
+  const std::string lastModified = HttpDateToText(response.Header("Last-Modified").value_or(""));
   const std::string stamp = HttpDateToText(row.lastModified);
   const bool wanted = stamp.empty() || lastModified > stamp;
   if (wanted && response.overflow) {
@@ -188,8 +208,8 @@ void ReadResponse(CheckEntry& row, const HttpResponse& response, ResultList& res
     return;
   }
   row.outcome = FetchOutcome::kDocument;
-  row.memory.etag = HeaderOrEmpty(response, "ETag");
-  row.memory.lastModified = HeaderOrEmpty(response, "Last-Modified");
+  row.memory.etag = response.Header("ETag").value_or("");
+  row.memory.lastModified = response.Header("Last-Modified").value_or("");
   if (!wanted) return;
   if (row.pluginName.empty()) {
     ReadDocument(row, response, results);
@@ -208,9 +228,15 @@ bool HasHistory(int32_t site) {
 }  // namespace
 
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
-  const std::optional<DocumentPlace> place = PlaceOf(row.address);
+  const std::optional<WebAddress> place = PlaceOf(row.address);
   if (!place) return std::nullopt;
   return RequestFor(row, *place);
+}
+
+std::string WebPageText(const std::string& address) {
+  return address +
+         "からはフィードもポップアップ情報も受信できなくなりました。HTML "
+         "のページが返されています。";
 }
 
 std::string TooLargeText(const std::string& address) {
@@ -235,36 +261,60 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
 }
 
 bool CheckSites(CheckList& list, ResultList& results) {
-  results.clear();
-  const size_t rows = list.empty() ? 0 : list.size() - 1;
-  std::vector<HttpRequest> requests;
-  std::vector<std::optional<size_t>> requestOf(rows);
-  for (size_t i = 0; i < rows; ++i) {
-    CheckEntry& row = list[i];
+  SiteCheck check(list, results);
+  Drive(check);
+  return check.AllReached();
+}
+
+StepResult SiteCheck::Step() {
+  if (!fetch_) {
+    StartTransfers();
+    return fetch_->Done() ? StepResult::kNext : StepResult::kWait;
+  }
+  if (!fetch_->Done()) {
+    return fetch_->Step() == StepResult::kDone ? StepResult::kNext : StepResult::kWait;
+  }
+  PassRowsWithoutRequest();
+  if (nextRow_ < list_.size()) ReadNextRow();
+  PassRowsWithoutRequest();
+  return nextRow_ < list_.size() ? StepResult::kNext : StepResult::kDone;
+}
+
+void SiteCheck::StartTransfers() {
+  results_.clear();
+  requestOf_.assign(list_.size(), std::nullopt);
+  for (size_t i = 0; i < list_.size(); ++i) {
+    CheckEntry& row = list_[i];
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
     row.problem.clear();
     if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
     std::optional<HttpRequest> request = DocumentRequest(row);
     if (!request) continue;
-    requests.push_back(std::move(*request));
-    requestOf[i] = requests.size() - 1;
+    requests_.push_back(std::move(*request));
+    requestOf_[i] = requests_.size() - 1;
   }
+  fetch_.emplace(requests_);
+}
 
-  const std::vector<HttpResponse> responses = PerformAll(requests);
-
-  bool allReached = true;
-  for (size_t i = 0; i < rows; ++i) {
-    CheckEntry& row = list[i];
-    row.firstResult = static_cast<int32_t>(results.size());
-    if (!requestOf[i]) continue;
-    CurrentPlatform().DoEvents();
-    ReadResponse(row, responses[*requestOf[i]], results);
-    // One site that cannot be reached must not keep the sites after it from being checked.
-    if (row.outcome == FetchOutcome::kUnreachable) allReached = false;
+void SiteCheck::PassRowsWithoutRequest() {
+  for (; nextRow_ < list_.size() && !requestOf_[nextRow_]; ++nextRow_) {
+    list_[nextRow_].firstResult = static_cast<int32_t>(results_.size());
+    list_[nextRow_].resultCount = 0;
   }
-  if (!list.empty()) list.back().firstResult = static_cast<int32_t>(results.size());
-  return allReached;
+}
+
+void SiteCheck::ReadNextRow() {
+  CheckEntry& row = list_[nextRow_];
+  // Read, the response is let go of.
+  const size_t request = *requestOf_[nextRow_];
+  const HttpResponse response = std::move(fetch_->Responses()[request]);
+  ++nextRow_;
+  row.firstResult = static_cast<int32_t>(results_.size());
+  ReadResponse(row, requests_[request], response, results_);
+  row.resultCount = static_cast<int32_t>(results_.size()) - row.firstResult;
+  // One site that cannot be reached must not keep the sites after it from being checked.
+  if (row.outcome == FetchOutcome::kUnreachable) allReached_ = false;
 }
 
 }  // namespace tdw

@@ -1,8 +1,8 @@
 // The site check: fetches the popup information of a list of sites and turns each document into
 // posting records, without judging them (reception decides what is new). User-interface thread:
 // every row's request is prepared here, all of them are then fetched at once by the transport's
-// worker thread while window events keep running, and the documents are read (plugins called) here
-// again in row order, so a run gives what checking the rows one after another would give.
+// worker thread while the event loop turns, and the documents are read (plugins called) here again
+// in row order, so a run gives what checking the rows one after another would give.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "client/fetch_state.h"
+#include "client/fetch_step.h"
+#include "client/run_driver.h"
 #include "core/records.h"
 #include "net/http_request.h"
 
@@ -26,13 +28,19 @@ enum class FetchOutcome {
   kTooLarge,      // a 2xx body too large to be read (see CheckEntry::problem): no records
   kBrokenFeed,    // a 2xx body that is a feed but cannot be read (see CheckEntry::problem)
   kForbiddenRedirect,  // a redirect to where the client never goes (see CheckEntry::problem)
+  kSignInRefused,  // a 401 to the site's sign-in, or a 407 of the proxy (see CheckEntry::problem)
+  kWebPage,  // a 2xx body that is an HTML page, neither feed nor popup information: the address
+             // no longer gives what the site was subscribed for (see CheckEntry::problem)
 };
 
 // One row of a check run, copied from the site's entry when the list is built.
 struct CheckEntry {
-  std::string address;      // "https://" host "/" path, or host "/" path (plain HTTP)
-  int16_t noProxy = 0;      // non-zero: fetched directly even when the proxy option is on
-  int32_t firstResult = 0;  // written by CheckSites: this row's first index in the ResultList
+  std::string address;   // "https://" host "/" path, or host "/" path (plain HTTP)
+  bool noProxy = false;  // fetched directly even when the proxy option is on
+  // Written by CheckSites: this row's records are results[firstResult, firstResult + resultCount)
+  // of the run's ResultList.
+  int32_t firstResult = 0;
+  int32_t resultCount = 0;
   std::string lastModified;
   std::string pluginName;  // empty for a plain site
   // What the last received fetch left (its validators are sent back); CheckSites replaces it with
@@ -42,37 +50,66 @@ struct CheckEntry {
   // Written by CheckSites: the document was a feed, and each of the row's records carries its
   // item's identity (client/feed_postings.h).
   bool feed = false;
-  // Written by CheckSites for kTooLarge, kBrokenFeed and kForbiddenRedirect: what a user's run
-  // tells about the row.
+  // Written by CheckSites for kTooLarge, kBrokenFeed, kForbiddenRedirect, kSignInRefused and
+  // kWebPage: what a user's run tells about the row.
   std::string problem;
 };
 
-// Rows 0 to n - 1 are the sites; one closing row follows, whose firstResult ends up as the total
-// number of records. Row i's records are results[list[i].firstResult, list[i + 1].firstResult).
 using CheckList = std::vector<CheckEntry>;
 using ResultList = std::vector<PopupInfo>;
 
 // The request that asks for a row's document, as the check sends it (a plain site's with the feed
 // limit); nothing for an address without "/" that names none. A proxy port that is no port number
-// or an empty host raises error 1 with ErrorContext set.
+// or an empty host raises error 1 with the user's text.
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row);
 
 // What a user's run says about a site whose popup information document was too large to be read.
 std::string TooLargeText(const std::string& address);
 
+// What a user's run says about a site whose address answered with an HTML page.
+std::string WebPageText(const std::string& address);
+
 // The check row of site number `site`, with what `memories` hold for its address. A site whose
 // history holds no record is asked for its document unconditionally.
 CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 
-// Checks every row of `list` and fills `results` (emptied first) and every row's first result and
-// outcome. A row whose request could not be sent or whose response broke off gets an empty range
-// and the run goes on; the result is false when at least one row was unreachable, true otherwise.
-// A plugin site's document goes to its plugin; any other document is a feed's items, newest
-// first, when it is a feed (formats/feed_reader.h), else popup information. A document that is too
-// large, or a feed that cannot be read, gives its row no records, and the run goes on. A row whose
-// address holds no "/" yields no records. A proxy port that is no port number or an empty host
-// raises error 1 with ErrorContext set before anything is fetched; plugin failures raise their
-// errors, ending the run.
+// Checks every row of `list` and fills `results` (emptied first) and every row's range of results
+// and outcome. A row whose request could not be sent or whose response broke off gets an empty
+// range and the run goes on; the result is false when at least one row was unreachable, true
+// otherwise. A plugin site's document goes to its plugin; any other document is a feed's items,
+// newest first, when it is a feed (formats/feed_reader.h), else popup information. A document that
+// is too large, or a feed that cannot be read, gives its row no records, and the run goes on. A row
+// whose address holds no "/" yields no records. A proxy port that is no port number or an empty
+// host raises error 1 with the user's text before anything is fetched; plugin failures raise their
+// errors, ending the run. The event loop turns while the transfers run and before each row's
+// document is read (client/run_driver.h).
 bool CheckSites(CheckList& list, ResultList& results);
+
+// CheckSites as a run's steps: the requests prepared and their transfers started, each finished
+// transfer taken, then one row's document read a step, in row order. The list and the results
+// must outlive it.
+class SiteCheck : public RunSteps {
+ public:
+  SiteCheck(CheckList& list, ResultList& results) : list_(list), results_(results) {}
+
+  StepResult Step() override;
+  // Once the last step is done: false when at least one row was unreachable.
+  bool AllReached() const { return allReached_; }
+
+ private:
+  void StartTransfers();
+  // Gives the rows without a request, from nextRow_ on, their empty ranges.
+  void PassRowsWithoutRequest();
+  // Reads the document of row nextRow_, which has a request.
+  void ReadNextRow();
+
+  CheckList& list_;
+  ResultList& results_;
+  std::vector<HttpRequest> requests_;
+  std::vector<std::optional<size_t>> requestOf_;  // each row's request, if it has one
+  std::optional<FetchStep> fetch_;
+  size_t nextRow_ = 0;
+  bool allReached_ = true;
+};
 
 }  // namespace tdw

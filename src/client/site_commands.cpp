@@ -5,6 +5,7 @@
 
 #include "client/history_commands.h"
 #include "client/other_windows.h"
+#include "core/app_error.h"
 #include "core/desktop_target.h"
 #include "core/error_step.h"
 #include "core/globals.h"
@@ -28,21 +29,19 @@ void OpenRecordText(int32_t site, std::string PopupInfo::*field, DesktopUse use,
     const std::optional<NumberedMessage> newest = NewestMessage(site, MessageKinds::kAny);
     const std::string target = newest ? newest->record.*field : std::string();
     if (target.empty()) {
-      ShowMessage(missingText, kStyleOk);
+      ShowMessage(missingText, MessageStyle::kOk);
     } else {
       OpenOnDesktop(target, use);
     }
   });
 }
 
-// Whether record `site` of the site store holds SiteTable row `site`. Leaves ErrorContext as it
-// found it, so that a failure being handled is still shown with its own text.
+// Whether record `site` of the site store holds SiteTable row `site`.
 bool StoreHoldsSite(int32_t site) {
-  const ErrorContextSaver saver;
   try {
     SiteEntry probe;
     return ReadSite(probe, site) == 0 && probe == SiteTable[static_cast<size_t>(site)];
-  } catch (...) {
+  } catch (const AppError&) {
     return false;  // unreadable: not known to hold the site
   }
 }
@@ -59,7 +58,7 @@ void RemoveSiteRow(int32_t site) {
 
 bool RefuseBuiltInSite(int32_t site) {
   if (site != 0) return false;
-  ShowMessage(kBuiltInSiteRefusal, kStyleStop);
+  ShowMessage(kBuiltInSiteRefusal, MessageStyle::kStop);
   return true;
 }
 
@@ -74,19 +73,17 @@ void SendMailToAdmin(int32_t site) {
 void RemoveSite(int32_t site) {
   if (RefuseBuiltInSite(site)) return;
   RunUserCommand([&] {
-    if (ShowMessage(kConfirmRemove, kStyleYesNo) != kAnswerYes) return;
+    if (ShowMessage(kConfirmRemove, MessageStyle::kYesNo) != MessageAnswer::kYes) return;
     if (!AgreeToCloseOtherWindows(kCloseWindowsToRemove)) return;
     // The sites after it are numbered anew.
     const HistoryChangeNotice notice(kEverySite);
     BusyPointerOn();
     const bool storedBefore = StoreHoldsSite(site);
-    try {
-      DeleteSite(site);
-    } catch (...) {
-      // A message file that cannot be deleted fails after the record has left the store.
-      if (storedBefore && !StoreHoldsSite(site)) RemoveSiteRow(site);
-      throw;
-    }
+    OnFailure([&] { DeleteSite(site); },
+              [&] {
+                // A message file that cannot be deleted fails after the record has left the store.
+                if (storedBefore && !StoreHoldsSite(site)) RemoveSiteRow(site);
+              });
     RemoveSiteRow(site);
     BusyPointerOff();
   });

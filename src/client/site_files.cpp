@@ -27,8 +27,9 @@ constexpr std::string_view kRecordPrefix = "MSG";
 constexpr std::string_view kRecordExtension = ".NEW";
 
 void DeleteRecordFile(const std::string& path) {
-  const ErrorStep step(path + kTextCannotDelete);
-  if (FileExists(path)) DeleteStoreFile(path);
+  InStep(path + kTextCannotDelete, [&] {
+    if (FileExists(path)) DeleteStoreFile(path);
+  });
 }
 
 bool HeaderExists(const std::string& siteName) {
@@ -85,12 +86,11 @@ void SettleRecord(const std::string& recordName) {
   const std::string path = DataDir + recordName;
   std::string bytes;
   {
-    ErrorStep step(path + kTextCannotOpen);
-    StoreFile file(path, OpenMode::kRead);
-    step.Then(path + kTextAccessError);
-    bytes = file.Read(0, static_cast<size_t>(file.Size()));
-    step.Then(path + kTextCannotClose);
-    file.Close();
+    StoreFile file =
+        InStep(path + kTextCannotOpen, [&] { return StoreFile(path, OpenMode::kRead); });
+    bytes = InStep(path + kTextAccessError,
+                   [&] { return file.Read(0, static_cast<size_t>(file.Size())); });
+    InStep(path + kTextCannotClose, [&] { file.Close(); });
   }
   const std::vector<std::string> fields = SplitFields(bytes);
   std::set<std::string> borne = StoredSiteNames();
@@ -147,21 +147,19 @@ void EnsureMessageFiles(int32_t site) {
 
 void RecordNewSiteFiles(const std::string& newName, const std::string& fromName) {
   const std::string path = RecordPath(newName);
-  try {
-    StoreFile file(path, OpenMode::kCreate);
-    file.Write(0, JoinFields({fromName, newName}));
-    file.Sync();
-    file.Close();
-    SyncFolder(DataDir);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    try {
-      if (FileExists(path)) DeleteStoreFile(path);
-    } catch (...) {
-      // Left for the next start, which removes a record whose files were never made.
-    }
-    throw;
-  }
+  // A record that cannot be deleted is left for the next start, which removes a record whose
+  // files were never made.
+  OnFailure(
+      [&] {
+        StoreFile file(path, OpenMode::kCreate);
+        file.Write(0, JoinFields({fromName, newName}));
+        file.Sync();
+        file.Close();
+        SyncFolder(DataDir);
+      },
+      [&] {
+        if (FileExists(path)) DeleteStoreFile(path);
+      });
 }
 
 void ForgetNewSiteFiles(const std::string& newName) {
@@ -188,12 +186,13 @@ void DeleteSiteFiles(const std::string& siteName) {
   for (const std::string& file : {files.header, files.archive}) {
     for (const std::string& path : {DataDir + file, TemporaryFileFor(DataDir + file)}) {
       if (!FileExists(path)) continue;
-      const ErrorStep step(path + kTextCannotDelete);
-      if (path == DataDir + file) {
-        DeleteStoreFileNamed(file);
-      } else {
-        DeleteStoreFile(path);
-      }
+      InStep(path + kTextCannotDelete, [&] {
+        if (path == DataDir + file) {
+          DeleteStoreFileNamed(file);
+        } else {
+          DeleteStoreFile(path);
+        }
+      });
     }
   }
 }

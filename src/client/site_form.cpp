@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -23,14 +24,14 @@ constexpr const char* kInvalidNameText = "サイト名には \\/:,;*?\"<>| の�
 constexpr const char* kDuplicateAddressText = "既に同じURLのサイトが登録されています。";
 
 SiteFormField Refuse(const char* text, SiteFormField field) {
-  ShowMessage(text, kStyleStop);
+  ShowMessage(text, MessageStyle::kStop);
   return field;
 }
 
 bool AddressTaken(const std::string& address, int32_t site) {
   const int32_t lines = CurrentPlatform().SiteLineCount();
   for (int32_t i = 0; i < lines && i < static_cast<int32_t>(SiteTable.size()); ++i) {
-    if (i != site && SameSiteAddress(SiteTable[static_cast<size_t>(i)].address, address)) {
+    if (i != site && SameWebAddress(SiteTable[static_cast<size_t>(i)].address, address)) {
       return true;
     }
   }
@@ -53,18 +54,13 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
                     const std::string& newName) {
   const std::string oldName = entry.name;
   const HistoryMove move = CopyHistoryToName(site, newName, CopyNames::kFullPaths);
-  try {
-    TakeFields(entry, form);
-    WriteSite(entry, site);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    try {
-      UndoHistoryCopy(site, move, oldName);
-    } catch (...) {
-      // The next start removes the copies no site bears.
-    }
-    throw;
-  }
+  // Copies that cannot be taken back are removed by the next start: no site bears them.
+  OnFailure(
+      [&] {
+        TakeFields(entry, form);
+        WriteSite(entry, site);
+      },
+      [&] { UndoHistoryCopy(site, move, oldName); });
   DeleteRenamedFiles(move);
 }
 
@@ -73,22 +69,15 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
 // removes, since no site bears their name.
 void AddSite(SiteEntry& entry, int32_t site) {
   const std::string name = entry.name;
-  {
-    const ErrorStep step(DataDir + MessageFilesFor(name).archive + kTextAccessError);
-    RecordNewSiteFiles(name, "");
-  }
-  try {
-    EnsureMessageFiles(site);
-    WriteSite(entry, site);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    try {
-      DiscardNewSiteFiles(name);
-    } catch (...) {
-      // The next start removes them.
-    }
-    throw;
-  }
+  InStep(DataDir + MessageFilesFor(name).archive + kTextAccessError,
+         [&] { RecordNewSiteFiles(name, ""); });
+  // Files that cannot be taken back are removed by the next start.
+  OnFailure(
+      [&] {
+        EnsureMessageFiles(site);
+        WriteSite(entry, site);
+      },
+      [&] { DiscardNewSiteFiles(name); });
   ForgetNewSiteFiles(name);
 }
 

@@ -8,16 +8,16 @@
 
 namespace tdw {
 
-// The dialog's boxes; flags are check box values (0 clear, 1 ticked).
+// The dialog's boxes; a flag is set while its box is ticked.
 struct SiteForm {
   bool addMode = false;      // the name box is hidden
   std::string name;          // txtSiteName
   std::string address;       // txtSiteURL
   std::string lastModified;  // txtLastUpdate
   std::string pluginName;    // txtPlugin
-  int16_t urlFollow = 0;     // chkReloadURL
-  int16_t excluded = 0;      // chkRMFlag
-  int16_t noProxy = 0;       // chkUseProxy
+  bool urlFollow = false;    // chkReloadURL
+  bool excluded = false;     // chkRMFlag
+  bool noProxy = false;      // chkUseProxy
   // The name the site's own document gives it (a feed's title): a site added without one takes it
   // as a site takes the name its first arrival announces, instead of a temporary name.
   std::string announcedName;
@@ -25,7 +25,7 @@ struct SiteForm {
 
 enum class SiteFormField { kNone, kName, kAddress };
 
-// The first failing check shows its message (style 16); returns the box to focus, kNone when
+// The first failing check shows its message (kStop); returns the box to focus, kNone when
 // every check passed. The built-in site's name and address are not checked: they are not taken.
 SiteFormField ValidateSite(const SiteForm& form, int32_t site);
 

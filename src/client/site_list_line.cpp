@@ -13,16 +13,12 @@ constexpr int16_t kAddressBytes = 16;
 constexpr size_t kDateCharacters = 10;
 constexpr const char* kNoDate = "          ";
 
-std::string PolledMark(int16_t excluded) {
-  if (excluded == 0) return "○";
-  if (excluded == 1) return "×";
-  return "";
-}
+std::string PolledMark(bool excluded) { return excluded ? "×" : "○"; }
 
 }  // namespace
 
 std::string SiteListLine(const std::string& name, const std::string& address,
-                         const std::string& date, int16_t excluded) {
+                         const std::string& date, bool excluded) {
   return FitToBytes(name, kNameBytes) + " " + FitToBytes(address, kAddressBytes) + " " +
          (date.empty() ? std::string(kNoDate) : date) + " " + PolledMark(excluded);
 }

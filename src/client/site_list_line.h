@@ -13,10 +13,10 @@
 
 namespace tdw {
 
-// `date` is shown unchanged; an empty date shows as 10 blanks. The mark is "○" for excluded 0,
-// "×" for 1 and nothing for any other value.
+// `date` is shown unchanged; an empty date shows as 10 blanks. The mark is "○" for a polled site,
+// "×" for an excluded one.
 std::string SiteListLine(const std::string& name, const std::string& address,
-                         const std::string& date, int16_t excluded);
+                         const std::string& date, bool excluded);
 
 // The line of a site whose newest posting bears `updateDateTime` ("YYYY/MM/DD hh:mm:ss"): its
 // first ten characters are the date; "" shows none.

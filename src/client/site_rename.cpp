@@ -29,13 +29,11 @@ std::string CopyText(const std::string& from, const std::string& to, CopyNames n
 }
 
 void CopyMessageFile(const std::string& from, const std::string& to, CopyNames names) {
-  const ErrorStep step(CopyText(from, to, names));
-  CopyStoreFileNamed(from, to);
+  InStep(CopyText(from, to, names), [&] { CopyStoreFileNamed(from, to); });
 }
 
 void DeleteMessageFile(const std::string& name) {
-  const ErrorStep step(DataDir + name + kTextCannotDelete);
-  DeleteStoreFileNamed(name);
+  InStep(DataDir + name + kTextCannotDelete, [&] { DeleteStoreFileNamed(name); });
 }
 
 }  // namespace
@@ -58,23 +56,16 @@ HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyName
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   HistoryMove move{MessageFilesFor(entry.name), newName};
   const MessageFiles renamed = MessageFilesFor(newName);
-  {
-    // Without its record no copy is made: it fails as the first copy would.
-    const ErrorStep step(CopyText(move.old.header, renamed.header, names));
-    RecordNewSiteFiles(newName, entry.name);
-  }
-  try {
-    CopyMessageFile(move.old.header, renamed.header, names);
-    CopyMessageFile(move.old.archive, renamed.archive, names);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    try {
-      DiscardNewSiteFiles(newName);
-    } catch (...) {
-      // The copy's failure is the one to report; the next start removes what is left.
-    }
-    throw;
-  }
+  // Without its record no copy is made: it fails as the first copy would.
+  InStep(CopyText(move.old.header, renamed.header, names),
+         [&] { RecordNewSiteFiles(newName, entry.name); });
+  // The copy's failure is the one to report; the next start removes what is left.
+  OnFailure(
+      [&] {
+        CopyMessageFile(move.old.header, renamed.header, names);
+        CopyMessageFile(move.old.archive, renamed.archive, names);
+      },
+      [&] { DiscardNewSiteFiles(newName); });
   entry.name = newName;
   return move;
 }

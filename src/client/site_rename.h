@@ -13,7 +13,7 @@
 
 namespace tdw {
 
-// How a failed copy names its two files in ErrorContext: reception names the files, the site
+// How a failed copy names its two files for the user: reception names the files, the site
 // dialog their full paths.
 enum class CopyNames { kFileNames, kFullPaths };
 

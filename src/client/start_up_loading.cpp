@@ -1,11 +1,13 @@
 #include "client/start_up_loading.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "client/built_in_site.h"
 #include "client/history_damage.h"
 #include "client/site_files.h"
 #include "client/site_list_line.h"
+#include "core/app_error.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
@@ -29,22 +31,22 @@ void AppendSiteLineOf(int32_t i) {
   const SiteEntry& site = SiteTable[static_cast<size_t>(i)];
   try {
     EnsureMessageFiles(i);
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     platform.AppendSiteLine(SiteListLine(site, ""));
     return;
   }
   try {
     platform.AppendSiteLine(SiteListLine(site, LastUpdateDate(i)));
-  } catch (...) {
-    ShowMessage(HistoryFailureText(i), kStyleStop);
+  } catch (const std::exception& failure) {
+    ShowMessage(HistoryFailureText(i, failure), MessageStyle::kStop);
     platform.AppendSiteLine(SiteListLine(site, ""));
   }
 }
 
 void AppendUnreadableSite() {
   SiteEntry unreadable;
-  unreadable.excluded = 1;
+  unreadable.excluded = true;
   SiteTable.push_back(unreadable);
   CurrentPlatform().AppendSiteLine(SiteListLine(unreadable, ""));
 }
@@ -54,7 +56,7 @@ void AppendUnreadableSite() {
 bool SiteHeaderHoldsWholeEntries() {
   try {
     return (StoreFileSize(kSiteStoreHeader) - kStoreHeaderSize) % kIndexEntrySize == 0;
-  } catch (...) {
+  } catch (const AppError&) {
     return false;
   }
 }
@@ -66,15 +68,15 @@ void RepairDataFolder() {
   for (const StoreNames& store : StoresInDataDir()) {
     try {
       RepairStore(store);
-    } catch (...) {
-      ShowError();
+    } catch (const std::exception& failure) {
+      ShowError(failure);
     }
   }
   try {
     RemoveTemporaryStoreFiles();
     if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) SettleNewSiteFiles();
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
   }
 }
 
@@ -92,13 +94,13 @@ void CreateSiteStore() {
 StoredOptionsCheck LoadStoredOptions() {
   int16_t result = 0;
   try {
-    result = ReadOptions(Options);
-    CheckStoredOptions();
-  } catch (...) {
+    StoredOptionFlags stored;
+    result = ReadOptions(Options, stored);
+    CheckStoredOptions(Options, stored);
+  } catch (const std::exception& failure) {
     // The WAV file is checked last: its text means that every other value passed.
-    if (ErrorContext == kWavFileMissingText) return {"", true};
-    // The failing step's own text; a failed read is not followed by a check that would clear it.
-    return {ErrorMessageText(), false};
+    if (AsAppError(failure).text == kWavFileMissingText) return {"", true};
+    return {ErrorMessageText(failure), false};
   }
   return {result == 0 ? "" : kOptionSettingsDamagedText, false};
 }
@@ -112,8 +114,8 @@ void LoadSites() {
     int16_t result = 0;
     try {
       result = ReadSite(entry, k);
-    } catch (...) {
-      ShowError();
+    } catch (const std::exception& failure) {
+      ShowError(failure);
       if (!SiteHeaderHoldsWholeEntries()) break;
       AppendUnreadableSite();
       continue;

@@ -1,13 +1,16 @@
 #include "core/app_error.h"
 
 #include <cerrno>
-
-#include "core/globals.h"
+#include <new>
+#include <utility>
 
 namespace tdw {
 
-AppError::AppError(int number, std::string description)
-    : std::runtime_error(description), number(number), description(std::move(description)) {}
+AppError::AppError(int number, std::string description, std::string text)
+    : std::runtime_error(description),
+      number(number),
+      description(std::move(description)),
+      text(std::move(text)) {}
 
 std::string ErrorDescription(int number) {
   switch (number) {
@@ -27,11 +30,27 @@ std::string ErrorDescription(int number) {
   }
 }
 
-void RaiseError(int number) { throw AppError(number, ErrorDescription(number)); }
+void RaiseError(int number, std::string userText) {
+  throw AppError(number, ErrorDescription(number), std::move(userText));
+}
 
-void Fail(const std::string& userText) {
-  ErrorContext = userText;
-  RaiseError(kErrApplication);
+void Fail(std::string userText) { RaiseError(kErrApplication, std::move(userText)); }
+
+AppError AsAppError(const std::exception& failure) {
+  if (const auto* own = dynamic_cast<const AppError*>(&failure)) return *own;
+  int number = kErrApplication;
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr) {
+    number = kErrOutOfMemory;
+  } else if (dynamic_cast<const std::out_of_range*>(&failure) != nullptr) {
+    number = kErrIndexOutOfRange;
+  } else if (dynamic_cast<const std::overflow_error*>(&failure) != nullptr) {
+    number = kErrOverflow;
+  } else if (dynamic_cast<const std::invalid_argument*>(&failure) != nullptr) {
+    number = kErrInvalidArgument;
+  }
+  AppError error(number, ErrorDescription(number));
+  error.fromLibrary = true;
+  return error;
 }
 
 int ErrorNumberFromErrno(int err) {

@@ -128,7 +128,8 @@ void OpenOnDesktop(std::string_view text, DesktopUse use) {
     CurrentPlatform().ShellOpen(*target);
     return;
   }
-  ShowMessage(std::string(RefusalText(use)) + "\r\n" + std::string(text), kStyleExclamation);
+  ShowMessage(std::string(RefusalText(use)) + "\r\n" + std::string(text),
+              MessageStyle::kExclamation);
 }
 
 }  // namespace tdw

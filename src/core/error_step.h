@@ -1,41 +1,50 @@
-// The step under way, named in ErrorContext for as long as an ErrorStep lives. User-interface
-// thread only, like ErrorContext itself.
+// The steps of an operation, named for the user, and the cleanup a failure calls for. A failure
+// carries its own text (core/app_error.h): nothing global holds it, so whatever runs while a
+// failure is handled — a cleanup, another command in an event turn — leaves it as it is.
 #pragma once
 
+#include <exception>
 #include <string>
+#include <utility>
+
+#include "core/app_error.h"
 
 namespace tdw {
 
-// Sets ErrorContext to the step's text. A normal exit hands ErrorContext back to the step this one
-// was opened in (the text that step last set), or empties it when no step is open any more; an
-// exception unwinding leaves the text, so ShowError can name what failed. Steps nest: the outer one
-// keeps naming the operation once the steps of the layer below it have ended.
-class ErrorStep {
- public:
-  explicit ErrorStep(std::string text);
-  ~ErrorStep();
-  ErrorStep(const ErrorStep&) = delete;
-  ErrorStep& operator=(const ErrorStep&) = delete;
+// Runs `work` as a step named `text` and returns what it returns. A failure that leaves the step
+// without a text takes this one on its way out; one that has a text keeps it. So the innermost
+// step names a failure, and an outer step names the failures outside the steps inside it: the
+// operation, once they have ended. A failure of the standard library (no memory, an index out of
+// range) leaves the step as an AppError under its number (AsAppError).
+template <typename Work>
+decltype(auto) InStep(const std::string& text, Work&& work) {
+  try {
+    return std::forward<Work>(work)();
+  } catch (AppError& failure) {
+    if (failure.text.empty()) failure.text = text;
+    throw;
+  } catch (const std::exception& failure) {
+    AppError named = AsAppError(failure);
+    named.text = text;
+    throw named;
+  }
+}
 
-  // The next step of the same operation.
-  void Then(std::string text);
-
- private:
-  std::string outer_;  // ErrorContext as the step around this one had it
-  int unwinding_;      // exceptions already in flight when the step began
-};
-
-// Keeps ErrorContext as it was: whatever runs while the saver lives, its text comes back at the
-// end. For work done while a failure is being handled, whose text must still be shown.
-class ErrorContextSaver {
- public:
-  ErrorContextSaver();
-  ~ErrorContextSaver();
-  ErrorContextSaver(const ErrorContextSaver&) = delete;
-  ErrorContextSaver& operator=(const ErrorContextSaver&) = delete;
-
- private:
-  std::string saved_;
-};
+// Runs `work` and returns what it returns; when it fails, `cleanup` runs before the failure goes
+// on. A failure of `cleanup` itself is dropped: the first failure is the one the user is told of,
+// and what the cleanup could not do is left for the next start.
+template <typename Work, typename Cleanup>
+decltype(auto) OnFailure(Work&& work, Cleanup&& cleanup) {
+  try {
+    return std::forward<Work>(work)();
+  } catch (const std::exception&) {
+    try {
+      std::forward<Cleanup>(cleanup)();
+    } catch (const std::exception&) {
+      // Dropped: see above.
+    }
+    throw;
+  }
+}
 
 }  // namespace tdw

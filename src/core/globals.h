@@ -2,13 +2,14 @@
 // user-interface thread. Tests reset it with ResetGlobals().
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/records.h"
+#include "core/sign_in.h"
 
 namespace tdw {
 
@@ -18,31 +19,16 @@ extern std::vector<SiteEntry> SiteTable;
 // removal of another site renumbers the rows. nullopt when no site has it.
 std::optional<int32_t> SiteWithAddress(const std::string& address);
 extern OptionSet Options;
-// The user-facing text of the operation under way; empty when none has named itself. Steps name
-// themselves through ErrorStep (core/error_step.h).
-extern std::string ErrorContext;
 extern std::string DataDir;    // ends with "/"
 extern std::string PluginDir;  // ends with "/"
 // The plugins installed with the program, looked for after those of PluginDir; ends with "/".
 extern std::string ProgramPluginDir;
+// The sign-ins of the run (client/sign_ins.h), by "site " + origin or "proxy " + host:port.
+extern std::map<std::string, SignIn> SignIns;
+// The user was told this run that no secret service keeps passwords.
+extern bool NoSecretServiceTold;
 
 inline constexpr const char* kProductName = "Tidewell Client";
-
-// The notification-icon record in its classic 32-bit layout, with a 65-byte tip.
-struct NotifyIconData {
-  uint32_t size = 0;
-  uint32_t window = 0;
-  uint32_t iconId = 0;
-  uint32_t flags = 0;
-  uint32_t callbackMessage = 0;
-  uint32_t icon = 0;
-  std::array<uint8_t, 65> tip{};
-};
-extern NotifyIconData TrayIconData;
-
-// Fills TrayIconData for the given window and icon handles; the tip is the product name, a space
-// and VersionText() in code page 932, NUL-terminated.
-void FillTrayIconData(uint32_t window, uint32_t icon);
 
 // "1.14" for version 1.1.4: major "." minor and revision run together.
 std::string VersionText();

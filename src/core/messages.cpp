@@ -2,8 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <new>
-#include <stdexcept>
 
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -11,42 +9,21 @@
 
 namespace tdw {
 
-int16_t ShowMessage(const std::string& prompt, int16_t style) {
+MessageAnswer ShowMessage(const std::string& prompt, MessageStyle style) {
   return CurrentPlatform().MessageBox(prompt, style, kMessageCaption);
 }
 
-namespace {
-
-AppError CurrentErrorAsAppError() {
-  try {
-    throw;
-  } catch (const AppError& e) {
-    return e;
-  } catch (const std::bad_alloc&) {
-    return AppError(kErrOutOfMemory, ErrorDescription(kErrOutOfMemory));
-  } catch (const std::out_of_range&) {
-    return AppError(kErrIndexOutOfRange, ErrorDescription(kErrIndexOutOfRange));
-  } catch (const std::overflow_error&) {
-    return AppError(kErrOverflow, ErrorDescription(kErrOverflow));
-  } catch (const std::invalid_argument&) {
-    return AppError(kErrInvalidArgument, ErrorDescription(kErrInvalidArgument));
-  } catch (...) {
-    return AppError(kErrApplication, ErrorDescription(kErrApplication));
-  }
+std::string ErrorMessageText(const std::exception& failure) {
+  const AppError error = AsAppError(failure);
+  if (!error.text.empty()) return error.text;
+  return "不明なエラーが発生しました。\r\n(" + std::to_string(error.number) + ":" +
+         error.description + ")";
 }
 
-}  // namespace
-
-std::string ErrorMessageText() {
-  if (!ErrorContext.empty()) return ErrorContext;
-  const AppError e = CurrentErrorAsAppError();
-  return "不明なエラーが発生しました。\r\n(" + std::to_string(e.number) + ":" + e.description + ")";
-}
-
-void ShowError() {
+void ShowError(const std::exception& failure) {
   BusyPointerOff();
   // Files are RAII objects, so every file was closed while the error unwound.
-  ShowMessage(ErrorMessageText(), kStyleStop);
+  ShowMessage(ErrorMessageText(failure), MessageStyle::kStop);
 }
 
 void BusyPointerOn() { CurrentPlatform().BusyPointer(true); }
@@ -55,7 +32,7 @@ void BusyPointerOff() { CurrentPlatform().BusyPointer(false); }
 bool IsFormOpen(intptr_t handle) { return CurrentPlatform().IsWindowOpen(handle); }
 
 void PlayArrivalSound() {
-  if (Options.useWav != 1) return;
+  if (!Options.useWav) return;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(Options.wavFile, ec)) return;
   CurrentPlatform().PlaySound(Options.wavFile);
@@ -63,11 +40,10 @@ void PlayArrivalSound() {
 
 bool RunUserCommand(const std::function<void()>& command) {
   try {
-    ErrorContext.clear();
     command();
     return true;
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
 }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
+
+#include "core/platform.h"
 
 namespace tdw {
 
@@ -12,26 +15,26 @@ inline constexpr const char* kMessageCaption = "TDW";
 // A dialog's refusal of a box that must not stay empty.
 inline constexpr const char* kNoValueText = "値が入力されていません。";
 
-// A modal box with the caption "TDW"; returns the answer (1 OK, 2 Cancel, 6 Yes, 7 No).
-int16_t ShowMessage(const std::string& prompt, int16_t style);
+// A modal box with the caption "TDW"; returns the button that closed it.
+MessageAnswer ShowMessage(const std::string& prompt, MessageStyle style);
 
-// Shows the error being handled: call it inside a catch block. Restores the pointer, then shows
-// ErrorContext, or the general text with the error's number and description when it is empty.
-void ShowError();
+// Shows a failure where it is caught. Restores the pointer, then shows the failure's own text, or
+// the general text with its number and description when nothing named it (AsAppError).
+void ShowError(const std::exception& failure);
 
-// The text ShowError shows for the error being handled.
-std::string ErrorMessageText();
+// The text ShowError shows for `failure`.
+std::string ErrorMessageText(const std::exception& failure);
 
 void BusyPointerOn();
 void BusyPointerOff();
 
 bool IsFormOpen(intptr_t handle);
 
-// Plays the WAV file of the options when its flag is 1 and the file exists.
+// Plays the WAV file of the options when the sound is on and the file exists.
 void PlayArrivalSound();
 
-// The convention of every user command: ErrorContext cleared, every failure shown by ShowError.
-// Returns false when the command failed.
+// The convention of every user command: every failure it raises is shown by ShowError. Returns
+// false when the command failed.
 bool RunUserCommand(const std::function<void()>& command);
 
 }  // namespace tdw

@@ -1,9 +1,10 @@
 // The one door from program logic to the desktop. The ui layer implements it with Qt; tests use
 // the scripted fake of tests/support. Exactly one platform is installed at a time, and it must
-// outlive every call made through it. User-interface thread only.
+// outlive every call made through it. User-interface thread only, but for WakeUp.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,17 +12,12 @@
 
 namespace tdw {
 
-// Message-box styles (buttons + icon) and answers.
-inline constexpr int16_t kStyleOk = 0;
-inline constexpr int16_t kStyleStop = 16;
-inline constexpr int16_t kStyleYesNoCancel = 35;
-inline constexpr int16_t kStyleYesNo = 36;
-inline constexpr int16_t kStyleExclamation = 48;
-inline constexpr int16_t kStyleInformation = 64;
-inline constexpr int16_t kAnswerOk = 1;
-inline constexpr int16_t kAnswerCancel = 2;
-inline constexpr int16_t kAnswerYes = 6;
-inline constexpr int16_t kAnswerNo = 7;
+// The buttons and icon of a message box: OK alone without an icon; OK with the stop icon; a
+// question with Yes, No and Cancel; a question with Yes and No; OK with the exclamation or the
+// information icon.
+enum class MessageStyle { kOk, kStop, kYesNoCancel, kYesNo, kExclamation, kInformation };
+// The button that closed a message box.
+enum class MessageAnswer { kOk, kCancel, kYes, kNo };
 
 // HistoryChanged for a change that may concern any site.
 inline constexpr int32_t kEverySite = -1;
@@ -37,10 +33,20 @@ class Platform {
   virtual ~Platform() = default;
 
   // A modal box that keeps the event loop turning; returns the button pressed.
-  virtual int16_t MessageBox(const std::string& prompt, int16_t style,
-                             const std::string& caption) = 0;
-  // Handles pending window events, timers included.
+  virtual MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
+                                   const std::string& caption) = 0;
+  // A modal box asking for a password, typed hidden, that keeps the event loop turning; none when
+  // the user cancelled it.
+  virtual std::optional<std::string> AskPassword(const std::string& prompt,
+                                                 const std::string& caption) = 0;
+  // One turn of the event loop: handles the window events and timers that are due, then returns.
   virtual void DoEvents() = 0;
+  // A turn that waits: handles window events as DoEvents does, first sleeping until one is due or
+  // WakeUp is called. Returns after a turn that handled something, or once woken; the caller then
+  // looks again at what it waits for.
+  virtual void WaitForEvents() = 0;
+  // Any thread: ends the WaitForEvents under way, or the next one at once when none is.
+  virtual void WakeUp() = 0;
   // No count: one "off" ends the hourglass however many "on" came before.
   virtual void BusyPointer(bool on) = 0;
   // Hands a URL, file or mail address to the desktop; the result is not examined. Callers go

@@ -84,6 +84,12 @@ std::string ArrivalSoundOf(const std::string& programDir) {
   return BesideProgram(programDir, TDW_INSTALLED_SOUND_DIR) + kArrivalSoundFileName;
 }
 
+std::string TranslationsDirOf(const std::string& programDir) {
+  std::string beside = JoinPath({programDir, "translations"});
+  if (DirExists(beside)) return beside;
+  return JoinPath({BesideProgram(programDir, TDW_INSTALLED_SOUND_DIR), "translations"});
+}
+
 void UseProgramFolders(const std::string& programDir) {
   DataDir = DataDirOf(programDir);
   PluginDir = PluginDirOf(programDir);

@@ -39,6 +39,10 @@ std::string ProgramPluginDirOf(const std::string& programDir);
 // else the one installed with it in <prefix>/share/tidewell/.
 std::string ArrivalSoundOf(const std::string& programDir);
 
+// The folder of the program's translations (tidewell_*.qm): "translations/" beside the program when
+// it is there (a build tree), else the one installed with it in <prefix>/share/tidewell/.
+std::string TranslationsDirOf(const std::string& programDir);
+
 // DataDir, PluginDir and ProgramPluginDir for the program in `programDir`.
 void UseProgramFolders(const std::string& programDir);
 

@@ -1,7 +1,8 @@
 // A platform without a desktop, for running the program's operations where no window can open:
-// nothing is shown, played or opened, every box is answered OK, and the site list's lines are
-// only counted. tdwtool's commands, the benchmarks and the crash tests' child process override
-// what they want to see of it.
+// nothing is shown, played or opened, every box is answered OK (and no password is given), and the
+// site list's lines are only counted. There are no window events: a run's wait sleeps until its
+// other thread wakes it. tdwtool's commands, the benchmarks and the crash tests' child process
+// override what they want to see of it.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,21 @@
 #include <vector>
 
 #include "core/platform.h"
+#include "core/wake_signal.h"
 
 namespace tdw {
 
 class QuietPlatform : public Platform {
  public:
-  int16_t MessageBox(const std::string&, int16_t, const std::string&) override { return kAnswerOk; }
+  MessageAnswer MessageBox(const std::string&, MessageStyle, const std::string&) override {
+    return MessageAnswer::kOk;
+  }
+  std::optional<std::string> AskPassword(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
   void DoEvents() override {}
+  void WaitForEvents() override { wake_.Wait(); }
+  void WakeUp() override { wake_.Raise(); }
   void BusyPointer(bool) override {}
   void ShellOpen(const std::string&) override {}
   void PlaySound(const std::string&) override {}
@@ -33,6 +42,7 @@ class QuietPlatform : public Platform {
   void CloseOtherWindows() override {}
 
  private:
+  WakeSignal wake_;
   int32_t lines_ = 0;
 };
 

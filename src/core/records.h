@@ -2,18 +2,18 @@
 // posting. Their stored forms are described in docs/store-format.md.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace tdw {
 
-// One subscribed site; flags hold check box values (0 unchecked, 1 checked).
+// One subscribed site. The store keeps its flags as numbers; what each stored number means is
+// told in docs/store-format.md.
 struct SiteEntry {
   std::string name;
-  std::string address;  // host "/" path, no scheme
-  int16_t noProxy = 0;
-  int16_t urlFollow = 0;
-  int16_t excluded = 0;
+  std::string address;     // host "/" path, no scheme
+  bool noProxy = false;    // fetched directly even when the proxy option is on
+  bool urlFollow = false;  // takes the address a site announces
+  bool excluded = false;   // left out of every check
   std::string lastModified;
   std::string pluginName;
 
@@ -22,19 +22,22 @@ struct SiteEntry {
 
 // The program options; numbers the user types are kept as texts.
 struct OptionSet {
-  int16_t startMinimized = 0;
-  int16_t useProxy = 0;
-  int16_t useWav = 0;
+  bool startMinimized = false;
+  bool useProxy = false;
+  bool useWav = false;
   std::string proxyAddress;
   std::string proxyPort;
   std::string reloadTime;
   std::string wavFile;
-  int16_t popupDialog = 0;
+  bool popupDialog = false;  // new postings pop up in the timer's runs too
 
   bool operator==(const OptionSet&) const = default;
 };
 
-// One posting of a site, or a notice the program made itself (Kind 4).
+// What a posting sends, or that it is a notice the program made itself.
+enum class PostingKind { kPlain, kSendFile, kSendURL, kNotice };
+
+// One posting of a site, or a notice of the program (Kind kNotice).
 struct PopupInfo {
   std::string Version;
   std::string SiteName;
@@ -47,15 +50,9 @@ struct PopupInfo {
   std::string SendURL;
   std::string SendFile;
   std::string Body;
-  int16_t Kind = 0;
+  PostingKind Kind = PostingKind::kPlain;
 
   bool operator==(const PopupInfo&) const = default;
 };
-
-// Values of PopupInfo::Kind.
-inline constexpr int16_t kKindPlain = 0;
-inline constexpr int16_t kKindSendFile = 1;
-inline constexpr int16_t kKindSendURL = 2;
-inline constexpr int16_t kKindNotice = 4;
 
 }  // namespace tdw

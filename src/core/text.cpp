@@ -90,23 +90,6 @@ std::string NormalizeSiteURL(std::string_view text) {
 
 namespace {
 
-// The normalised address with its scheme and host in small letters; the path keeps its case.
-std::string SiteAddressKey(std::string_view address) {
-  const std::string key = NormalizeSiteURL(address);
-  const size_t scheme = key.find("://");
-  const size_t hostStart = scheme < key.find('/') ? scheme + 3 : 0;
-  const size_t hostEnd = std::min(key.find('/', hostStart), key.size());
-  return AsciiLower(key.substr(0, hostEnd)) + key.substr(hostEnd);
-}
-
-}  // namespace
-
-bool SameSiteAddress(std::string_view a, std::string_view b) {
-  return SiteAddressKey(a) == SiteAddressKey(b);
-}
-
-namespace {
-
 // The value of a run of decimal digits; -1 when it is empty or holds anything else.
 int ReadNumber(std::string_view digits) {
   int value = 0;
@@ -212,7 +195,5 @@ std::string FitToBytes(std::string_view text, int16_t n) {
   result.append(limit - bytes, ' ');
   return result;
 }
-
-std::string FlagText(int16_t value) { return std::to_string(value); }
 
 }  // namespace tdw

@@ -38,12 +38,8 @@ bool IsDigits(std::string_view text, bool emptyAllowed);
 // Trimmed, one leading "http://" (any case) removed, "/" appended when there is none.
 std::string NormalizeSiteURL(std::string_view text);
 
-// Whether two site addresses name the same file: each as NormalizeSiteURL gives it, the scheme and
-// the host in any letter case, the path exactly.
-bool SameSiteAddress(std::string_view a, std::string_view b);
-
 // "Tue, 29 Jun 1999 12:34:56 GMT" → "1999/06/29 12:34:56"; "" for anything else, including a
-// text that begins with NUL (the Internet client's "no such header").
+// text that begins with NUL.
 std::string HttpDateToText(std::string_view text);
 
 // The local date and time now, "YYYY/MM/DD hh:mm:ss".
@@ -58,8 +54,5 @@ std::vector<std::string> SplitFields(std::string_view text);
 // The longest beginning of the text followed by n spaces whose byte length is at most n:
 // n bytes, or n - 1 when a double-byte character would straddle the limit.
 std::string FitToBytes(std::string_view text, int16_t n);
-
-// Decimal text of a 16-bit number as the stores write it.
-std::string FlagText(int16_t value);
 
 }  // namespace tdw

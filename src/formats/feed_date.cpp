@@ -87,6 +87,12 @@ class Cursor {
     if (pos_ - start < min || IsDigit(Peek())) return std::nullopt;
     return value;
   }
+  // Exactly `n` digits, which the caller knows are there (DigitsAhead), whatever follows them.
+  int Digits(size_t n) {
+    int value = 0;
+    for (size_t i = 0; i < n; ++i) value = value * 10 + (text_[pos_++] - '0');
+    return value;
+  }
   size_t DigitsAhead() const {
     size_t n = 0;
     while (pos_ + n < text_.size() && IsDigit(text_[pos_ + n])) ++n;
@@ -152,23 +158,52 @@ std::optional<int> ReadZone(Cursor& in) {
   return NamedOffset(in.Word());
 }
 
-// RFC 3339 and its kin: "2024-01-02T03:04:05.678+09:00", "2024-01-02 03:04Z", "2024/01/02".
+// "hhmm" or "hhmmss", as ISO 8601's basic format writes a time.
+bool ReadCompactTime(Cursor& in, DateFields& date) {
+  const size_t digits = in.DigitsAhead();
+  if (digits != 4 && digits != 6) return false;
+  date.hour = in.Digits(2);
+  date.minute = in.Digits(2);
+  if (digits == 6) date.second = in.Digits(2);
+  if (in.Take('.') || in.Take(',')) {
+    while (IsDigit(in.Peek())) in.Skip();
+  }
+  return true;
+}
+
+// RFC 3339 and its kin: "2024-01-02T03:04:05.678+09:00", "2024-01-02 03:04Z", "2024/01/02";
+// W3C's shorter forms "2024-01" and "2024"; ISO 8601's basic form "20240102T030405Z".
 std::optional<DateFields> ParseNumericDate(std::string_view text) {
   Cursor in(text);
   DateFields date;
-  const std::optional<int> year = in.Number(4, 4);
-  const char separator = in.Peek();
-  if (!year || (separator != '-' && separator != '/')) return std::nullopt;
-  in.Skip();
-  const std::optional<int> month = in.Number(1, 2);
-  if (!month || !in.Take(separator)) return std::nullopt;
-  const std::optional<int> day = in.Number(1, 2);
-  if (!day) return std::nullopt;
-  date.year = *year;
-  date.month = *month;
-  date.day = *day;
+  date.month = 1;
+  date.day = 1;
+  const bool basic = in.DigitsAhead() == 8;
+  if (basic) {
+    date.year = in.Digits(4);
+    date.month = in.Digits(2);
+    date.day = in.Digits(2);
+  } else {
+    const std::optional<int> year = in.Number(4, 4);
+    if (!year) return std::nullopt;
+    date.year = *year;
+    if (in.AtEnd()) return date;
+    const char separator = in.Peek();
+    if (separator != '-' && separator != '/') return std::nullopt;
+    in.Skip();
+    const std::optional<int> month = in.Number(1, 2);
+    if (!month) return std::nullopt;
+    date.month = *month;
+    if (in.AtEnd()) return date;
+    if (!in.Take(separator)) return std::nullopt;
+    const std::optional<int> day = in.Number(1, 2);
+    if (!day) return std::nullopt;
+    date.day = *day;
+  }
   if (!in.Take('T') && !in.Take('t')) in.SkipSpaces();
-  if (IsDigit(in.Peek()) && !ReadTime(in, date)) return std::nullopt;
+  if (IsDigit(in.Peek())) {
+    if (!(basic ? ReadCompactTime(in, date) : ReadTime(in, date))) return std::nullopt;
+  }
   in.SkipSpaces();
   if (!in.AtEnd()) {
     date.offset = ReadZone(in);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/cp932.h"
+#include "core/enclosure.h"
 #include "core/text.h"
 #include "formats/atom_feed.h"
 #include "formats/feed_channel.h"
@@ -35,11 +36,12 @@ std::string IdentityLink(const FeedEntry& entry) { return CleanText(TrimBlanks(e
 // (made from its text when it has none) and its date as the feed writes it, which does not change
 // with the local time zone, followed by the link it shares with others: a feed whose items all
 // link to one news page still tells them apart.
-std::string ItemIdentity(const FeedEntry& entry, const std::string& link, const PopupInfo& record,
-                         bool linkShared) {
+std::string ItemIdentity(const FeedEntry& entry, const std::string& link,
+                         const std::string& subject, bool linkShared) {
   if (std::string id = CleanText(TrimBlanks(entry.id)); !id.empty()) return id;
   if (!link.empty() && !linkShared) return link;
-  const std::string titleAndDate = record.Subject + "\n" + CleanText(TrimBlanks(entry.date));
+  const std::string date = entry.dates.empty() ? "" : CleanText(TrimBlanks(entry.dates.front()));
+  const std::string titleAndDate = subject + "\n" + date;
   return link.empty() ? titleAndDate : titleAndDate + "\n" + link;
 }
 
@@ -50,6 +52,49 @@ std::map<std::string, int> LinkCounts(const FeedChannel& channel) {
     if (std::string link = IdentityLink(entry); !link.empty()) ++counts[std::move(link)];
   }
   return counts;
+}
+
+// The first date of the item's that reads as one.
+std::optional<FeedDate> DateOf(const FeedEntry& entry) {
+  for (const std::string& text : entry.dates) {
+    if (std::optional<FeedDate> date = ParseFeedDate(text)) return date;
+  }
+  return std::nullopt;
+}
+
+// The first mail address among the texts.
+std::string MailIn(const std::vector<std::string>& authors) {
+  for (const std::string& author : authors) {
+    if (std::string mail = MailAddressIn(author); !mail.empty()) return mail;
+  }
+  return {};
+}
+
+std::optional<Enclosure> EnclosureOf(const FeedEnclosure& found) {
+  const std::string address = CleanText(TrimBlanks(found.address));
+  if (!IsWebAddress(address)) return std::nullopt;
+  std::string type = AsciiLower(CleanText(found.type));
+  type = TrimBlanks(type.substr(0, type.find(';')));
+  std::optional<uint64_t> bytes;
+  const std::string length = TrimBlanks(found.length);
+  if (!length.empty() && length.size() <= 19 &&
+      length.find_first_not_of("0123456789") == std::string::npos && std::stoull(length) > 0) {
+    bytes = std::stoull(length);  // 0 is what feeds write when they do not know
+  }
+  return Enclosure{address, type, bytes};
+}
+
+// The text folded to what the store can hold, shaped again when the folding changed it: it may
+// make blanks (an em space, "½" as " 1/2 ") that the shape collapses.
+template <typename Shape>
+std::string Folded(const std::string& text, Shape shape) {
+  std::string folded = Cp932Fold(text);
+  return folded == text ? folded : shape(folded);
+}
+
+// A title or name on one line.
+std::string FoldedLine(const std::string& line) {
+  return Folded(line, [](const std::string& t) { return SingleLine(t, kMaxSubjectCharacters); });
 }
 
 struct DatedItem {
@@ -63,23 +108,29 @@ DatedItem MakeItem(const FeedEntry& entry, const std::string& link, const Feed& 
   PopupInfo r;
   r.SiteName = feed.title;
   r.URL = feed.link;
-  r.Body = BodyText(entry.text);
-  r.Subject = SingleLine(entry.title, kMaxSubjectCharacters);
-  if (r.Subject.empty()) {
-    r.Subject = SingleLine(r.Body.substr(0, r.Body.find('\r')), kMaxMadeSubjectCharacters);
+  const std::string body = BodyText(entry.text);
+  std::string subject = SingleLine(entry.title, kMaxSubjectCharacters);
+  if (subject.empty()) {
+    subject = SingleLine(body.substr(0, body.find('\r')), kMaxMadeSubjectCharacters);
   }
-  const std::optional<FeedDate> date = ParseFeedDate(entry.date);
+  const std::optional<FeedDate> date = DateOf(entry);
   if (date) r.UpdateDateTime = date->local;
+  if (const std::optional<Enclosure> enclosure = EnclosureOf(entry.enclosure)) {
+    KeepEnclosure(r, *enclosure);
+    r.Kind = PostingKind::kSendFile;
+  }
   if (IsWebAddress(link)) {
     r.SendURL = link;
-    r.Kind = kKindSendURL;
+    r.Kind = PostingKind::kSendURL;
   }
-  r.AdminEMail = MailAddressIn(entry.author);
+  r.AdminEMail = MailIn(entry.authors);
   if (r.AdminEMail.empty()) r.AdminEMail = channelMail;
-  std::string identity = ItemIdentity(entry, link, r, linkShared);
+  std::string identity = ItemIdentity(entry, link, subject, linkShared);
   // Folded once the identity is made: identities keep the feed's own characters, as the
   // histories hold them.
-  for (std::string* text : {&r.Subject, &r.Body, &r.AdminEMail}) *text = Cp932Fold(*text);
+  r.Subject = FoldedLine(subject);
+  r.Body = Folded(body, [](const std::string& t) { return BodyText(t); });
+  r.AdminEMail = Cp932Fold(r.AdminEMail);
   return DatedItem{FeedItem{std::move(r), std::move(identity)},
                    date ? std::optional<int64_t>(date->seconds) : std::nullopt};
 }
@@ -87,10 +138,10 @@ DatedItem MakeItem(const FeedEntry& entry, const std::string& link, const Feed& 
 // Newest first; undated items after every dated one, in the order of the document.
 Feed MakeFeed(const FeedChannel& channel) {
   Feed feed;
-  feed.title = Cp932Fold(SingleLine(channel.title, kMaxSubjectCharacters));
+  feed.title = FoldedLine(SingleLine(channel.title, kMaxSubjectCharacters));
   const std::string link = CleanText(TrimBlanks(channel.link));
   if (IsWebAddress(link)) feed.link = link;
-  const std::string channelMail = MailAddressIn(channel.author);
+  const std::string channelMail = MailIn(channel.authors);
   const std::map<std::string, int> linkCounts = LinkCounts(channel);
   std::vector<DatedItem> items;
   std::set<std::string> identities;
@@ -110,20 +161,47 @@ Feed MakeFeed(const FeedChannel& channel) {
   return feed;
 }
 
+enum class XmlFormat { kNone, kRss, kRdf, kAtom };
+
+XmlFormat FormatOf(const xmlNode* root) {
+  if (root == nullptr) return XmlFormat::kNone;
+  const std::string_view name = reinterpret_cast<const char*>(root->name);
+  if (name == "rss") return XmlFormat::kRss;
+  if (name == "feed") return XmlFormat::kAtom;
+  if (IsElement(root, kRdfNamespace, "RDF")) return XmlFormat::kRdf;
+  return XmlFormat::kNone;
+}
+
 FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
                         const std::string& base) {
-  const std::string text = DecodeDocument(document, NamedEncoding(document, source.contentType));
-  const FeedXml xml = ParseXml(MendReferences(text), base);
+  FeedChannel channel;
+  std::optional<XmlFormat> format;
+  // Each item is read as soon as it has been parsed, and let go.
+  const ElementTaker takeItem = [&](const xmlNode* element) {
+    if (!format) format = FormatOf(xmlDocGetRootElement(element->doc));
+    switch (*format) {
+      case XmlFormat::kRss: return TakeRssItem(element, channel);
+      case XmlFormat::kRdf: return TakeRdfItem(element, channel);
+      case XmlFormat::kAtom: return TakeAtomEntry(element, channel);
+      case XmlFormat::kNone: return false;
+    }
+    return false;
+  };
+  // The decoded text goes once it is mended: a long feed is held twice at most while it is read.
+  const std::string text =
+      MendReferences(DecodeDocument(document, NamedEncoding(document, source.contentType)));
+  const FeedXml xml = ParseXml(text, base, takeItem);
   if (!xml.doc) return {};
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
-  const std::string_view name = reinterpret_cast<const char*>(root->name);
-  if (name != "rss" && name != "feed" && !IsElement(root, kRdfNamespace, "RDF")) return {};
+  switch (FormatOf(root)) {
+    case XmlFormat::kNone: return {};
+    case XmlFormat::kRss: ReadRssChannel(root, channel); break;
+    case XmlFormat::kRdf: ReadRdfChannel(root, channel); break;
+    case XmlFormat::kAtom: ReadAtomChannel(root, channel); break;
+  }
   if (xml.cutOff) {
     return Broken("フィードが " + std::to_string(xml.cutOffLine) + " 行目で途切れています。");
   }
-  const FeedChannel channel = name == "rss"    ? ReadRssChannel(root)
-                              : name == "feed" ? ReadAtomChannel(root)
-                                               : ReadRdfChannel(root);
   return FeedReading{FeedStatus::kFeed, MakeFeed(channel), {}};
 }
 
@@ -131,11 +209,19 @@ FeedReading ReadJsonDocument(std::string_view document, const std::string& base)
   FeedChannel channel;
   std::string problem;
   switch (ReadJsonFeed(DecodeDocument(document, "UTF-8"), base, channel, problem)) {
-    case FeedStatus::kNotAFeed: return {};
-    case FeedStatus::kBroken: return Broken(problem);
     case FeedStatus::kFeed: break;
+    case FeedStatus::kBroken: return Broken(problem);
+    case FeedStatus::kNotAFeed:
+    case FeedStatus::kWebPage: return {};
   }
   return FeedReading{FeedStatus::kFeed, MakeFeed(channel), {}};
+}
+
+// The document's own address: its Content-Location, else the address it was asked for.
+std::string BaseOf(const FeedSource& source) {
+  const std::string address = AddressWithScheme(source.address);
+  const std::string location = ResolveLink(source.contentLocation, address);
+  return IsWebAddress(location) ? location : address;
 }
 
 }  // namespace
@@ -143,12 +229,15 @@ FeedReading ReadJsonDocument(std::string_view document, const std::string& base)
 FeedReading ReadFeed(std::string_view document, const FeedSource& source) {
   const DocumentShape shape = ShapeOf(document);
   if (shape == DocumentShape::kOther) return {};
+  if (shape == DocumentShape::kXml && IsHtmlPage(document)) {
+    return FeedReading{FeedStatus::kWebPage, {}, {}};
+  }
   if (document.size() > kMaxFeedBytes) {
     return Broken("文書は " + std::to_string(document.size()) +
                   " バイトあります。フィードとして読めるのは " + std::to_string(kMaxFeedBytes) +
                   " バイトまでです。");
   }
-  const std::string base = AddressWithScheme(source.address);
+  const std::string base = BaseOf(source);
   return shape == DocumentShape::kXml ? ReadXmlFeed(document, source, base)
                                       : ReadJsonDocument(document, base);
 }

@@ -14,6 +14,8 @@
 namespace tdw {
 
 // Feeds are far larger than popup information files; a longer document is refused as a whole.
+// Its items are read one at a time while it is parsed, so what reading one holds beside the
+// document is one item and the postings.
 inline constexpr size_t kMaxFeedBytes = TDW_MAX_FEED_BYTES;
 
 // One item of a feed: the posting, and the text that tells this item from every other item of
@@ -37,6 +39,7 @@ enum class FeedStatus {
   kNotAFeed,  // no feed: the caller reads the document as popup information
   kFeed,      // a feed, read into `feed`
   kBroken,    // a feed that cannot be read (cut off, malformed, too large): see `problem`
+  kWebPage,   // an HTML page: neither a feed nor popup information
 };
 
 struct FeedReading {
@@ -50,6 +53,9 @@ struct FeedSource {
   std::string_view contentType;  // the response's Content-Type header, "" when it had none
   std::string_view address;      // the feed's own address, against which relative links resolve;
                                  // one without a scheme is an http address, "" when unknown
+  // The response's Content-Location header, "" when it had none: where the document itself is,
+  // which relative links then resolve against (resolved against `address` when relative).
+  std::string_view contentLocation;
 };
 
 // Reads the raw bytes of a fetched document. A feed is recognised by its content alone.

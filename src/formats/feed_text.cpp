@@ -1,6 +1,7 @@
 #include "formats/feed_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <vector>
 
@@ -14,6 +15,24 @@ namespace {
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // U+2026
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The characters of windows-1252's bytes 0x80 to 0x9F, 0 where it has none. No feed means the C1
+// control characters of those code points: they are such bytes read as Latin-1, or references
+// such as "&#146;", which browsers read as windows-1252 too.
+constexpr std::array<char16_t, 32> kWindows1252C1 = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
 
 // Of a well-formed UTF-8 text: every byte but the continuation bytes starts a character.
 size_t CharacterCount(std::string_view text) {
@@ -55,7 +74,11 @@ std::string CleanText(std::string_view text) {
     } else if (c < 0x20 || c == 0x7F) {
       if (c == '\n' || c == '\t') out += static_cast<char>(c);
     } else if (c == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0xA0) {
-      if (byte(i + 1) == 0xA0) out += ' ';  // a no-break space; U+0080 to U+009F go
+      if (byte(i + 1) == 0xA0) {
+        out += ' ';  // a no-break space
+      } else if (const char16_t mapped = kWindows1252C1[byte(i + 1) - 0x80]; mapped != 0) {
+        AppendUtf8(out, mapped);
+      }
       ++i;
     } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
       out += '\n';  // the line and paragraph separators
@@ -110,6 +133,14 @@ std::string BodyText(std::string_view text) {
     body += c;
   }
   return body + "\r\n";
+}
+
+std::string FirstText(std::initializer_list<std::function<std::string()>> texts) {
+  for (const auto& read : texts) {
+    std::string text = read();
+    if (!TrimBlanks(text).empty()) return text;
+  }
+  return {};
 }
 
 std::string MailAddressIn(std::string_view text) {

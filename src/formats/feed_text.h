@@ -2,6 +2,8 @@
 // control characters, titles on one line, bodies in CR LF lines of bounded length. Any thread.
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,8 @@ inline constexpr size_t kMaxMadeSubjectCharacters = 50;
 inline constexpr size_t kMaxBodyCharacters = 2000;
 
 // The text without control characters: every character that a store record, a popup or a list
-// line cannot hold is dropped, and a no-break space becomes a space.
+// line cannot hold is dropped, a no-break space becomes a space, and U+0080 to U+009F become the
+// characters of windows-1252's bytes 0x80 to 0x9F.
 std::string CleanText(std::string_view text);
 
 // All white space, line breaks included, as single spaces; at most `maxCharacters` characters,
@@ -24,6 +27,10 @@ std::string SingleLine(std::string_view text, size_t maxCharacters);
 // ends, at most kMaxBodyCharacters characters ("…" last when cut), each line followed by CR LF
 // as in every posting's Body; "" for a text with nothing in it.
 std::string BodyText(std::string_view text);
+
+// The first of the texts that holds more than blanks, "" when none does; each is read only when
+// the ones before it hold nothing.
+std::string FirstText(std::initializer_list<std::function<std::string()>> texts);
 
 // The first mail address in the text ("a@b.example (A. B.)", "mailto:a@b.example"), "" if none.
 std::string MailAddressIn(std::string_view text);

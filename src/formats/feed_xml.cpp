@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/text.h"
 #include "formats/feed_link.h"
 #include "formats/html_text.h"
 
@@ -40,14 +41,54 @@ void InitLibxml() {
   });
 }
 
-// Notes, instead of printing, the errors of the parse whose result `ctxt->_private` points to.
-void NoteError(void* userData, xmlErrorPtr error) {
-  auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
-  auto* result = static_cast<FeedXml*>(ctxt->_private);
-  if (error->code == XML_ERR_TAG_NOT_FINISHED && !result->cutOff) {
-    result->cutOff = true;
-    result->cutOffLine = error->line;
+// What a parse needs beside its context: `ctxt->_private` points to it.
+struct ParseState {
+  FeedXml* result;
+  const std::string* address;
+  const ElementTaker* take;
+  startDocumentSAXFunc startDocument;
+  endElementNsSAX2Func endElement;
+};
+
+ParseState& StateOf(void* ctx) {
+  return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+}
+
+// Notes, instead of printing, the errors of the parse.
+void NoteError(void* ctx, xmlErrorPtr error) {
+  FeedXml& result = *StateOf(ctx).result;
+  if (error->code == XML_ERR_TAG_NOT_FINISHED && !result.cutOff) {
+    result.cutOff = true;
+    result.cutOffLine = error->line;
   }
+}
+
+// The document's address is known from its start, so that the elements handed over while it is
+// parsed resolve their links.
+void StartDocument(void* ctx) {
+  const ParseState& state = StateOf(ctx);
+  state.startDocument(ctx);
+  xmlDocPtr doc = static_cast<xmlParserCtxtPtr>(ctx)->myDoc;
+  if (doc != nullptr && !state.address->empty() && doc->URL == nullptr) {
+    doc->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(state.address->c_str()));
+  }
+}
+
+// Offers each element that ends as a child or grandchild of the root to the taker, and frees the
+// ones it takes, so that the tree holds one item at a time beside the channel's own elements.
+void EndElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+  const ParseState& state = StateOf(ctx);
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  xmlNodePtr ended = ctxt->node;
+  state.endElement(ctx, localName, prefix, uri);
+  if (ended == nullptr || ctxt->nodeNr < 1 || ctxt->nodeNr > 2 || !*state.take) return;
+  if (!(*state.take)(ended)) return;
+  xmlUnlinkNode(ended);
+  xmlFreeNode(ended);
+  // The parser's note of how long the last text node is may be of a text in the freed element:
+  // 0 makes it measure the text it appends to next.
+  ctxt->nodelen = 0;
+  ctxt->nodemem = 0;
 }
 
 struct ParserCtxtFree {
@@ -88,7 +129,9 @@ size_t NumericReferenceLength(std::string_view text) {
 // number of bytes of `text` it stands for.
 size_t MendReference(std::string_view text, std::string& out) {
   if (const size_t n = NumericReferenceLength(text)) {
-    out += text.substr(0, n);
+    // XML writes a hexadecimal reference with a small x only; HTML, and feeds, with either.
+    out += text[2] == 'X' ? "&#x" + std::string(text.substr(3, n - 3))
+                          : std::string(text.substr(0, n));
     return n;
   }
   size_t i = 1;
@@ -144,9 +187,33 @@ std::string_view WithoutNul(std::string_view text, std::string& storage) {
   return storage;
 }
 
+struct VocabularyAddresses {
+  Vocabulary vocabulary;
+  std::string_view address;
+};
+
+// Compared without the letter case and a closing "/" or "#", which feeds write either way.
+constexpr std::array<VocabularyAddresses, 7> kVocabularies = {{
+    {Vocabulary::kDublinCore, "http://purl.org/dc/elements/1.1"},
+    {Vocabulary::kDublinCore, "http://purl.org/dc/elements/1.0"},
+    {Vocabulary::kDublinCoreTerms, "http://purl.org/dc/terms"},
+    {Vocabulary::kContent, "http://purl.org/rss/1.0/modules/content"},
+    {Vocabulary::kXhtml, "http://www.w3.org/1999/xhtml"},
+    {Vocabulary::kItunes, "http://www.itunes.com/dtds/podcast-1.0.dtd"},
+    {Vocabulary::kMedia, "http://search.yahoo.com/mrss"},
+}};
+
+bool InVocabulary(std::string_view ns, Vocabulary vocabulary) {
+  if (ns.ends_with('/') || ns.ends_with('#')) ns.remove_suffix(1);
+  for (const VocabularyAddresses& known : kVocabularies) {
+    if (known.vocabulary == vocabulary && AsciiEqualNoCase(ns, known.address)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-FeedXml ParseXml(std::string_view utf8, const std::string& address) {
+FeedXml ParseXml(std::string_view utf8, const std::string& address, const ElementTaker& take) {
   InitLibxml();
   FeedXml result;
   std::string storage;
@@ -155,15 +222,15 @@ FeedXml ParseXml(std::string_view utf8, const std::string& address) {
       xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size())));
   if (!ctxt) return result;
   xmlCtxtUseOptions(ctxt.get(), kParseOptions);
+  ParseState state{&result, &address, &take, ctxt->sax->startDocument, ctxt->sax->endElementNs};
   ctxt->sax->serror = NoteError;
-  ctxt->_private = &result;
+  ctxt->sax->startDocument = StartDocument;
+  ctxt->sax->endElementNs = EndElement;
+  ctxt->_private = &state;
   xmlParseDocument(ctxt.get());
   result.doc.reset(ctxt->myDoc);
   ctxt->myDoc = nullptr;
   if (result.doc && xmlDocGetRootElement(result.doc.get()) == nullptr) result.doc.reset();
-  if (result.doc && !address.empty()) {
-    result.doc->URL = xmlStrdup(reinterpret_cast<const xmlChar*>(address.c_str()));
-  }
   return result;
 }
 
@@ -216,12 +283,26 @@ std::string_view NamespaceOf(const xmlNode* node) {
 
 bool IsElement(const xmlNode* node, std::string_view ns, std::string_view name) {
   return node != nullptr && node->type == XML_ELEMENT_NODE &&
-         name == reinterpret_cast<const char*>(node->name) && NamespaceOf(node) == ns;
+         AsciiEqualNoCase(name, reinterpret_cast<const char*>(node->name)) &&
+         NamespaceOf(node) == ns;
+}
+
+bool IsElement(const xmlNode* node, Vocabulary vocabulary, std::string_view name) {
+  return node != nullptr && node->type == XML_ELEMENT_NODE &&
+         AsciiEqualNoCase(name, reinterpret_cast<const char*>(node->name)) &&
+         InVocabulary(NamespaceOf(node), vocabulary);
 }
 
 const xmlNode* FirstChild(const xmlNode* parent, std::string_view ns, std::string_view name) {
   for (const xmlNode* child = parent->children; child != nullptr; child = child->next) {
     if (IsElement(child, ns, name)) return child;
+  }
+  return nullptr;
+}
+
+const xmlNode* FirstChild(const xmlNode* parent, Vocabulary vocabulary, std::string_view name) {
+  for (const xmlNode* child = parent->children; child != nullptr; child = child->next) {
+    if (IsElement(child, vocabulary, name)) return child;
   }
   return nullptr;
 }
@@ -256,14 +337,41 @@ std::string TextOf(const xmlNode* node) {
   return text;
 }
 
+namespace {
+
+void DumpNode(xmlBuffer* buffer, const xmlNode* node) {
+  xmlNodeDump(buffer, node->doc, const_cast<xmlNode*>(node), 0, 0);
+}
+
+std::string Take(xmlBuffer* buffer) {
+  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                     static_cast<size_t>(xmlBufferLength(buffer)));
+}
+
+using BufferPtr = std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)>;
+
+}  // namespace
+
 std::string MarkupOf(const xmlNode* node) {
   if (node == nullptr) return {};
-  std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), xmlBufferFree);
-  for (xmlNode* child = node->children; child != nullptr; child = child->next) {
-    xmlNodeDump(buffer.get(), node->doc, child, 0, 0);
+  const BufferPtr buffer(xmlBufferCreate(), xmlBufferFree);
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+    DumpNode(buffer.get(), child);
   }
-  return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
-                     static_cast<size_t>(xmlBufferLength(buffer.get())));
+  return Take(buffer.get());
+}
+
+std::string HtmlSourceOf(const xmlNode* node) {
+  if (node == nullptr) return {};
+  const BufferPtr buffer(xmlBufferCreate(), xmlBufferFree);
+  for (const xmlNode* child = node->children; child != nullptr; child = child->next) {
+    if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+      if (child->content != nullptr) xmlBufferCat(buffer.get(), child->content);
+    } else if (child->type == XML_ELEMENT_NODE) {
+      DumpNode(buffer.get(), child);
+    }
+  }
+  return Take(buffer.get());
 }
 
 std::string AttributeOf(const xmlNode* node, const char* name, std::string_view ns) {

@@ -5,6 +5,7 @@
 
 #include <libxml/tree.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,8 +16,17 @@ namespace tdw {
 inline constexpr std::string_view kNoNamespace{};
 inline constexpr std::string_view kAtomNamespace = "http://www.w3.org/2005/Atom";
 inline constexpr std::string_view kRdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-inline constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
-inline constexpr std::string_view kContentNamespace = "http://purl.org/rss/1.0/modules/content/";
+
+// The vocabularies that feeds of every format borrow elements from, each known under the
+// addresses its namespace is written with (docs/feeds.md, "Mapping").
+enum class Vocabulary {
+  kDublinCore,       // dc: http://purl.org/dc/elements/1.1/ (and 1.0)
+  kDublinCoreTerms,  // dcterms: http://purl.org/dc/terms/
+  kContent,          // content: http://purl.org/rss/1.0/modules/content/
+  kXhtml,            // xhtml: http://www.w3.org/1999/xhtml
+  kItunes,           // itunes: http://www.itunes.com/dtds/podcast-1.0.dtd
+  kMedia,            // media: http://search.yahoo.com/mrss/
+};
 
 struct XmlDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
@@ -28,11 +38,16 @@ struct FeedXml {
   int cutOffLine = 0;
 };
 
+// Called while a document is parsed for each element that ends as a child or grandchild of the
+// root, with everything in it; true when it has been read and may go: the parser then frees it.
+using ElementTaker = std::function<bool(const xmlNode*)>;
+
 // Parses a UTF-8 text (any encoding declaration in it is ignored) whose address, against which
 // relative links resolve, is `address` ("" when unknown). NUL characters are dropped and
 // malformed parts skipped as well as libxml2 can; entity references are left in the tree
-// unexpanded and external ones never loaded.
-FeedXml ParseXml(std::string_view utf8, const std::string& address);
+// unexpanded and external ones never loaded. The elements `take` takes are no longer in the
+// tree, so a document of any number of items is held one item at a time.
+FeedXml ParseXml(std::string_view utf8, const std::string& address, const ElementTaker& take = {});
 
 // Parses a UTF-8 web page (any encoding it names is ignored) with libxml2's HTML parser, under
 // the same guards as ParseXml; null when it holds no element at all.
@@ -41,14 +56,17 @@ std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::
 // The text with the references that feeds write but XML does not know made harmless before
 // parsing: a bare "&" becomes "&amp;", an HTML character name such as "&nbsp;" its character,
 // and any other entity reference ("&xxe;", "&lol9;") text that shows its name. XML's five
-// predefined entities and numeric references stay. CDATA sections, comments and processing
-// instructions are left as they are.
+// predefined entities and numeric references stay, "&#X41;" written as XML writes it, "&#x41;".
+// CDATA sections, comments and processing instructions are left as they are.
 std::string MendReferences(std::string_view xml);
 
-// Elements are matched by namespace (kNoNamespace for none) and local name.
+// Elements are matched by namespace (kNoNamespace for none) and local name, the name in any
+// letter case, as feeds are written by hand as often as by a program.
 std::string_view NamespaceOf(const xmlNode* node);
 bool IsElement(const xmlNode* node, std::string_view ns, std::string_view name);
+bool IsElement(const xmlNode* node, Vocabulary vocabulary, std::string_view name);
 const xmlNode* FirstChild(const xmlNode* parent, std::string_view ns, std::string_view name);
+const xmlNode* FirstChild(const xmlNode* parent, Vocabulary vocabulary, std::string_view name);
 std::vector<const xmlNode*> Children(const xmlNode* parent, std::string_view ns,
                                      std::string_view name);
 
@@ -59,9 +77,13 @@ std::vector<const xmlNode*> ElementsBelow(const xmlNode* top, std::string_view n
 std::string TextOf(const xmlNode* node);
 // The child nodes written out as markup (an XHTML construct read as HTML).
 std::string MarkupOf(const xmlNode* node);
+// The HTML an element holds, escaped or written raw: its texts as they are, its child elements
+// written out as markup. "<p>a</p>" as text and <p>a</p> as an element read alike.
+std::string HtmlSourceOf(const xmlNode* node);
 // The attribute's value, "" when it has none; `ns` names the attribute's namespace.
 std::string AttributeOf(const xmlNode* node, const char* name, std::string_view ns = kNoNamespace);
-// `href` resolved against the node's base: its xml:base, else the document's address.
+// `href` resolved against the node's base: the xml:base of the node or the nearest element
+// around it, each resolved against the one around it, else the document's address.
 std::string LinkOf(const xmlNode* node, std::string_view href);
 
 }  // namespace tdw

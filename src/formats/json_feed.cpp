@@ -26,8 +26,8 @@ std::string TextOf(const json& object, const char* key) {
   return {};
 }
 
-// The author's address when it is a mail address: version 1.1 lists authors, 1.0 names one.
-std::string AuthorMail(const json& object) {
+// The authors' addresses that are mail addresses: version 1.1 lists authors, 1.0 names one.
+void AddAuthorMail(const json& object, std::vector<std::string>& mails) {
   std::vector<const json*> authors;
   if (const auto list = object.find("authors"); list != object.end() && list->is_array()) {
     for (const json& author : *list) authors.push_back(&author);
@@ -37,38 +37,72 @@ std::string AuthorMail(const json& object) {
   }
   for (const json* author : authors) {
     std::string url = TextOf(*author, "url");
-    if (StartsWithNoCase(url, "mailto:")) return url;
+    if (StartsWithNoCase(url, "mailto:")) mails.push_back(std::move(url));
   }
-  return {};
 }
 
-std::string FirstText(const json& object, std::initializer_list<const char*> keys) {
-  for (const char* key : keys) {
-    std::string text = TextOf(object, key);
-    if (!TrimBlanks(text).empty()) return text;
-  }
-  return {};
+void AddText(const json& object, const char* key, std::vector<std::string>& texts) {
+  std::string text = TextOf(object, key);
+  if (!TrimBlanks(text).empty()) texts.push_back(std::move(text));
+}
+
+// The first attachment, when its address is a web address.
+FeedEnclosure FirstAttachment(const json& item, std::string_view base) {
+  const auto list = item.find("attachments");
+  if (list == item.end() || !list->is_array() || list->empty()) return {};
+  const json& attachment = list->front();
+  FeedEnclosure enclosure{ResolveLink(TextOf(attachment, "url"), base),
+                          TrimBlanks(TextOf(attachment, "mime_type")),
+                          TrimBlanks(TextOf(attachment, "size_in_bytes"))};
+  if (!IsWebAddress(enclosure.address)) return {};
+  return enclosure;
 }
 
 FeedEntry ReadItem(const json& item, std::string_view base) {
   FeedEntry entry;
   entry.id = TextOf(item, "id");
-  entry.link = ResolveLink(FirstText(item, {"url", "external_url"}), base);
+  entry.link = ResolveLink(FirstText({[&] { return TextOf(item, "url"); },
+                                      [&] { return TextOf(item, "external_url"); }}),
+                           base);
   entry.title = TextOf(item, "title");
-  entry.text = FirstText(item, {"summary", "content_text"});
-  if (TrimBlanks(entry.text).empty()) entry.text = HtmlToText(TextOf(item, "content_html"));
-  entry.date = FirstText(item, {"date_published", "date_modified"});
-  entry.author = AuthorMail(item);
+  // The richest text: the content, as HTML or as plain text, else the summary.
+  entry.text = FirstText({[&] { return HtmlToText(TextOf(item, "content_html")); },
+                          [&] { return TextOf(item, "content_text"); },
+                          [&] { return TextOf(item, "summary"); }});
+  AddText(item, "date_published", entry.dates);
+  AddText(item, "date_modified", entry.dates);
+  AddAuthorMail(item, entry.authors);
+  entry.enclosure = FirstAttachment(item, base);
   return entry;
 }
+
+// Depth of the items in the document: the root object is 0, its "items" array 1.
+constexpr int kItemDepth = 2;
 
 }  // namespace
 
 FeedStatus ReadJsonFeed(std::string_view utf8, std::string_view base, FeedChannel& channel,
                         std::string& problem) {
+  // Each item is read as soon as it has been parsed, and let go: the document is held one item at
+  // a time beside the feed's own members.
+  std::string member;
+  std::vector<FeedEntry> entries;
+  const json::parser_callback_t takeItems = [&](int depth, json::parse_event_t event,
+                                                json& parsed) {
+    if (depth == 1 && event == json::parse_event_t::key) {
+      member = parsed.get<std::string>();
+      return true;
+    }
+    if (depth != kItemDepth || member != "items") return true;
+    if (event == json::parse_event_t::object_end) {
+      entries.push_back(ReadItem(parsed, base));
+      return false;
+    }
+    return event != json::parse_event_t::value;
+  };
   json document;
   try {
-    document = json::parse(utf8);
+    document = json::parse(utf8, takeItems);
   } catch (const json::exception& error) {
     // Broken JSON is only known to be a feed when it names a version.
     if (utf8.find(kVersionPrefix) == std::string_view::npos) return FeedStatus::kNotAFeed;
@@ -84,12 +118,8 @@ FeedStatus ReadJsonFeed(std::string_view utf8, std::string_view base, FeedChanne
   }
   channel.title = TextOf(document, "title");
   channel.link = ResolveLink(TextOf(document, "home_page_url"), base);
-  channel.author = AuthorMail(document);
-  if (const auto items = document.find("items"); items != document.end() && items->is_array()) {
-    for (const json& item : *items) {
-      if (item.is_object()) channel.entries.push_back(ReadItem(item, base));
-    }
-  }
+  AddAuthorMail(document, channel.authors);
+  channel.entries = std::move(entries);
   return FeedStatus::kFeed;
 }
 

@@ -70,8 +70,8 @@ void ReadHeaderLine(std::string_view line, PopupInfo& record) {
   for (const HeaderKey& known : kHeaderKeys) {
     if (known.key != key) continue;
     record.*known.field = Trim(line.substr(colon + 1));
-    if (known.field == &PopupInfo::SendURL) record.Kind = kKindSendURL;
-    if (known.field == &PopupInfo::SendFile) record.Kind = kKindSendFile;
+    if (known.field == &PopupInfo::SendURL) record.Kind = PostingKind::kSendURL;
+    if (known.field == &PopupInfo::SendFile) record.Kind = PostingKind::kSendFile;
     return;
   }
 }

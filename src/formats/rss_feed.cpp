@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "formats/feed_elements.h"
 #include "formats/feed_link.h"
 #include "formats/feed_text.h"
 #include "formats/feed_xml.h"
-#include "formats/html_text.h"
 
 namespace tdw {
 
@@ -17,16 +17,25 @@ namespace {
 // RSS 2.0 in none: the readers below take the namespace the channel element uses.
 constexpr std::string_view kRss1Namespace = "http://purl.org/rss/1.0/";
 
-std::string ChildText(const xmlNode* parent, std::string_view ns, std::string_view name) {
-  return TextOf(FirstChild(parent, ns, name));
+std::string ChildAs(const xmlNode* parent, std::string_view ns, std::string_view name,
+                    TextKind kind) {
+  return TextAs(FirstChild(parent, ns, name), kind);
 }
 
-// The first of the elements that is there and not empty.
-std::string FirstText(const xmlNode* parent,
-                      std::initializer_list<std::pair<std::string_view, std::string_view>> names) {
-  for (const auto& [ns, name] : names) {
-    std::string text = ChildText(parent, ns, name);
-    if (!TrimBlanks(text).empty()) return text;
+void AddText(const xmlNode* node, std::vector<std::string>& texts) {
+  std::string text = TextOf(node);
+  if (!TrimBlanks(text).empty()) texts.push_back(std::move(text));
+}
+
+// The item's address: its link, else its guid when that reads as an address and does not say it
+// is none. Many guids that are no address say nothing, so only one that reads as one counts.
+std::string ItemLink(const xmlNode* item, std::string_view ns, const xmlNode* guid) {
+  if (const xmlNode* link = FirstChild(item, ns, "link"); !TrimBlanks(TextOf(link)).empty()) {
+    return LinkOf(link, TextOf(link));
+  }
+  const std::string id = TrimBlanks(TextOf(guid));
+  if (guid != nullptr && AttributeOf(guid, "isPermaLink") != "false" && IsWebAddress(id)) {
+    return LinkOf(guid, id);
   }
   return {};
 }
@@ -34,63 +43,90 @@ std::string FirstText(const xmlNode* parent,
 FeedEntry ReadItem(const xmlNode* item, std::string_view ns) {
   FeedEntry entry;
   // RSS titles are plain text that may name characters by reference: a "<" in one is text.
-  entry.title = DecodeCharacterReferences(ChildText(item, ns, "title"));
+  entry.title = FirstText({[&] { return ChildAs(item, ns, "title", TextKind::kTitle); },
+                           [&] { return BorrowedTitle(item); }});
   const xmlNode* guid = FirstChild(item, ns, "guid");
   entry.id = TextOf(guid);
   if (entry.id.empty()) entry.id = AttributeOf(item, "about", kRdfNamespace);
-  std::string link = ChildText(item, ns, "link");
-  // A guid is the item's address unless it says otherwise; many guids that are not say nothing,
-  // so only one that reads as an address counts.
-  if (TrimBlanks(link).empty() && AttributeOf(guid, "isPermaLink") != "false" &&
-      IsWebAddress(TrimBlanks(entry.id))) {
-    link = entry.id;
+  entry.link = ItemLink(item, ns, guid);
+  // The richest text: the whole content, else a summary, else the description.
+  entry.text =
+      FirstText({[&] { return BorrowedContent(item); }, [&] { return BorrowedSummary(item); },
+                 [&] { return ChildAs(item, ns, "description", TextKind::kHtml); },
+                 [&] { return BorrowedDescription(item); }});
+  AddText(FirstChild(item, ns, "pubDate"), entry.dates);
+  AddBorrowedPublished(item, entry.dates);
+  AddBorrowedModified(item, entry.dates);
+  AddText(FirstChild(item, ns, "author"), entry.authors);
+  AddBorrowedAuthors(item, entry.authors);
+  if (const xmlNode* enclosure = FirstChild(item, ns, "enclosure")) {
+    entry.enclosure = ReadEnclosure(enclosure, "url", "length");
   }
-  entry.link = LinkOf(item, link);
-  entry.text = HtmlToText(FirstText(item, {{ns, "description"}, {kContentNamespace, "encoded"}}));
-  entry.date = FirstText(item, {{ns, "pubDate"}, {kDublinCoreNamespace, "date"}});
-  entry.author = FirstText(item, {{ns, "author"}, {kDublinCoreNamespace, "creator"}});
+  if (entry.enclosure.address.empty()) entry.enclosure = MediaEnclosure(item);
   return entry;
 }
 
-FeedChannel ReadChannel(const xmlNode* channel, std::string_view ns) {
-  FeedChannel feed;
-  feed.title = DecodeCharacterReferences(ChildText(channel, ns, "title"));
-  feed.link = LinkOf(channel, ChildText(channel, ns, "link"));
-  feed.author = FirstText(
-      channel, {{ns, "managingEditor"}, {ns, "webMaster"}, {kDublinCoreNamespace, "creator"}});
-  return feed;
+void ReadChannel(const xmlNode* channel, std::string_view ns, FeedChannel& feed) {
+  feed.title = FirstText({[&] { return ChildAs(channel, ns, "title", TextKind::kTitle); },
+                          [&] { return BorrowedTitle(channel); }});
+  const xmlNode* link = FirstChild(channel, ns, "link");
+  feed.link = LinkOf(link != nullptr ? link : channel, TextOf(link));
+  AddText(FirstChild(channel, ns, "managingEditor"), feed.authors);
+  AddText(FirstChild(channel, ns, "webMaster"), feed.authors);
+  AddBorrowedAuthors(channel, feed.authors);
+}
+
+// The first element named channel, of any namespace, in the RDF root.
+const xmlNode* RdfChannel(const xmlNode* rdf) {
+  for (const xmlNode* child = rdf->children; child != nullptr; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE &&
+        AsciiEqualNoCase(reinterpret_cast<const char*>(child->name), "channel")) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+std::string_view RdfNamespace(const xmlNode* rdf) {
+  const xmlNode* channel = RdfChannel(rdf);
+  return channel == nullptr ? kRss1Namespace : NamespaceOf(channel);
 }
 
 }  // namespace
 
-FeedChannel ReadRssChannel(const xmlNode* rss) {
+bool TakeRssItem(const xmlNode* element, FeedChannel& channel) {
+  const xmlNode* parent = element->parent;
+  const xmlNode* rss = parent == nullptr ? nullptr : parent->parent;
+  if (rss == nullptr || rss->type != XML_ELEMENT_NODE) return false;
   const std::string_view ns = NamespaceOf(rss);
-  const xmlNode* channel = FirstChild(rss, ns, "channel");
-  if (channel == nullptr) return {};
-  FeedChannel feed = ReadChannel(channel, ns);
-  for (const xmlNode* item : Children(channel, ns, "item")) {
-    feed.entries.push_back(ReadItem(item, ns));
+  if (!IsElement(element, ns, "item") || !IsElement(parent, ns, "channel") ||
+      parent != FirstChild(rss, ns, "channel")) {
+    return false;
   }
-  return feed;
+  channel.entries.push_back(ReadItem(element, ns));
+  return true;
 }
 
-FeedChannel ReadRdfChannel(const xmlNode* rdf) {
-  std::string_view ns = kRss1Namespace;
-  const xmlNode* channel = nullptr;
-  for (const xmlNode* child = rdf->children; child != nullptr; child = child->next) {
-    if (child->type == XML_ELEMENT_NODE &&
-        std::string_view("channel") == reinterpret_cast<const char*>(child->name)) {
-      channel = child;
-      ns = NamespaceOf(child);
-      break;
-    }
+void ReadRssChannel(const xmlNode* rss, FeedChannel& channel) {
+  const std::string_view ns = NamespaceOf(rss);
+  if (const xmlNode* element = FirstChild(rss, ns, "channel")) ReadChannel(element, ns, channel);
+}
+
+bool TakeRdfItem(const xmlNode* element, FeedChannel& channel) {
+  const xmlNode* rdf = element->parent;
+  if (rdf == nullptr || rdf->type != XML_ELEMENT_NODE || rdf->parent == nullptr ||
+      rdf->parent->type != XML_DOCUMENT_NODE) {
+    return false;
   }
-  FeedChannel feed = channel == nullptr ? FeedChannel{} : ReadChannel(channel, ns);
   // The items of RSS 1.0 stand beside the channel, not in it.
-  for (const xmlNode* item : Children(rdf, ns, "item")) {
-    feed.entries.push_back(ReadItem(item, ns));
-  }
-  return feed;
+  const std::string_view ns = RdfNamespace(rdf);
+  if (!IsElement(element, ns, "item")) return false;
+  channel.entries.push_back(ReadItem(element, ns));
+  return true;
+}
+
+void ReadRdfChannel(const xmlNode* rdf, FeedChannel& channel) {
+  if (const xmlNode* element = RdfChannel(rdf)) ReadChannel(element, NamespaceOf(element), channel);
 }
 
 }  // namespace tdw

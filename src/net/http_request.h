@@ -11,17 +11,27 @@
 #include <string>
 #include <string_view>
 
+#include "core/sign_in.h"
+
 namespace tdw {
 
 // The largest popup information document a subscriber reads: one byte more and it is refused.
 inline constexpr size_t kMaxBodyBytes = 32703;
 
 struct HttpRequest {
-  bool secure = false;    // https on port 443; otherwise http on port 80
-  std::string host;       // a bare host name or address: a port or user part is refused
+  bool secure = false;  // https; otherwise http
+  // A bare host name, IPv4 address or IPv6 literal in brackets: a port or user part is refused.
+  std::string host;
+  long port = 0;          // 0: the scheme's own, 443 for https and 80 for http
   std::string path;       // the text after the host's "/", as stored (UTF-8)
-  std::string proxyHost;  // empty: direct
+  std::string proxyHost;  // empty: no proxy named (see systemProxy)
   long proxyPort = 80;
+  // With no proxy named: true lets the environment's http_proxy, https_proxy and no_proxy decide,
+  // as libcurl reads them; false goes direct.
+  bool systemProxy = false;
+  // Sent to the origin of the request's own address alone, never after a redirect elsewhere.
+  SignIn signIn;
+  SignIn proxySignIn;  // sent to the proxy in use, named or the environment's
   std::string agent;
   // The validators of the last whole response, sent back so that an unchanged document costs
   // a 304 and no body. Empty: not sent.
@@ -30,7 +40,8 @@ struct HttpRequest {
   // More decoded body bytes than this end the transfer (HttpResponse::overflow).
   size_t bodyLimit = kMaxBodyBytes;
 
-  // "http://host/path" or "https://host/path", the path percent-encoded for the wire.
+  // "http://host[:port]/path" or "https://…", the path percent-encoded for the wire; "" when the
+  // host is not plain.
   std::string Url() const;
   // Whom the request is made to: the origin host, or "" through a proxy (it has none of its own).
   std::string Origin() const;
@@ -40,11 +51,12 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  CURLcode code = CURLE_OK;      // of the last request made
-  long status = 0;               // 0 until a status line arrived
-  std::string headerBlock;       // the final response's status line and headers, CR LF kept
-  bool headerEnded = false;      // the blank line after those headers arrived
-  std::string requestHead;       // the final request's line and headers as sent
+  CURLcode code = CURLE_OK;  // of the last request made
+  long status = 0;           // 0 until a status line arrived
+  std::string headerBlock;   // the final response's status line and headers, CR LF kept
+  bool headerEnded = false;  // the blank line after those headers arrived
+  // The final request's line and headers as sent, the values of authorization headers hidden.
+  std::string requestHead;
   std::string body;              // the decoded body bytes, never more than the request's bodyLimit
   bool overflow = false;         // the body went past the limit; reading stopped there
   bool redirectRefused = false;  // a redirect that is not followed (see Arrived)
@@ -53,12 +65,12 @@ struct HttpResponse {
   // True when a whole response arrived, or one whose body was cut at the body limit. False when
   // the request could not be sent, the response broke off before its end (a reset, a stall, a body
   // shorter than announced, headers that never ended), or it is a redirect that is not followed:
-  // to another scheme or port than http on 80 and https on 443, with a user or password, or past
-  // the redirect limit.
+  // to another scheme than http and https, to another port than the request's (its written port,
+  // or else the target scheme's own), with a user or password, or past the redirect limit.
   bool Arrived() const;
-  // The value of the final response's first header of that name (any letter case), trimmed; a text
-  // that begins with NUL when there is none.
-  std::string Header(std::string_view name) const;
+  // The value of the final response's first header of that name (any letter case), trimmed;
+  // nothing when it has none.
+  std::optional<std::string> Header(std::string_view name) const;
   // The pause a Retry-After header asks for (seconds, or an HTTP date), in seconds from `now`
   // (seconds since 1970); 0 when there is none, it cannot be read or it has passed.
   int64_t RetryAfterSeconds(int64_t now) const;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "net/curl_easy.h"
@@ -24,13 +25,15 @@ class HttpTransfer {
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
 
-  // The handle, ready for its first request; nullptr when the request must not be sent (its host
-  // is not plain) or no handle could be made: then Finish() at once.
-  CURL* Begin();
-  // After libcurl ended a request on the handle with `code`: true when the response was a redirect
-  // that is followed and the handle is set up for the next request, false when the transfer is
-  // over.
-  bool FollowRedirect(CURLcode code);
+  // Sets up the handle for the first request: CURLE_OK when Handle() is ready to be performed, else
+  // why the request cannot be sent (its host is not plain, no handle could be made, an option was
+  // refused); then Finish() at once with that code.
+  CURLcode Begin();
+  CURL* Handle() const { return easy_.get(); }
+  // After libcurl ended a request on the handle with `code`: nothing when the response was a
+  // redirect that is followed and the handle is set up for the next request; else the code the
+  // transfer ends with (`code`, or why the next request could not be set up).
+  std::optional<CURLcode> FollowRedirect(CURLcode code);
   // What arrived; the handle is released.
   HttpResponse Finish(CURLcode code);
 
@@ -39,17 +42,24 @@ class HttpTransfer {
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
   static int OnDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
   static int OnProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
-  // Every libcurl option of a request to url_, the same for HTTP and HTTPS, direct or proxied.
-  void SetOptions();
-  // What a redirect may lead to: http on port 80 or https on port 443, without user or password.
-  static bool MayRedirectTo(const char* url);
+  // Every libcurl option of a request to url_, the same for HTTP and HTTPS, direct or proxied; the
+  // first option libcurl refuses (all of them are set), else CURLE_OK.
+  CURLcode SetOptions();
+  // The proxy, named or the environment's, and its sign-in; the first option refused.
+  CURLcode SetProxyOptions();
+  // The site's sign-in, for the subscribed origin only; the first option refused.
+  CURLcode SetSignInOptions();
+  // What a redirect may lead to: http or https on the port subscribed with (when none was written,
+  // the target scheme's own), without user or password.
+  bool MayRedirectTo(const char* url) const;
 
   HttpRequest request_;
   TransferSettings settings_;
   const std::atomic<bool>& cancel_;
   CurlEasy easy_;
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_;
-  std::string url_;  // the request under way: the first one's, then each redirect's
+  std::string url_;     // the request under way: the first one's, then each redirect's
+  std::string origin_;  // the first request's origin, the only one its sign-in is sent to
   std::chrono::steady_clock::time_point deadline_;
   long redirects_ = 0;
   HttpResponse response_;

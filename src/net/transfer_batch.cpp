@@ -1,15 +1,15 @@
 #include "net/transfer_batch.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
-#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/platform.h"
 #include "net/curl_easy.h"
 #include "net/http_transfer.h"
 #include "net/transfer_settings.h"
@@ -19,42 +19,74 @@ namespace {
 
 using MultiHandle = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
 
-// The worker's side of one batch. Everything it reads was copied in before it started.
-class Batch {
+// What a transfer ends with when the multi handle it runs on fails.
+CURLcode TransferFailure(CURLMcode code) {
+  return code == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+}
+
+// The longest the worker sleeps in one poll: a cancel whose wake-up failed waits no longer.
+constexpr int kLongestPollMilliseconds = 100;
+
+}  // namespace
+
+// The worker's side of one batch. Everything it reads was copied in before it started; only the
+// queue of finished transfers and the cancel flag are shared with the batch's own thread.
+class TransferWorker {
  public:
-  Batch(const std::vector<HttpRequest>& requests, const TransferSettings& settings)
-      : settings_(settings), multi_(curl_multi_init(), &curl_multi_cleanup) {
+  TransferWorker(const std::vector<HttpRequest>& requests, const TransferSettings& settings,
+                 std::function<void()> onFinished)
+      : settings_(settings),
+        onFinished_(std::move(onFinished)),
+        multi_(curl_multi_init(), &curl_multi_cleanup) {
     transfers_.reserve(requests.size());
     for (const HttpRequest& request : requests) {
       transfers_.push_back(std::make_unique<HttpTransfer>(request, settings, cancel_));
       origins_.push_back(request.Origin());
     }
-    responses_.resize(requests.size());
     started_.resize(requests.size(), false);
   }
 
   // Worker thread: runs until every transfer has ended or the batch is cancelled.
   void Run() {
-    if (!multi_) cancel_ = true;
+    if (!multi_) {
+      FailAll(CURLM_OUT_OF_MEMORY);
+      return;
+    }
     while (!cancel_) {
       // Room that a finished transfer left is filled before waiting, not after.
       const bool started = StartWhatFits();
       int stillRunning = 0;
-      curl_multi_perform(multi_.get(), &stillRunning);
+      const CURLMcode performed = curl_multi_perform(multi_.get(), &stillRunning);
+      if (performed != CURLM_OK) {
+        FailAll(performed);
+        return;
+      }
       const bool ended = EndFinishedTransfers();
       if (running_.empty() && nextUnstarted_ == transfers_.size()) return;
-      if (!started && !ended) curl_multi_poll(multi_.get(), nullptr, 0, 100, nullptr);
+      if (started || ended) continue;
+      const CURLMcode polled =
+          curl_multi_poll(multi_.get(), nullptr, 0, kLongestPollMilliseconds, nullptr);
+      if (polled != CURLM_OK) {
+        FailAll(polled);
+        return;
+      }
     }
-    AbandonRunning();
+    EndRunning(CURLE_ABORTED_BY_CALLBACK);
   }
 
   // Any thread: makes Run() give up at once.
   void Cancel() {
     cancel_ = true;
-    if (multi_) curl_multi_wakeup(multi_.get());
+    if (!multi_) return;
+    // A wake-up that fails costs the rest of the worker's poll, kLongestPollMilliseconds at most.
+    [[maybe_unused]] const CURLMcode woken = curl_multi_wakeup(multi_.get());
   }
 
-  std::vector<HttpResponse> TakeResponses() { return std::move(responses_); }
+  // Any thread.
+  std::vector<TransferBatch::Finished> TakeFinished() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(finished_, {});
+  }
 
  private:
   bool HasRoom(size_t i) const {
@@ -70,9 +102,15 @@ class Batch {
          i < transfers_.size() && running_.size() < settings_.maxTransfers; ++i) {
       if (started_[i] || !HasRoom(i)) continue;
       started_[i] = true;
-      CURL* handle = transfers_[i]->Begin();
-      if (handle == nullptr || curl_multi_add_handle(multi_.get(), handle) != CURLM_OK) {
-        responses_[i] = transfers_[i]->Finish(CURLE_COULDNT_CONNECT);
+      const CURLcode begun = transfers_[i]->Begin();
+      if (begun != CURLE_OK) {
+        Publish(i, begun);
+        continue;
+      }
+      CURL* handle = transfers_[i]->Handle();
+      const CURLMcode added = curl_multi_add_handle(multi_.get(), handle);
+      if (added != CURLM_OK) {
+        Publish(i, TransferFailure(added));
         continue;
       }
       running_[handle] = i;
@@ -92,13 +130,18 @@ class Batch {
       ended = true;
       CURL* handle = message->easy_handle;
       const CURLcode code = message->data.result;
-      curl_multi_remove_handle(multi_.get(), handle);
-      const size_t i = running_.at(handle);
-      if (transfers_[i]->FollowRedirect(code) &&
-          curl_multi_add_handle(multi_.get(), handle) == CURLM_OK) {
+      const CURLMcode removed = curl_multi_remove_handle(multi_.get(), handle);
+      if (removed != CURLM_OK) {
+        End(handle, TransferFailure(removed));
         continue;
       }
-      End(handle, code);
+      const std::optional<CURLcode> over = transfers_[running_.at(handle)]->FollowRedirect(code);
+      if (over) {
+        End(handle, *over);
+        continue;
+      }
+      const CURLMcode added = curl_multi_add_handle(multi_.get(), handle);
+      if (added != CURLM_OK) End(handle, TransferFailure(added));
     }
     return ended;
   }
@@ -107,47 +150,76 @@ class Batch {
     const size_t i = running_.at(handle);
     running_.erase(handle);
     if (!origins_[i].empty()) --perOrigin_[origins_[i]];
-    responses_[i] = transfers_[i]->Finish(code);
+    Publish(i, code);
   }
 
-  // Transfers not started yet stay unsent (no status); those in flight end as abandoned.
-  void AbandonRunning() {
+  // Ends every transfer in flight with `code`. A handle that libcurl does not let go of is cleaned
+  // up all the same, which takes it out of the multi handle.
+  void EndRunning(CURLcode code) {
     while (!running_.empty()) {
       CURL* handle = running_.begin()->first;
-      curl_multi_remove_handle(multi_.get(), handle);
-      End(handle, CURLE_ABORTED_BY_CALLBACK);
+      const CURLMcode removed = curl_multi_remove_handle(multi_.get(), handle);
+      End(handle, removed == CURLM_OK ? code : TransferFailure(removed));
     }
   }
 
-  TransferSettings settings_;
+  // The multi handle failed: every transfer in flight ends with the failure, and the others are
+  // never sent.
+  void FailAll(CURLMcode code) {
+    for (size_t i = nextUnstarted_; i < transfers_.size(); ++i) {
+      if (started_[i]) continue;
+      started_[i] = true;
+      Publish(i, TransferFailure(code));
+    }
+    nextUnstarted_ = transfers_.size();
+    EndRunning(TransferFailure(code));
+  }
+
+  // Hands transfer i's response over, its handle released.
+  void Publish(size_t i, CURLcode code) {
+    HttpResponse response = transfers_[i]->Finish(code);
+    {
+      const std::lock_guard lock(mutex_);
+      finished_.push_back({i, std::move(response)});
+    }
+    onFinished_();
+  }
+
+  const TransferSettings settings_;
+  const std::function<void()> onFinished_;
   std::atomic<bool> cancel_{false};
   MultiHandle multi_;
   std::vector<std::unique_ptr<HttpTransfer>> transfers_;
   std::vector<std::string> origins_;  // "" for a proxied request: no cap of its own
-  std::vector<HttpResponse> responses_;
   std::vector<bool> started_;
   size_t nextUnstarted_ = 0;         // every request before it has started
   std::map<CURL*, size_t> running_;  // handle in flight -> request index
   std::map<std::string, size_t> perOrigin_;
+  std::mutex mutex_;
+  std::vector<TransferBatch::Finished> finished_;  // guarded by mutex_
 };
 
-}  // namespace
-
-std::vector<HttpResponse> PerformAll(const std::vector<HttpRequest>& requests) {
+TransferBatch::TransferBatch(const std::vector<HttpRequest>& requests,
+                             std::function<void()> onFinished)
+    : requests_(requests.size()) {
+  if (requests.empty()) return;
   InitInternetLibrary();
-  Batch batch(requests, CurrentTransferSettings());
-  auto worker = std::async(std::launch::async, [&batch] { batch.Run(); });
-  try {
-    do {
-      CurrentPlatform().DoEvents();
-    } while (worker.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-  } catch (...) {
-    batch.Cancel();
-    worker.wait();
-    throw;
-  }
-  worker.get();
-  return batch.TakeResponses();
+  worker_ =
+      std::make_unique<TransferWorker>(requests, CurrentTransferSettings(), std::move(onFinished));
+  thread_ = std::thread([worker = worker_.get()] { worker->Run(); });
+}
+
+TransferBatch::~TransferBatch() {
+  if (!worker_) return;
+  worker_->Cancel();
+  thread_.join();
+}
+
+std::vector<TransferBatch::Finished> TransferBatch::TakeFinished() {
+  if (!worker_) return {};
+  std::vector<Finished> finished = worker_->TakeFinished();
+  taken_ += finished.size();
+  return finished;
 }
 
 }  // namespace tdw

@@ -16,11 +16,11 @@ void ReadPluginRow(const PostingsTable& table, PopupInfo& record, size_t q) {
   record.SendFile = row[TDW_COLUMN_SEND_FILE];
   record.UpdateURL = row[TDW_COLUMN_UPDATE_URL];
   if (!record.SendURL.empty()) {
-    record.Kind = kKindSendURL;
+    record.Kind = PostingKind::kSendURL;
   } else if (!record.SendFile.empty()) {
-    record.Kind = kKindSendFile;
+    record.Kind = PostingKind::kSendFile;
   } else {
-    record.Kind = kKindPlain;
+    record.Kind = PostingKind::kPlain;
   }
 }
 

@@ -7,20 +7,19 @@
 #include <cerrno>
 
 #include "core/app_error.h"
-#include "core/error_step.h"
 #include "storage/record_store.h"
 
 namespace tdw {
 
 DataFolderLock::DataFolderLock(const std::string& dataDir) {
   const std::string path = dataDir + kDataFolderLockFile;
-  const ErrorStep step(path + kTextCannotOpen);
+  const std::string failure = path + kTextCannotOpen;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) RaiseError(ErrorNumberFromErrno(errno));
+  if (fd < 0) RaiseError(ErrorNumberFromErrno(errno), failure);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     close(fd);
-    if (err != EWOULDBLOCK) RaiseError(ErrorNumberFromErrno(err));
+    if (err != EWOULDBLOCK) RaiseError(ErrorNumberFromErrno(err), failure);
     return;
   }
   fd_ = fd;

@@ -16,8 +16,8 @@ inline constexpr const char* kDataFolderInUseText =
 class DataFolderLock {
  public:
   // Tries once, without waiting, to take the lock of `dataDir` (ending with "/"), making the lock
-  // file when it is missing. A lock file that cannot be made or opened fails with its path in
-  // ErrorContext. The lock is not handed down to programs this process starts.
+  // file when it is missing. A lock file that cannot be made or opened fails with its path in the
+  // error's text. The lock is not handed down to programs this process starts.
   explicit DataFolderLock(const std::string& dataDir);
   ~DataFolderLock();
   DataFolderLock(const DataFolderLock&) = delete;

@@ -24,10 +24,21 @@ const std::string& SiteName(int32_t s) {
   return SiteTable[static_cast<size_t>(s)].name;
 }
 
+// A number that no kind is written as reads as a plain posting: one that sends nothing.
+PostingKind KindOf(int16_t number) {
+  switch (number) {
+    case 1: return PostingKind::kSendFile;
+    case 2: return PostingKind::kSendURL;
+    case 4: return PostingKind::kNotice;
+    default: return PostingKind::kPlain;
+  }
+}
+
 std::string MessageText(const PopupInfo& record) {
   return JoinFields({record.AdminEMail, record.Body, record.SendFile, record.SendURL,
                      record.SiteName, record.Subject, record.UpdateCount, record.UpdateDateTime,
-                     record.UpdateURL, record.URL, record.Version, FlagText(record.Kind)});
+                     record.UpdateURL, record.URL, record.Version,
+                     NumberField(KindNumber(record.Kind))});
 }
 
 void FillFromText(PopupInfo& record, const std::string& text) {
@@ -43,10 +54,20 @@ void FillFromText(PopupInfo& record, const std::string& text) {
   record.UpdateURL = FieldAt(fields, 8);
   record.URL = FieldAt(fields, 9);
   record.Version = FieldAt(fields, 10);
-  record.Kind = NumberFieldAt(fields, 11);
+  record.Kind = KindOf(NumberFieldAt(fields, 11));
 }
 
 }  // namespace
+
+int16_t KindNumber(PostingKind kind) {
+  switch (kind) {
+    case PostingKind::kPlain: return 0;
+    case PostingKind::kSendFile: return 1;
+    case PostingKind::kSendURL: return 2;
+    case PostingKind::kNotice: return 4;
+  }
+  return 0;
+}
 
 MessageFiles MessageFilesFor(const std::string& siteName) {
   return {FileNameFor(kMessageHeaderTemplate, siteName),
@@ -60,17 +81,19 @@ std::string MessageFileName(const std::string& templateName, int32_t s) {
 }
 
 void WriteMessage(const PopupInfo& record, int32_t n, int32_t s) {
-  const ErrorStep step(kMessageDataErrorText);
-  const MessageFiles files = MessageFilesOf(s);
-  WriteRecord(MessageText(record), n, files.header, files.archive);
+  InStep(kMessageDataErrorText, [&] {
+    const MessageFiles files = MessageFilesOf(s);
+    WriteRecord(MessageText(record), n, files.header, files.archive);
+  });
 }
 
 int16_t ReadMessage(PopupInfo& record, int32_t n, int32_t s) {
-  const ErrorStep step(kMessageDataErrorText);
-  const MessageFiles files = MessageFilesOf(s);
-  const RecordRead read = ReadRecord(n, files.header, files.archive);
-  if (read.result == 0) FillFromText(record, read.text);
-  return read.result;
+  return InStep(kMessageDataErrorText, [&] {
+    const MessageFiles files = MessageFilesOf(s);
+    const RecordRead read = ReadRecord(n, files.header, files.archive);
+    if (read.result == 0) FillFromText(record, read.text);
+    return read.result;
+  });
 }
 
 PopupInfo StoredMessage(const PopupInfo& record) {
@@ -88,7 +111,7 @@ std::optional<NumberedMessage> NewestMessageBelow(int32_t s, int32_t below, Mess
   for (int32_t n = below - 1; n >= 0; --n) {
     PopupInfo record;
     if (ReadMessage(record, n, s) != 0) continue;
-    if (kinds == MessageKinds::kPostingsOnly && record.Kind == kKindNotice) continue;
+    if (kinds == MessageKinds::kPostingsOnly && record.Kind == PostingKind::kNotice) continue;
     return NumberedMessage{n, record};
   }
   return std::nullopt;

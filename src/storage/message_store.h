@@ -16,6 +16,10 @@ inline constexpr const char* kMessageArchiveTemplate = "MSG.ARC";
 inline constexpr const char* kMessageDataErrorText =
     "ポップアップ情報の入出力時に異常が発生しました。";
 
+// The number a posting's kind is stored as: 0 plain, 1 sends a file, 2 sends an address, 4 a
+// notice. A stored number that is none of these reads as a plain posting.
+int16_t KindNumber(PostingKind kind);
+
 // The bare file names (without DataDir) of one message store.
 struct MessageFiles {
   std::string header;

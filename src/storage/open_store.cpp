@@ -56,13 +56,11 @@ StoreFile& OpenStore::File(StoreFileKind kind, bool writable) {
   const std::string& path = header ? headerPath_ : archivePath_;
   writable = writable || writing_;
   if (file && (isWritable || !writable)) return *file;
-  if (!StoreFileExists(path)) {
-    ErrorContext = path + kTextNotFound;
-    RaiseError(kErrFileNotFound);
-  }
-  const ErrorStep step(path + kTextCannotOpen);
-  file.reset();
-  file.emplace(path, writable ? OpenMode::kReadWrite : OpenMode::kRead);
+  if (!StoreFileExists(path)) RaiseError(kErrFileNotFound, path + kTextNotFound);
+  InStep(path + kTextCannotOpen, [&] {
+    file.reset();
+    file.emplace(path, writable ? OpenMode::kReadWrite : OpenMode::kRead);
+  });
   isWritable = writable;
   return *file;
 }
@@ -72,10 +70,9 @@ const std::string& OpenStore::HeaderBytes() {
     // A failed rollback forgot what was loaded: this is where the store is next looked at.
     if (StoresToRepair().count(headerPath_) != 0) PrepareToWrite();
     StoreFile& file = File(StoreFileKind::kHeader, false);
-    ErrorStep step(headerPath_ + kTextNotFound);
-    const int64_t size = file.Size();
-    step.Then(headerPath_ + kTextAccessError);
-    headerBytes_ = file.Read(0, static_cast<size_t>(size));
+    const int64_t size = InStep(headerPath_ + kTextNotFound, [&] { return file.Size(); });
+    headerBytes_ = InStep(headerPath_ + kTextAccessError,
+                          [&] { return file.Read(0, static_cast<size_t>(size)); });
   }
   return *headerBytes_;
 }
@@ -85,8 +82,7 @@ int64_t OpenStore::HeaderSize() { return static_cast<int64_t>(HeaderBytes().size
 int64_t OpenStore::ArchiveSize() {
   if (!archiveSize_) {
     StoreFile& file = File(StoreFileKind::kArchive, false);
-    const ErrorStep step(archivePath_ + kTextNotFound);
-    archiveSize_ = file.Size();
+    archiveSize_ = InStep(archivePath_ + kTextNotFound, [&] { return file.Size(); });
   }
   return *archiveSize_;
 }
@@ -95,8 +91,7 @@ IndexEntry OpenStore::Entry(int32_t n) {
   const std::string& bytes = HeaderBytes();
   const auto offset = static_cast<size_t>(kStoreHeaderSize + kIndexEntrySize * int64_t{n});
   if (offset + kIndexEntrySize > bytes.size()) {
-    ErrorContext = headerPath_ + kTextAccessError;
-    RaiseError(kErrDeviceIo);
+    RaiseError(kErrDeviceIo, headerPath_ + kTextAccessError);
   }
   return IndexEntryFromBytes(bytes.substr(offset, kIndexEntrySize));
 }
@@ -104,12 +99,13 @@ IndexEntry OpenStore::Entry(int32_t n) {
 ArchiveBlock OpenStore::Block(int32_t position) {
   if (const auto cached = blocks_.find(position); cached != blocks_.end()) return cached->second;
   StoreFile& file = File(StoreFileKind::kArchive, false);
-  const ErrorStep step(archivePath_ + kTextAccessError);
-  const ArchiveBlock block =
-      ArchiveBlockFromBytes(file.Read(int64_t{position} - 1, static_cast<size_t>(kBlockSize)));
-  if (blocks_.size() >= kMaxCachedBlocks) blocks_.clear();
-  blocks_.emplace(position, block);
-  return block;
+  return InStep(archivePath_ + kTextAccessError, [&] {
+    const ArchiveBlock block =
+        ArchiveBlockFromBytes(file.Read(int64_t{position} - 1, static_cast<size_t>(kBlockSize)));
+    if (blocks_.size() >= kMaxCachedBlocks) blocks_.clear();
+    blocks_.emplace(position, block);
+    return block;
+  });
 }
 
 const std::string* OpenStore::ReadText(int32_t n) const {
@@ -135,8 +131,8 @@ std::string OpenStore::CurrentBytes(StoreFileKind kind, int64_t offset, size_t s
     return ArchiveBlockBytes(Block(static_cast<int32_t>(offset + 1)));
   }
   StoreFile& file = File(StoreFileKind::kArchive, false);
-  const ErrorStep step(archivePath_ + kTextAccessError);
-  return file.Read(offset, static_cast<size_t>(end - offset));
+  return InStep(archivePath_ + kTextAccessError,
+                [&] { return file.Read(offset, static_cast<size_t>(end - offset)); });
 }
 
 void OpenStore::PrepareToWrite() {
@@ -149,12 +145,12 @@ void OpenStore::PrepareToWrite() {
   }
   std::optional<StoreJournal> journal;
   {
-    ErrorStep step(journalPath_ + kTextCannotOpen);
-    StoreFile file(journalPath_, OpenMode::kRead);
-    step.Then(journalPath_ + kTextAccessError);
-    journal = JournalFromBytes(file.Read(0, static_cast<size_t>(file.Size())));
-    step.Then(journalPath_ + kTextCannotClose);
-    file.Close();
+    StoreFile file = InStep(journalPath_ + kTextCannotOpen,
+                            [&] { return StoreFile(journalPath_, OpenMode::kRead); });
+    journal = InStep(journalPath_ + kTextAccessError, [&] {
+      return JournalFromBytes(file.Read(0, static_cast<size_t>(file.Size())));
+    });
+    InStep(journalPath_ + kTextCannotClose, [&] { file.Close(); });
   }
   if (journal && journal->headerName == headerName_ && journal->archiveName == archiveName_) {
     RollBack(*journal);
@@ -216,8 +212,8 @@ void OpenStore::Apply(const std::vector<StoreWrite>& writes, bool syncArchiveBef
       archiveWritten = false;
     }
     StoreFile& file = File(first.file, true);
-    const ErrorStep step((header ? headerPath_ : archivePath_) + kTextAccessError);
-    file.Write(first.offset, bytes);
+    InStep((header ? headerPath_ : archivePath_) + kTextAccessError,
+           [&] { file.Write(first.offset, bytes); });
     archiveWritten = archiveWritten || !header;
     i = next;
   }
@@ -228,21 +224,18 @@ void OpenStore::CommitAppends(const std::vector<StoreWrite>& writes, SyncTiming 
   const std::optional<int64_t> archiveSize = archiveSize_;
   const bool header = Writes(writes, StoreFileKind::kHeader);
   const bool archive = Writes(writes, StoreFileKind::kArchive);
-  try {
-    Apply(writes, timing == SyncTiming::kNow);
-    if (timing == SyncTiming::kNow) SyncFiles(header, false);
-  } catch (...) {
-    // The files get back the sizes they had; a cut that fails leaves a partial tail, which the
-    // next start cuts (CutTornTail).
-    const ErrorContextSaver saver;
-    try {
-      if (header) CutFile(StoreFileKind::kHeader, headerSize);
-      if (archive && archiveSize) CutFile(StoreFileKind::kArchive, *archiveSize);
-    } catch (...) {
-    }
-    Forget();
-    throw;
-  }
+  OnFailure(
+      [&] {
+        Apply(writes, timing == SyncTiming::kNow);
+        if (timing == SyncTiming::kNow) SyncFiles(header, false);
+      },
+      [&] {
+        // What was loaded goes first, whatever the cuts do. The files get back the sizes they
+        // had; a cut that fails leaves a partial tail, which the next start cuts (CutTornTail).
+        Forget();
+        if (header) CutFile(StoreFileKind::kHeader, headerSize);
+        if (archive && archiveSize) CutFile(StoreFileKind::kArchive, *archiveSize);
+      });
   if (timing == SyncTiming::kAtSessionEnd) {
     if (header) NoteUnsynced(headerPath_);
     if (archive) NoteUnsynced(archivePath_);
@@ -255,20 +248,19 @@ void OpenStore::CommitWithJournal(const std::vector<StoreWrite>& writes, SyncTim
   SyncFiles(IsUnsynced(headerPath_), IsUnsynced(archivePath_));
   const StoreJournal journal = JournalOf(writes);
   WriteJournal(journal);
-  try {
-    Apply(writes, false);
-    SyncFiles(Writes(writes, StoreFileKind::kHeader), Writes(writes, StoreFileKind::kArchive));
-    RemoveJournal(timing);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    try {
-      RollBack(journal);
-    } catch (...) {
-      StoresToRepair().insert(headerPath_);
-    }
-    Forget();
-    throw;
-  }
+  OnFailure(
+      [&] {
+        Apply(writes, false);
+        SyncFiles(Writes(writes, StoreFileKind::kHeader), Writes(writes, StoreFileKind::kArchive));
+        RemoveJournal(timing);
+      },
+      [&] {
+        // Marked until the rollback is done: should it fail, whatever touches the store next
+        // rolls it back first. RollBack forgets what was loaded before it writes.
+        StoresToRepair().insert(headerPath_);
+        RollBack(journal);
+        StoresToRepair().erase(headerPath_);
+      });
 }
 
 StoreJournal OpenStore::JournalOf(const std::vector<StoreWrite>& writes) {
@@ -282,25 +274,21 @@ StoreJournal OpenStore::JournalOf(const std::vector<StoreWrite>& writes) {
 }
 
 void OpenStore::WriteJournal(const StoreJournal& journal) {
-  try {
-    ErrorStep step(journalPath_ + kTextCannotOpen);
-    StoreFile file(journalPath_, OpenMode::kCreate);
-    step.Then(journalPath_ + kTextAccessError);
-    file.Write(0, JournalBytes(journal));
-    file.Sync();
-    step.Then(journalPath_ + kTextCannotClose);
-    file.Close();
-    step.Then(folder_ + kTextAccessError);
-    SyncFolder(folder_);
-  } catch (...) {
-    // Nothing of the store has changed yet; a journal cut short would only be discarded.
-    const ErrorContextSaver saver;
-    try {
-      if (StoreFileExists(journalPath_)) DeleteStoreFile(journalPath_);
-    } catch (...) {
-    }
-    throw;
-  }
+  OnFailure(
+      [&] {
+        StoreFile file = InStep(journalPath_ + kTextCannotOpen,
+                                [&] { return StoreFile(journalPath_, OpenMode::kCreate); });
+        InStep(journalPath_ + kTextAccessError, [&] {
+          file.Write(0, JournalBytes(journal));
+          file.Sync();
+        });
+        InStep(journalPath_ + kTextCannotClose, [&] { file.Close(); });
+        InStep(folder_ + kTextAccessError, [&] { SyncFolder(folder_); });
+      },
+      [&] {
+        // Nothing of the store has changed yet; a journal cut short would only be discarded.
+        if (StoreFileExists(journalPath_)) DeleteStoreFile(journalPath_);
+      });
 }
 
 void OpenStore::RollBack(const StoreJournal& journal) {
@@ -319,10 +307,10 @@ void OpenStore::RollBack(const StoreJournal& journal) {
 
 void OpenStore::CutFile(StoreFileKind kind, int64_t size) {
   StoreFile& file = File(kind, true);
-  const ErrorStep step((kind == StoreFileKind::kHeader ? headerPath_ : archivePath_) +
-                       kTextAccessError);
-  // A file shorter than the size it is cut to keeps its size: cutting never adds bytes.
-  if (file.Size() > size) file.Truncate(size);
+  InStep((kind == StoreFileKind::kHeader ? headerPath_ : archivePath_) + kTextAccessError, [&] {
+    // A file shorter than the size it is cut to keeps its size: cutting never adds bytes.
+    if (file.Size() > size) file.Truncate(size);
+  });
 }
 
 void OpenStore::SyncFiles(bool header, bool archive) {
@@ -331,17 +319,15 @@ void OpenStore::SyncFiles(bool header, bool archive) {
     if (!(isHeader ? header : archive)) continue;
     const std::string& path = isHeader ? headerPath_ : archivePath_;
     StoreFile& file = File(kind, false);
-    const ErrorStep step(path + kTextAccessError);
-    file.Sync();
-    NoteSynced(path);
+    InStep(path + kTextAccessError, [&] {
+      file.Sync();
+      NoteSynced(path);
+    });
   }
 }
 
 void OpenStore::RemoveJournal(SyncTiming timing) {
-  {
-    const ErrorStep step(journalPath_ + kTextCannotDelete);
-    DeleteStoreFile(journalPath_);
-  }
+  InStep(journalPath_ + kTextCannotDelete, [&] { DeleteStoreFile(journalPath_); });
   if (timing == SyncTiming::kAtSessionEnd) {
     NoteFolderUnsynced(folder_);
   } else {
@@ -397,14 +383,16 @@ void OpenStore::CutTo(int64_t headerSize, int64_t archiveSize) {
 
 void OpenStore::Close(const char* headerCloseText) {
   if (header_) {
-    const ErrorStep step(headerPath_ + headerCloseText);
-    header_->Close();
-    header_.reset();
+    InStep(headerPath_ + headerCloseText, [&] {
+      header_->Close();
+      header_.reset();
+    });
   }
   if (archive_) {
-    const ErrorStep step(archivePath_ + kTextCannotClose);
-    archive_->Close();
-    archive_.reset();
+    InStep(archivePath_ + kTextCannotClose, [&] {
+      archive_->Close();
+      archive_.reset();
+    });
   }
 }
 

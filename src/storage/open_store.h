@@ -1,9 +1,70 @@
 // One record store's two files, open for one operation or for a whole StoreSession: the header
 // file's bytes are kept in memory, and so are the archive's size and the blocks already read. Every
-// change goes through Commit, which leaves the store whole after a crash at any point of it (the
-// order of writes and the journal are described in docs/store-format.md). Internal to the storage
-// layer; the files must not be changed by anything else while the object lives (the data folder's
-// lock keeps other writers out). User-interface thread only.
+// change goes through Commit. Internal to the storage layer; the files must not be changed by
+// anything else while the object lives (the data folder's lock keeps other writers out).
+// User-interface thread only.
+//
+// Crash safety. After a crash at any point of a writing operation (WriteRecord, DeleteRecord and
+// the entry and block writes of record_store.cpp), the program killed, the power cut or the disk
+// full, the store holds either all of the operation's changes or none of them. The layout of the
+// journal and the argument are in docs/store-format.md 1.7; these invariants carry it, each with
+// the function that keeps it:
+//
+// (1) An operation plans all its writes from the store's bytes before it makes one, and writes
+//     only the bytes that differ from what the files hold (Commit). One that changes nothing
+//     touches no file.
+// (2) An operation that only appends writes its blocks at the end of the archive before the entry
+//     that points at them at the end of the index, and that entry last (RecordWrites plans it,
+//     Apply keeps the order): until the entry is there, the index shows the store as it was.
+// (3) When an append syncs at once, the archive is synced before the header write that follows
+//     archive writes (Apply), and the header after it (CommitAppends): an entry never reaches the
+//     disk before its blocks.
+// (4) An append that fails cuts both files back to their sizes before it (CommitAppends). What a
+//     cut that fails, or a crash, leaves is a partial tail or unreferenced blocks: see (10).
+// (5) Before the first byte of an operation that overwrites bytes changes, its journal (both
+//     files' sizes and the old bytes of every region it overwrites) is written and synced, and its
+//     name synced in the folder (WriteJournal).
+// (6) Appends a session has left unsynced in the store are synced before that journal is written
+//     (CommitWithJournal): the sizes it names are sizes the disk holds.
+// (7) All writes of an overwriting operation are synced before its journal is deleted
+//     (CommitWithJournal, then RemoveJournal).
+// (8) A journal found beside the store is rolled back before any write is planned from the
+//     store's bytes: by every writing operation (PrepareToWrite) and by every start (RepairStore,
+//     through CutTornTail). Rolling back writes the old regions back, cuts both files to the sizes
+//     named, syncs them, and only then deletes the journal (RollBack). A journal that is not whole
+//     was never followed by a write to the store and is only deleted. An operation that only reads
+//     never rolls back: the journal may be that of an operation running in another copy now.
+// (9) An overwriting operation that fails is rolled back at once (CommitWithJournal); when that
+//     fails as well, the store is marked, and whatever touches it next in this process rolls it
+//     back first (HeaderBytes, PrepareToWrite).
+// (10) Every start cuts what an append cut off by a power loss can leave: a partial entry at the
+//     end of the header, a partial block at the end of the archive, and every trailing entry whose
+//     chain runs past the end of the archive (CutTornTail, CutTo). Other damage is left to the
+//     readers' checks.
+// (11) Appends made in a StoreSession are synced when the outermost session ends, and its end does
+//     not return before (store_session.cpp); until then they count as unsynced for (6).
+// (12) A failure once a change is complete (closing files whose writes are synced, syncing the
+//     folder once the journal is gone) is not the operation's failure (RemoveJournal through
+//     SyncFolderAfterChange; record_store.cpp's DoneQuietly): an operation that fails has left
+//     the store as it was.
+// (13) A whole new store file, and a copy of one, is written under a temporary name, synced and
+//     only then renamed to its own (CreateStoreFile in record_store.cpp, CopyStoreFile in
+//     store_file.cpp); creating one deletes any journal of the store it replaces first
+//     (CreateStoreFile), so no rollback lands on the new file.
+//
+// The states of a store during one operation, the function that leads into each, and what a start
+// after a crash in that state gives back:
+//
+//   state                                 entered by                   after a crash
+//   as it was, no journal                 -                            as it was
+//   blocks appended, entry not yet        Apply (CommitAppends)        as it was (10)
+//   entry appended, not yet synced        Apply (CommitAppends)        as it was or changed (10)
+//   appended and synced                   SyncFiles, the session's end changed
+//   journal written and synced            WriteJournal                 as it was (8)
+//   regions being overwritten             Apply (CommitWithJournal)    as it was (8)
+//   overwritten and synced, journal kept  SyncFiles                    as it was (8)
+//   journal deleted                       RemoveJournal                changed
+//   rolled back after a failure           RollBack                     as it was
 #pragma once
 
 #include <cstdint>
@@ -66,8 +127,8 @@ class OpenStore {
   // file is cut, and so is every trailing entry whose chain leads past the end of the archive.
   void CutTornTail();
 
-  // Closes both files, naming each step in ErrorContext; `headerCloseText` follows the header's
-  // path when its close fails. Writes a session left unsynced stay the session's to sync.
+  // Closes both files, each close a step of its own; `headerCloseText` follows the header's path
+  // when its close fails. Writes a session left unsynced stay the session's to sync.
   void Close(const char* headerCloseText);
 
  private:

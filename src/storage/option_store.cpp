@@ -17,44 +17,61 @@ namespace {
 
 bool IsCheckBoxValue(int16_t flag) { return flag >= 0 && flag <= 2; }
 
+// A check box value: 0 unchecked, 1 checked, 2 greyed.
+int16_t CheckBoxValue(bool flag) { return flag ? 1 : 0; }
+
 }  // namespace
 
 int16_t ReadOptions(OptionSet& options) {
-  const ErrorStep step(kOptionDataErrorText);
-  const RecordRead read = ReadRecord(0, kOptionStoreHeader, kOptionStoreArchive);
-  if (read.result == 0) {
-    const std::vector<std::string> fields = SplitFields(read.text);
-    options.startMinimized = NumberFieldAt(fields, 0);
-    options.useProxy = NumberFieldAt(fields, 1);
-    options.useWav = NumberFieldAt(fields, 2);
-    options.proxyAddress = FieldAt(fields, 3);
-    options.proxyPort = FieldAt(fields, 4);
-    options.reloadTime = FieldAt(fields, 5);
-    options.wavFile = FieldAt(fields, 6);
-    options.popupDialog = NumberFieldAt(fields, 7);
-  }
-  return read.result;
+  StoredOptionFlags stored;
+  return ReadOptions(options, stored);
+}
+
+// Each flag takes the meaning its box in the options dialog, or the site list window's popup
+// box, shows: the WAV box is ticked for any number but 0, every other box only for 1.
+int16_t ReadOptions(OptionSet& options, StoredOptionFlags& stored) {
+  return InStep(kOptionDataErrorText, [&] {
+    stored = {CheckBoxValue(options.startMinimized), CheckBoxValue(options.useProxy),
+              CheckBoxValue(options.useWav), CheckBoxValue(options.popupDialog)};
+    const RecordRead read = ReadRecord(0, kOptionStoreHeader, kOptionStoreArchive);
+    if (read.result == 0) {
+      const std::vector<std::string> fields = SplitFields(read.text);
+      stored.startMinimized = NumberFieldAt(fields, 0);
+      options.startMinimized = stored.startMinimized == 1;
+      stored.useProxy = NumberFieldAt(fields, 1);
+      options.useProxy = stored.useProxy == 1;
+      stored.useWav = NumberFieldAt(fields, 2);
+      options.useWav = stored.useWav != 0;
+      options.proxyAddress = FieldAt(fields, 3);
+      options.proxyPort = FieldAt(fields, 4);
+      options.reloadTime = FieldAt(fields, 5);
+      options.wavFile = FieldAt(fields, 6);
+      stored.popupDialog = NumberFieldAt(fields, 7);
+      options.popupDialog = stored.popupDialog == 1;
+    }
+    return read.result;
+  });
 }
 
 void WriteOptions(const OptionSet& options) {
-  const ErrorStep step(kOptionDataErrorText);
-  const std::string text =
-      JoinFields({FlagText(options.startMinimized), FlagText(options.useProxy),
-                  FlagText(options.useWav), options.proxyAddress, options.proxyPort,
-                  options.reloadTime, options.wavFile, FlagText(options.popupDialog)});
-  WriteRecord(text, 0, kOptionStoreHeader, kOptionStoreArchive);
+  InStep(kOptionDataErrorText, [&] {
+    const std::string text =
+        JoinFields({FlagField(options.startMinimized), FlagField(options.useProxy),
+                    FlagField(options.useWav), options.proxyAddress, options.proxyPort,
+                    options.reloadTime, options.wavFile, FlagField(options.popupDialog)});
+    WriteRecord(text, 0, kOptionStoreHeader, kOptionStoreArchive);
+  });
 }
 
-void CheckStoredOptions() {
-  ErrorStep step(kOptionSettingsDamagedText);
+// Every failure names itself.
+void CheckStoredOptions(const OptionSet& options, const StoredOptionFlags& stored) {
   for (const int16_t flag :
-       {Options.popupDialog, Options.startMinimized, Options.useProxy, Options.useWav}) {
+       {stored.popupDialog, stored.startMinimized, stored.useProxy, stored.useWav}) {
     if (!IsCheckBoxValue(flag)) Fail(kOptionSettingsDamagedText);
   }
-  if (!IsDigits(Options.proxyPort, true)) Fail(kOptionSettingsDamagedText);
-  if (!IsDigits(Options.reloadTime, true)) Fail(kOptionSettingsDamagedText);
-  step.Then(kWavFileMissingText);
-  if (Options.useWav == 1 && !FileExists(Options.wavFile)) Fail(kWavFileMissingText);
+  if (!IsDigits(options.proxyPort, true)) Fail(kOptionSettingsDamagedText);
+  if (!IsDigits(options.reloadTime, true)) Fail(kOptionSettingsDamagedText);
+  if (stored.useWav == 1 && !FileExists(options.wavFile)) Fail(kWavFileMissingText);
 }
 
 void CreateOptionStore() {
@@ -64,10 +81,10 @@ void CreateOptionStore() {
 
 OptionSet FirstRunOptions() {
   OptionSet options;
-  options.useWav = 1;
+  options.useWav = true;
   options.reloadTime = "10";
   options.wavFile = ArrivalSoundOf(ProgramDir());
-  options.popupDialog = 1;
+  options.popupDialog = true;
   return options;
 }
 

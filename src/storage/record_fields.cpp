@@ -42,4 +42,12 @@ int16_t NumberFieldAt(const std::vector<std::string>& fields, size_t i) {
   return static_cast<int16_t>(value);
 }
 
+bool CheckedFieldAt(const std::vector<std::string>& fields, size_t i) {
+  return NumberFieldAt(fields, i) == 1;
+}
+
+std::string NumberField(int16_t value) { return std::to_string(value); }
+
+std::string FlagField(bool flag) { return flag ? "1" : "0"; }
+
 }  // namespace tdw

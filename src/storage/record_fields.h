@@ -22,4 +22,12 @@ const std::string& FieldAt(const std::vector<std::string>& fields, size_t i);
 // Error 13 for anything else (a fraction included), error 6 outside -32768..32767.
 int16_t NumberFieldAt(const std::vector<std::string>& fields, size_t i);
 
+// Field i as a flag that is set only when it holds 1, as a check box shows the stored number.
+// Errors as NumberFieldAt.
+bool CheckedFieldAt(const std::vector<std::string>& fields, size_t i);
+
+// A number, or a flag ("1" set, "0" clear), as the stores write it.
+std::string NumberField(int16_t value);
+std::string FlagField(bool flag);
+
 }  // namespace tdw

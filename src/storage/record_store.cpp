@@ -29,10 +29,7 @@ std::string FullPath(const std::string& name) { return DataDir + name; }
 // The full path of an existing file; a missing one fails with its "not found" text.
 std::string ExistingFile(const std::string& name) {
   std::string path = FullPath(name);
-  if (!StoreFileExists(path)) {
-    ErrorContext = path + kTextNotFound;
-    RaiseError(kErrFileNotFound);
-  }
+  if (!StoreFileExists(path)) RaiseError(kErrFileNotFound, path + kTextNotFound);
   return path;
 }
 
@@ -90,8 +87,7 @@ bool HasEntry(int64_t headerSize, int32_t n) { return headerSize >= EntryOffset(
 void RemoveJournalOf(const std::string& name) {
   const std::string journal = FullPath(JournalNameFor(name));
   if (!StoreFileExists(journal)) return;
-  const ErrorStep step(journal + kTextCannotDelete);
-  DeleteStoreFile(journal);
+  InStep(journal + kTextCannotDelete, [&] { DeleteStoreFile(journal); });
 }
 
 // The store's files as every writer leaves them: whole entries, whole blocks.
@@ -154,7 +150,8 @@ class StoreAccess {
   void DoneQuietly() {
     try {
       Done(kTextCannotClose);
-    } catch (...) {
+    } catch (const AppError&) {
+      // See above.
     }
   }
 
@@ -364,22 +361,20 @@ void CreateStoreFile(const std::string& name) {
   ForgetSessionFile(path);
   // A journal of the store this file belonged to would be rolled back onto the new one.
   RemoveJournalOf(name);
-  ErrorStep step(path + kTextCannotOpen);
-  try {
-    StoreFile file(temporary, OpenMode::kCreate);
-    step.Then(path + kTextAccessError);
-    file.Write(0, bytes);
-    file.Sync();
-    step.Then(path + kTextCannotClose);
-    file.Close();
-    // What keeps the file from taking its name (a folder in its place, say) keeps it from opening.
-    step.Then(path + kTextCannotOpen);
-    MoveStoreFile(temporary, path);
-  } catch (...) {
-    const ErrorContextSaver saver;
-    std::remove(temporary.c_str());
-    throw;
-  }
+  OnFailure(
+      [&] {
+        StoreFile file =
+            InStep(path + kTextCannotOpen, [&] { return StoreFile(temporary, OpenMode::kCreate); });
+        InStep(path + kTextAccessError, [&] {
+          file.Write(0, bytes);
+          file.Sync();
+        });
+        InStep(path + kTextCannotClose, [&] { file.Close(); });
+        // What keeps the file from taking its name (a folder in its place, say) keeps it from
+        // opening.
+        InStep(path + kTextCannotOpen, [&] { MoveStoreFile(temporary, path); });
+      },
+      [&] { std::remove(temporary.c_str()); });
   SyncFolderAfterChange(DataDir);
 }
 
@@ -406,8 +401,7 @@ int64_t StoreFileSize(const std::string& name) {
     return store->HeaderPath() == FullPath(name) ? store->HeaderSize() : store->ArchiveSize();
   }
   const std::string path = ExistingFile(name);
-  const ErrorStep step(path + kTextNotFound);
-  return FileSizeOf(path);
+  return InStep(path + kTextNotFound, [&] { return FileSizeOf(path); });
 }
 
 int32_t EntryCount(const std::string& headerName) {
@@ -438,12 +432,11 @@ void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveB
 
 ArchiveBlock ReadBlock(const std::string& archiveName, int32_t position) {
   const std::string path = ExistingFile(archiveName);
-  ErrorStep step(path + kTextCannotOpen);
-  StoreFile file(path, OpenMode::kRead);
-  step.Then(path + kTextAccessError);
-  const ArchiveBlock block = ArchiveBlockFromBytes(file.Read(int64_t{position} - 1, kBlockSize));
-  step.Then(path + kTextCannotClose);
-  file.Close();
+  StoreFile file = InStep(path + kTextCannotOpen, [&] { return StoreFile(path, OpenMode::kRead); });
+  const ArchiveBlock block = InStep(path + kTextAccessError, [&] {
+    return ArchiveBlockFromBytes(file.Read(int64_t{position} - 1, kBlockSize));
+  });
+  InStep(path + kTextCannotClose, [&] { file.Close(); });
   return block;
 }
 

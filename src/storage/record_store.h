@@ -2,9 +2,9 @@
 // and one 6-byte index entry per record) and an archive file (".ARC": chained 512-byte blocks).
 // The layout is described in docs/store-format.md. Names are bare file names inside DataDir; every
 // operation opens and closes its own files, unless a StoreSession (store_session.h) keeps them open
-// for a whole run; nothing stays open beyond that. Failures throw
-// AppError with the step's text in ErrorContext; success ends the step (core/error_step.h), which
-// leaves ErrorContext empty unless the caller's own step names the operation.
+// for a whole run; nothing stays open beyond that. Failures throw AppError with the text of the
+// step that failed (core/error_step.h); one that none of these steps names takes the text of the
+// caller's step.
 #pragma once
 
 #include <array>
@@ -25,7 +25,7 @@ inline constexpr size_t kBlockTextSize = 508;
 inline constexpr int16_t kEntryLive = 0;
 inline constexpr int16_t kEntryDeleted = -1;
 
-// ErrorContext texts; the file's full path stands before each.
+// The texts of the steps; the file's full path stands before each.
 inline constexpr const char* kTextNotFound = "が見つかりません。";
 inline constexpr const char* kTextCannotOpen = "が開けません。";
 inline constexpr const char* kTextAccessError = "への書き込み時にエラーが発生しました。";

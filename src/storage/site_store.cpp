@@ -13,35 +13,38 @@
 namespace tdw {
 
 int16_t ReadSite(SiteEntry& entry, int32_t n) {
-  const ErrorStep step(kSiteDataErrorText);
-  const RecordRead read = ReadRecord(n, kSiteStoreHeader, kSiteStoreArchive);
-  if (read.result == 0) {
-    const std::vector<std::string> fields = SplitFields(read.text);
-    entry.urlFollow = NumberFieldAt(fields, 0);
-    entry.excluded = NumberFieldAt(fields, 1);
-    entry.noProxy = NumberFieldAt(fields, 2);
-    entry.lastModified = FieldAt(fields, 3);
-    entry.name = FieldAt(fields, 4);
-    entry.address = FieldAt(fields, 5);
-    if (fields.size() >= 7) entry.pluginName = fields[6];
-  }
-  return read.result;
+  return InStep(kSiteDataErrorText, [&] {
+    const RecordRead read = ReadRecord(n, kSiteStoreHeader, kSiteStoreArchive);
+    if (read.result == 0) {
+      const std::vector<std::string> fields = SplitFields(read.text);
+      entry.urlFollow = CheckedFieldAt(fields, 0);
+      entry.excluded = CheckedFieldAt(fields, 1);
+      entry.noProxy = CheckedFieldAt(fields, 2);
+      entry.lastModified = FieldAt(fields, 3);
+      entry.name = FieldAt(fields, 4);
+      entry.address = FieldAt(fields, 5);
+      if (fields.size() >= 7) entry.pluginName = fields[6];
+    }
+    return read.result;
+  });
 }
 
 void WriteSite(const SiteEntry& entry, int32_t n) {
-  const ErrorStep step(kSiteDataErrorText);
-  const std::string text =
-      JoinFields({FlagText(entry.urlFollow), FlagText(entry.excluded), FlagText(entry.noProxy),
-                  entry.lastModified, entry.name, entry.address, entry.pluginName});
-  WriteRecord(text, n, kSiteStoreHeader, kSiteStoreArchive);
+  InStep(kSiteDataErrorText, [&] {
+    const std::string text =
+        JoinFields({FlagField(entry.urlFollow), FlagField(entry.excluded), FlagField(entry.noProxy),
+                    entry.lastModified, entry.name, entry.address, entry.pluginName});
+    WriteRecord(text, n, kSiteStoreHeader, kSiteStoreArchive);
+  });
 }
 
 void DeleteSite(int32_t n) {
   DeleteRecord(n, kSiteStoreHeader, kSiteStoreArchive);
   const MessageFiles files = MessageFilesOf(n);
   for (const std::string& file : {files.header, files.archive}) {
-    const ErrorStep step(file + kTextCannotDelete);
-    if (StoreFileExists(DataDir + file)) DeleteStoreFileNamed(file);
+    InStep(file + kTextCannotDelete, [&] {
+      if (StoreFileExists(DataDir + file)) DeleteStoreFileNamed(file);
+    });
   }
 }
 

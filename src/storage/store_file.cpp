@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "core/app_error.h"
+#include "core/error_step.h"
 
 namespace tdw {
 namespace {
@@ -207,23 +208,22 @@ std::string TemporaryFileFor(const std::string& path) {
 void CopyStoreFile(const std::string& from, const std::string& to) {
   if (FaultHits(FileOp::kCopy, to)) RaiseErrno(errno);
   const std::string temporary = TemporaryFileFor(to);
-  try {
-    StoreFile in(from, OpenMode::kRead);
-    StoreFile out(temporary, OpenMode::kCreate);
-    constexpr size_t kChunk = size_t{64} * 1024;
-    const int64_t size = in.Size();
-    for (int64_t offset = 0; offset < size; offset += static_cast<int64_t>(kChunk)) {
-      const auto length = static_cast<size_t>(std::min<int64_t>(kChunk, size - offset));
-      out.Write(offset, in.Read(offset, length));
-    }
-    out.Sync();
-    out.Close();
-    in.Close();
-    MoveStoreFile(temporary, to);
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
-  }
+  OnFailure(
+      [&] {
+        StoreFile in(from, OpenMode::kRead);
+        StoreFile out(temporary, OpenMode::kCreate);
+        constexpr size_t kChunk = size_t{64} * 1024;
+        const int64_t size = in.Size();
+        for (int64_t offset = 0; offset < size; offset += static_cast<int64_t>(kChunk)) {
+          const auto length = static_cast<size_t>(std::min<int64_t>(kChunk, size - offset));
+          out.Write(offset, in.Read(offset, length));
+        }
+        out.Sync();
+        out.Close();
+        in.Close();
+        MoveStoreFile(temporary, to);
+      },
+      [&] { std::remove(temporary.c_str()); });
   SyncFolderAfterChange(FolderOf(to));
 }
 

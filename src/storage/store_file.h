@@ -1,6 +1,6 @@
 // The one file layer of the stores: every open, read, write, sync, size query, truncation, move,
 // delete, copy and close of a store file goes through here, on POSIX calls. A failing call throws
-// AppError with the number for its errno and leaves ErrorContext as the caller set it. Tests can
+// AppError with the number for its errno and no text: the caller's step names it. Tests can
 // make the Nth call of a kind fail with a chosen errno (see InjectFileFault), or watch every call
 // (SetFileCallHook). Used on the user-interface thread, and by a store session's end, which
 // syncs on a helper thread while the user-interface thread goes on; a test that arms a fault or

@@ -45,10 +45,9 @@ void RepairStore(const StoreNames& store) {
       StoreFileExists(DataDir + store.header) && StoreFileExists(DataDir + store.archive);
   if (!whole) {
     const std::string journal = DataDir + JournalNameFor(store.header);
-    const ErrorStep step(journal + kTextCannotDelete);
     // A journal outlives its store only when the store was being deleted.
     if (!StoreFileExists(DataDir + store.header) && StoreFileExists(journal)) {
-      DeleteStoreFile(journal);
+      InStep(journal + kTextCannotDelete, [&] { DeleteStoreFile(journal); });
     }
     return;
   }
@@ -65,8 +64,7 @@ void RemoveTemporaryStoreFiles() {
       return name.size() > t.size() && name.ends_with(t);
     });
     if (!temporary) continue;
-    const ErrorStep step(DataDir + name + kTextCannotDelete);
-    DeleteStoreFile(DataDir + name);
+    InStep(DataDir + name + kTextCannotDelete, [&] { DeleteStoreFile(DataDir + name); });
   }
 }
 

@@ -1,16 +1,15 @@
 #include "storage/store_session.h"
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <list>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
-#include "core/error_step.h"
+#include "core/app_error.h"
 #include "core/globals.h"
-#include "core/platform.h"
 #include "storage/open_store.h"
 #include "storage/store_file.h"
 
@@ -38,7 +37,7 @@ Session& Current() {
 void CloseQuietly(OpenStore& store) {
   try {
     store.Close(kTextCannotClose);
-  } catch (...) {
+  } catch (const AppError&) {
     // Only reads were left to the descriptor: every write had been made and checked.
   }
 }
@@ -57,32 +56,19 @@ void SyncAll(const std::set<std::string>& files, const std::set<std::string>& na
       StoreFile file(path, OpenMode::kRead);
       file.Sync();
       file.Close();
-    } catch (...) {
+    } catch (const AppError&) {
       if (StoreFileExists(path)) throw;  // else deleted since it was written
     }
   }
   for (const std::string& folder : names) SyncFolder(folder);
 }
 
-// SyncAll on a helper thread, the user-interface thread taking event turns until it is done: a
-// sync of the whole file system also waits for what other programs wrote there, which on a busy
-// disk takes seconds. The session is closed meanwhile, so what a command does in a turn opens and
-// syncs its own stores; the files this sync is for stay noted as unsynced until it returns, so
-// that an overwrite made in a turn syncs their appends before it writes its journal, as it does
-// in a session. An error escaping a turn ends the turns, not the wait.
-void SyncTakingTurns(const Session& session) {
-  const std::set<std::string> files = session.unsyncedFiles;
-  const std::set<std::string> names = session.unsyncedFolders;
-  if (files.empty() && names.empty()) return;
-  auto sync = std::async(std::launch::async, [&files, &names] { SyncAll(files, names); });
+// SyncAll, a failure swallowed: see StoreSession::End.
+void SyncQuietly(const std::set<std::string>& files, const std::set<std::string>& names) {
   try {
-    do {
-      CurrentPlatform().DoEvents();
-    } while (sync.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready);
-  } catch (...) {
-    sync.wait();
+    SyncAll(files, names);
+  } catch (const std::exception&) {
   }
-  sync.get();
 }
 
 }  // namespace
@@ -90,19 +76,34 @@ void SyncTakingTurns(const Session& session) {
 StoreSession::StoreSession() { ++Current().depth; }
 
 StoreSession::~StoreSession() {
+  if (!ended_ && Close()) SyncQuietly(files_, folders_);
+  if (helper_.joinable()) helper_.join();
   Session& session = Current();
-  if (--session.depth > 0) return;
-  const ErrorContextSaver saver;
+  for (const std::string& path : files_) session.unsyncedFiles.erase(path);
+  for (const std::string& folder : folders_) session.unsyncedFolders.erase(folder);
+}
+
+void StoreSession::End(std::function<void()> onSynced) {
+  if (!Close()) {
+    synced_ = true;
+    return;
+  }
+  helper_ = std::thread([this, onSynced = std::move(onSynced)] {
+    SyncQuietly(files_, folders_);
+    synced_ = true;
+    if (onSynced) onSynced();
+  });
+}
+
+bool StoreSession::Close() {
+  ended_ = true;
+  Session& session = Current();
+  if (--session.depth > 0) return false;
   for (const std::unique_ptr<OpenStore>& store : session.stores) CloseQuietly(*store);
   session.stores.clear();
-  try {
-    SyncTakingTurns(session);
-  } catch (...) {
-    // A sync that fails here has nothing left to undo: every write was made and read back as
-    // made; the disk itself is failing, and the next writes will say so.
-  }
-  session.unsyncedFiles.clear();
-  session.unsyncedFolders.clear();
+  files_ = session.unsyncedFiles;
+  folders_ = session.unsyncedFolders;
+  return !files_.empty() || !folders_.empty();
 }
 
 bool InStoreSession() { return Current().depth > 0; }

@@ -2,13 +2,21 @@
 // header and the blocks already read in memory, so that a run that reads and writes the same
 // stores record after record opens and reads each file once. Appends are synced once, when the
 // outermost session ends, instead of at every operation; writes that overwrite bytes are synced
-// as they happen, whatever the session (docs/store-format.md). The end returns once that sync is
-// done; it runs on a helper thread while the user-interface thread takes event turns
-// (Platform::DoEvents), in which the session is already closed. Sessions nest: an inner one
-// joins the outer. User-interface thread only.
+// as they happen, whatever the session (docs/store-format.md). Sessions nest: an inner one joins
+// the outer. User-interface thread only.
+//
+// A session ends when it goes, and syncs there; or it is ended earlier (End) and syncs on a
+// helper thread of its own while its owner goes on: from End on the session is closed, so what is
+// done meanwhile opens and syncs its own stores, and the files the helper syncs stay noted as
+// unsynced until the session object goes, so that an overwrite made meanwhile syncs their appends
+// before it writes its journal, as it does within a session.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace tdw {
 
@@ -17,9 +25,31 @@ class OpenStore;
 class StoreSession {
  public:
   StoreSession();
+  // Ends the session unless End did, syncing here; else waits for End's sync. Either way, the
+  // files synced are no longer noted as unsynced.
   ~StoreSession();
   StoreSession(const StoreSession&) = delete;
   StoreSession& operator=(const StoreSession&) = delete;
+
+  // Ends the session now: its stores close, and an outermost session's appends are synced on a
+  // helper thread, which calls `onSynced` once done. Nothing to sync (an inner session, or nothing
+  // appended): Synced() is true at once, and `onSynced` is not called. A sync that fails has
+  // nothing left to undo (every write was made and read back as made): the disk itself is failing,
+  // and the next writes say so. Call it once.
+  void End(std::function<void()> onSynced);
+  // True once what the end had to sync is synced.
+  bool Synced() const { return synced_; }
+
+ private:
+  // Closes the session's stores; true when this was the outermost session and it has something
+  // to sync (then in files_ and folders_).
+  bool Close();
+
+  bool ended_ = false;
+  std::atomic<bool> synced_{false};
+  std::set<std::string> files_;
+  std::set<std::string> folders_;
+  std::thread helper_;
 };
 
 // Whether a session is open now.

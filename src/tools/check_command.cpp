@@ -1,4 +1,5 @@
 #include "client/poll_scheduler.h"
+#include "client/sign_ins.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/platform.h"
@@ -34,7 +35,9 @@ void RunCheck(const std::vector<std::string>&) {
   RepairDataFolder();
   LoadOptions();
   LoadSites();
-  PollAllSites(0);
+  // No one is there to type a password that no secret service keeps: that site's sign-in fails.
+  LoadSignIns();
+  PollAllSites(RunOrigin::kUser);
 }
 
 }  // namespace tdw::tool

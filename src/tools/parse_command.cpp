@@ -7,7 +7,7 @@
 #include "core/cp932.h"
 #include "core/records.h"
 #include "formats/popup_info_parser.h"
-#include "net/inet_client.h"
+#include "net/http_request.h"
 #include "storage/record_store.h"
 #include "tools/tool_command.h"
 

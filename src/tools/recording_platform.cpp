@@ -4,11 +4,28 @@
 
 namespace tdw::tool {
 
-int16_t RecordingPlatform::MessageBox(const std::string& prompt, int16_t style,
-                                      const std::string&) {
-  PrintOrderedJsonLine({{"event", "message"}, {"text", prompt}, {"style", style}});
-  const bool question = style == kStyleYesNo || style == kStyleYesNoCancel;
-  return question ? kAnswerNo : kAnswerOk;
+namespace {
+
+// The style as the printed events give it: the number of its buttons plus that of its icon.
+int StyleNumber(MessageStyle style) {
+  switch (style) {
+    case MessageStyle::kOk: return 0;
+    case MessageStyle::kStop: return 16;
+    case MessageStyle::kYesNoCancel: return 35;
+    case MessageStyle::kYesNo: return 36;
+    case MessageStyle::kExclamation: return 48;
+    case MessageStyle::kInformation: return 64;
+  }
+  return 0;
+}
+
+}  // namespace
+
+MessageAnswer RecordingPlatform::MessageBox(const std::string& prompt, MessageStyle style,
+                                            const std::string&) {
+  PrintOrderedJsonLine({{"event", "message"}, {"text", prompt}, {"style", StyleNumber(style)}});
+  const bool question = style == MessageStyle::kYesNo || style == MessageStyle::kYesNoCancel;
+  return question ? MessageAnswer::kNo : MessageAnswer::kOk;
 }
 
 void RecordingPlatform::PlaySound(const std::string& path) {

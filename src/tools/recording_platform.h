@@ -12,7 +12,8 @@ namespace tdw::tool {
 
 class RecordingPlatform : public QuietPlatform {
  public:
-  int16_t MessageBox(const std::string& prompt, int16_t style, const std::string&) override;
+  MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
+                           const std::string&) override;
   void PlaySound(const std::string& path) override;
   void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
   void ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) override;

@@ -1,4 +1,5 @@
 // tdwtool: command-line inspection of the program's store files and of popup information files.
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -65,8 +66,8 @@ int Run(const ToolCommand& command, const std::vector<std::string>& args) {
     LockForWriting(command, lock);
     command.run(rest);
     return 0;
-  } catch (...) {
-    std::cerr << tdw::ErrorMessageText() << "\n";
+  } catch (const std::exception& failure) {
+    std::cerr << tdw::ErrorMessageText(failure) << "\n";
     return 1;
   }
 }

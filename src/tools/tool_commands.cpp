@@ -6,6 +6,7 @@
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "tools/tool_command.h"
@@ -37,10 +38,11 @@ std::string ReadFileBytes(const std::string& path) {
   if (!in) Fail(path + kTextCannotOpen);
   // A read error may also escape as an exception (a folder given as the file, for one).
   const std::string unreadable = path + "が読めません。";
-  const ErrorStep step(unreadable);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Fail(unreadable);
-  return bytes;
+  return InStep(unreadable, [&] {
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) Fail(unreadable);
+    return bytes;
+  });
 }
 
 nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
@@ -55,7 +57,7 @@ nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
           {"SendURL", r.SendURL},
           {"SendFile", r.SendFile},
           {"Body", r.Body},
-          {"Kind", r.Kind}};
+          {"Kind", KindNumber(r.Kind)}};
 }
 
 void RunParse(const std::vector<std::string>& args);       // parse_command.cpp

@@ -27,7 +27,7 @@ frmAbout* frmAbout::Open() {
 
 frmAbout::frmAbout() {
   SetUpWindow(this, {.name = "frmAbout",
-                     .title = "Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報",
+                     .title = tr("Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報"),
                      .frame = kFixedFrame,
                      .size = TwipSize(4935, 1920)});
 

@@ -2,6 +2,7 @@
 // most one exists; it deletes itself when closed.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class QLabel;
@@ -9,6 +10,8 @@ class QLabel;
 namespace tdw {
 
 class frmAbout : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmAbout)
+
  public:
   // The open window, or a new one.
   static frmAbout* Open();

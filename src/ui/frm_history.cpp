@@ -18,7 +18,6 @@
 #include <optional>
 
 #include "core/desktop_target.h"
-#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -34,12 +33,15 @@ namespace tdw {
 
 namespace {
 
-constexpr const char* kSelectLineText = "リストから１件選択してください。";
-constexpr const char* kConfirmDeleteText = "ポップアップ情報を削除してよろしいですか?";
-constexpr const char* kConfirmDeleteAllText = "全件削除が選択されています。本当によろしいですか?";
-constexpr const char* kEmptyListText = "リストに値がありません。";
-constexpr const char* kStoreChangedText =
-    "履歴が更新されたため、削除しませんでした。もう一度選択してください。";
+constexpr const char* kSelectLineText =
+    QT_TRANSLATE_NOOP("frmHistory", "リストから１件選択してください。");
+constexpr const char* kConfirmDeleteText =
+    QT_TRANSLATE_NOOP("frmHistory", "ポップアップ情報を削除してよろしいですか?");
+constexpr const char* kConfirmDeleteAllText =
+    QT_TRANSLATE_NOOP("frmHistory", "全件削除が選択されています。本当によろしいですか?");
+constexpr const char* kEmptyListText = QT_TRANSLATE_NOOP("frmHistory", "リストに値がありません。");
+constexpr const char* kStoreChangedText = QT_TRANSLATE_NOOP(
+    "frmHistory", "履歴が更新されたため、削除しませんでした。もう一度選択してください。");
 
 // The history windows in the order they were opened; the next one opens beside the last of them
 // that is still open.
@@ -72,7 +74,7 @@ QString BodyText(const std::string& body) {
 
 frmHistory::frmHistory() {
   SetUpWindow(this, {.name = "frmHistory",
-                     .title = "Tidewell Client - 履歴",
+                     .title = tr("Tidewell Client - 履歴"),
                      .frame = kDialogFrame,
                      .size = TwipSize(7275, 5250)});
   BuildControls();
@@ -80,24 +82,25 @@ frmHistory::frmHistory() {
 }
 
 void frmHistory::BuildControls() {
-  Frame1 = Place(new QGroupBox("ｻｲﾄ", this), "Frame1", TwipRect(120, 60, 7035, 720));
+  Frame1 = Place(new QGroupBox(tr("ｻｲﾄ"), this), "Frame1", TwipRect(120, 60, 7035, 720));
   cmbSiteName = Place(new QComboBox(Frame1), "cmbSiteName", TwipRect(120, 300, 6795, 330));
   lstHeader = Place(new QListWidget(this), "lstHeader", TwipRect(120, 900, 7035, 1680));
   lstHeader->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-  lblURL = Place(new QLabel("URL", this), "lblURL", TwipRect(120, 2700, 600, 300));
+  lblURL = Place(new QLabel(tr("URL"), this), "lblURL", TwipRect(120, 2700, 600, 300));
   txtURL = TextBox(this, "txtURL", TwipRect(780, 2700, 5340, 300));
   MakeReadOnlyField(txtURL);
-  cmdView = Place(new QPushButton("表示", this), "cmdView", TwipRect(6240, 2640, 915, 375));
+  cmdView = Place(new QPushButton(tr("表示"), this), "cmdView", TwipRect(6240, 2640, 915, 375));
 
   txtBody = Place(new QPlainTextEdit(this), "txtBody", TwipRect(120, 3120, 7035, 1440));
   txtBody->setReadOnly(true);
   txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-  cmdClose = Place(new QPushButton("閉じる", this), "cmdClose", TwipRect(120, 4680, 1215, 405));
-  cmdDelete = Place(new QPushButton("削除", this), "cmdDelete", TwipRect(4620, 4680, 1215, 405));
+  cmdClose = Place(new QPushButton(tr("閉じる"), this), "cmdClose", TwipRect(120, 4680, 1215, 405));
+  cmdDelete =
+      Place(new QPushButton(tr("削除"), this), "cmdDelete", TwipRect(4620, 4680, 1215, 405));
   cmdAllDel =
-      Place(new QPushButton("全て削除", this), "cmdAllDel", TwipRect(5940, 4680, 1215, 405));
+      Place(new QPushButton(tr("全て削除"), this), "cmdAllDel", TwipRect(5940, 4680, 1215, 405));
 
   connect(cmbSiteName, &QComboBox::currentIndexChanged, this, [this] { cmbSiteName_Click(); });
   connect(lstHeader, &QListWidget::itemSelectionChanged, this, [this] {
@@ -162,9 +165,6 @@ void frmHistory::RefreshLines() {
 }
 
 void frmHistory::Refresh() {
-  // It runs at any turn of the event loop, maybe between the steps of a command that waits: the
-  // text that command's step set stays.
-  const ErrorContextSaver saver;
   RunUserCommand([this] { RefreshLines(); });
 }
 
@@ -190,11 +190,11 @@ void frmHistory::ShowRecord() {
     }
     const PopupInfo& record = *found;
     // A sent file shows as in the popup window, where an address sent as well comes first.
-    const bool fileOnly = record.Kind == kKindSendFile && record.SendURL.empty();
+    const bool fileOnly = record.Kind == PostingKind::kSendFile && record.SendURL.empty();
     switch (record.Kind) {
-      case kKindPlain: ShowAddressRow("", false); break;
-      case kKindSendURL: ShowAddressRow("URL", true); break;
-      case kKindSendFile: ShowAddressRow(fileOnly ? "ﾌｧｲﾙ" : "URL", true); break;
+      case PostingKind::kPlain: ShowAddressRow("", false); break;
+      case PostingKind::kSendURL: ShowAddressRow(tr("URL"), true); break;
+      case PostingKind::kSendFile: ShowAddressRow(fileOnly ? tr("ﾌｧｲﾙ") : tr("URL"), true); break;
       default: ShowAddressRow("", false); break;  // notices send nothing
     }
     txtURL->setText(Q(fileOnly ? record.SendFile : record.SendURL));
@@ -206,7 +206,7 @@ void frmHistory::ShowRecord() {
 
 void frmHistory::RefreshAndAskAgain() {
   RefreshLines();
-  ShowMessage(kStoreChangedText, kStyleExclamation);
+  ShowMessage(U8(tr(kStoreChangedText)), MessageStyle::kExclamation);
 }
 
 void frmHistory::DeleteSelected() {
@@ -217,13 +217,14 @@ void frmHistory::DeleteSelected() {
       if (lstHeader->item(i)->isSelected()) chosen.push_back(static_cast<size_t>(i));
     }
     if (chosen.empty()) {
-      ShowMessage(kSelectLineText, kStyleExclamation);
+      ShowMessage(U8(tr(kSelectLineText)), MessageStyle::kExclamation);
       return;
     }
     // What the user chose from: the question lets the event loop, and a poll, run.
     const int32_t site = ChosenSite();
     const std::vector<HistoryLine> shown = lines_;
-    if (ShowMessage(kConfirmDeleteText, kStyleYesNo) != kAnswerYes) return;
+    if (ShowMessage(U8(tr(kConfirmDeleteText)), MessageStyle::kYesNo) != MessageAnswer::kYes)
+      return;
     if (DeleteHistoryLines(site, shown, chosen) == HistoryDeletion::kStoreChanged) {
       RefreshAndAskAgain();
       return;
@@ -235,15 +236,17 @@ void frmHistory::DeleteSelected() {
 
 void frmHistory::DeleteAll() {
   if (lstHeader->count() == 0) {
-    ShowMessage(kEmptyListText, kStyleStop);
+    ShowMessage(U8(tr(kEmptyListText)), MessageStyle::kStop);
     return;
   }
   BusyPointerOn();
   RunUserCommand([this] {
     const int32_t site = ChosenSite();
     const std::vector<HistoryLine> shown = lines_;
-    if (ShowMessage(kConfirmDeleteText, kStyleYesNo) != kAnswerYes) return;
-    if (ShowMessage(kConfirmDeleteAllText, kStyleYesNo) != kAnswerYes) return;
+    if (ShowMessage(U8(tr(kConfirmDeleteText)), MessageStyle::kYesNo) != MessageAnswer::kYes)
+      return;
+    if (ShowMessage(U8(tr(kConfirmDeleteAllText)), MessageStyle::kYesNo) != MessageAnswer::kYes)
+      return;
     if (DeleteAllHistory(site, shown) == HistoryDeletion::kStoreChanged) {
       RefreshAndAskAgain();
       return;

@@ -4,6 +4,7 @@
 // whichever part of the program changed it. User-interface thread only.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cstdint>
@@ -23,6 +24,8 @@ class QPushButton;
 namespace tdw {
 
 class frmHistory : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmHistory)
+
  public:
   frmHistory();
 

@@ -3,12 +3,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
+#include <iterator>
 
 #include "client/autostart.h"
 #include "core/error_step.h"
@@ -17,9 +21,11 @@
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "storage/language_choice.h"
 #include "storage/option_store.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
+#include "ui/language.h"
 #include "ui/option_entries.h"
 #include "ui/poll_interval.h"
 #include "ui/qt_text.h"
@@ -33,10 +39,15 @@ namespace {
 
 QPointer<frmOption> openDialog;
 
-// The start-at-login box's row below 起動時は常に最小化, which moves the buttons down.
+// The rows below 起動時は常に最小化, of the start-at-login box and of the language, which move the
+// buttons down.
 constexpr int kStartAtLoginRow = 360;
+constexpr int kLanguageRow = 390;
+constexpr int kAddedRows = kStartAtLoginRow + kLanguageRow;
 
-int16_t Flag(const QCheckBox* box) { return box->isChecked() ? 1 : 0; }
+// The choices of cmbLanguage, in the order of its items.
+constexpr LanguageChoice kLanguageChoices[] = {LanguageChoice::kLocale, LanguageChoice::kJapanese,
+                                               LanguageChoice::kEnglish};
 
 std::string TrimmedText(const QLineEdit* box) { return Trim(U8(box->text())); }
 
@@ -57,53 +68,61 @@ frmOption* frmOption::Open() {
 
 frmOption::frmOption() {
   SetUpWindow(this, {.name = "frmOption",
-                     .title = "Tidewell Client - ｵﾌﾟｼｮﾝ",
+                     .title = tr("Tidewell Client - ｵﾌﾟｼｮﾝ"),
                      .frame = kFixedFrame,
-                     // One row taller than designed, for the start-at-login box.
-                     .size = TwipSize(5220, 2970 + kStartAtLoginRow)});
+                     // Taller than designed, for the start-at-login box and the language.
+                     .size = TwipSize(5220, 2970 + kAddedRows)});
   BuildControls();
   InstallKeyPreview(this);
 }
 
 void frmOption::BuildControls() {
-  chkUseProxy = Place(new QCheckBox(QStringLiteral("ﾌﾟﾛｷｼを使用する"), this), "chkUseProxy",
+  chkUseProxy = Place(new QCheckBox(tr("ﾌﾟﾛｷｼを使用する"), this), "chkUseProxy",
                       TwipRect(120, 120, 2400, 255));
-  chkUseProxy->setToolTip(QStringLiteral("チェックするとプロキシを経由して接続を行います"));
-  Place(new QLabel(QStringLiteral("ｱﾄﾞﾚｽ"), this), "Label1(0)", TwipRect(360, 480, 600, 255));
+  chkUseProxy->setToolTip(tr("チェックするとプロキシを経由して接続を行います"));
+  Place(new QLabel(tr("ｱﾄﾞﾚｽ"), this), "Label1(0)", TwipRect(360, 480, 600, 255));
   txtProxyAddress = TextBox(this, "txtProxyAddress", TwipRect(960, 450, 2400, 300),
-                            QStringLiteral("プロキシのアドレスを指定します"));
-  Place(new QLabel(QStringLiteral("ﾎﾟｰﾄ"), this), "Label2", TwipRect(3480, 480, 480, 255));
+                            tr("プロキシのアドレスを指定します"));
+  Place(new QLabel(tr("ﾎﾟｰﾄ"), this), "Label2", TwipRect(3480, 480, 480, 255));
   txtProxyPort = TextBox(this, "txtProxyPort", TwipRect(3960, 450, 1095, 300),
-                         QStringLiteral("プロキシのポート番号を指定します"));
+                         tr("プロキシのポート番号を指定します"));
   txtProxyPort->setMaxLength(6);
 
-  Place(new QLabel(QStringLiteral("新着確認間隔"), this), "Label3", TwipRect(120, 900, 1200, 255));
+  Place(new QLabel(tr("新着確認間隔"), this), "Label3", TwipRect(120, 900, 1200, 255));
   txtReloadTime = TextBox(this, "txtReloadTime", TwipRect(1320, 870, 420, 300));
   txtReloadTime->setMaxLength(2);
-  Place(new QLabel(QStringLiteral("分ごと"), this), "Label4", TwipRect(1800, 900, 720, 255));
+  Place(new QLabel(tr("分ごと"), this), "Label4", TwipRect(1800, 900, 720, 255));
 
-  chkUseWav = Place(new QCheckBox(QStringLiteral("ポップアップ情報を取得したらWAVを鳴らす"), this),
-                    "chkUseWav", TwipRect(120, 1290, 4920, 255));
-  chkUseWav->setToolTip(QStringLiteral("ポップアップ情報を受信した際にＷＡＶを鳴らします"));
-  Place(new QLabel(QStringLiteral("ﾌｧｲﾙ名"), this), "Label1(1)", TwipRect(360, 1650, 720, 255));
+  chkUseWav = Place(new QCheckBox(tr("ポップアップ情報を取得したらWAVを鳴らす"), this), "chkUseWav",
+                    TwipRect(120, 1290, 4920, 255));
+  chkUseWav->setToolTip(tr("ポップアップ情報を受信した際にＷＡＶを鳴らします"));
+  Place(new QLabel(tr("ﾌｧｲﾙ名"), this), "Label1(1)", TwipRect(360, 1650, 720, 255));
   txtWavFile = TextBox(this, "txtWavFile", TwipRect(1080, 1620, 3975, 300),
-                       QStringLiteral("ＷＡＶファイルを指定します"));
+                       tr("ＷＡＶファイルを指定します"));
 
-  chkStartMinimize = Place(new QCheckBox(QStringLiteral("起動時は常に最小化"), this),
-                           "chkStartMinimize", TwipRect(120, 2040, 4920, 255));
-  chkStartMinimize->setToolTip(
-      QStringLiteral("チェックすると、起動時に自動的にタスクトレイに入ります"));
-  chkStartAtLogin = Place(new QCheckBox(QStringLiteral("ログイン時に起動する"), this),
-                          "chkStartAtLogin", TwipRect(120, 2040 + kStartAtLoginRow, 4920, 255));
-  chkStartAtLogin->setToolTip(QStringLiteral("チェックすると、ログインした時に自動的に起動します"));
+  chkStartMinimize = Place(new QCheckBox(tr("起動時は常に最小化"), this), "chkStartMinimize",
+                           TwipRect(120, 2040, 4920, 255));
+  chkStartMinimize->setToolTip(tr("チェックすると、起動時に自動的にタスクトレイに入ります"));
+  chkStartAtLogin = Place(new QCheckBox(tr("ログイン時に起動する"), this), "chkStartAtLogin",
+                          TwipRect(120, 2040 + kStartAtLoginRow, 4920, 255));
+  chkStartAtLogin->setToolTip(tr("チェックすると、ログインした時に自動的に起動します"));
 
-  const int buttonsTop = 2460 + kStartAtLoginRow;
-  cmdOK = Place(new QPushButton(QStringLiteral("ＯＫ"), this), "cmdOK",
-                TwipRect(1320, buttonsTop, 1095, 375));
-  cmdCancel = Place(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this), "cmdCancel",
-                    TwipRect(2520, buttonsTop, 1095, 375));
-  cmdUpdate = Place(new QPushButton(QStringLiteral("更新"), this), "cmdUpdate",
-                    TwipRect(3720, buttonsTop, 1095, 375));
+  const int languageTop = 2040 + kStartAtLoginRow + kLanguageRow - 30;
+  auto* lblLanguage = Place(new QLabel(tr("言語"), this), "lblLanguage",
+                            TwipRect(120, languageTop + 30, 1200, 255));
+  cmbLanguage = Place(new QComboBox(this), "cmbLanguage", TwipRect(1320, languageTop, 2400, 315));
+  // Each language is named in its own words, so that a user who reads one finds it.
+  cmbLanguage->addItems(
+      {tr("システムの設定に従う"), QStringLiteral("日本語"), QStringLiteral("English")});
+  cmbLanguage->setToolTip(tr("表示する言語です。次に起動した時から切り替わります"));
+  lblLanguage->setBuddy(cmbLanguage);
+
+  const int buttonsTop = 2460 + kAddedRows;
+  cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(1320, buttonsTop, 1095, 375));
+  cmdCancel =
+      Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(2520, buttonsTop, 1095, 375));
+  cmdUpdate =
+      Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3720, buttonsTop, 1095, 375));
 
   // Design-time state: both check boxes off, so their boxes start disabled.
   SetBoxEnabled(txtProxyAddress, false);
@@ -125,17 +144,24 @@ void frmOption::chkUseProxy_Click() {
 void frmOption::chkUseWav_Click() { SetBoxEnabled(txtWavFile, chkUseWav->isChecked()); }
 
 void frmOption::FillFromOptions() {
-  chkStartMinimize->setChecked(Options.startMinimized == 1);
-  chkUseProxy->setChecked(Options.useProxy == 1);
-  SetBoxEnabled(txtProxyAddress, Options.useProxy == 1);
-  SetBoxEnabled(txtProxyPort, Options.useProxy == 1);
-  chkUseWav->setChecked(Options.useWav != 0);
-  SetBoxEnabled(txtWavFile, Options.useWav != 0);
+  chkStartMinimize->setChecked(Options.startMinimized);
+  chkUseProxy->setChecked(Options.useProxy);
+  SetBoxEnabled(txtProxyAddress, Options.useProxy);
+  SetBoxEnabled(txtProxyPort, Options.useProxy);
+  chkUseWav->setChecked(Options.useWav);
+  SetBoxEnabled(txtWavFile, Options.useWav);
   txtProxyAddress->setText(Q(Options.proxyAddress));
   txtProxyPort->setText(Q(Options.proxyPort));
   txtReloadTime->setText(Q(Options.reloadTime));
   txtWavFile->setText(Q(Options.wavFile));
   chkStartAtLogin->setChecked(IsAutostartOn());
+  FillLanguage();
+}
+
+void frmOption::FillLanguage() {
+  const auto* chosen =
+      std::find(std::begin(kLanguageChoices), std::end(kLanguageChoices), ReadLanguageChoice());
+  cmbLanguage->setCurrentIndex(static_cast<int>(chosen - std::begin(kLanguageChoices)));
 }
 
 void frmOption::FillFirstRun() {
@@ -148,6 +174,7 @@ void frmOption::FillFirstRun() {
   txtWavFile->setText(Q(offered.wavFile));
   txtReloadTime->setText(Q(offered.reloadTime));
   chkStartAtLogin->setChecked(IsAutostartOn());
+  FillLanguage();
   cmdCancel->hide();
 }
 
@@ -165,7 +192,7 @@ bool frmOption::ValidateOptions() {
                               chkUseWav->isChecked(),   U8(txtWavFile->text())};
   const std::optional<EntryFault> fault = FindEntryFault(entries);
   if (!fault) return true;
-  ShowMessage(fault->message, kStyleStop);
+  ShowMessage(fault->message, MessageStyle::kStop);
   QLineEdit* boxes[] = {txtProxyAddress, txtProxyPort, txtReloadTime, txtWavFile};
   boxes[static_cast<int>(fault->field)]->setFocus();
   return false;
@@ -177,26 +204,33 @@ void frmOption::MarkFirstFault() {
 }
 
 bool frmOption::SaveOptions() {
-  try {
-    const ErrorStep step(kOptionDataErrorText);
-    Options.startMinimized = Flag(chkStartMinimize);
-    Options.useProxy = Flag(chkUseProxy);
-    Options.useWav = Flag(chkUseWav);
-    Options.proxyAddress = TrimmedText(txtProxyAddress);
-    Options.proxyPort = TrimmedText(txtProxyPort);
-    Options.reloadTime = TrimmedText(txtReloadTime);
-    Options.wavFile = TrimmedText(txtWavFile);
-    CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
-    CurrentPlatform().ResetPollTicks();
-    WriteOptions(Options);
-    if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
-      SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
-    }
-    return true;
-  } catch (...) {
-    ShowError();
-    return false;
-  }
+  return RunUserCommand([this] {
+    InStep(kOptionDataErrorText, [this] {
+      Options.startMinimized = chkStartMinimize->isChecked();
+      Options.useProxy = chkUseProxy->isChecked();
+      Options.useWav = chkUseWav->isChecked();
+      Options.proxyAddress = TrimmedText(txtProxyAddress);
+      Options.proxyPort = TrimmedText(txtProxyPort);
+      Options.reloadTime = TrimmedText(txtReloadTime);
+      Options.wavFile = TrimmedText(txtWavFile);
+      CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
+      CurrentPlatform().ResetPollTicks();
+      WriteOptions(Options);
+      if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
+        SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
+      }
+      SaveLanguage();
+    });
+  });
+}
+
+void frmOption::SaveLanguage() {
+  const LanguageChoice choice = kLanguageChoices[cmbLanguage->currentIndex()];
+  if (choice == ReadLanguageChoice()) return;
+  WriteLanguageChoice(choice);
+  if (UsersLanguage() == SpokenLanguage()) return;
+  ShowMessage(U8(tr("表示する言語は次に起動した時から切り替わります。")),
+              MessageStyle::kInformation);
 }
 
 bool frmOption::Apply() {

@@ -1,17 +1,22 @@
-// The options dialog: proxy, poll interval, arrival sound, start in the tray and start at login.
+// The options dialog: proxy, poll interval, arrival sound, start in the tray, start at login and
+// the language of the user interface.
 // At most one exists; it deletes itself when closed. In first-run mode it can only be left by a
 // successful ＯＫ. User-interface thread only.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 namespace tdw {
 
 class frmOption : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmOption)
+
  public:
   // The open dialog, or a new one.
   static frmOption* Open();
@@ -23,8 +28,8 @@ class frmOption : public QWidget {
   // While true, Esc and the title-bar close box cannot close the dialog.
   void LetUnLoadCancel(bool value) { unloadCancel_ = value; }
 
-  // The check boxes and texts from OptionSet, with the enabling that goes with them, and the
-  // start-at-login box from the autostart entry.
+  // The check boxes and texts from OptionSet, with the enabling that goes with them, the
+  // start-at-login box from the autostart entry and the language from the user's choice.
   void FillFromOptions();
 
   // Checks the entries in order; the first fault is shown and its box gets the focus.
@@ -33,7 +38,8 @@ class frmOption : public QWidget {
   // stored options the program keeps although one of them no longer holds.
   void MarkFirstFault();
   // Copies the entries into OptionSet, restarts the poll period and writes the option store;
-  // then writes or removes the autostart entry when the start-at-login box was changed.
+  // then writes or removes the autostart entry when the start-at-login box was changed, and keeps
+  // a new choice of language, which the next start of the program speaks.
   bool SaveOptions();
   bool Apply();
 
@@ -45,6 +51,8 @@ class frmOption : public QWidget {
   frmOption();
   void BuildControls();
   void FillFirstRun();
+  void FillLanguage();
+  void SaveLanguage();
   void chkUseProxy_Click();
   void chkUseWav_Click();
   void cmdOK_Click();
@@ -58,6 +66,7 @@ class frmOption : public QWidget {
   QLineEdit* txtWavFile = nullptr;
   QCheckBox* chkStartMinimize = nullptr;
   QCheckBox* chkStartAtLogin = nullptr;
+  QComboBox* cmbLanguage = nullptr;
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdUpdate = nullptr;

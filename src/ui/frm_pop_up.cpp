@@ -6,7 +6,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <initializer_list>
+#include <optional>
+
 #include "core/desktop_target.h"
+#include "core/enclosure.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "ui/controls.h"
@@ -21,7 +25,7 @@ namespace tdw {
 
 frmPopUp::frmPopUp() {
   SetUpWindow(this, {.name = "frmPopUp",
-                     .title = "Tidewell Client - 新着情報",
+                     .title = tr("Tidewell Client - 新着情報"),
                      .frame = kMinimizableFrame,
                      .size = TwipSize(7320, 3570)});
   BuildControls();
@@ -30,37 +34,48 @@ frmPopUp::frmPopUp() {
 
 void frmPopUp::BuildControls() {
   // ＯＫ comes first in the tab order, so it has the focus when the window opens.
-  cmdOK = Place(new QPushButton(QStringLiteral("ＯＫ"), this), "cmdOK",
-                TwipRect(2400, 3060, 1215, 375));
+  cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(2400, 3060, 1215, 375));
   cmdOK->setAutoDefault(true);
-  cmdHistory = Place(new QPushButton(QStringLiteral("履歴"), this), "cmdHistory",
-                     TwipRect(3720, 3060, 1215, 375));
+  cmdHistory =
+      Place(new QPushButton(tr("履歴"), this), "cmdHistory", TwipRect(3720, 3060, 1215, 375));
 
-  auto* frame = Place(new QGroupBox(QStringLiteral("ポップアップ情報"), this), "Frame1",
-                      TwipRect(120, 60, 7080, 2880));
-  Place(new QLabel(QStringLiteral("ｻｲﾄ名"), frame), "Label1(0)", TwipRect(120, 330, 960, 255));
-  txtSiteName = TextBox(frame, "txtSiteName", TwipRect(1080, 300, 5880, 285),
-                        QStringLiteral("対象サイトの名称です"));
-  Place(new QLabel(QStringLiteral("ｻﾌﾞｼﾞｪｸﾄ"), frame), "Label3", TwipRect(120, 660, 960, 255));
+  auto* frame =
+      Place(new QGroupBox(tr("ポップアップ情報"), this), "Frame1", TwipRect(120, 60, 7080, 2880));
+  Place(new QLabel(tr("ｻｲﾄ名"), frame), "Label1(0)", TwipRect(120, 330, 960, 255));
+  txtSiteName =
+      TextBox(frame, "txtSiteName", TwipRect(1080, 300, 5880, 285), tr("対象サイトの名称です"));
+  Place(new QLabel(tr("ｻﾌﾞｼﾞｪｸﾄ"), frame), "Label3", TwipRect(120, 660, 960, 255));
   txtSubject = TextBox(frame, "txtSubject", TwipRect(1080, 630, 5880, 285),
-                       QStringLiteral("ポップアップ情報のタイトルです"));
-  lblURL = Place(new QLabel(QStringLiteral("URL"), frame), "lblURL", TwipRect(120, 990, 960, 255));
-  txtURL = TextBox(frame, "txtURL", TwipRect(1080, 960, 4920, 285),
-                   QStringLiteral("このＵＲＬが送信されています"));
+                       tr("ポップアップ情報のタイトルです"));
+  lblURL = Place(new QLabel(tr("URL"), frame), "lblURL", TwipRect(120, 990, 960, 255));
+  txtURL =
+      TextBox(frame, "txtURL", TwipRect(1080, 960, 4920, 285), tr("このＵＲＬが送信されています"));
   for (QLineEdit* field : {txtSiteName, txtSubject, txtURL}) MakeReadOnlyField(field);
-  cmdView = Place(new QPushButton(QStringLiteral("表示"), frame), "cmdView",
-                  TwipRect(6120, 930, 840, 345));
-  Place(new QLabel(QStringLiteral("ﾒｯｾｰｼﾞ"), frame), "Label5", TwipRect(120, 1350, 960, 255));
-  txtBody = Place(new QPlainTextEdit(frame), "txtBody", TwipRect(1080, 1320, 5880, 1440));
+  cmdView = Place(new QPushButton(tr("表示"), frame), "cmdView", TwipRect(6120, 930, 840, 345));
+  // A feed's enclosure takes a row of its own under the address, which the body gives up.
+  lblEnclosure =
+      Place(new QLabel(tr("添付"), frame), "lblEnclosure", TwipRect(120, 1320, 960, 255));
+  txtEnclosure = TextBox(frame, "txtEnclosure", TwipRect(1080, 1290, 3000, 285),
+                         tr("この投稿に添付されたファイルです"));
+  MakeReadOnlyField(txtEnclosure);
+  lblEnclosureInfo = Place(new QLabel(frame), "lblEnclosureInfo", TwipRect(4140, 1320, 1920, 255));
+  lblEnclosureInfo->setToolTip(tr("添付ファイルの種類と大きさです"));
+  // Set off from the address before it, which is often cut.
+  lblEnclosureInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  cmdEnclosure =
+      Place(new QPushButton(tr("開く"), frame), "cmdEnclosure", TwipRect(6120, 1260, 840, 345));
+  lblBody = Place(new QLabel(tr("ﾒｯｾｰｼﾞ"), frame), "Label5", QRect());
+  txtBody = Place(new QPlainTextEdit(frame), "txtBody", QRect());
+  PlaceBody(false);
   txtBody->setReadOnly(true);
   txtBody->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  txtBody->setToolTip(QStringLiteral("ポップアップ情報の本文です"));
+  txtBody->setToolTip(tr("ポップアップ情報の本文です"));
 
   lblSiteIndex = Place(new QLabel(this), "lblSiteIndex", QRect());
   lblSiteIndex->hide();
   // In the free room right of 履歴, which opens the history the rest went to.
   lblMore = Place(new QLabel(this), "lblMore", TwipRect(5040, 3120, 2160, 255));
-  lblMore->setToolTip(QStringLiteral("ウィンドウを開かずに履歴に入れた新着情報の件数です"));
+  lblMore->setToolTip(tr("ウィンドウを開かずに履歴に入れた新着情報の件数です"));
   lblMore->hide();
 
   setTabOrder(cmdOK, cmdHistory);
@@ -68,12 +83,21 @@ void frmPopUp::BuildControls() {
   setTabOrder(txtSiteName, txtSubject);
   setTabOrder(txtSubject, txtURL);
   setTabOrder(txtURL, cmdView);
-  setTabOrder(cmdView, txtBody);
+  setTabOrder(cmdView, txtEnclosure);
+  setTabOrder(txtEnclosure, cmdEnclosure);
+  setTabOrder(cmdEnclosure, txtBody);
   cmdOK->setFocus();
 
   connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
   connect(cmdView, &QPushButton::clicked, this, &frmPopUp::cmdView_Click);
+  connect(cmdEnclosure, &QPushButton::clicked, this, &frmPopUp::cmdEnclosure_Click);
   connect(cmdHistory, &QPushButton::clicked, this, &frmPopUp::cmdHistory_Click);
+}
+
+void frmPopUp::PlaceBody(bool belowEnclosure) {
+  const int top = belowEnclosure ? 1650 : 1320;
+  lblBody->setGeometry(TwipRect(120, top + 30, 960, 255));
+  txtBody->setGeometry(TwipRect(1080, top, 5880, 2760 - top));
 }
 
 void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) {
@@ -83,19 +107,31 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) 
   }
   txtSubject->setText(Q(record.Subject));
   lblSiteIndex->setText(QString::number(site));
-  const bool hasAddress = !record.SendURL.empty() || !record.SendFile.empty();
+  const std::optional<Enclosure> enclosure = KeptEnclosure(record);
+  // A feed's enclosure shows on its own row only, never as a sent file as well.
+  const bool hasAddress = !record.SendURL.empty() || (!record.SendFile.empty() && !enclosure);
   if (!record.SendURL.empty()) {
-    lblURL->setText(QStringLiteral("URL"));
+    lblURL->setText(tr("URL"));
     txtURL->setText(Q(record.SendURL));
     addressUse_ = DesktopUse::kWebAddress;
   } else if (!record.SendFile.empty()) {
-    lblURL->setText(QStringLiteral("ﾌｧｲﾙ"));
+    lblURL->setText(tr("ﾌｧｲﾙ"));
     txtURL->setText(Q(record.SendFile));
     addressUse_ = DesktopUse::kSentFile;
   }
   lblURL->setVisible(hasAddress);
   txtURL->setVisible(hasAddress);
   cmdView->setVisible(hasAddress);
+  if (enclosure) {
+    txtEnclosure->setText(Q(enclosure->address));
+    lblEnclosureInfo->setText(Q(EnclosureCaption(*enclosure)));
+  }
+  for (QWidget* control : std::initializer_list<QWidget*>{lblEnclosure, txtEnclosure,
+                                                          lblEnclosureInfo, cmdEnclosure}) {
+    control->setVisible(enclosure.has_value());
+  }
+  PlaceBody(enclosure.has_value());
+  txtEnclosure->setCursorPosition(0);
   txtSiteName->setCursorPosition(0);
   txtSubject->setCursorPosition(0);
   txtURL->setCursorPosition(0);
@@ -104,6 +140,10 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) 
 }
 
 void frmPopUp::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
+
+void frmPopUp::cmdEnclosure_Click() {
+  OpenOnDesktop(U8(txtEnclosure->text()), DesktopUse::kWebAddress);
+}
 
 void frmPopUp::cmdHistory_Click() {
   RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
@@ -121,7 +161,7 @@ void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
 }
 
 QString MoreArrivedText(int32_t moreArrived) {
-  return QStringLiteral("ほかに %1 件の新着").arg(moreArrived);
+  return frmPopUp::tr("ほかに %n 件の新着", nullptr, moreArrived);
 }
 
 }  // namespace tdw

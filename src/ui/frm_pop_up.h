@@ -2,6 +2,7 @@
 // itself when closed. User-interface thread only.
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,8 @@ class QPushButton;
 namespace tdw {
 
 class frmPopUp : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmPopUp)
+
  public:
   frmPopUp();
 
@@ -30,7 +33,10 @@ class frmPopUp : public QWidget {
 
  private:
   void BuildControls();
+  // The body fills the frame below the address row, or below the enclosure's row as well.
+  void PlaceBody(bool belowEnclosure);
   void cmdView_Click();
+  void cmdEnclosure_Click();
   void cmdHistory_Click();
 
   QLineEdit* txtSiteName = nullptr;
@@ -38,6 +44,11 @@ class frmPopUp : public QWidget {
   QLabel* lblURL = nullptr;
   QLineEdit* txtURL = nullptr;
   QPushButton* cmdView = nullptr;
+  QLabel* lblEnclosure = nullptr;
+  QLineEdit* txtEnclosure = nullptr;
+  QLabel* lblEnclosureInfo = nullptr;
+  QPushButton* cmdEnclosure = nullptr;
+  QLabel* lblBody = nullptr;
   QPlainTextEdit* txtBody = nullptr;
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdHistory = nullptr;

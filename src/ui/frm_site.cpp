@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/qt_platform.h"
@@ -29,14 +30,14 @@ namespace {
 
 QPointer<frmSite> openDialog;
 
-QCheckBox* CheckBox(QWidget* parent, const char* name, const char* text, const char* tip,
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, const QString& tip,
                     QRect place) {
   auto* box = Place(new QCheckBox(text, parent), name, place);
   box->setToolTip(tip);
   return box;
 }
 
-frmSite* NewDialog(QWidget* siteList, int32_t site, const char* title) {
+frmSite* NewDialog(QWidget* siteList, int32_t site, const QString& title) {
   if (openDialog) {
     // Discarded unsaved; one that waits on the network goes once the wait is over.
     if (openDialog->Applying()) {
@@ -57,7 +58,7 @@ frmSite* NewDialog(QWidget* siteList, int32_t site, const char* title) {
 
 frmSite::frmSite() {
   SetUpWindow(this, {.name = "frmSite",
-                     .title = "Tidewell Client - サイト情報",
+                     .title = tr("Tidewell Client - サイト情報"),
                      .frame = kDialogFrame,
                      .size = TwipSize(4680, 2790)});
   BuildControls();
@@ -65,26 +66,26 @@ frmSite::frmSite() {
 }
 
 void frmSite::BuildControls() {
-  chkRMFlag = CheckBox(this, "chkRMFlag", "ポップアップ情報の新着確認を行わない",
-                       "ここをチェックすると、一時的に自動巡回からはずされます",
+  chkRMFlag = CheckBox(this, "chkRMFlag", tr("ポップアップ情報の新着確認を行わない"),
+                       tr("ここをチェックすると、一時的に自動巡回からはずされます"),
                        TwipRect(120, 120, 4455, 255));
-  lblSiteName = Place(new QLabel("ｻｲﾄ名", this), "lblSiteName", TwipRect(120, 525, 735, 255));
+  lblSiteName = Place(new QLabel(tr("ｻｲﾄ名"), this), "lblSiteName", TwipRect(120, 525, 735, 255));
   txtSiteName = TextBox(this, "txtSiteName", TwipRect(960, 480, 3615, 300),
-                        "サイト名が表示されます。一時的に変更することも可能ですが、"
-                        "ポップアップ情報を取得した際に戻ります");
-  lblSiteURL = Place(new QLabel("ｱﾄﾞﾚｽ", this), "lblSiteURL", TwipRect(120, 885, 735, 255));
+                        tr("サイト名が表示されます。一時的に変更することも可能ですが、"
+                           "ポップアップ情報を取得した際に戻ります"));
+  lblSiteURL = Place(new QLabel(tr("ｱﾄﾞﾚｽ"), this), "lblSiteURL", TwipRect(120, 885, 735, 255));
   txtSiteURL = TextBox(this, "txtSiteURL", TwipRect(960, 840, 3615, 300),
-                       "ポップアップ情報ファイルのアドレスを指定します");
-  lblPlugin = Place(new QLabel("Plugin", this), "lblPlugin", TwipRect(120, 1245, 735, 255));
+                       tr("ポップアップ情報ファイルのアドレスを指定します"));
+  lblPlugin = Place(new QLabel(tr("Plugin"), this), "lblPlugin", TwipRect(120, 1245, 735, 255));
   txtPlugin = TextBox(this, "txtPlugin", TwipRect(960, 1200, 3615, 300));
   txtPlugin->setReadOnly(true);
   SetBoxBackground(txtPlugin, ButtonFace(txtPlugin));
-  chkUseProxy =
-      CheckBox(this, "chkUseProxy", "ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない",
-               "チェックするとプロキシを経由しないで接続します", TwipRect(120, 1605, 4455, 255));
-  chkReloadURL = CheckBox(this, "chkReloadURL", "URLが変更された時は自動的に更新する",
-                          "対象のサイトのＵＲＬの変更情報を受信した際に、"
-                          "自動的に対象先のＵＲＬの更新をかけます",
+  chkUseProxy = CheckBox(this, "chkUseProxy", tr("ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない"),
+                         tr("チェックするとプロキシを経由しないで接続します"),
+                         TwipRect(120, 1605, 4455, 255));
+  chkReloadURL = CheckBox(this, "chkReloadURL", tr("URLが変更された時は自動的に更新する"),
+                          tr("対象のサイトのＵＲＬの変更情報を受信した際に、"
+                             "自動的に対象先のＵＲＬの更新をかけます"),
                           TwipRect(120, 1920, 4455, 255));
   txtLastUpdate = TextBox(this, "txtLastUpdate", TwipRect(0, 0, 0, 0));
   txtLastUpdate->hide();
@@ -92,9 +93,11 @@ void frmSite::BuildControls() {
   for (QLineEdit* box : {txtSiteName, txtSiteURL, txtPlugin, txtLastUpdate}) {
     box->setAutoFillBackground(true);
   }
-  cmdOK = Place(new QPushButton("ＯＫ", this), "cmdOK", TwipRect(120, 2280, 1335, 375));
-  cmdCancel = Place(new QPushButton("ｷｬﾝｾﾙ", this), "cmdCancel", TwipRect(1680, 2280, 1335, 375));
-  cmdUpdate = Place(new QPushButton("更新", this), "cmdUpdate", TwipRect(3240, 2280, 1335, 375));
+  cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(120, 2280, 1335, 375));
+  cmdCancel =
+      Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(1680, 2280, 1335, 375));
+  cmdUpdate =
+      Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3240, 2280, 1335, 375));
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
@@ -131,9 +134,9 @@ SiteForm frmSite::Form() const {
   form.lastModified = U8(txtLastUpdate->text());
   form.pluginName = U8(txtPlugin->text());
   form.announcedName = announcedName_;
-  form.urlFollow = chkReloadURL->isChecked() ? 1 : 0;
-  form.excluded = chkRMFlag->isChecked() ? 1 : 0;
-  form.noProxy = chkUseProxy->isChecked() ? 1 : 0;
+  form.urlFollow = chkReloadURL->isChecked();
+  form.excluded = chkRMFlag->isChecked();
+  form.noProxy = chkUseProxy->isChecked();
   return form;
 }
 
@@ -148,8 +151,8 @@ bool frmSite::ValidateSite() {
 
 bool frmSite::AddressIsNew() const {
   if (AddMode() && !added_) return true;
-  return !SameSiteAddress(U8(txtSiteURL->text()),
-                          SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
+  return !SameWebAddress(U8(txtSiteURL->text()),
+                         SiteTable.at(static_cast<size_t>(siteRecNumber_)).address);
 }
 
 bool frmSite::FindFeedOfAddress() {
@@ -162,7 +165,7 @@ bool frmSite::FindFeedOfAddress() {
   switch (finding.kind) {
     case FeedFindingKind::kAsGiven: return true;
     case FeedFindingKind::kNoFeedLinked:
-      ShowMessage(NoFeedLinkedText(typed), kStyleExclamation);
+      ShowMessage(NoFeedLinkedText(typed), MessageStyle::kExclamation);
       txtSiteURL->setFocus();
       return false;
     case FeedFindingKind::kFeed: break;
@@ -197,6 +200,10 @@ bool frmSite::SaveSite() {
 bool frmSite::Apply() {
   if (applying_) return false;
   applying_ = true;
+  // A feed link pasted from a web page is the address inside it.
+  if (const std::optional<std::string> address = FeedLinkAddress(U8(txtSiteURL->text()))) {
+    txtSiteURL->setText(Q(*address));
+  }
   BusyPointerOn();
   const bool applied =
       ValidateSite() && FindFeedOfAddress() && SaveSite() && RebuildSiteLine(siteRecNumber_);
@@ -227,7 +234,8 @@ bool frmSite::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void frmSite::FillToAdd() {
+void frmSite::FillToAdd(const std::string& address) {
+  txtSiteURL->setText(Q(address));
   txtSiteName->hide();
   lblSiteName->hide();
   chkReloadURL->setChecked(true);
@@ -237,23 +245,24 @@ void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
   builtIn_ = builtIn;
   txtSiteName->setText(Q(entry.name));
   txtSiteURL->setText(Q(entry.address));
-  chkReloadURL->setChecked(entry.urlFollow == 1);
-  chkRMFlag->setChecked(entry.excluded == 1);
-  chkUseProxy->setChecked(entry.noProxy == 1);
+  chkReloadURL->setChecked(entry.urlFollow);
+  chkRMFlag->setChecked(entry.excluded);
+  chkUseProxy->setChecked(entry.noProxy);
   txtLastUpdate->setText(Q(entry.lastModified));
   txtPlugin->setText(Q(entry.pluginName));
   chkRMFlag_Click();
 }
 
-frmSite* OpenSiteDialogToAdd(QWidget* siteList) {
-  frmSite* dialog = NewDialog(siteList, CurrentPlatform().SiteLineCount(), "ｻｲﾄの追加");
-  dialog->FillToAdd();
+frmSite* OpenSiteDialogToAdd(QWidget* siteList, const std::string& address) {
+  frmSite* dialog =
+      NewDialog(siteList, CurrentPlatform().SiteLineCount(), frmSite::tr("ｻｲﾄの追加"));
+  dialog->FillToAdd(address);
   dialog->show();
   return dialog;
 }
 
 frmSite* OpenSiteDialogToEdit(QWidget* siteList, int32_t site) {
-  frmSite* dialog = NewDialog(siteList, site, "ｻｲﾄの修正");
+  frmSite* dialog = NewDialog(siteList, site, frmSite::tr("ｻｲﾄの修正"));
   dialog->FillFrom(SiteTable.at(static_cast<size_t>(site)), site == kBuiltInSite);
   dialog->show();
   return dialog;

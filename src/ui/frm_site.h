@@ -3,9 +3,11 @@
 // User-interface thread only.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 
 #include "client/site_form.h"
 #include "core/records.h"
@@ -18,6 +20,8 @@ class QPushButton;
 namespace tdw {
 
 class frmSite : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmSite)
+
  public:
   frmSite();
 
@@ -27,7 +31,7 @@ class frmSite : public QWidget {
   // The boxes as the openers set them before showing the dialog: empty for a new site, with the
   // name hidden and URL following ticked; or the values of the site to edit. The built-in site's
   // name, address and address following stay the maker's: only its two other boxes can change.
-  void FillToAdd();
+  void FillToAdd(const std::string& address = "");
   void FillFrom(const SiteEntry& entry, bool builtIn);
 
   // Checks the boxes, finds the feed behind a new address, saves the boxes and rebuilds the site's
@@ -80,7 +84,8 @@ class frmSite : public QWidget {
 };
 
 // The site menu's openers, placing the new dialog beside `siteList` and showing it non-modally.
-frmSite* OpenSiteDialogToAdd(QWidget* siteList);
+// A new site's address box may come filled (a feed link handed to the program).
+frmSite* OpenSiteDialogToAdd(QWidget* siteList, const std::string& address = "");
 frmSite* OpenSiteDialogToEdit(QWidget* siteList, int32_t site);
 
 }  // namespace tdw

@@ -58,7 +58,7 @@ QAction* Item(QMenu* menu, const char* name, const QString& caption) {
 frmSiteList::frmSiteList()
     : endProcess([] { std::_Exit(0); }), keys_(std::make_unique<KeyState>()) {
   SetUpWindow(this, {.name = "frmSiteList",
-                     .title = "Tidewell Client - サイト一覧",
+                     .title = tr("Tidewell Client - サイト一覧"),
                      .frame = kMinimizableFrame,
                      .size = TwipSize(5280, 3645),
                      .deleteOnClose = false});
@@ -78,33 +78,30 @@ frmSiteList::frmSiteList()
 frmSiteList::~frmSiteList() = default;
 
 void frmSiteList::BuildControls() {
-  Label(this, "Label1", QStringLiteral("サイト名"), TwipRect(120, 120, 1455, 255));
-  Label(this, "Label2", QStringLiteral("アドレス"), TwipRect(2040, 120, 1215, 255));
-  Label(this, "Label3", QStringLiteral("最終更新日"), TwipRect(3600, 120, 1095, 255));
-  Label(this, "Label4", QStringLiteral("有効"), TwipRect(4560, 120, 495, 255));
+  Label(this, "Label1", tr("サイト名"), TwipRect(120, 120, 1455, 255));
+  Label(this, "Label2", tr("アドレス"), TwipRect(2040, 120, 1215, 255));
+  Label(this, "Label3", tr("最終更新日"), TwipRect(3600, 120, 1095, 255));
+  Label(this, "Label4", tr("有効"), TwipRect(4560, 120, 495, 255));
 
   lines_ = new SiteListModel(this);
   lines_->Append(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
   lstSite = Place(new SiteListView(this), "lstSite", TwipRect(120, 360, 5055, 2220));
   lstSite->setFont(SiteListFont());
-  lstSite->setToolTip(QStringLiteral("サイトの一覧です"));
+  lstSite->setToolTip(tr("サイトの一覧です"));
   lstSite->setModel(lines_);
 
-  chkPopupDialog = Named(
-      new QCheckBox(QStringLiteral("ポップアップ情報を取得したらポップアップして表示する"), this),
-      "chkPopupDialog");
+  chkPopupDialog =
+      Named(new QCheckBox(tr("ポップアップ情報を取得したらポップアップして表示する"), this),
+            "chkPopupDialog");
   chkPopupDialog->setGeometry(TwipRect(240, 2760, 4695, 255));
   chkPopupDialog->setToolTip(
-      QStringLiteral("ポップアップ表示を停止します　ただし通信異常の説明は表示されます"));
+      tr("ポップアップ表示を停止します　ただし通信異常の説明は表示されます"));
   connect(chkPopupDialog, &QCheckBox::clicked, this, &frmSiteList::chkPopupDialog_Click);
 
-  auto* cmdEnd = Button(this, "cmdEnd", QStringLiteral("常駐解除"), TwipRect(120, 3240, 1095, 300));
-  auto* cmdTasktray =
-      Button(this, "cmdTasktray", QStringLiteral("閉じる"), TwipRect(1320, 3240, 1095, 300));
-  auto* cmdOption =
-      Button(this, "cmdOption", QStringLiteral("ｵﾌﾟｼｮﾝ"), TwipRect(2640, 3240, 1095, 300));
-  auto* cmdAbout =
-      Button(this, "cmdAbout", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"), TwipRect(3840, 3240, 1335, 300));
+  auto* cmdEnd = Button(this, "cmdEnd", tr("常駐解除"), TwipRect(120, 3240, 1095, 300));
+  auto* cmdTasktray = Button(this, "cmdTasktray", tr("閉じる"), TwipRect(1320, 3240, 1095, 300));
+  auto* cmdOption = Button(this, "cmdOption", tr("ｵﾌﾟｼｮﾝ"), TwipRect(2640, 3240, 1095, 300));
+  auto* cmdAbout = Button(this, "cmdAbout", tr("ﾊﾞｰｼﾞｮﾝ情報"), TwipRect(3840, 3240, 1335, 300));
   connect(cmdEnd, &QPushButton::clicked, this, &frmSiteList::cmdEnd_Click);
   connect(cmdTasktray, &QPushButton::clicked, this, &QWidget::close);
   connect(cmdOption, &QPushButton::clicked, this, &frmSiteList::OpenOptionDialog);
@@ -112,16 +109,16 @@ void frmSiteList::BuildControls() {
 }
 
 void frmSiteList::BuildSiteMenu() {
-  mnuSite = Named(new QMenu(QStringLiteral("ｻｲﾄ情報(&S)"), this), "mnuSite");
-  mnuSiteReload = Item(mnuSite, "mnuSiteReload", QStringLiteral("新着情報受信(&L)"));
+  mnuSite = Named(new QMenu(tr("ｻｲﾄ情報(&S)"), this), "mnuSite");
+  mnuSiteReload = Item(mnuSite, "mnuSiteReload", tr("新着情報受信(&L)"));
   mnuSite->addSeparator();
-  mnuViewHistory = Item(mnuSite, "mnuViewHistory", QStringLiteral("履歴(&H)"));
-  mnuViewHomePage = Item(mnuSite, "mnuViewHomePage", QStringLiteral("ﾎｰﾑﾍﾟｰｼﾞ(P)"));
-  mnuSendMail = Item(mnuSite, "mnuSendMail", QStringLiteral("ｻｲﾄ管理者にﾒｰﾙを送信(&S)"));
+  mnuViewHistory = Item(mnuSite, "mnuViewHistory", tr("履歴(&H)"));
+  mnuViewHomePage = Item(mnuSite, "mnuViewHomePage", tr("ﾎｰﾑﾍﾟｰｼﾞ(P)"));
+  mnuSendMail = Item(mnuSite, "mnuSendMail", tr("ｻｲﾄ管理者にﾒｰﾙを送信(&S)"));
   mnuSite->addSeparator();
-  mnuSiteAdd = Item(mnuSite, "mnuSiteAdd", QStringLiteral("ｻｲﾄの追加(&A)"));
-  mnuSiteEdit = Item(mnuSite, "mnuSiteEdit", QStringLiteral("ｻｲﾄの修正(&R)"));
-  mnuSiteRm = Item(mnuSite, "mnuSiteRm", QStringLiteral("ｻｲﾄの削除(&D)"));
+  mnuSiteAdd = Item(mnuSite, "mnuSiteAdd", tr("ｻｲﾄの追加(&A)"));
+  mnuSiteEdit = Item(mnuSite, "mnuSiteEdit", tr("ｻｲﾄの修正(&R)"));
+  mnuSiteRm = Item(mnuSite, "mnuSiteRm", tr("ｻｲﾄの削除(&D)"));
 
   connect(mnuSiteReload, &QAction::triggered, this, &frmSiteList::mnuSiteReload_Click);
   connect(mnuViewHistory, &QAction::triggered, this, &frmSiteList::mnuViewHistory_Click);
@@ -133,16 +130,16 @@ void frmSiteList::BuildSiteMenu() {
 }
 
 void frmSiteList::BuildTrayMenu() {
-  mnuTaskRight = Named(new QMenu(QStringLiteral("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"), this), "mnuTaskRight");
-  connect(Item(mnuTaskRight, "mnuSiteList", QStringLiteral("ｻｲﾄﾘｽﾄ表示(&L)")), &QAction::triggered,
-          this, &frmSiteList::mnuSiteList_Click);
-  connect(Item(mnuTaskRight, "mnuReloadALL", QStringLiteral("全てのｻｲﾄの新着受信(&R)")),
-          &QAction::triggered, this, &frmSiteList::mnuReloadALL_Click);
-  connect(Item(mnuTaskRight, "mnuOption", QStringLiteral("ｵﾌﾟｼｮﾝ設定(&O)")), &QAction::triggered,
-          this, &frmSiteList::OpenOptionDialog);
-  connect(Item(mnuTaskRight, "mnuVersion", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&V)")), &QAction::triggered,
-          this, &frmSiteList::OpenVersionWindow);
-  connect(Item(mnuTaskRight, "mnuEnd2", QStringLiteral("終了(&X)")), &QAction::triggered, this,
+  mnuTaskRight = Named(new QMenu(tr("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"), this), "mnuTaskRight");
+  connect(Item(mnuTaskRight, "mnuSiteList", tr("ｻｲﾄﾘｽﾄ表示(&L)")), &QAction::triggered, this,
+          &frmSiteList::mnuSiteList_Click);
+  connect(Item(mnuTaskRight, "mnuReloadALL", tr("全てのｻｲﾄの新着受信(&R)")), &QAction::triggered,
+          this, &frmSiteList::mnuReloadALL_Click);
+  connect(Item(mnuTaskRight, "mnuOption", tr("ｵﾌﾟｼｮﾝ設定(&O)")), &QAction::triggered, this,
+          &frmSiteList::OpenOptionDialog);
+  connect(Item(mnuTaskRight, "mnuVersion", tr("ﾊﾞｰｼﾞｮﾝ情報(&V)")), &QAction::triggered, this,
+          &frmSiteList::OpenVersionWindow);
+  connect(Item(mnuTaskRight, "mnuEnd2", tr("終了(&X)")), &QAction::triggered, this,
           &frmSiteList::EndProgram);
 }
 
@@ -198,7 +195,7 @@ void frmSiteList::mnuSiteList_Click() { show(); }
 
 void frmSiteList::mnuReloadALL_Click() {
   BusyPointerOn();
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
   BusyPointerOff();
 }
 
@@ -217,7 +214,7 @@ void frmSiteList::OpenVersionWindow() {
 
 void frmSiteList::chkPopupDialog_Click() {
   RunUserCommand([this] {
-    Options.popupDialog = chkPopupDialog->isChecked() ? 1 : 0;
+    Options.popupDialog = chkPopupDialog->isChecked();
     WriteOptions(Options);
   });
 }
@@ -228,7 +225,7 @@ void frmSiteList::timLoadNews_Timer() {
   ++ticks_;
   if (ticks_ < kTicksPerPoll) return;
   ticks_ = 0;
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
 }
 

@@ -3,6 +3,7 @@
 // and shown but never destroyed while the program runs. User-interface thread only.
 #pragma once
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cstdint>
@@ -28,6 +29,8 @@ class SiteListView;
 class TrayIcon;
 
 class frmSiteList : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(frmSiteList)
+
  public:
   frmSiteList();
   ~frmSiteList() override;
@@ -48,7 +51,7 @@ class frmSiteList : public QWidget {
   // Ticks chkPopupDialog or clears it; the option is not written.
   void SetPopupOption(bool popup);
 
-  // Adds the program's icon to the tray (from TrayIconData) and removes it.
+  // Adds the program's icon to the tray (TrayTipText) and removes it.
   void AddTrayIcon();
   void RemoveTrayIcon();
   bool HasTrayIcon() const { return tray_ != nullptr; }

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "storage/option_store.h"
 
 namespace tdw {
@@ -12,7 +13,9 @@ namespace tdw {
 namespace {
 
 constexpr std::string_view kEmpty = kNoValueText;
-constexpr std::string_view kNotDigits = "数字以外の文字が入力されています。";
+constexpr UiText kNotDigits = TDW_TEXT("frmOption", "数字以外の文字が入力されています。");
+constexpr UiText kAtLeastOne = TDW_TEXT("frmOption", "0以上の値を入力して下さい。");
+constexpr UiText kAtMostSixty = TDW_TEXT("frmOption", "60以下の値を入力して下さい。");
 
 // The trimmed text holds only digits (checked before); at most two of them reach here from the
 // box, but a longer text must still compare as large.
@@ -34,13 +37,13 @@ std::optional<EntryFault> FindEntryFault(const OptionEntries& e) {
   using F = OptionField;
   if (e.useProxy) {
     if (Trim(e.proxyAddress).empty()) return EntryFault{std::string(kEmpty), F::ProxyAddress};
-    if (!IsDigits(e.proxyPort, true)) return EntryFault{std::string(kNotDigits), F::ProxyPort};
+    if (!IsDigits(e.proxyPort, true)) return EntryFault{Tr(kNotDigits), F::ProxyPort};
     if (Trim(e.proxyPort).empty()) return EntryFault{std::string(kEmpty), F::ProxyPort};
   }
-  if (!IsDigits(e.reloadTime, true)) return EntryFault{std::string(kNotDigits), F::ReloadTime};
+  if (!IsDigits(e.reloadTime, true)) return EntryFault{Tr(kNotDigits), F::ReloadTime};
   if (Trim(e.reloadTime).empty()) return EntryFault{std::string(kEmpty), F::ReloadTime};
-  if (IsZero(e.reloadTime)) return EntryFault{"0以上の値を入力して下さい。", F::ReloadTime};
-  if (ExceedsSixty(e.reloadTime)) return EntryFault{"60以下の値を入力して下さい。", F::ReloadTime};
+  if (IsZero(e.reloadTime)) return EntryFault{Tr(kAtLeastOne), F::ReloadTime};
+  if (ExceedsSixty(e.reloadTime)) return EntryFault{Tr(kAtMostSixty), F::ReloadTime};
   if (e.useWav && !FileExists(e.wavFile)) {
     return EntryFault{kWavFileMissingText, F::WavFile};
   }

@@ -2,7 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QProcess>
 #include <QSoundEffect>
 #include <QUrl>
@@ -19,44 +23,46 @@ namespace tdw {
 
 namespace {
 
-QMessageBox::StandardButtons ButtonsOf(int16_t style) {
-  switch (style & 0x7) {
-    case 1: return QMessageBox::Ok | QMessageBox::Cancel;
-    case 3: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case 4: return QMessageBox::Yes | QMessageBox::No;
+QMessageBox::StandardButtons ButtonsOf(MessageStyle style) {
+  switch (style) {
+    case MessageStyle::kYesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageStyle::kYesNo: return QMessageBox::Yes | QMessageBox::No;
     default: return QMessageBox::Ok;
   }
 }
 
-QMessageBox::Icon IconOf(int16_t style) {
-  switch (style & 0x70) {
-    case 16: return QMessageBox::Critical;
-    case 32: return QMessageBox::Question;
-    case 48: return QMessageBox::Warning;
-    case 64: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+QMessageBox::Icon IconOf(MessageStyle style) {
+  switch (style) {
+    case MessageStyle::kStop: return QMessageBox::Critical;
+    case MessageStyle::kYesNoCancel:
+    case MessageStyle::kYesNo: return QMessageBox::Question;
+    case MessageStyle::kExclamation: return QMessageBox::Warning;
+    case MessageStyle::kInformation: return QMessageBox::Information;
+    case MessageStyle::kOk: return QMessageBox::NoIcon;
   }
+  return QMessageBox::NoIcon;
 }
 
-// The buttons speak the program's language, whatever translations Qt finds.
+// The buttons speak the program's words, whatever Qt's own translation calls them.
 void NameButtons(QMessageBox& box) {
   const std::pair<QMessageBox::StandardButton, QString> names[] = {
-      {QMessageBox::Yes, QStringLiteral("はい")},
-      {QMessageBox::No, QStringLiteral("いいえ")},
-      {QMessageBox::Cancel, QStringLiteral("キャンセル")},
-      {QMessageBox::Ok, QStringLiteral("OK")},
+      {QMessageBox::Yes, QCoreApplication::translate("QtPlatform", "はい")},
+      {QMessageBox::No, QCoreApplication::translate("QtPlatform", "いいえ")},
+      {QMessageBox::Cancel, QCoreApplication::translate("QtPlatform", "キャンセル")},
+      {QMessageBox::Ok, QCoreApplication::translate("QtPlatform", "OK")},
   };
   for (const auto& [button, name] : names) {
     if (QAbstractButton* shown = box.button(button)) shown->setText(name);
   }
 }
 
-int16_t AnswerOf(int button) {
+MessageAnswer AnswerOf(int button) {
   switch (button) {
-    case QMessageBox::Yes: return kAnswerYes;
-    case QMessageBox::No: return kAnswerNo;
-    case QMessageBox::Cancel: return kAnswerCancel;
-    default: return kAnswerOk;
+    case QMessageBox::Yes: return MessageAnswer::kYes;
+    case QMessageBox::No: return MessageAnswer::kNo;
+    case QMessageBox::Cancel: return MessageAnswer::kCancel;
+    default: return MessageAnswer::kOk;
   }
 }
 
@@ -107,8 +113,8 @@ frmSiteList& QtPlatform::SiteList() {
   return *siteList_;
 }
 
-int16_t QtPlatform::MessageBox(const std::string& prompt, int16_t style,
-                               const std::string& caption) {
+MessageAnswer QtPlatform::MessageBox(const std::string& prompt, MessageStyle style,
+                                     const std::string& caption) {
   QMessageBox box(IconOf(style), Q(caption), BreakableText(Q(prompt)), ButtonsOf(style));
   // A site's name or a document's text in a message is shown as it is, never as markup.
   box.setTextFormat(Qt::PlainText);
@@ -117,7 +123,28 @@ int16_t QtPlatform::MessageBox(const std::string& prompt, int16_t style,
   return AnswerOf(box.exec());
 }
 
+std::optional<std::string> QtPlatform::AskPassword(const std::string& prompt,
+                                                   const std::string& caption) {
+  QInputDialog dialog;
+  dialog.setWindowTitle(Q(caption));
+  dialog.setWindowIcon(ProgramIcon());
+  dialog.setLabelText(BreakableText(Q(prompt)));
+  dialog.setTextEchoMode(QLineEdit::Password);
+  dialog.setOkButtonText(QStringLiteral("OK"));
+  dialog.setCancelButtonText(QStringLiteral("キャンセル"));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return U8(dialog.textValue());
+}
+
 void QtPlatform::DoEvents() { QCoreApplication::processEvents(); }
+
+void QtPlatform::WaitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+void QtPlatform::WakeUp() {
+  // A posted event is never lost: posted before the wait, it ends the wait at once.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+}
 
 void QtPlatform::BusyPointer(bool on) {
   if (on) {

@@ -27,8 +27,13 @@ class QtPlatform : public Platform {
   frmSiteList& SiteList();
   bool HasSiteList() const { return siteList_ != nullptr; }
 
-  int16_t MessageBox(const std::string& prompt, int16_t style, const std::string& caption) override;
+  std::optional<std::string> AskPassword(const std::string& prompt,
+                                         const std::string& caption) override;
+  MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
+                           const std::string& caption) override;
   void DoEvents() override;
+  void WaitForEvents() override;
+  void WakeUp() override;
   void BusyPointer(bool on) override;
   void ShellOpen(const std::string& target) override;
   void PlaySound(const std::string& path) override;

@@ -1,8 +1,10 @@
 #include "ui/start_up.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "client/plugin_discovery.h"
+#include "client/sign_ins.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -28,7 +30,7 @@ bool LoadOptions() {
   const StoredOptionsCheck check = LoadStoredOptions();
   if (check.wavFileMissing) return true;
   if (check.fault.empty()) return false;
-  ShowMessage(check.fault, kStyleStop);
+  ShowMessage(check.fault, MessageStyle::kStop);
   SetUpOptionStore();
   return false;
 }
@@ -37,19 +39,18 @@ bool LoadOptions() {
 
 void SetUpOptionStore() {
   CreateOptionStore();
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   frmOption::RunFirstRun();
 }
 
 bool PrepareDataFolder() {
   try {
-    ErrorContext.clear();
     if (DataDir.empty()) Fail(kNoHomeText);
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     return true;
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
 }
@@ -57,31 +58,29 @@ bool PrepareDataFolder() {
 bool RunStartUp(QtPlatform& platform) {
   bool wavFileMissing = false;
   try {
-    ErrorContext.clear();
     // Under the data folder's lock: no other copy is writing what is repaired.
     RepairDataFolder();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     wavFileMissing = LoadOptions();
 
-    frmSiteList& window = platform.SiteList();
-    FillTrayIconData(static_cast<uint32_t>(window.winId()), 1);
-    window.AddTrayIcon();
-  } catch (...) {
-    ShowError();
+    platform.SiteList().AddTrayIcon();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
     return false;
   }
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    LoadSignIns();
     ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();
-    window.SetPopupOption(Options.popupDialog == 1);
+    window.SetPopupOption(Options.popupDialog);
     platform.SetPollInterval(kFirstPollTickMilliseconds);
-    if (Options.startMinimized != 1) window.show();
+    if (!Options.startMinimized) window.show();
     window.update();
-  } catch (...) {
-    ShowError();
+  } catch (const std::exception& failure) {
+    ShowError(failure);
   }
   if (wavFileMissing) {
     platform.SiteList().OpenOptionDialog();

@@ -1,9 +1,7 @@
 #include "ui/tray_icon.h"
 
-#include <algorithm>
 #include <string>
 
-#include "core/cp932.h"
 #include "core/globals.h"
 #include "ui/frm_site_list.h"
 #include "ui/program_icon.h"
@@ -11,11 +9,7 @@
 
 namespace tdw {
 
-QString TrayTipText() {
-  const auto& tip = TrayIconData.tip;
-  const auto end = std::find(tip.begin(), tip.end(), uint8_t{0});
-  return Q(Cp932Decode(std::string(tip.begin(), end)));
-}
+QString TrayTipText() { return Q(std::string(kProductName) + " " + VersionText()); }
 
 TrayIcon::TrayIcon(frmSiteList& window, QMenu* menu) : window_(window), icon_(ProgramIcon()) {
   // The desktop pops the menu up on a right click (Context) itself.

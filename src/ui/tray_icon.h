@@ -16,7 +16,7 @@ class TrayIcon : public QObject {
  public:
   TrayIcon(frmSiteList& window, QMenu* menu);
 
-  // Shows the icon with the tip of TrayIconData.
+  // Shows the icon with its tip (TrayTipText).
   void Add();
   void Remove();
   QString ToolTip() const { return icon_.toolTip(); }
@@ -29,7 +29,7 @@ class TrayIcon : public QObject {
   QSystemTrayIcon icon_;
 };
 
-// The tip text that TrayIconData holds: its code page 932 bytes up to the NUL.
+// The icon's tip: the product name and the version.
 QString TrayTipText();
 
 }  // namespace tdw

@@ -12,7 +12,7 @@ void SetUpWindow(QWidget* window, const WindowDesign& design) {
   window->setObjectName(QString::fromLatin1(design.name));
   window->setWindowFlags(design.frame);
   window->setAttribute(Qt::WA_DeleteOnClose, design.deleteOnClose);
-  window->setWindowTitle(QString::fromUtf8(design.title));
+  window->setWindowTitle(design.title);
   window->setWindowIcon(ProgramIcon());
   window->setFont(WindowFont());
   window->setFixedSize(design.size);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <Qt>
 
 class QWidget;
@@ -21,7 +22,7 @@ inline constexpr Qt::WindowFlags kDialogFrame =
 
 struct WindowDesign {
   const char* name;  // the window's design name, which becomes its objectName
-  const char* title;
+  QString title;     // through the window's tr(), in the user's language
   Qt::WindowFlags frame;
   QSize size;
   bool deleteOnClose = true;  // only the site list window lives on when closed

@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "startable_data_folder.h"
 #include "storage/data_folder_lock.h"
+#include "storage/language_choice.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
@@ -34,9 +35,10 @@ class BinaryTest : public AppStateTest {
   void SetUp() override {
     AppStateTest::SetUp();
     std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
+    std::filesystem::copy(TDW_TRANSLATIONS_DIR, root + "translations");
     std::filesystem::create_directories(root + "runtime");
     std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
-    test::PrepareStartableDataFolder(DataDir, 0);
+    test::PrepareStartableDataFolder(DataDir, false);
     x = std::make_unique<XSession>(root + "runtime");
     ASSERT_TRUE(x->ok()) << "Xvfb did not start";
   }
@@ -106,7 +108,7 @@ TEST_F(BinaryTest, ASecondStartShowsTheRunningCopysHiddenWindowAndEnds) {
   // Without a tray nothing else could bring the window back.
   for (const bool startInTray : {true, false}) {
     SCOPED_TRACE(startInTray ? "started in the tray" : "closed with Esc");
-    test::PrepareStartableDataFolder(DataDir, startInTray ? 1 : 0);
+    test::PrepareStartableDataFolder(DataDir, startInTray);
     const pid_t first = StartClient();
     if (startInTray) {
       ASSERT_TRUE(WaitUntilHeld(DataDir)) << Log();
@@ -124,6 +126,70 @@ TEST_F(BinaryTest, ASecondStartShowsTheRunningCopysHiddenWindowAndEnds) {
     kill(first, SIGTERM);
     EXPECT_EQ(WaitForExit(first, seconds(10)), std::optional<int>(0));
   }
+}
+
+TEST_F(BinaryTest, TheLanguageFollowsTheLocaleUnlessTheUserChoseOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    LanguageChoice choice;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"C locale",
+       {"LANGUAGE=", "LC_ALL=", "LANG=C"},
+       LanguageChoice::kLocale,
+       "Tidewell Client - Sites"},
+      {"French locale",
+       {"LANGUAGE=", "LC_ALL=", "LANG=fr_FR.UTF-8"},
+       LanguageChoice::kLocale,
+       "Tidewell Client - Sites"},
+      {"Japanese locale",
+       {"LANGUAGE=", "LC_ALL=", "LANG=ja_JP.UTF-8"},
+       LanguageChoice::kLocale,
+       kSiteListTitle},
+      {"Japanese chosen in the C locale",
+       {"LANGUAGE=", "LC_ALL=", "LANG=C"},
+       LanguageChoice::kJapanese,
+       kSiteListTitle},
+      {"English chosen in the Japanese locale",
+       {"LANGUAGE=ja"},
+       LanguageChoice::kEnglish,
+       "Tidewell Client - Sites"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteLanguageChoice(c.choice);
+    const pid_t client = StartClient({}, c.environment);
+    EXPECT_TRUE(x->WaitForViewableWindow(c.title, seconds(30)).has_value()) << Log();
+    kill(client, SIGTERM);
+    EXPECT_EQ(WaitForExit(client, seconds(10)), std::optional<int>(0));
+  }
+}
+
+TEST_F(BinaryTest, AFeedLinkOpensTheSiteDialogFilledInInTheRunningCopy) {
+  LoopbackHttpServer site;
+  site.Serve("/feed.xml", HttpReply(200,
+                                    "<rss version=\"2.0\"><channel><title>Tide news</title>"
+                                    "<item><title>a</title></item></channel></rss>"));
+  const pid_t first = StartClient();
+  ASSERT_TRUE(WaitForSiteList().has_value()) << Log();
+
+  const pid_t second = StartClient({root + "tidewell", "feed://" + site.host() + "/feed.xml"});
+  EXPECT_EQ(WaitForExit(second, seconds(20)), std::optional<int>(0));
+  const std::optional<std::string> dialog = x->WaitForViewableWindow("ｻｲﾄの追加", seconds(20));
+  ASSERT_TRUE(dialog.has_value()) << Log();
+  // ＯＫ, at the middle of its place in the dialog (TwipRect(120, 2280, 1335, 375)).
+  x->Run({"xdotool", "mousemove", "--window", *dialog, "52", "164", "click", "1"});
+  ASSERT_TRUE(x->WaitUntilNoViewableWindow("ｻｲﾄの追加", seconds(20))) << Log();
+  EXPECT_EQ(site.Hits("/feed.xml"), 1);
+
+  kill(first, SIGTERM);
+  EXPECT_EQ(WaitForExit(first, seconds(10)), std::optional<int>(0));
+  SiteEntry added;
+  ASSERT_EQ(ReadSite(added, 1), 0);
+  EXPECT_EQ(added.address, site.host() + "/feed.xml");
+  EXPECT_EQ(added.name, "Tide news");
 }
 
 TEST_F(BinaryTest, TheLockOfACopyThatDiedIsTakenOver) {
@@ -162,7 +228,7 @@ TEST_F(BinaryTest, OneCopyRunsPerDataFolderNotPerProgram) {
   std::filesystem::create_directories(root + "usr/bin");
   std::filesystem::copy_file(root + "tidewell", root + "usr/bin/tidewell");
   for (const char* home : {"a", "b"}) {
-    test::PrepareStartableDataFolder(root + home + "/tidewell/dat/", 0);
+    test::PrepareStartableDataFolder(root + home + "/tidewell/dat/", false);
   }
   const ProgramUser user(root + "usr/bin");
   user.Give(root + "a");
@@ -202,7 +268,7 @@ TEST_F(BinaryTest, AStartWhileToolCheckHoldsTheFolderSaysSoAndEnds) {
   // A check that waits on its site, and so holds the data folder's lock, until the server goes.
   auto server = std::make_unique<LoopbackHttpServer>();
   server->Serve("/slow.txt", CannedReply{HttpReply(200, ""), seconds(60)});
-  WriteSite(SiteEntry{"slow", server->host() + "/slow.txt", 0, 1, 0, "", ""}, 1);
+  WriteSite(SiteEntry{"slow", server->host() + "/slow.txt", false, true, false, "", ""}, 1);
   std::future<ProcessResult> check = std::async(std::launch::async, [] {
     return RunProcess({TDW_TOOL_PATH, "check", DataDir});
   });
@@ -225,7 +291,7 @@ TEST_F(BinaryTest, TheCommandLineTakesOnlyHelpAndVersion) {
     std::string out;  // the beginning of stdout
     std::string err;
   };
-  const std::string refused = " (it takes only --help or --version)\n";
+  const std::string refused = " (it takes only --help, --version or a feed link)\n";
   const Case cases[] = {
       {{"--help"}, 0, "Usage: tidewell [--help | --version]\n", ""},
       {{"--version"}, 0, "Tidewell Client 1.14\n", ""},
@@ -233,6 +299,10 @@ TEST_F(BinaryTest, TheCommandLineTakesOnlyHelpAndVersion) {
       {{"sites.txt"}, 2, "", "tidewell: unknown option sites.txt" + refused},
       {{"--help", "--version"}, 2, "", "tidewell: one option at a time" + refused},
       {{"--help", "-x"}, 2, "", "tidewell: unknown option -x" + refused},
+      {{"feed:ftp://tide.example/"},
+       2,
+       "",
+       "tidewell: feed:ftp://tide.example/ is no feed link of a web address\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

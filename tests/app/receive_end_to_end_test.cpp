@@ -52,12 +52,12 @@ class ReceiveEndToEndTest : public QtAppTest {
     CreateStoreFile(kSiteStoreHeader);
     CreateStoreFile(kSiteStoreArchive);
     SiteEntry builtIn = BuiltInSite();
-    builtIn.excluded = 1;  // the maker's site is not on this machine's loopback
+    builtIn.excluded = true;  // the maker's site is not on this machine's loopback
     WriteSite(builtIn, 0);
-    WriteSite(SiteEntry{"お店", server.host() + "/popup.txt", 0, 1, 0, "", ""}, 1);
+    WriteSite(SiteEntry{"お店", server.host() + "/popup.txt", false, true, false, "", ""}, 1);
     wav = WriteFile("Tidewell.wav", "RIFF");
     CreateOptionStore();
-    WriteOptions(OptionSet{0, 0, 1, "", "", "10", wav, 1});
+    WriteOptions(OptionSet{false, false, true, "", "", "10", wav, true});
     ASSERT_TRUE(RunStartUp(qt));
   }
 

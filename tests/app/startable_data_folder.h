@@ -15,18 +15,18 @@
 namespace tdw::test {
 
 // Stores in `dataDir` that let the client start without a question: the built-in site, which
-// nothing on this machine answers for, excluded; in the tray alone when `startMinimized` is 1.
-inline void PrepareStartableDataFolder(const std::string& dataDir, int16_t startMinimized) {
+// nothing on this machine answers for, excluded; in the tray alone when `startMinimized` is set.
+inline void PrepareStartableDataFolder(const std::string& dataDir, bool startMinimized) {
   const std::string saved = DataDir;
   DataDir = dataDir;
   std::filesystem::create_directories(dataDir + "Plugin");
   CreateStoreFile(kSiteStoreHeader);
   CreateStoreFile(kSiteStoreArchive);
   SiteEntry builtIn = BuiltInSite();
-  builtIn.excluded = 1;
+  builtIn.excluded = true;
   WriteSite(builtIn, 0);
   CreateOptionStore();
-  WriteOptions(OptionSet{startMinimized, 0, 0, "", "", "10", "", 1});
+  WriteOptions(OptionSet{startMinimized, false, false, "", "", "10", "", true});
   DataDir = saved;
 }
 

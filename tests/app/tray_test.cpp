@@ -90,7 +90,7 @@ class TrayTest : public AppStateTest {
     AppStateTest::SetUp();
     ASSERT_EQ(desktopProblem, "");
     std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
-    test::PrepareStartableDataFolder(DataDir, 1);  // started in the tray alone
+    test::PrepareStartableDataFolder(DataDir, true);  // started in the tray alone
     client = session->Start({root + "tidewell"}, root + "client.log");
     ASSERT_GT(client, 0);
     const std::optional<std::string> icon = WaitFor([] { return IconWindow(); }, seconds(30));

@@ -25,12 +25,12 @@ class AnnouncedOnce : public test::ReceptionTest {
   // Receives `document` in three user's runs: the first announces what is new, the other two
   // must find nothing new.
   void ReceiveThreeTimes(int32_t site, const std::vector<PopupInfo>& document) {
-    Receive(site, document, 0);
+    Receive(site, document, RunOrigin::kUser);
     for (int run = 2; run <= 3; ++run) {
       SCOPED_TRACE("run " + std::to_string(run));
       const size_t popups = platform.popups.size();
-      platform.ExpectMessage(kNothingNewText, kStyleInformation);
-      Receive(site, document, 0);
+      platform.ExpectMessage(kNothingNewText, MessageStyle::kInformation);
+      Receive(site, document, RunOrigin::kUser);
       EXPECT_EQ(platform.popups.size(), popups);
     }
   }
@@ -89,11 +89,12 @@ TEST_F(AnnouncedOnce, SameDocumentThreeTimesIsStoredAndAnnouncedOnce) {
 
 TEST_F(AnnouncedOnce, PostingIsKnownWhereverItStandsInTheHistory) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Receive(site, {Posting("三", ""), Posting("二", ""), Posting("一", "")}, 0);
+  Receive(site, {Posting("三", ""), Posting("二", ""), Posting("一", "")}, RunOrigin::kUser);
   platform.popups.clear();
 
   // The site lists them in another order, with one new posting among them.
-  Receive(site, {Posting("二", ""), Posting("新", ""), Posting("一", ""), Posting("三", "")}, 0);
+  Receive(site, {Posting("二", ""), Posting("新", ""), Posting("一", ""), Posting("三", "")},
+          RunOrigin::kUser);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三", "新"));
   EXPECT_THAT(PopupSubjects(platform.popups), ElementsAre("新"));
 }
@@ -109,7 +110,7 @@ TEST_F(AnnouncedOnce, SubjectDateAndBodyMustAllBeAlike) {
   PopupInfo otherEverythingElse = Posting("一", "");
   otherEverythingElse.URL = "http://a.example/";
   otherEverythingElse.SendURL = "http://a.example/news";
-  otherEverythingElse.Kind = kKindSendURL;
+  otherEverythingElse.Kind = PostingKind::kSendURL;
   const Case cases[] = {
       {"another body", otherBody, true},
       {"another date", Posting("一", "2024/01/01 00:00:00"), true},

@@ -33,7 +33,6 @@ TEST_F(AutostartTest, SwitchingOnWritesTheEntryAndSwitchingOffRemovesIt) {
             "Icon=tidewell\n"
             "Terminal=false\n"
             "X-GNOME-Autostart-enabled=true\n");
-  EXPECT_EQ(ErrorContext, "");
 
   SetAutostart(false, "/usr/bin/tidewell");
   EXPECT_FALSE(IsAutostartOn());
@@ -75,7 +74,7 @@ TEST_F(AutostartTest, AnEntryThatCannotBeWrittenFailsNamingIt) {
   WriteFile("config/autostart", "a file where the folder should be");
   const AppError error = ErrorOf([] { SetAutostart(true, "/usr/bin/tidewell"); });
   EXPECT_NE(error.number, 0);
-  EXPECT_EQ(ErrorContext, Entry() + "が書き込めません。");
+  EXPECT_EQ(error.text, Entry() + "が書き込めません。");
 }
 
 }  // namespace

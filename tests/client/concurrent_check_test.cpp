@@ -152,7 +152,7 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     FreshDataDir(folder);
     platform = test::FakePlatform{};
     Options = OptionSet{};
-    Options.popupDialog = 1;
+    Options.popupDialog = true;
     EnableSound();
     ServeFirstReplies();
     AddScenarioSites();
@@ -175,11 +175,11 @@ class ConcurrentCheckTest : public test::ReceptionTest {
         server_.host() +
             "/elsewhere.txtは許可されていない転送先へ転送されたため受信できません。\r\n" +
             TooLargeText(server_.host() + "/big.txt"),
-        kStyleStop);
-    platform.ExpectMessage(kConnectionFailedText, kStyleStop);
-    ReceiveCheckedSites(list, results, false, 0);
+        MessageStyle::kStop);
+    platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+    ReceiveCheckedSites(list, results, false, RunOrigin::kUser);
     ServeSecondReplies();
-    PollAllSites(1);
+    PollAllSites(RunOrigin::kTimer);
 
     outcome.messages = platform.messages;
     for (const test::ShownPopup& popup : platform.popups) {

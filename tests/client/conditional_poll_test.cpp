@@ -55,15 +55,15 @@ class ConditionalPollTest : public test::ReceptionTest {
 
 TEST_F(ConditionalPollTest, ValidatorsOfThe200AreSentBackAnd304IsNothingNew) {
   const int32_t a = AddServedSite("a", HttpReply(200, Document("一"), {kEtag, kDate}));
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("一"));
   EXPECT_EQ(LastRequestHeaders("a").find("If-"), std::string::npos);
   EXPECT_EQ(FetchStateFile(), "Tidewell fetch state 1\n" + SiteTable[0].address +
                                   "\t\"v1\"\tTue, 29 Jun 1999 12:34:56 GMT\t0\n");
 
   server.Serve("/a.txt", HttpReply(304, ""));
-  platform.ExpectMessage(kNothingNew, kStyleInformation);
-  PollAllSites(0);
+  platform.ExpectMessage(kNothingNew, MessageStyle::kInformation);
+  PollAllSites(RunOrigin::kUser);
   const std::string sent = LastRequestHeaders("a");
   EXPECT_NE(sent.find("If-None-Match: \"v1\"\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("If-Modified-Since: Tue, 29 Jun 1999 12:34:56 GMT\r\n"), std::string::npos);
@@ -73,12 +73,12 @@ TEST_F(ConditionalPollTest, ValidatorsOfThe200AreSentBackAnd304IsNothingNew) {
 
 TEST_F(ConditionalPollTest, A200WithoutValidatorsForgetsTheOldOnes) {
   AddServedSite("a", HttpReply(200, Document("一"), {kEtag}));
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_NE(FetchStateFile(), "");
   server.Serve("/a.txt", HttpReply(200, Document("二")));
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(FetchStateFile(), "Tidewell fetch state 1\n");
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(LastRequestHeaders("a").find("If-"), std::string::npos);
 }
 
@@ -87,7 +87,7 @@ TEST_F(ConditionalPollTest, EmptyHistoryIsFetchedWholeWhateverWasRemembered) {
   const int32_t a = AddServedSite("a", HttpReply(200, Document("一"), {kEtag}));
   WriteFile("dat/" + std::string(kFetchStateFileName),
             "Tidewell fetch state 1\n" + SiteTable[0].address + "\t\"v1\"\t\t0\n");
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(LastRequestHeaders("a").find("If-"), std::string::npos);
   EXPECT_THAT(Subjects(a), ElementsAre("一"));
 }
@@ -97,8 +97,9 @@ TEST_F(ConditionalPollTest, ValidatorsAreKeptOnlyOnceReceptionHasStoredTheRecord
   std::filesystem::remove(DataDir + "MSGa.HED");
   std::filesystem::remove(DataDir + "MSGa.ARC");
   platform.ExpectMessage(
-      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。", kStyleStop);
-  PollAllSites(0);
+      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。",
+      MessageStyle::kStop);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_FALSE(std::filesystem::exists(DataDir + kFetchStateFileName))
       << "else the next poll would get a 304 and the postings would never be stored";
 }
@@ -122,8 +123,8 @@ TEST_F(ConditionalPollTest, RetryAfterKeepsTheSiteOutOfTimerPollsUntilThen) {
     const int32_t other = AddServedSite("other", HttpReply(200, Document("一")));
     const int before = server.Hits("/busy.txt");
     const int64_t now = std::time(nullptr);
-    PollAllSites(1);
-    PollAllSites(1);
+    PollAllSites(RunOrigin::kTimer);
+    PollAllSites(RunOrigin::kTimer);
     EXPECT_EQ(server.Hits("/busy.txt"), before + (c.heldBack ? 1 : 2));
     EXPECT_THAT(Subjects(busy), ElementsAre("Error Code: 503")) << "one notice, stored once";
     EXPECT_THAT(Subjects(other), ElementsAre("一"));
@@ -137,7 +138,7 @@ TEST_F(ConditionalPollTest, RetryAfterKeepsTheSiteOutOfTimerPollsUntilThen) {
       EXPECT_EQ(memories.count(SiteTable[0].address), 0u);
     }
     // The user's own poll asks the site all the same.
-    PollAllSites(0);
+    PollAllSites(RunOrigin::kUser);
     EXPECT_EQ(server.Hits("/busy.txt"), before + (c.heldBack ? 2 : 3));
   }
 }
@@ -148,15 +149,16 @@ TEST_F(ConditionalPollTest, TooLargeDocumentIsNamedAtTheEndOfAUsersRunOnly) {
   const int32_t large1 = AddServedSite("large1", big);
   const int32_t c = AddServedSite("c", HttpReply(200, Document("三")));
   AddServedSite("large2", big);
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_THAT(Subjects(a), ElementsAre("一"));
   EXPECT_TRUE(History(large1).empty());
   EXPECT_THAT(Subjects(c), ElementsAre("三"));
   EXPECT_TRUE(platform.messages.empty()) << "a timer run stays silent";
 
   platform.ExpectMessage(
-      TooLargeText(SiteTable[1].address) + "\r\n" + TooLargeText(SiteTable[3].address), kStyleStop);
-  PollAllSites(0);
+      TooLargeText(SiteTable[1].address) + "\r\n" + TooLargeText(SiteTable[3].address),
+      MessageStyle::kStop);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_EQ(platform.messages.size(), 1u) << "nothing new is not said beside the failure";
   EXPECT_EQ(
       platform.messages[0].prompt.find(server.host() + "/large1.txtのポップアップ情報は 32703 "
@@ -167,7 +169,7 @@ TEST_F(ConditionalPollTest, TooLargeDocumentIsNamedAtTheEndOfAUsersRunOnly) {
 
 TEST_F(ConditionalPollTest, TooLargeDocumentOfASingleSiteReload) {
   AddServedSite("large", HttpReply(200, std::string(40000, 'x')));
-  platform.ExpectMessage(TooLargeText(SiteTable[0].address), kStyleStop);
+  platform.ExpectMessage(TooLargeText(SiteTable[0].address), MessageStyle::kStop);
   ReloadSite(0);
   EXPECT_TRUE(History(0).empty());
 }

@@ -36,12 +36,15 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
   const auto feedLink = [](const std::string& href) {
     return R"(<link rel="alternate" type="application/rss+xml" href=")" + href + R"(">)";
   };
-  server.Serve("/ports/",
-               HttpReply(200, page(feedLink("http://" + server.host() + ":8080/feed.xml") +
-                                   feedLink("http://ed@" + server.host() + "/feed.xml") +
-                                   feedLink("/feed.xml"))));
-  server.Serve("/only-ports/",
-               HttpReply(200, page(feedLink("https://" + server.host() + ":8443/feed.xml"))));
+  LoopbackHttpServer otherPort(0);
+  otherPort.Serve("/feed.xml", HttpReply(200, kFeed));
+  const std::string onOtherPort =
+      otherPort.host() + ":" + std::to_string(otherPort.port()) + "/feed.xml";
+  server.Serve("/users/", HttpReply(200, page(feedLink("http://ed@" + server.host() + "/feed.xml") +
+                                              feedLink("/feed.xml"))));
+  server.Serve("/only-users/",
+               HttpReply(200, page(feedLink("https://ed:pw@" + server.host() + "/feed.xml"))));
+  server.Serve("/ports/", HttpReply(200, page(feedLink("http://" + onOtherPort))));
   server.Serve("/plain/", HttpReply(200, page("<title>no feeds</title>")));
   server.Serve("/popup.txt", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   server.Serve("/cut.xml", HttpReply(200, "<rss><channel><title>T</title><item>"));
@@ -57,10 +60,14 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
       {"a page linking a feed", At("home/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
       {"a page linking a feed that is not there", At("dead-link/"), FeedFindingKind::kFeed,
        At("dead-link/gone.xml"), ""},
-      {"a page linking feeds with a port or a user part before one that can be fetched",
-       At("ports/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
-      {"a page linking only a feed with a port", At("only-ports/"), FeedFindingKind::kNoFeedLinked,
-       "", ""},
+      {"a page linking a feed with a user part before one that can be fetched", At("users/"),
+       FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
+      {"a page linking only a feed with a user part", At("only-users/"),
+       FeedFindingKind::kNoFeedLinked, "", ""},
+      {"a page linking a feed on another port", At("ports/"), FeedFindingKind::kFeed, onOtherPort,
+       "Tide news"},
+      {"a feed on another port", "http://" + onOtherPort, FeedFindingKind::kFeed, onOtherPort,
+       "Tide news"},
       {"a page linking none", At("plain/"), FeedFindingKind::kNoFeedLinked, "", ""},
       {"popup information", At("popup.txt"), FeedFindingKind::kAsGiven, "", ""},
       {"a feed that cannot be read", At("cut.xml"), FeedFindingKind::kAsGiven, "", ""},
@@ -76,17 +83,16 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
     EXPECT_EQ(finding.title, c.title);
   }
   EXPECT_EQ(server.Hits("/feed.xml"), 3);
+  EXPECT_EQ(otherPort.Hits("/feed.xml"), 2);
 }
 
 TEST_F(FeedFinderTest, AProxyThatCannotBeUsedLeavesTheAddressAsGiven) {
   server.Serve("/feed.xml", HttpReply(200, kFeed));
-  Options.useProxy = 1;
+  Options.useProxy = true;
   Options.proxyAddress = "127.0.0.1";
   Options.proxyPort = "no port";
-  ErrorContext = "before";
 
   EXPECT_EQ(FindFeed(At("feed.xml"), 0).kind, FeedFindingKind::kAsGiven);
-  EXPECT_EQ(ErrorContext, "before");
   EXPECT_EQ(FindFeed(At("feed.xml"), 1).kind, FeedFindingKind::kFeed) << "this site goes direct";
 }
 

@@ -64,7 +64,7 @@ class FeedSiteTest : public ReceptionTest {
  protected:
   void SetUp() override {
     ReceptionTest::SetUp();
-    Options.popupDialog = 1;
+    Options.popupDialog = true;
   }
 
   // A site whose document is at `path` on the loopback server, named after the path until its
@@ -81,7 +81,7 @@ class FeedSiteTest : public ReceptionTest {
   // A timer's poll of every site; returns the popups it opened.
   std::vector<ShownPopup> Poll() {
     platform.popups.clear();
-    PollAllSites(1);
+    PollAllSites(RunOrigin::kTimer);
     return platform.popups;
   }
 
@@ -105,7 +105,7 @@ TEST_F(FeedSiteTest, EveryFormatArrivesAsItsItemsOldestFirstUnderTheFeedsTitle) 
     const std::string document = FeedFixture(fixture);
     Serve("/" + std::string(fixture), document);
     const FeedReading reading =
-        ReadFeed(document, {"", SiteTable[static_cast<size_t>(site)].address});
+        ReadFeed(document, {"", SiteTable[static_cast<size_t>(site)].address, ""});
     ASSERT_EQ(reading.status, FeedStatus::kFeed);
     const std::vector<FeedItem>& items = reading.feed.items;
 
@@ -275,11 +275,11 @@ TEST_F(FeedSiteTest, AFeedThatCannotBeReadIsNamedToTheUserAndAskedWholeNextTime)
   Serve("/other.xml", Rss(HourlyItems(1, 1)));
   const std::string problem = SiteTable[static_cast<size_t>(site)].address +
                               "のフィードを受信できません。フィードが 5 行目で途切れています。";
-  platform.ExpectMessage(problem, kStyleStop);
-  platform.ExpectMessage(problem, kStyleStop);
+  platform.ExpectMessage(problem, MessageStyle::kStop);
+  platform.ExpectMessage(problem, MessageStyle::kStop);
 
   ReloadSite(site);
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
 
   EXPECT_TRUE(platform.AllMessagesShown());
   EXPECT_TRUE(History(site).empty()) << "what arrived of a cut-off feed is not stored";

@@ -13,6 +13,7 @@
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "support/error_of.h"
 
 namespace tdw::test {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(HistoryCommandsTest, APostingThatTookANoticesPlaceIsNeitherShownNorDelete
   AddSite("builtin", "builtin.example/");
   const int32_t site = AddSite("ABC", "abc.example/info.txt");
   PopupInfo notice = Posting("Error Code: 500", "2026/12/20 08:00:00");
-  notice.Kind = kKindNotice;
+  notice.Kind = PostingKind::kNotice;
   ASSERT_TRUE(StorePosting(site, notice));
   const std::vector<HistoryLine> shown = ReadHistoryLines(site);
   ASSERT_EQ(shown.size(), 1u);
@@ -163,9 +164,10 @@ TEST_F(HistoryCommandsTest, AFailedSiteWriteStillTellsTheWindowsOfTheDeletions) 
   const int32_t site = SiteWithPostings();
   std::filesystem::remove(DataDir + kSiteStoreHeader);
 
-  EXPECT_THROW(DeleteHistoryLines(site, ReadHistoryLines(site), {0, 4}), AppError);
-
-  EXPECT_EQ(ErrorContext, DataDir + "TDWSITE.HEDが見つかりません。");
+  EXPECT_EQ(ErrorOf([&] {
+              DeleteHistoryLines(site, ReadHistoryLines(site), {0, 4});
+            }).text,
+            DataDir + "TDWSITE.HEDが見つかりません。");
   EXPECT_EQ(HistoryHeaderLines(site), (std::vector<std::string>{Header(3), Header(2), Header(1)}));
   EXPECT_EQ(platform.historyChanges, std::vector<int32_t>{site});
 }
@@ -175,8 +177,8 @@ TEST_F(HistoryCommandsTest, MissingHeaderFileFailsWithItsPath) {
   const int32_t site = AddSite("gone", "gone.example/");
   std::filesystem::remove(MessagePath("gone", ".HED"));
 
-  EXPECT_THROW(HistoryHeaderLines(site), AppError);
-  EXPECT_EQ(ErrorContext, MessagePath("gone", ".HED") + "が見つかりません。");
+  EXPECT_EQ(ErrorOf([&] { HistoryHeaderLines(site); }).text,
+            MessagePath("gone", ".HED") + "が見つかりません。");
 }
 
 }  // namespace

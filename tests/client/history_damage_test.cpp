@@ -30,7 +30,7 @@ class HistoryDamageTest : public test::ReceptionTest {
  protected:
   void SetUp() override {
     ReceptionTest::SetUp();
-    Options.popupDialog = 1;
+    Options.popupDialog = true;
     AddSites();
   }
 
@@ -38,7 +38,7 @@ class HistoryDamageTest : public test::ReceptionTest {
   void AddSites() {
     a = AddSite("a", "a.example/info.txt");
     b = AddSite("b", "b.example/info.txt");
-    Receive(a, {Posting("a1", "2024/01/01 00:00:00")}, 1);
+    Receive(a, {Posting("a1", "2024/01/01 00:00:00")}, RunOrigin::kTimer);
     platform.popups.clear();
   }
   void TearDown() override {
@@ -48,13 +48,15 @@ class HistoryDamageTest : public test::ReceptionTest {
 
   // One timer run in which a and b each bring one new posting.
   void ReceiveBoth() {
-    CheckList list(3);
+    CheckList list(2);
     list[0].address = SiteTable[0].address;
+    list[0].resultCount = 1;
     list[1].address = SiteTable[1].address;
     list[1].firstResult = 1;
-    list[2].firstResult = 2;
+    list[1].resultCount = 1;
     ProcessResults(list,
-                   {Posting("a2", "2024/01/02 00:00:00"), Posting("b1", "2024/01/02 00:00:00")}, 1);
+                   {Posting("a2", "2024/01/02 00:00:00"), Posting("b1", "2024/01/02 00:00:00")},
+                   RunOrigin::kTimer);
   }
 
   // What the user is told of site `name` whose history went to Damaged/<k>/ after `error`.
@@ -115,7 +117,7 @@ TEST_F(HistoryDamageTest, DamagedHistoryIsSetAsideAndTheOtherSitesAreServed) {
     const std::map<std::string, std::string> damaged = FilesOfA(DataDir);
     const std::string folder = DataDir + "Damaged/1/";
     const std::string error = c.error.rfind("MSG", 0) == 0 ? DataDir + c.error : c.error;
-    platform.ExpectMessage(SetAside(error, "a", 1), kStyleStop);
+    platform.ExpectMessage(SetAside(error, "a", 1), MessageStyle::kStop);
     ReceiveBoth();
     EXPECT_THAT(PopupSubjects(), ElementsAre("b1")) << "the site after the damaged one is served";
     EXPECT_EQ(FilesOfA(folder), damaged) << "the damaged files are kept as they were";
@@ -123,7 +125,7 @@ TEST_F(HistoryDamageTest, DamagedHistoryIsSetAsideAndTheOtherSitesAreServed) {
     EXPECT_EQ(ReadFileBytes(DataDir + "MSGa.HED"), test::HeaderImage());
 
     // The next run fills the new history and says nothing more.
-    Receive(a, {Posting("a2", "2024/01/02 00:00:00")}, 1);
+    Receive(a, {Posting("a2", "2024/01/02 00:00:00")}, RunOrigin::kTimer);
     EXPECT_THAT(Subjects(a), ElementsAre("a2"));
     EXPECT_EQ(platform.popups.size(), 2u);
   }
@@ -133,7 +135,7 @@ TEST_F(HistoryDamageTest, AHistoryFoundDamagedAtStartUpIsSetAsideThenAndToldOnce
   Put("MSGa.HED", test::HeaderImage() + test::EntryImage(0, 99999));
   const std::map<std::string, std::string> damaged = FilesOfA(DataDir);
   platform.ExpectMessage(SetAside(DataDir + "MSGa.ARCのデータが破損しています。", "a", 1),
-                         kStyleStop);
+                         MessageStyle::kStop);
   LoadSites();
   EXPECT_EQ(FilesOfA(DataDir + "Damaged/1/"), damaged);
   ReceiveBoth();
@@ -145,7 +147,8 @@ TEST_F(HistoryDamageTest, HistoryWithoutFilesStartsAnewWithNothingToSetAside) {
   std::filesystem::remove(DataDir + "MSGa.HED");
   std::filesystem::remove(DataDir + "MSGa.ARC");
   platform.ExpectMessage(
-      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。", kStyleStop);
+      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。",
+      MessageStyle::kStop);
   ReceiveBoth();
   EXPECT_THAT(PopupSubjects(), ElementsAre("b1"));
   EXPECT_FALSE(std::filesystem::exists(DataDir + "Damaged"));
@@ -157,7 +160,7 @@ TEST_F(HistoryDamageTest, AHistoryDamagedAgainGoesToAFolderOfItsOwn) {
   Put("Damaged/1/MSGa.HED", "earlier");
   Put("MSGa.HED", "");
   platform.ExpectMessage(SetAside(DataDir + "MSGa.HEDのデータが破損しています。", "a", 2),
-                         kStyleStop);
+                         MessageStyle::kStop);
   ReceiveBoth();
   EXPECT_EQ(ReadFileBytes(DataDir + "Damaged/1/MSGa.HED"), "earlier");
   EXPECT_EQ(ReadFileBytes(DataDir + "Damaged/2/MSGa.HED"), "");
@@ -166,14 +169,15 @@ TEST_F(HistoryDamageTest, AHistoryDamagedAgainGoesToAFolderOfItsOwn) {
 TEST_F(HistoryDamageTest, SystemFailureFailsTheSiteAloneAndKeepsItsHistory) {
   const std::map<std::string, std::string> before = FilesOfA(DataDir);
   InjectFileFault(FileOp::kWrite, 1, ENOSPC);  // the first write of the run: a's posting
-  platform.ExpectMessage(DataDir + "MSGa.ARCへの書き込み時にエラーが発生しました。", kStyleStop);
+  platform.ExpectMessage(DataDir + "MSGa.ARCへの書き込み時にエラーが発生しました。",
+                         MessageStyle::kStop);
   ReceiveBoth();
   EXPECT_THAT(PopupSubjects(), ElementsAre("b1"));
   EXPECT_EQ(FilesOfA(DataDir), before) << "a history the system failed to write is no damage";
   EXPECT_FALSE(std::filesystem::exists(DataDir + "Damaged"));
 
   // Once there is room again, the next run stores what the failed one could not.
-  Receive(a, {Posting("a2", "2024/01/02 00:00:00")}, 1);
+  Receive(a, {Posting("a2", "2024/01/02 00:00:00")}, RunOrigin::kTimer);
   EXPECT_THAT(Subjects(a), ElementsAre("a1", "a2"));
 }
 
@@ -183,7 +187,7 @@ TEST_F(HistoryDamageTest, FailureToSetTheHistoryAsideIsToldAndLeavesItsFiles) {
   const std::string folder = DataDir + "Damaged/1/";
   platform.ExpectMessage(DataDir + "MSGa.HEDのデータが破損しています。\r\n" + DataDir +
                              "MSGa.HEDを" + folder + "に移動できません。",
-                         kStyleStop);
+                         MessageStyle::kStop);
   ReceiveBoth();
   EXPECT_THAT(PopupSubjects(), ElementsAre("b1"));
   EXPECT_EQ(ReadFileBytes(DataDir + "MSGa.HED"), "");
@@ -195,7 +199,7 @@ TEST_F(HistoryDamageTest, EveryFailedSiteIsToldInOneMessage) {
   Put("MSGb.HED", "");
   platform.ExpectMessage(SetAside(DataDir + "MSGa.HEDのデータが破損しています。", "a", 1) + "\r\n" +
                              SetAside(DataDir + "MSGb.HEDのデータが破損しています。", "b", 2),
-                         kStyleStop);
+                         MessageStyle::kStop);
   ReceiveBoth();
   EXPECT_TRUE(platform.popups.empty());
 }
@@ -203,17 +207,15 @@ TEST_F(HistoryDamageTest, EveryFailedSiteIsToldInOneMessage) {
 TEST_F(HistoryDamageTest, UsersRunWithAFailedRowDoesNotSayNothingIsNew) {
   Put("MSGa.HED", "");
   platform.ExpectMessage(SetAside(DataDir + "MSGa.HEDのデータが破損しています。", "a", 1),
-                         kStyleStop);
-  Receive(a, {Posting("a2", "2024/01/02 00:00:00")}, 0);
+                         MessageStyle::kStop);
+  Receive(a, {Posting("a2", "2024/01/02 00:00:00")}, RunOrigin::kUser);
   EXPECT_EQ(platform.messages.size(), 1u);
 }
 
 TEST_F(HistoryDamageTest, SoundHistoryIsNoDamage) {
   EXPECT_FALSE(HistoryDamaged(a));
-  ErrorContext = "kept";
   Put("MSGa.HED", "");
   EXPECT_TRUE(HistoryDamaged(a));
-  EXPECT_EQ(ErrorContext, "kept");
 }
 
 }  // namespace

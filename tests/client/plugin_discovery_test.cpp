@@ -59,7 +59,7 @@ class PluginDiscoveryTest : public SitesTest {
 
 TEST_F(PluginDiscoveryTest, YesSubscribesToThePluginsSite) {
   InstallExample();
-  platform.ExpectMessage(Question("PlainList"), kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(Question("PlainList"), MessageStyle::kYesNo, MessageAnswer::kYes);
 
   DiscoverPlugins();
 
@@ -80,7 +80,7 @@ TEST_F(PluginDiscoveryTest, YesSubscribesToThePluginsSite) {
 
 TEST_F(PluginDiscoveryTest, NoStillWritesTheMarkerSoThePluginIsNotOfferedAgain) {
   InstallExample();
-  platform.ExpectMessage(Question("PlainList"), kStyleYesNo, kAnswerNo);
+  platform.ExpectMessage(Question("PlainList"), MessageStyle::kYesNo, MessageAnswer::kNo);
 
   DiscoverPlugins();
   DiscoverPlugins();
@@ -104,8 +104,8 @@ TEST_F(PluginDiscoveryTest, NewPluginsAreOfferedOneAfterTheOtherInFileOrder) {
   InstallNamed("Beta.SO");
   InstallNamed("Alpha.dll");
   WriteFile("plugins/notes.txt", "not a plugin");
-  platform.ExpectMessage(Question("Alpha"), kStyleYesNo, kAnswerYes);
-  platform.ExpectMessage(Question("Beta"), kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(Question("Alpha"), MessageStyle::kYesNo, MessageAnswer::kYes);
+  platform.ExpectMessage(Question("Beta"), MessageStyle::kYesNo, MessageAnswer::kYes);
 
   DiscoverPlugins();
 
@@ -121,7 +121,7 @@ TEST_F(PluginDiscoveryTest, NewPluginsAreOfferedOneAfterTheOtherInFileOrder) {
 
 TEST_F(PluginDiscoveryTest, NameWithSeveralDotsKeepsAllButTheLastPart) {
   InstallNamed("Tide.Well.News.so");
-  platform.ExpectMessage(Question("Tide.Well.News"), kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(Question("Tide.Well.News"), MessageStyle::kYesNo, MessageAnswer::kYes);
 
   DiscoverPlugins();
 
@@ -149,7 +149,7 @@ TEST_F(PluginDiscoveryTest, SiteNamesAreTakenOverUnlessTheyWouldLeaveTheDataFold
     const std::string plugin = "P" + std::to_string(number++);
     setenv("TDW_TEST_SITE_NAME", c.offered, 1);
     InstallNamed(plugin + ".so");
-    platform.ExpectMessage(Question(plugin), kStyleYesNo, kAnswerYes);
+    platform.ExpectMessage(Question(plugin), MessageStyle::kYesNo, MessageAnswer::kYes);
 
     DiscoverPlugins();
 
@@ -168,7 +168,7 @@ TEST_F(PluginDiscoveryTest,
   AddPosting(shop, "kept", "2026/12/20 09:00:00");
   setenv("TDW_TEST_SITE_NAME", "Shop", 1);
   InstallNamed("ShopPlugin.so");
-  platform.ExpectMessage(Question("ShopPlugin"), kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(Question("ShopPlugin"), MessageStyle::kYesNo, MessageAnswer::kYes);
 
   DiscoverPlugins();
 
@@ -183,7 +183,7 @@ TEST_F(PluginDiscoveryTest,
 TEST_F(PluginDiscoveryTest, SlashNamedSiteReceivesAndTakesTheNameOfItsFirstPosting) {
   setenv("TDW_TEST_SITE_NAME", "Tide/well", 1);
   InstallNamed("Tide.so");
-  platform.ExpectMessage(Question("Tide"), kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(Question("Tide"), MessageStyle::kYesNo, MessageAnswer::kYes);
   DiscoverPlugins();
   PopupInfo first = Posting("opening", "2026/12/20 12:00:00");
   first.SiteName = "Tide/well News";
@@ -198,13 +198,13 @@ TEST_F(PluginDiscoveryTest, SlashNamedSiteReceivesAndTakesTheNameOfItsFirstPosti
 TEST_F(PluginDiscoveryTest, OpenWindowsAreClosedOnlyAfterYesAndTheMarkerIsWrittenEitherWay) {
   struct Case {
     const char* name;
-    int16_t answer;
+    MessageAnswer answer;
     bool registered;
   };
   const Case cases[] = {
-      {"Yes closes them and registers", kAnswerYes, true},
-      {"No keeps them and skips registration", kAnswerNo, false},
-      {"Cancel keeps them and skips registration", kAnswerCancel, false},
+      {"Yes closes them and registers", MessageAnswer::kYes, true},
+      {"No keeps them and skips registration", MessageAnswer::kNo, false},
+      {"Cancel keeps them and skips registration", MessageAnswer::kCancel, false},
   };
   InstallExample();
   for (const Case& c : cases) {
@@ -214,10 +214,10 @@ TEST_F(PluginDiscoveryTest, OpenWindowsAreClosedOnlyAfterYesAndTheMarkerIsWritte
     platform.siteLines.resize(1);
     platform.closeOtherWindowsCalls = 0;
     platform.openWindows = {4, 5};
-    platform.ExpectMessage(Question("PlainList"), kStyleYesNo, kAnswerYes);
+    platform.ExpectMessage(Question("PlainList"), MessageStyle::kYesNo, MessageAnswer::kYes);
     platform.ExpectMessage(
         "サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?",
-        kStyleYesNoCancel, c.answer);
+        MessageStyle::kYesNoCancel, c.answer);
 
     DiscoverPlugins();
 
@@ -232,10 +232,10 @@ TEST_F(PluginDiscoveryTest, APluginThatDoesNotLoadIsReportedOnceAndTheOthersAreS
   WriteFile("plugins/Broken.so", "not a shared library");
   InstallNamed("Later.so");
   const std::string reason = LoaderFailure("Broken");
-  platform.ExpectMessage(Question("Broken"), kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(Question("Broken"), MessageStyle::kYesNo, MessageAnswer::kYes);
   platform.ExpectMessage("Broken\r\n" + std::string(kPluginNotRegisteredText) + "\r\n" + reason,
-                         kStyleStop);
-  platform.ExpectMessage(Question("Later"), kStyleYesNo, kAnswerYes);
+                         MessageStyle::kStop);
+  platform.ExpectMessage(Question("Later"), MessageStyle::kYesNo, MessageAnswer::kYes);
 
   DiscoverPlugins();
   DiscoverPlugins();  // the next start asks nothing and says nothing
@@ -254,14 +254,14 @@ TEST_F(PluginDiscoveryTest, ASiteWhosePluginNoLongerLoadsStaysExcludedAndIsRepor
   const int32_t broken = AddSite("壊れた", "broken.example/", "Broken");
   const int32_t gone = AddSite("消えた", "gone.example/", "Gone");
   const int32_t stopped = AddSite("止めた", "stopped.example/", "AlsoGone");
-  SiteTable[stopped].excluded = 1;
+  SiteTable[stopped].excluded = true;
   AddPosting(broken, "kept", "2026/12/20 09:00:00");
   for (const int32_t site : {broken, gone}) {
     const std::string& plugin = SiteTable[site].pluginName;
     std::string message = SiteTable[site].name;
     message += "\r\n" + plugin + kPluginSiteExcludedText;
     message += "\r\n" + LoaderFailure(plugin);
-    platform.ExpectMessage(message, kStyleStop);
+    platform.ExpectMessage(message, MessageStyle::kStop);
   }
 
   ExcludeSitesWhosePluginDoesNotLoad();
@@ -272,9 +272,9 @@ TEST_F(PluginDiscoveryTest, ASiteWhosePluginNoLongerLoadsStaysExcludedAndIsRepor
     SiteEntry stored;
     ASSERT_EQ(ReadSite(stored, site), 0);
     EXPECT_EQ(stored, SiteTable[site]);
-    EXPECT_EQ(stored.excluded, 1);
+    EXPECT_TRUE(stored.excluded);
   }
-  EXPECT_EQ(SiteTable[working].excluded, 0);
+  EXPECT_FALSE(SiteTable[working].excluded);
   EXPECT_EQ(platform.siteLines[broken], SiteListLine(SiteTable[broken], "2026/12/20"));
   EXPECT_EQ(HistoryHeaderLines(broken), std::vector<std::string>{"2026/12/20 09:00:00   kept"});
 }

@@ -48,9 +48,9 @@ void Print(const std::string& line) {
 
 class PrintingPlatform : public QuietPlatform {
  public:
-  int16_t MessageBox(const std::string& prompt, int16_t, const std::string&) override {
+  MessageAnswer MessageBox(const std::string& prompt, MessageStyle, const std::string&) override {
     Print("message " + prompt);
-    return kAnswerOk;
+    return MessageAnswer::kOk;
   }
   void ShowPopup(const PopupInfo& record, int32_t site, int32_t) override {
     Print("popup " + std::to_string(site) + " " + record.Subject);
@@ -69,7 +69,7 @@ void Setup(const std::string& host, int sites) {
     SiteEntry site;
     site.name = "(サイト名未取得[" + std::to_string(s) + "])";
     site.address = host + "/site" + std::to_string(s) + ".txt";
-    site.urlFollow = 1;
+    site.urlFollow = true;
     SiteTable.push_back(site);
     WriteSite(site, s);
     CreateStoreFile(MessageFileName(kMessageArchiveTemplate, s));
@@ -85,12 +85,12 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
     const int32_t count = EntryCount(files.header);
     for (int32_t n = 0; n < count; ++n) {
       PopupInfo record;
-      if (ReadMessage(record, n, row) == 0 && record.Kind != kKindNotice) {
+      if (ReadMessage(record, n, row) == 0 && record.Kind != PostingKind::kNotice) {
         Print("posting " + std::to_string(row) + " " + record.Subject);
       }
     }
-  } catch (const AppError&) {
-    Print("damaged " + ErrorMessageText());
+  } catch (const AppError& failure) {
+    Print("damaged " + ErrorMessageText(failure));
   }
 }
 
@@ -132,7 +132,7 @@ int Poll(const std::vector<std::string>& options) {
     Report("before");
     reporting = false;
   }
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
   SetFileCallHook({});
   ClearFileFault();
   if (report) Report("after");

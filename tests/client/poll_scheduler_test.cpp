@@ -51,31 +51,31 @@ class PollAllSitesTest : public test::ReceptionTest {
 };
 
 TEST_F(PollAllSitesTest, EmptySiteTableDoesNothing) {
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_TRUE(platform.messages.empty());
   EXPECT_TRUE(platform.busyCalls.empty());
 }
 
 TEST_F(PollAllSitesTest, EverySiteExcludedFetchesNothing) {
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
-  SiteTable[0].excluded = 1;
-  platform.ExpectMessage(kNothingNew, kStyleInformation);
-  PollAllSites(0);
+  SiteTable[0].excluded = true;
+  platform.ExpectMessage(kNothingNew, MessageStyle::kInformation);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_EQ(Hits("a"), 0);
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(Hits("a"), 0);
 }
 
 TEST_F(PollAllSitesTest, UserRunShowsNewPostingsThenNothingNew) {
   const int32_t a = AddServedSite(
       "a", {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")});
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("一", "二"));
   EXPECT_EQ(platform.popups.size(), 2u);
   EXPECT_FALSE(platform.busy);
 
-  platform.ExpectMessage(kNothingNew, kStyleInformation);
-  PollAllSites(0);
+  platform.ExpectMessage(kNothingNew, MessageStyle::kInformation);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_EQ(Hits("a"), 2);
   EXPECT_EQ(History(a).size(), 2u);
 }
@@ -84,7 +84,7 @@ TEST_F(PollAllSitesTest, TimerRunGoesPastAnUnreachableSiteSilently) {
   const int32_t a = AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   const int32_t dead = AddUnreachableSite("dead");
   const int32_t c = AddServedSite("c", {Posting("三", "2024/01/03 00:00:00")});
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_THAT(Subjects(a), ElementsAre("一"));
   EXPECT_TRUE(History(dead).empty());
   EXPECT_THAT(Subjects(c), ElementsAre("三"));
@@ -97,24 +97,24 @@ TEST_F(PollAllSitesTest, UserRunProcessesWhatArrivedThenReportsTheUnreachableSit
   AddUnreachableSite("dead1");
   AddUnreachableSite("dead2");
   const int32_t d = AddServedSite("d", {Posting("四", "2024/01/04 00:00:00")});
-  platform.ExpectMessage(kConnectionFailedText, kStyleStop);
-  PollAllSites(0);
+  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("一"));
   EXPECT_THAT(Subjects(d), ElementsAre("四"));
   EXPECT_THAT(platform.events, ElementsAre("popup", "popup"));
   ASSERT_EQ(platform.messages.size(), 1u) << "the popups came before the message";
 
-  platform.ExpectMessage(kConnectionFailedText, kStyleStop);
-  PollAllSites(0);
+  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+  PollAllSites(RunOrigin::kUser);
   EXPECT_EQ(platform.messages.size(), 2u) << "nothing new is not said beside the failure";
 }
 
 TEST_F(PollAllSitesTest, EverySiteUnreachableShowsOnlyTheConnectionMessage) {
   AddUnreachableSite("dead1");
   AddUnreachableSite("dead2");
-  platform.ExpectMessage(kConnectionFailedText, kStyleStop);
-  PollAllSites(0);
-  PollAllSites(1);
+  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+  PollAllSites(RunOrigin::kUser);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(platform.messages.size(), 1u);
   EXPECT_FALSE(platform.busy);
 }
@@ -122,8 +122,8 @@ TEST_F(PollAllSitesTest, EverySiteUnreachableShowsOnlyTheConnectionMessage) {
 TEST_F(PollAllSitesTest, RaisedErrorIsShownAndEndsTheRun) {
   AddSite("nohost", "/info.txt");
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
-  platform.ExpectMessage("インターネットのセッションスタートに失敗しました。", kStyleStop);
-  PollAllSites(1);
+  platform.ExpectMessage("インターネットのセッションスタートに失敗しました。", MessageStyle::kStop);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(Hits("a"), 0);
   EXPECT_FALSE(platform.busy);
 }
@@ -132,15 +132,15 @@ TEST_F(PollAllSitesTest, TimerRunShowsItsOwnFailureNotTheTextAnEarlierCommandLef
   // A site whose plugin is not installed: the run ends with error 429, which names no step.
   AddSite("plugin", server.host() + "/plugin.txt");
   SiteTable[0].pluginName = "NotInstalled";
-  platform.ExpectMessage("MSGgone.HEDが見つかりません。", kStyleStop);
-  RunUserCommand([] { Fail("MSGgone.HEDが見つかりません。"); });  // its text stays behind
+  platform.ExpectMessage("MSGgone.HEDが見つかりません。", MessageStyle::kStop);
+  RunUserCommand([] { Fail("MSGgone.HEDが見つかりません。"); });  // an earlier failure
 
   platform.ExpectMessage(
       "不明なエラーが発生しました。\r\n(429:コンポーネントはオブジェクトを作成で"
       "きません。 (NotInstalled.Application: プラグインファイルが " +
           PluginDir + " にありません))",
-      kStyleStop);
-  PollAllSites(1);
+      MessageStyle::kStop);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_FALSE(platform.busy);
 }
 
@@ -150,13 +150,14 @@ TEST_F(PollAllSitesTest, SiteWhoseHistoryFilesVanishedFailsAloneAndStartsANewHis
   std::filesystem::remove(DataDir + "MSGa.ARC");
   std::filesystem::remove(DataDir + "MSGa.HED");
   platform.ExpectMessage(
-      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。", kStyleStop);
-  PollAllSites(1);
+      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。",
+      MessageStyle::kStop);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_THAT(Subjects(b), ElementsAre("二")) << "the site after the failing one is served";
   EXPECT_TRUE(History(a).empty());
   EXPECT_FALSE(platform.busy);
 
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_THAT(Subjects(a), ElementsAre("一")) << "the next poll fills the new history";
   EXPECT_EQ(platform.messages.size(), 1u) << "the user was told once";
 }
@@ -172,7 +173,7 @@ TEST_F(PollAllSitesTest, PostingAcrossABlockBoundaryIsAnnouncedOnceOverThreeRelo
   const int32_t site = AddSite("shop", server.host() + "/shop.txt");
   ReloadSite(site);
   for (int reload = 2; reload <= 3; ++reload) {
-    platform.ExpectMessage(kNothingNew, kStyleInformation);
+    platform.ExpectMessage(kNothingNew, MessageStyle::kInformation);
     ReloadSite(site);
   }
   EXPECT_EQ(Hits("shop"), 3);
@@ -185,14 +186,14 @@ TEST_F(PollAllSitesTest, PostingAcrossABlockBoundaryIsAnnouncedOnceOverThreeRelo
 TEST_F(PollAllSitesTest, TimerTickDuringARunStartsNoSecondRun) {
   const int32_t a = AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   int nested = 0;
   platform.onDoEvents = [&] {
     if (!PollRunning()) return;
     ++nested;
-    PollAllSites(1);
+    PollAllSites(RunOrigin::kTimer);
   };
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_GT(nested, 0);
   EXPECT_FALSE(PollRunning());
   EXPECT_EQ(Hits("a"), 1);
@@ -203,20 +204,20 @@ TEST_F(PollAllSitesTest, TimerTickDuringARunStartsNoSecondRun) {
 
 TEST_F(PollAllSitesTest, UsersRequestDuringATimerRunMakesItAUsersRun) {
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
-  Options.popupDialog = 0;
+  Options.popupDialog = false;
   bool asked = false;
   platform.onDoEvents = [&] {
     if (asked || !PollRunning()) return;
     asked = true;  // at the run's first turn, while the sites are being checked
-    PollAllSites(0);
+    PollAllSites(RunOrigin::kUser);
   };
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(Hits("a"), 1);
   EXPECT_EQ(platform.popups.size(), 1u) << "the user's run announces although the option is off";
 
   asked = false;
-  platform.ExpectMessage(kNothingNew, kStyleInformation);
-  PollAllSites(1);
+  platform.ExpectMessage(kNothingNew, MessageStyle::kInformation);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(Hits("a"), 2);
 }
 
@@ -228,15 +229,15 @@ TEST_F(PollAllSitesTest, RequestsWhileAReloadWaitsOnTheNetworkAreCarriedOutWhenI
     size_t popups;
   };
   const Case cases[] = {
-      {"all sites from the tray", [] { PollAllSites(0); }, 2, 1, 1, 3},
+      {"all sites from the tray", [] { PollAllSites(RunOrigin::kUser); }, 2, 1, 1, 3},
       {"a reload of another site", [] { ReloadSite(1); }, 1, 1, 0, 2},
       {"a reload of the same site", [] { ReloadSite(0); }, 1, 0, 0, 1},
-      {"the timer's poll", [] { PollAllSites(1); }, 1, 0, 0, 1},
+      {"the timer's poll", [] { PollAllSites(RunOrigin::kTimer); }, 1, 0, 0, 1},
       {"each asked twice",
        [] {
-         PollAllSites(0);
+         PollAllSites(RunOrigin::kUser);
          ReloadSite(1);
-         PollAllSites(0);
+         PollAllSites(RunOrigin::kUser);
          ReloadSite(1);
        },
        2, 1, 1, 3},
@@ -256,7 +257,7 @@ TEST_F(PollAllSitesTest, RequestsWhileAReloadWaitsOnTheNetworkAreCarriedOutWhenI
                   test::HttpReply(200, PopupFile({Posting(name, "2024/01/01 00:00:00")})));
       AddSite(name, sites.host() + "/" + name + ".txt");
     }
-    Options.popupDialog = 0;  // only a user's run announces
+    Options.popupDialog = false;  // only a user's run announces
     platform.popups.clear();
     bool arrived = false;
     platform.onDoEvents = [&] {
@@ -280,18 +281,18 @@ TEST_F(PollAllSitesTest, RequestsWhileAReloadWaitsOnTheNetworkAreCarriedOutWhenI
 
 TEST_F(PollAllSitesTest, AUsersPollAskedWhileARunAnnouncesWaitsForItsEnd) {
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
   ASSERT_EQ(Hits("a"), 1);
   bool asked = false;
   platform.onMessageBox = [&] {
     if (asked) return;
     asked = true;
-    PollAllSites(0);  // the run has judged its results: too late to join it
+    PollAllSites(RunOrigin::kUser);  // the run has judged its results: too late to join it
   };
-  platform.ExpectMessage(kNothingNew, kStyleInformation);
-  platform.ExpectMessage(kNothingNew, kStyleInformation);
+  platform.ExpectMessage(kNothingNew, MessageStyle::kInformation);
+  platform.ExpectMessage(kNothingNew, MessageStyle::kInformation);
 
-  PollAllSites(0);
+  PollAllSites(RunOrigin::kUser);
 
   EXPECT_EQ(Hits("a"), 3);
   EXPECT_FALSE(PollRunning());
@@ -301,25 +302,25 @@ TEST_F(PollAllSitesTest, TheBuiltInSiteOfABuildWithoutARealAddressIsNeverAsked) 
   ASSERT_TRUE(IsPlaceholderAddress(TDW_BUILTIN_SITE_ADDRESS)) << "the test needs the default build";
   struct Case {
     const char* name;
-    int16_t useProxy;
+    bool useProxy;
   };
-  for (const Case& c : {Case{"direct", 0}, Case{"through a proxy", 1}}) {
+  for (const Case& c : {Case{"direct", false}, Case{"through a proxy", true}}) {
     SCOPED_TRACE(c.name);
     FreshDataDir(c.name);
     // A proxy that answers every request it is given with a server error.
     test::LoopbackHttpServer proxy(0);
     const int32_t builtIn = AddSite("たいどうぇるさぽーと", TDW_BUILTIN_SITE_ADDRESS);
-    SiteTable[builtIn].excluded = 0;  // as in a site store made before it was created excluded
+    SiteTable[builtIn].excluded = false;  // as in a site store made before it was created excluded
     const int32_t shop = AddServedSite("shop", {Posting("一", "2024/01/01 00:00:00")});
-    SiteTable[shop].noProxy = 1;
+    SiteTable[shop].noProxy = true;
     Options.useProxy = c.useProxy;
     Options.proxyAddress = proxy.host();
     Options.proxyPort = std::to_string(proxy.port());
     platform.popups.clear();
 
-    PollAllSites(0);
-    PollAllSites(1);
-    platform.ExpectMessage(kNothingNew, kStyleInformation);
+    PollAllSites(RunOrigin::kUser);
+    PollAllSites(RunOrigin::kTimer);
+    platform.ExpectMessage(kNothingNew, MessageStyle::kInformation);
     ReloadSite(builtIn);
 
     EXPECT_TRUE(proxy.Requests().empty());
@@ -332,9 +333,9 @@ TEST_F(PollAllSitesTest, TheBuiltInSiteOfABuildWithoutARealAddressIsNeverAsked) 
 TEST_F(PollAllSitesTest, SingleSiteReloadAndPollNeverOverlap) {
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
   AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
-  Options.popupDialog = 0;
+  Options.popupDialog = false;
   platform.onDoEvents = [&] {
-    if (PollRunning()) PollAllSites(1);
+    if (PollRunning()) PollAllSites(RunOrigin::kTimer);
   };
   ReloadSite(1);
   EXPECT_EQ(Hits("a"), 0) << "the timer's poll was dropped";
@@ -346,7 +347,7 @@ TEST_F(PollAllSitesTest, SingleSiteReloadAndPollNeverOverlap) {
     asked = true;  // at the run's first turn, while the sites are being checked
     ReloadSite(1);
   };
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(Hits("a"), 1);
   EXPECT_EQ(Hits("b"), 2) << "the reload started no fetch of its own";
   EXPECT_EQ(platform.popups.size(), 2u) << "the timer's run became the user's: a's posting shows";
@@ -354,13 +355,13 @@ TEST_F(PollAllSitesTest, SingleSiteReloadAndPollNeverOverlap) {
 
 TEST_F(PollAllSitesTest, NextRunStartsOnceTheLastHasEnded) {
   AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
-  platform.ExpectMessage("インターネットのセッションスタートに失敗しました。", kStyleStop);
+  platform.ExpectMessage("インターネットのセッションスタートに失敗しました。", MessageStyle::kStop);
   AddSite("nohost", "/info.txt");
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_FALSE(PollRunning()) << "a run that ended in an error leaves no run behind";
   EXPECT_EQ(Hits("a"), 0) << "the failing run sent no request";
   SiteTable.pop_back();
-  PollAllSites(1);
+  PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(Hits("a"), 1);
 }
 

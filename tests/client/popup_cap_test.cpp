@@ -24,7 +24,7 @@ class PopupCapTest : public test::ReceptionTest {
   void SetUp() override {
     ReceptionTest::SetUp();
     EnableSound();
-    Options.popupDialog = 1;
+    Options.popupDialog = true;
   }
 
   // `count` undated postings, newest first: "p<count>" … "p1".
@@ -48,7 +48,7 @@ TEST_F(PopupCapTest, UpToAScreenfulEveryPostingGetsItsWindowAndOneSound) {
     platform.popups.clear();
     platform.events.clear();
     const int32_t site = AddSite("サイト", "a.example/info.txt");
-    Receive(site, Postings(count), 1);
+    Receive(site, Postings(count), RunOrigin::kTimer);
     ASSERT_EQ(platform.popups.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       EXPECT_EQ(platform.popups[static_cast<size_t>(i)].record.Subject,
@@ -63,7 +63,7 @@ TEST_F(PopupCapTest, UpToAScreenfulEveryPostingGetsItsWindowAndOneSound) {
 
 TEST_F(PopupCapTest, BeyondTheScreenfulTheLastWindowTellsHowManyMoreWentToTheHistory) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Receive(site, Postings(kPopupLimit + 7), 1);
+  Receive(site, Postings(kPopupLimit + 7), RunOrigin::kTimer);
   EXPECT_EQ(History(site).size(), static_cast<size_t>(kPopupLimit + 7)) << "every posting stored";
   ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
   EXPECT_EQ(platform.popups.front().record.Subject, "p1");
@@ -76,7 +76,7 @@ TEST_F(PopupCapTest, BeyondTheScreenfulTheLastWindowTellsHowManyMoreWentToTheHis
 
   // The cap is one run's: the next run opens windows again.
   platform.popups.clear();
-  Receive(site, {Posting("next", "")}, 1);
+  Receive(site, {Posting("next", "")}, RunOrigin::kTimer);
   ASSERT_EQ(platform.popups.size(), 1u);
   EXPECT_EQ(platform.popups[0].moreArrived, 0);
 }
@@ -87,16 +87,16 @@ TEST_F(PopupCapTest, NoticesShareTheScreenfulAndSoundOnlyWithAWindow) {
   for (int s = 0; s < kPopupLimit + 2; ++s) {
     sites.push_back(AddSite("s" + std::to_string(s), "s" + std::to_string(s) + ".example/"));
   }
-  CheckList list(sites.size() + 1);
+  CheckList list(sites.size());
   ResultList results;
   results.reserve(sites.size());
   for (size_t row = 0; row < sites.size(); ++row) {
     list[row].address = SiteTable[row].address;
     list[row].firstResult = static_cast<int32_t>(results.size());
+    list[row].resultCount = 1;
     results.push_back(Notice("Error Code: 500", "2024/01/01 00:00:00"));
   }
-  list.back().firstResult = static_cast<int32_t>(results.size());
-  ProcessResults(list, results, 1);
+  ProcessResults(list, results, RunOrigin::kTimer);
 
   ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
   EXPECT_EQ(platform.popups.back().moreArrived, 2);
@@ -108,8 +108,8 @@ TEST_F(PopupCapTest, NoticesShareTheScreenfulAndSoundOnlyWithAWindow) {
 
 TEST_F(PopupCapTest, PostingsThatWouldOpenNoWindowAreNotCounted) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Options.popupDialog = 0;
-  Receive(site, Postings(kPopupLimit + 3), 1);
+  Options.popupDialog = false;
+  Receive(site, Postings(kPopupLimit + 3), RunOrigin::kTimer);
   EXPECT_TRUE(platform.popups.empty());
   EXPECT_TRUE(platform.soundsPlayed.empty());
 }
@@ -118,13 +118,13 @@ TEST_F(PopupCapTest, PostingsThatWouldOpenNoWindowAreNotCounted) {
 TEST_F(PopupCapTest, FloodOfUndatedPostingsOpensOneScreenfulOnceAndNeverAgain) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   const std::vector<PopupInfo> document = Postings(2113);
-  Receive(site, document, 0);
+  Receive(site, document, RunOrigin::kUser);
   ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
   EXPECT_EQ(platform.popups.back().moreArrived, 2113 - kPopupLimit);
   EXPECT_EQ(History(site).size(), 2113u);
 
-  platform.ExpectMessage(kNothingNewText, kStyleInformation);
-  Receive(site, document, 0);
+  platform.ExpectMessage(kNothingNewText, MessageStyle::kInformation);
+  Receive(site, document, RunOrigin::kUser);
   EXPECT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
   EXPECT_EQ(History(site).size(), 2113u);
 }

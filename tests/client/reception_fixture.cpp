@@ -13,7 +13,7 @@
 namespace tdw::test {
 
 int32_t ReceptionTest::AddSite(const std::string& name, const std::string& address,
-                               int16_t urlFollow) {
+                               bool urlFollow) {
   SiteEntry entry;
   entry.name = name;
   entry.address = address;
@@ -42,17 +42,15 @@ PopupInfo ReceptionTest::Posting(const std::string& subject, const std::string& 
 PopupInfo ReceptionTest::Notice(const std::string& subject, const std::string& dateTime) {
   PopupInfo record = Posting(subject, dateTime);
   record.Body = "エラーが発生しました。";
-  record.Kind = kKindNotice;
+  record.Kind = PostingKind::kNotice;
   return record;
 }
 
-void ReceptionTest::Receive(int32_t site, const std::vector<PopupInfo>& records,
-                            int16_t automatic) {
-  CheckList list(2);
+void ReceptionTest::Receive(int32_t site, const std::vector<PopupInfo>& records, RunOrigin origin) {
+  CheckList list(1);
   list[0].address = SiteTable.at(static_cast<size_t>(site)).address;
-  list[0].firstResult = 0;
-  list[1].firstResult = static_cast<int32_t>(records.size());
-  ProcessResults(list, records, automatic);
+  list[0].resultCount = static_cast<int32_t>(records.size());
+  ProcessResults(list, records, origin);
 }
 
 std::vector<StoredRecord> ReceptionTest::History(int32_t site) {
@@ -75,7 +73,7 @@ std::vector<std::string> ReceptionTest::Subjects(int32_t site) {
 }
 
 void ReceptionTest::EnableSound() {
-  Options.useWav = 1;
+  Options.useWav = true;
   Options.wavFile = WriteFile("arrival.wav", "RIFF");
 }
 

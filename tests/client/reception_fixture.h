@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "client/run_origin.h"
 #include "client/site_check.h"
 #include "core/records.h"
 #include "support/app_state_test.h"
@@ -20,13 +21,13 @@ class ReceptionTest : public AppStateTest {
  protected:
   // Adds a site as the site dialog does: its entry in SiteTable and the site store, empty message
   // files and its list line. Returns its site number.
-  int32_t AddSite(const std::string& name, const std::string& address, int16_t urlFollow = 1);
+  int32_t AddSite(const std::string& name, const std::string& address, bool urlFollow = true);
 
   static PopupInfo Posting(const std::string& subject, const std::string& dateTime);
   static PopupInfo Notice(const std::string& subject, const std::string& dateTime);
 
   // One check run that brought `records` (in the order they were made) for the site.
-  void Receive(int32_t site, const std::vector<PopupInfo>& records, int16_t automatic);
+  void Receive(int32_t site, const std::vector<PopupInfo>& records, RunOrigin origin);
 
   // Every index entry of the site's message store, as ReadMessage gives it.
   static std::vector<StoredRecord> History(int32_t site);

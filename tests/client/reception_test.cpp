@@ -21,6 +21,7 @@
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "storage/store_file.h"
+#include "support/error_of.h"
 
 namespace tdw {
 namespace {
@@ -42,6 +43,7 @@ class Reception : public test::ReceptionTest {
       CheckEntry row;
       row.address = SiteTable.at(static_cast<size_t>(site)).address;
       row.firstResult = static_cast<int32_t>(rows.results.size());
+      row.resultCount = count;
       rows.list.push_back(row);
       const std::string name = SiteTable.at(static_cast<size_t>(site)).name;
       for (int p = count; p >= 1; --p) {
@@ -50,9 +52,6 @@ class Reception : public test::ReceptionTest {
                     "2024/01/" + std::string(p < 10 ? "0" : "") + std::to_string(p) + " 00:00:00"));
       }
     }
-    CheckEntry closing;
-    closing.firstResult = static_cast<int32_t>(rows.results.size());
-    rows.list.push_back(closing);
     return rows;
   }
 
@@ -65,11 +64,11 @@ class Reception : public test::ReceptionTest {
 TEST_F(Reception, NewestFirstFileIsStoredOldestFirstWithOneSound) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   EnableSound();
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   Receive(site,
           {Posting("三", "2024/03/01 00:00:00"), Posting("二", "2024/02/01 00:00:00"),
            Posting("一", "2024/01/01 00:00:00")},
-          1);
+          RunOrigin::kTimer);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "二", "三"));
   ASSERT_EQ(platform.popups.size(), 3u);
   EXPECT_EQ(platform.popups[0].record.Subject, "一");
@@ -84,10 +83,10 @@ TEST_F(Reception, ARunRefreshesEachSitesLineOnceAfterItsLastPosting) {
   const int32_t b = AddSite("B", "b.example/info.txt");
   const int32_t c = AddSite("C", "c.example/info.txt");
   const Rows rows = RowsFor({a, b, c}, 20);
-  Receive(c, RowsFor({c}, 19).results, 1);
+  Receive(c, RowsFor({c}, 19).results, RunOrigin::kTimer);
   platform.lineBatches.clear();
 
-  ReceiveResults(rows.list, rows.results, 1);
+  ReceiveResults(rows.list, rows.results, RunOrigin::kTimer);
 
   // C's only new posting is its 20th; lines go to the desktop before each turn, as one call.
   EXPECT_THAT(platform.lineBatches, ElementsAre(ElementsAre(a), ElementsAre(b), ElementsAre(c)));
@@ -96,7 +95,7 @@ TEST_F(Reception, ARunRefreshesEachSitesLineOnceAfterItsLastPosting) {
   EXPECT_EQ(platform.siteLines[2], SiteListLine("C", "c.example/info.txt", "2024/01/20", 0));
 
   platform.lineBatches.clear();
-  ReceiveResults(rows.list, rows.results, 1);
+  ReceiveResults(rows.list, rows.results, RunOrigin::kTimer);
   EXPECT_TRUE(platform.lineBatches.empty()) << "nothing new changes no line";
 }
 
@@ -151,7 +150,7 @@ TEST_F(Reception, TheLineShowsTheDateOfTheHistorysNewestRecord) {
     const int32_t site = AddSite("サイト", "old.example/info.txt");
     c.history(site);
 
-    Receive(site, c.fetched, 1);
+    Receive(site, c.fetched, RunOrigin::kTimer);
 
     const std::string date = c.date.empty() ? NowText().substr(0, 10) : c.date;
     EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], date));
@@ -162,9 +161,10 @@ TEST_F(Reception, TheLineShowsTheDateOfTheHistorysNewestRecord) {
 TEST_F(Reception, ARowThatFailsAfterStoringShowsWhatItStored) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   InjectFileFault(FileOp::kWrite, 2, ENOSPC, DataDir + MessageFileName("MSG.ARC", site));
-  platform.ExpectAnyMessage(kStyleStop);
+  platform.ExpectAnyMessage(MessageStyle::kStop);
 
-  Receive(site, {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")}, 1);
+  Receive(site, {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")},
+          RunOrigin::kTimer);
 
   ClearFileFault();
   ASSERT_THAT(Subjects(site), ElementsAre("一"));
@@ -175,10 +175,10 @@ TEST_F(Reception, SameFileAgainStoresNothingAndTheUserIsTold) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   const std::vector<PopupInfo> file = {Posting("二", "2024/02/01 00:00:00"),
                                        Posting("一", "2024/01/01 00:00:00")};
-  Receive(site, file, 1);
+  Receive(site, file, RunOrigin::kTimer);
   platform.popups.clear();
-  platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
-  Receive(site, file, 0);
+  platform.ExpectMessage("ポップアップ情報はありません。", MessageStyle::kInformation);
+  Receive(site, file, RunOrigin::kUser);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "二"));
   EXPECT_TRUE(platform.popups.empty());
 }
@@ -186,8 +186,8 @@ TEST_F(Reception, SameFileAgainStoresNothingAndTheUserIsTold) {
 TEST_F(Reception, TimerRunWithPopupOptionOffStoresAndUpdatesTheLineSilently) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   EnableSound();
-  Options.popupDialog = 0;
-  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, 1);
+  Options.popupDialog = false;
+  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, RunOrigin::kTimer);
   EXPECT_THAT(Subjects(site), ElementsAre("一"));
   EXPECT_EQ(platform.siteLines[0], SiteListLine("サイト", "a.example/info.txt", "2024/01/05", 0));
   EXPECT_TRUE(platform.popups.empty());
@@ -197,30 +197,30 @@ TEST_F(Reception, TimerRunWithPopupOptionOffStoresAndUpdatesTheLineSilently) {
 
 TEST_F(Reception, ListLineShowsTheFirstTenCharactersOfTheDate) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Receive(site, {Posting("一", "令和六年一月五日午前十時")}, 1);
+  Receive(site, {Posting("一", "令和六年一月五日午前十時")}, RunOrigin::kTimer);
   EXPECT_EQ(platform.siteLines[0],
             SiteListLine("サイト", "a.example/info.txt", "令和六年一月五日午前", 0));
 }
 
 TEST_F(Reception, UserRunAnnouncesWhateverThePopupOptionSays) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Options.popupDialog = 0;
-  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, 0);
+  Options.popupDialog = false;
+  Receive(site, {Posting("一", "2024/01/05 10:00:00")}, RunOrigin::kUser);
   EXPECT_EQ(platform.popups.size(), 1u);
 }
 
 TEST_F(Reception, NoticeIsAlwaysShownWithTheSoundAndTheNextPostingTakesItsNumber) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   EnableSound();
-  Options.popupDialog = 0;
-  Receive(site, {Posting("一", "2024/01/01 00:00:00")}, 1);
-  Receive(site, {Notice("Error Code: 404", "2024/01/02 00:00:00")}, 1);
-  Receive(site, {Notice("Error Code: 500", "2024/01/03 00:00:00")}, 1);
+  Options.popupDialog = false;
+  Receive(site, {Posting("一", "2024/01/01 00:00:00")}, RunOrigin::kTimer);
+  Receive(site, {Notice("Error Code: 404", "2024/01/02 00:00:00")}, RunOrigin::kTimer);
+  Receive(site, {Notice("Error Code: 500", "2024/01/03 00:00:00")}, RunOrigin::kTimer);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "Error Code: 500"))
       << "the second error replaces the first";
   EXPECT_THAT(platform.events, ElementsAre("sound", "popup", "sound", "popup"));
 
-  Receive(site, {Posting("二", "2024/01/04 00:00:00")}, 1);
+  Receive(site, {Posting("二", "2024/01/04 00:00:00")}, RunOrigin::kTimer);
   EXPECT_THAT(Subjects(site), ElementsAre("一", "二"));
 }
 
@@ -228,15 +228,16 @@ TEST_F(Reception, NoticesPlayTheSoundEachTimePostingsOncePerRun) {
   const int32_t a = AddSite("A", "a.example/info.txt");
   const int32_t b = AddSite("B", "b.example/info.txt");
   EnableSound();
-  CheckList list(3);
+  CheckList list(2);
   list[0].address = "a.example/info.txt";
+  list[0].resultCount = 2;
   list[1].address = "b.example/info.txt";
   list[1].firstResult = 2;
-  list[2].firstResult = 4;
+  list[1].resultCount = 2;
   const ResultList results = {
       Posting("a2", "2024/01/02 00:00:00"), Posting("a1", "2024/01/01 00:00:00"),
       Notice("Error Code: 404", "2024/01/03 00:00:00"), Posting("b1", "2024/01/01 00:00:00")};
-  ProcessResults(list, results, 0);
+  ProcessResults(list, results, RunOrigin::kUser);
   EXPECT_THAT(platform.events, ElementsAre("sound", "popup", "popup", "popup", "sound", "popup"));
   EXPECT_THAT(Subjects(a), ElementsAre("a1", "a2"));
   EXPECT_THAT(Subjects(b), ElementsAre("b1", "Error Code: 404"));
@@ -244,11 +245,11 @@ TEST_F(Reception, NoticesPlayTheSoundEachTimePostingsOncePerRun) {
 
 TEST_F(Reception, RowOfAnUnknownAddressIsSkipped) {
   AddSite("A", "a.example/info.txt");
-  CheckList list(2);
+  CheckList list(1);
   list[0].address = "gone.example/info.txt";
-  list[1].firstResult = 1;
-  platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
-  ProcessResults(list, {Posting("x", "2024/01/01 00:00:00")}, 0);
+  list[0].resultCount = 1;
+  platform.ExpectMessage("ポップアップ情報はありません。", MessageStyle::kInformation);
+  ProcessResults(list, {Posting("x", "2024/01/01 00:00:00")}, RunOrigin::kUser);
   EXPECT_TRUE(History(0).empty());
 }
 
@@ -323,7 +324,8 @@ TEST_F(Reception, NewnessAgainstTheLatestPosting) {
 
 TEST_F(Reception, NewPostingTakesThePlaceOfADeletedEntryAfterTheLatest) {
   const int32_t site = AddSite("サイト", "a.example/info.txt");
-  Receive(site, {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")}, 1);
+  Receive(site, {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")},
+          RunOrigin::kTimer);
   DeleteMessage(1, site);
   ASSERT_EQ(History(site).size(), 2u);
   ASSERT_EQ(History(site)[1].result, -1);
@@ -473,12 +475,13 @@ TEST_F(Reception, TooLongAnnouncedNameNoLongerKeepsTheNextSiteFromItsPostings) {
   const int32_t b = AddSite("B", "b.example/info.txt");
   PopupInfo named = Posting("a1", "2024/01/01 00:00:00");
   named.SiteName = std::string(300, 'x');
-  CheckList list(3);
+  CheckList list(2);
   list[0].address = "a.example/info.txt";
+  list[0].resultCount = 1;
   list[1].address = "b.example/info.txt";
   list[1].firstResult = 1;
-  list[2].firstResult = 2;
-  ProcessResults(list, {named, Posting("b1", "2024/01/01 00:00:00")}, 0);
+  list[1].resultCount = 1;
+  ProcessResults(list, {named, Posting("b1", "2024/01/01 00:00:00")}, RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("a1"));
   EXPECT_THAT(Subjects(b), ElementsAre("b1"));
   EXPECT_EQ(platform.popups.size(), 2u);
@@ -493,13 +496,12 @@ TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
     PopupInfo record = Posting("一", "2024/01/01 00:00:00");
     record.SiteName = "New";
     InjectFileFault(FileOp::kCopy, failingCopy, EIO);
-    EXPECT_THROW(StorePosting(site, record), AppError);
+    const AppError error = test::ErrorOf([&] { StorePosting(site, record); });
     ClearFileFault();
     const std::string hed = "MSG" + oldName + ".HED";
     const std::string arc = "MSG" + oldName + ".ARC";
-    EXPECT_EQ(ErrorContext, failingCopy == 1
-                                ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
-                                : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
+    EXPECT_EQ(error.text, failingCopy == 1 ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
+                                           : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
     EXPECT_EQ(SiteTable[0].name, oldName);
     SiteEntry stored;
     ASSERT_EQ(ReadSite(stored, site), 0);
@@ -528,7 +530,7 @@ TEST_F(Reception, AnnouncedAddressIsFollowedWithANoticeThatTheNextPostingReplace
   ASSERT_EQ(history.size(), 3u);
   const PopupInfo& notice = history[2].record;
   EXPECT_EQ(notice.Subject, "ＵＲＬが更新されました");
-  EXPECT_EQ(notice.Kind, kKindNotice);
+  EXPECT_EQ(notice.Kind, PostingKind::kNotice);
   EXPECT_EQ(notice.Body, "old.example/info.txt -> \r\nnew.example/info.txt");
   EXPECT_EQ(notice.UpdateDateTime.size(), 19u);
   EXPECT_TRUE(notice.URL.empty() && notice.SiteName.empty() && notice.UpdateURL.empty());
@@ -586,7 +588,7 @@ TEST_F(Reception, SiteThatDoesNotFollowKeepsItsAddressAndLearnsOfTheNewOne) {
   const auto history = History(site);
   ASSERT_EQ(history.size(), 2u);
   EXPECT_EQ(history[1].record.Subject, "ＵＲＬの変更が通知されました");
-  EXPECT_EQ(history[1].record.Kind, kKindNotice);
+  EXPECT_EQ(history[1].record.Kind, PostingKind::kNotice);
   EXPECT_EQ(history[1].record.Body.rfind("old.example/info.txt -> \r\nnew.example/info.txt\r\n", 0),
             0u);
 }
@@ -596,14 +598,15 @@ TEST_F(Reception, CommandsInTheTurnsBetweenRowsMeetTheSitesAsTheyAreThen) {
   const int32_t a = AddSite("A", "a.example/info.txt");
   const int32_t b = AddSite("B", "b.example/info.txt");
   const int32_t c = AddSite("C", "c.example/info.txt");
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   const Rows rows = RowsFor({a, b, c}, 2);
   int turns = 0;
   HistoryDeletion deletion = HistoryDeletion::kStoreChanged;
   platform.onDoEvents = [&] {
     ++turns;
     if (turns == 2) {  // before B's row: the user removes B, and C becomes site 2
-      platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, kAnswerYes);
+      platform.ExpectMessage("サイトデータを削除してよろしいですか?", MessageStyle::kYesNo,
+                             MessageAnswer::kYes);
       RemoveSite(b);
     }
     if (turns == 3) {  // before C's row: A's newest posting, just stored, deleted in its window
@@ -611,7 +614,7 @@ TEST_F(Reception, CommandsInTheTurnsBetweenRowsMeetTheSitesAsTheyAreThen) {
     }
   };
 
-  ReceiveResults(rows.list, rows.results, 1);
+  ReceiveResults(rows.list, rows.results, RunOrigin::kTimer);
 
   EXPECT_GE(turns, 3) << "one before each row, and some while the appends are synced";
   EXPECT_EQ(deletion, HistoryDeletion::kDeleted) << "the window saw what the run had stored";
@@ -632,16 +635,17 @@ TEST_F(Reception, LastWindowOfAScreenfulIsNotOpenedForASiteRemovedBeforeItOpens)
   AddSite("built-in", "built-in.example/info.txt");
   const int32_t a = AddSite("A", "a.example/info.txt");
   const int32_t b = AddSite("B", "b.example/info.txt");
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   const Rows rows = RowsFor({a, b}, kPopupLimit);
   int turns = 0;
   platform.onDoEvents = [&] {
     if (++turns != 2) return;  // before B's row, with A's last window waiting: A is removed
-    platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, kAnswerYes);
+    platform.ExpectMessage("サイトデータを削除してよろしいですか?", MessageStyle::kYesNo,
+                           MessageAnswer::kYes);
     RemoveSite(a);
   };
 
-  ReceiveResults(rows.list, rows.results, 1);
+  ReceiveResults(rows.list, rows.results, RunOrigin::kTimer);
 
   ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit - 1));
   for (const test::ShownPopup& p : platform.popups) {

@@ -12,6 +12,7 @@
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
+#include "core/paths.h"
 #include "formats/feed_reader.h"
 #include "net/http_request.h"
 #include "net/transfer_settings.h"
@@ -50,23 +51,25 @@ class SiteCheckTest : public test::AppStateTest {
     trusting.caFile = ca.caFile();
     SetTransferSettings(trusting);
   }
-  CheckEntry Row(const std::string& path, int16_t noProxy = 0) {
+  CheckEntry Row(const std::string& path, bool noProxy = false) {
     CheckEntry row;
     row.address = server.host() + "/" + path;
     row.noProxy = noProxy;
     return row;
   }
-  // Runs CheckSites over the rows and a closing row.
+  // Runs CheckSites over the rows.
   bool Check(std::vector<CheckEntry> rows) {
     list = std::move(rows);
-    list.emplace_back();
-    list.back().firstResult = -1;  // must be written by the check
+    for (CheckEntry& row : list) {
+      row.firstResult = row.resultCount = -1;  // must be written by the check
+    }
     return CheckSites(list, results);
   }
   // The subjects of row i's records.
   std::vector<std::string> SubjectsOf(size_t i) const {
     std::vector<std::string> subjects;
-    for (int32_t r = list[i].firstResult; r < list[i + 1].firstResult; ++r) {
+    const CheckEntry& row = list[i];
+    for (int32_t r = row.firstResult; r < row.firstResult + row.resultCount; ++r) {
       subjects.push_back(results[static_cast<size_t>(r)].Subject);
     }
     return subjects;
@@ -94,7 +97,8 @@ TEST_F(SiteCheckTest, EachRowGetsItsOwnRangeInFileOrder) {
   EXPECT_EQ(SubjectsOf(2), Subjects{"only"});
   EXPECT_EQ(SubjectsOf(3), Subjects{"only"});
   EXPECT_EQ(list[0].firstResult, 0);
-  EXPECT_EQ(list[4].firstResult, 5);
+  EXPECT_EQ(list[3].firstResult + list[3].resultCount, 5);
+  EXPECT_EQ(results.size(), 5u);
   EXPECT_EQ(results[0].UpdateDateTime, "2026/12/03 00:00:00");
   EXPECT_EQ(results[2].Body, "three\r\n");
 }
@@ -105,7 +109,7 @@ TEST_F(SiteCheckTest, ErrorStatusBecomesOneNotice) {
   ASSERT_TRUE(Check({Row("gone.txt"), Row("broken.txt")}));
   ASSERT_EQ(results.size(), 2u);
   PopupInfo expected;
-  expected.Kind = kKindNotice;
+  expected.Kind = PostingKind::kNotice;
   expected.Subject = "Error Code: 404";
   expected.Body = "エラーが発生しました。";
   expected.UpdateDateTime = results[0].UpdateDateTime;
@@ -128,7 +132,7 @@ TEST_F(SiteCheckTest, OneUnreachableSiteDoesNotStopTheOthers) {
   EXPECT_EQ(SubjectsOf(1), Subjects{"a"});
   EXPECT_EQ(SubjectsOf(2), Subjects{});  // a cut-off document is never taken as whole
   EXPECT_EQ(SubjectsOf(3), Subjects{"b"});
-  EXPECT_EQ(list[4].firstResult, 2);
+  EXPECT_EQ(list[3].firstResult + list[3].resultCount, 2);
 }
 
 TEST_F(SiteCheckTest, RowWithoutSlashYieldsNothing) {
@@ -148,6 +152,9 @@ TEST_F(SiteCheckTest, AddressWithNothingAfterSlashRequestsTheRoot) {
   ASSERT_TRUE(Check({Row("")}));
   EXPECT_EQ(SubjectsOf(0), Subjects{"root"});
   EXPECT_EQ(server.Requests()[0].requestLine, "GET / HTTP/1.0");
+  EXPECT_NE(server.Requests()[0].headers.find("User-Agent: " + ProgramName() + " 1.14\r\n"),
+            std::string::npos)
+      << "the program's name and version";
 }
 
 TEST_F(SiteCheckTest, LastModifiedAgainstTheStamp) {
@@ -181,18 +188,18 @@ TEST_F(SiteCheckTest, ProxyIsDecidedAfreshForEveryRow) {
   const std::string origin = "http://" + server.host();
   proxy.Serve(origin + "/a.txt", HttpReply(200, Posting("via proxy")));
   server.Serve("/a.txt", HttpReply(200, Posting("direct")));
-  Options.useProxy = 1;
+  Options.useProxy = true;
   Options.proxyAddress = proxy.host();
   Options.proxyPort = std::to_string(proxy.port());
 
-  ASSERT_TRUE(Check({Row("a.txt"), Row("a.txt", 1), Row("a.txt")}));
+  ASSERT_TRUE(Check({Row("a.txt"), Row("a.txt", true), Row("a.txt")}));
   EXPECT_EQ(SubjectsOf(0), Subjects{"via proxy"});
   EXPECT_EQ(SubjectsOf(1), Subjects{"direct"});
   EXPECT_EQ(SubjectsOf(2), Subjects{"via proxy"});
   EXPECT_EQ(proxy.Hits(origin + "/a.txt"), 2);
   EXPECT_EQ(server.Hits("/a.txt"), 1);
 
-  Options.useProxy = 0;
+  Options.useProxy = false;
   ASSERT_TRUE(Check({Row("a.txt")}));
   EXPECT_EQ(SubjectsOf(0), Subjects{"direct"});
 }
@@ -200,7 +207,7 @@ TEST_F(SiteCheckTest, ProxyIsDecidedAfreshForEveryRow) {
 TEST_F(SiteCheckTest, PostingsArriveThroughRealProxy) {
   server.Serve("/a.txt", HttpReply(200, kThreePostings));
   test::TinyproxyProcess proxy;
-  Options.useProxy = 1;
+  Options.useProxy = true;
   Options.proxyAddress = proxy.host();
   Options.proxyPort = std::to_string(proxy.port());
   ASSERT_TRUE(Check({Row("a.txt")}));
@@ -222,15 +229,14 @@ TEST_F(SiteCheckTest, SessionAndConnectionFailuresRaiseWithTheirTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ErrorContext.clear();
-    Options.useProxy = 1;
+    Options.useProxy = true;
     Options.proxyAddress = "proxy.example";
     Options.proxyPort = c.proxyPort;
     CheckEntry row;
     row.address = c.address;
-    const AppError error = ErrorOf([&] { Check({Row("a.txt", 1), row, Row("a.txt", 1)}); });
+    const AppError error = ErrorOf([&] { Check({Row("a.txt", true), row, Row("a.txt", true)}); });
     EXPECT_EQ(error.number, kErrApplication);
-    EXPECT_EQ(ErrorContext, c.context);
+    EXPECT_EQ(error.text, c.context);
     EXPECT_TRUE(results.empty());
   }
   EXPECT_EQ(server.Hits("/a.txt"), 0) << "every request is prepared before any is sent";
@@ -301,7 +307,7 @@ TEST_F(SiteCheckTest, HttpsPostingsArriveThroughRealProxy) {
   secure.UseTls(ca.Issue(secure.host()));
   secure.Serve("/a.txt", HttpReply(200, kThreePostings));
   test::TinyproxyProcess proxy;
-  Options.useProxy = 1;
+  Options.useProxy = true;
   Options.proxyAddress = proxy.host();
   Options.proxyPort = std::to_string(proxy.port());
   CheckEntry row;
@@ -340,7 +346,7 @@ TEST_F(SiteCheckTest, PluginSiteRecordsComeFromThePlugin) {
   EXPECT_EQ(record.AdminEMail, "");
   EXPECT_EQ(record.UpdateCount, "");
   EXPECT_EQ(record.SendURL, "http://news.example/w");
-  EXPECT_EQ(record.Kind, kKindSendURL);
+  EXPECT_EQ(record.Kind, PostingKind::kSendURL);
   EXPECT_EQ(SubjectsOf(1), Subjects{"a"});
 }
 
@@ -386,11 +392,14 @@ TEST_F(SiteCheckTest, FeedsGiveTheirItemsAndOtherDocumentsStayPopupInformation) 
   EXPECT_EQ(results[4].UpdateCount, "") << "popup information is stored as it came";
   EXPECT_EQ(SubjectsOf(3), Subjects{"①番"});
   EXPECT_EQ(results[7].SiteName, "髙橋");
-  // An HTML page is no feed: read as popup information, as ever (one posting without an empty
-  // line: all header lines, none of them known).
-  ASSERT_EQ(SubjectsOf(4).size(), 1u);
+  // An HTML page is neither feed nor popup information: the row fails, naming the address.
+  EXPECT_EQ(SubjectsOf(4), Subjects{});
   EXPECT_FALSE(list[4].feed);
-  for (size_t row = 0; row < 5; ++row) EXPECT_EQ(list[row].outcome, FetchOutcome::kDocument);
+  EXPECT_EQ(list[4].outcome, FetchOutcome::kWebPage);
+  EXPECT_EQ(list[4].problem, server.host() +
+                                 "/page.htmlからはフィードもポップアップ情報も受信できなくなりまし"
+                                 "た。HTML のページが返されています。");
+  for (size_t row = 0; row < 4; ++row) EXPECT_EQ(list[row].outcome, FetchOutcome::kDocument);
 }
 
 TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
@@ -400,8 +409,8 @@ TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
   tooLong.insert(tooLong.find("<channel>"), kMaxFeedBytes, ' ');
   server.Serve("/long.xml", HttpReply(200, longFeed));
   server.Serve("/too-long.xml", HttpReply(200, tooLong));
-  server.Serve("/page.html",
-               HttpReply(200, "<html>" + std::string(kMaxBodyBytes, 'x') + "</html>"));
+  server.Serve("/other.xml",
+               HttpReply(200, "<other>" + std::string(kMaxBodyBytes, 'x') + "</other>"));
   server.Serve("/popup.txt", HttpReply(200, std::string(kMaxBodyBytes + 1, 'x')));
   server.Serve("/plugin.txt", HttpReply(200, longFeed));
   InstallPlugin(TDW_EXAMPLE_PLUGIN, "PlainList");
@@ -409,7 +418,7 @@ TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
   pluginRow.pluginName = "PlainList";
   const std::string host = server.host() + "/";
 
-  ASSERT_TRUE(Check({Row("long.xml"), Row("too-long.xml"), Row("page.html"), Row("popup.txt"),
+  ASSERT_TRUE(Check({Row("long.xml"), Row("too-long.xml"), Row("other.xml"), Row("popup.txt"),
                      pluginRow, Row("a.txt")}));
   EXPECT_EQ(SubjectsOf(0).size(), 100u);
   EXPECT_EQ(list[0].outcome, FetchOutcome::kDocument);
@@ -419,8 +428,9 @@ TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
     std::string problem;
   };
   const Refused refused[] = {
-      {1, host + "too-long.xmlの文書は 2097152 バイトを超えているため受信できません。"},
-      {2, TooLargeText(host + "page.html")},
+      {1, host + "too-long.xmlの文書は " + std::to_string(kMaxFeedBytes) +
+              " バイトを超えているため受信できません。"},
+      {2, TooLargeText(host + "other.xml")},
       {3, TooLargeText(host + "popup.txt")},
       {4, TooLargeText(host + "plugin.txt")},
   };

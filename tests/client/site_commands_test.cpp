@@ -30,13 +30,13 @@ class SiteCommandsTest : public SitesTest {
     }
   }
 
-  void ExpectRemoveQuestions(int16_t first, int16_t second) {
-    platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, first);
-    if (first == kAnswerYes && !platform.openWindows.empty()) {
+  void ExpectRemoveQuestions(MessageAnswer first, MessageAnswer second) {
+    platform.ExpectMessage("サイトデータを削除してよろしいですか?", MessageStyle::kYesNo, first);
+    if (first == MessageAnswer::kYes && !platform.openWindows.empty()) {
       platform.ExpectMessage(
           "サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。"
           "よろしいですか?",
-          kStyleYesNoCancel, second);
+          MessageStyle::kYesNoCancel, second);
     }
   }
 };
@@ -45,7 +45,7 @@ TEST_F(SiteCommandsTest, RemovingSiteThreeMovesTheLaterSitesDownWithAllTheirFiel
   AddSixSites();
   const std::vector<SiteEntry> before = SiteTable;
   const std::vector<std::string> linesBefore = platform.siteLines;
-  ExpectRemoveQuestions(kAnswerYes, kAnswerYes);
+  ExpectRemoveQuestions(MessageAnswer::kYes, MessageAnswer::kYes);
 
   RemoveSite(3);
 
@@ -75,13 +75,13 @@ TEST_F(SiteCommandsTest, RemovalAnsweredNoChangesNothing) {
   struct Case {
     const char* name;
     bool windowOpen;
-    int16_t first;
-    int16_t second;
+    MessageAnswer first;
+    MessageAnswer second;  // not asked after a first No
   };
   const Case cases[] = {
-      {"first question No", false, kAnswerNo, 0},
-      {"popup open, second question No", true, kAnswerYes, kAnswerNo},
-      {"popup open, second question Cancel", true, kAnswerYes, kAnswerCancel},
+      {"first question No", false, MessageAnswer::kNo, MessageAnswer::kNo},
+      {"popup open, second question No", true, MessageAnswer::kYes, MessageAnswer::kNo},
+      {"popup open, second question Cancel", true, MessageAnswer::kYes, MessageAnswer::kCancel},
   };
   AddSixSites();
   for (const Case& c : cases) {
@@ -106,7 +106,7 @@ TEST_F(SiteCommandsTest, RemovalAnsweredNoChangesNothing) {
 TEST_F(SiteCommandsTest, RemovalClosesTheOtherWindowsAfterTheSecondYes) {
   AddSixSites();
   platform.openWindows = {1, 2, 3};
-  ExpectRemoveQuestions(kAnswerYes, kAnswerYes);
+  ExpectRemoveQuestions(MessageAnswer::kYes, MessageAnswer::kYes);
 
   RemoveSite(5);
 
@@ -117,7 +117,7 @@ TEST_F(SiteCommandsTest, RemovalClosesTheOtherWindowsAfterTheSecondYes) {
 
 TEST_F(SiteCommandsTest, BuiltInSiteCannotBeRemoved) {
   AddSixSites();
-  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
+  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", MessageStyle::kStop);
 
   RemoveSite(0);
 
@@ -128,8 +128,8 @@ TEST_F(SiteCommandsTest, BuiltInSiteCannotBeRemoved) {
 TEST_F(SiteCommandsTest, UndeletableMessageFileStillRemovesTheRowAndLine) {
   AddSixSites();
   const SiteEntry fourth = SiteTable[4];
-  ExpectRemoveQuestions(kAnswerYes, kAnswerYes);
-  platform.ExpectMessage("MSGsite3.HEDが削除できません。", kStyleStop);
+  ExpectRemoveQuestions(MessageAnswer::kYes, MessageAnswer::kYes);
+  platform.ExpectMessage("MSGsite3.HEDが削除できません。", MessageStyle::kStop);
   InjectFileFault(FileOp::kDelete, 1, EACCES, DataDir + "MSGsite3.HED");
 
   RemoveSite(3);
@@ -148,10 +148,11 @@ TEST_F(SiteCommandsTest, UndeletableMessageFileStillRemovesTheRowAndLine) {
 TEST_F(SiteCommandsTest, RecordThatCannotBeDeletedKeepsTheRowAndLine) {
   AddSixSites();
   // A row the store does not hold: the deletion fails before anything is deleted.
-  SiteTable.push_back(SiteEntry{"ghost", "ghost.example/", 0, 1, 0, "", ""});
+  SiteTable.push_back(SiteEntry{"ghost", "ghost.example/", false, true, false, "", ""});
   platform.siteLines.push_back("ghost");
-  ExpectRemoveQuestions(kAnswerYes, kAnswerYes);
-  platform.ExpectMessage("TDWSITE.HEDで存在しないデータの読み込み処理が発生しました。", kStyleStop);
+  ExpectRemoveQuestions(MessageAnswer::kYes, MessageAnswer::kYes);
+  platform.ExpectMessage("TDWSITE.HEDで存在しないデータの読み込み処理が発生しました。",
+                         MessageStyle::kStop);
 
   RemoveSite(6);
 
@@ -175,7 +176,7 @@ PopupInfo WithContact(const std::string& subject, const std::string& url, const 
 
 PopupInfo Notice() {
   PopupInfo record = Posting("Error Code: 404", "2026/12/02 10:00:00");
-  record.Kind = kKindNotice;
+  record.Kind = PostingKind::kNotice;
   return record;
 }
 
@@ -207,7 +208,7 @@ TEST_F(SiteCommandsTest, HomePageAndMailComeFromTheLastReadableRecord) {
     for (const Command& command : commands) {
       SCOPED_TRACE(std::string(c.name) + ", " + command.name);
       platform.shellOpened.clear();
-      if (c.expectedTarget.empty()) platform.ExpectMessage(command.missing, kStyleOk);
+      if (c.expectedTarget.empty()) platform.ExpectMessage(command.missing, MessageStyle::kOk);
 
       command.run(site);
 
@@ -224,10 +225,11 @@ TEST_F(SiteCommandsTest, HomePageAndMailComeFromTheLastReadableRecord) {
 TEST_F(SiteCommandsTest, HomePageAndMailOpenOnlyWhatTheirFieldsAreFor) {
   const int32_t site = AddSite("hostile", "hostile.example/");
   AddRecord(site, WithContact("a", "file:///etc/passwd", "admin@site.example?attach=/etc/passwd"));
-  platform.ExpectMessage("このアドレスは開けません。\r\nfile:///etc/passwd", kStyleExclamation);
+  platform.ExpectMessage("このアドレスは開けません。\r\nfile:///etc/passwd",
+                         MessageStyle::kExclamation);
   platform.ExpectMessage(
       "このメールアドレスにはメールを送信できません。\r\nadmin@site.example?attach=/etc/passwd",
-      kStyleExclamation);
+      MessageStyle::kExclamation);
 
   OpenHomePage(site);
   SendMailToAdmin(site);
@@ -239,8 +241,8 @@ TEST_F(SiteCommandsTest, MissingMessageHeaderFileShowsTheStoreText) {
   const int32_t site = AddSite("gone", "gone.example/");
   std::filesystem::remove(MessagePath("gone", ".HED"));
   const std::string text = MessagePath("gone", ".HED") + "が見つかりません。";
-  platform.ExpectMessage(text, kStyleStop);
-  platform.ExpectMessage(text, kStyleStop);
+  platform.ExpectMessage(text, MessageStyle::kStop);
+  platform.ExpectMessage(text, MessageStyle::kStop);
 
   OpenHomePage(site);
   SendMailToAdmin(site);

@@ -126,7 +126,7 @@ SiteForm AddForm() {
   SiteForm form;
   form.addMode = true;
   form.address = "new.example/popup.txt";
-  form.urlFollow = 1;
+  form.urlFollow = true;
   return form;
 }
 
@@ -134,7 +134,7 @@ SiteForm RenameForm() {
   SiteForm form;
   form.name = "New";
   form.address = "abc.example/info.txt";
-  form.urlFollow = 1;
+  form.urlFollow = true;
   return form;
 }
 
@@ -143,7 +143,7 @@ TEST_F(SiteFilesTest, AddingOnAFullDiskCompletesOrLeavesNothing) {
     SCOPED_TRACE("ENOSPC at call " + std::to_string(call));
     Restore(before_);
     SiteForm form = AddForm();
-    platform.ExpectAnyMessage(kStyleStop);
+    platform.ExpectAnyMessage(MessageStyle::kStop);
     InjectFileFault(FileOp::kAny, call, ENOSPC);
     const bool saved = SaveSiteEntry(form, 2);
     ClearFileFault();
@@ -190,7 +190,7 @@ TEST_F(SiteFilesTest, RenameOnAFullDiskKeepsTheOldNameOrTakesTheNewWithTheWholeH
     SCOPED_TRACE("ENOSPC at call " + std::to_string(call));
     Restore(before_);
     SiteForm form = RenameForm();
-    platform.ExpectAnyMessage(kStyleStop);
+    platform.ExpectAnyMessage(MessageStyle::kStop);
     InjectFileFault(FileOp::kAny, call, ENOSPC);
     const bool saved = SaveSiteEntry(form, 1);
     ClearFileFault();

@@ -33,7 +33,7 @@ class SiteFormTest : public SitesTest {
     SiteForm form;
     form.name = name;
     form.address = address;
-    form.urlFollow = 1;
+    form.urlFollow = true;
     return form;
   }
 
@@ -41,7 +41,7 @@ class SiteFormTest : public SitesTest {
     SiteForm form;
     form.addMode = true;
     form.address = address;
-    form.urlFollow = 1;
+    form.urlFollow = true;
     return form;
   }
 
@@ -92,7 +92,7 @@ TEST_F(SiteFormTest, ValidationRefusesInOrder) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (!c.message.empty()) platform.ExpectMessage(c.message, kStyleStop);
+    if (!c.message.empty()) platform.ExpectMessage(c.message, MessageStyle::kStop);
     EXPECT_EQ(ValidateSite(EditForm(c.boxName, c.address), c.site), c.field);
     EXPECT_TRUE(platform.AllMessagesShown());
   }
@@ -107,7 +107,7 @@ TEST_F(SiteFormTest, AddingGivesTheFirstFreeTemporaryNameAndEmptyMessageFiles) {
   ASSERT_EQ(SiteTable.size(), 3u);
   EXPECT_EQ(SiteTable[2].name, kTemporaryName);
   EXPECT_EQ(Stored(2), SiteTable[2]);
-  EXPECT_EQ(SiteTable[2].urlFollow, 1);
+  EXPECT_TRUE(SiteTable[2].urlFollow);
   EXPECT_TRUE(FileExists(MessagePath(kTemporaryName, ".HED")));
   EXPECT_TRUE(FileExists(MessagePath(kTemporaryName, ".ARC")));
   EXPECT_TRUE(HistoryHeaderLines(2).empty());
@@ -219,9 +219,9 @@ TEST_F(SiteFormTest, KeepingTheNameLeavesTheHistoryFilesAlone) {
     SiteForm form;
   };
   SiteForm flags = EditForm("ABC", "abc.example/info.txt");
-  flags.urlFollow = 0;
-  flags.noProxy = 1;
-  flags.excluded = 1;
+  flags.urlFollow = false;
+  flags.noProxy = true;
+  flags.excluded = true;
   const Case cases[] = {
       {"blanks around the same name", EditForm(" ABC  ", "abc.example/info.txt")},
       {"check boxes only", flags},
@@ -260,7 +260,7 @@ TEST_F(SiteFormTest, StoredNameWithBlanksMovesItsHistoryWhenSavedTrimmed) {
 TEST_F(SiteFormTest, FailedCopyKeepsTheOldNameInMemoryToo) {
   platform.ExpectMessage(MessagePath("ABC", ".ARC") + "->" + MessagePath("New", ".ARC") +
                              "のファイルコピーに失敗しました。",
-                         kStyleStop);
+                         MessageStyle::kStop);
   InjectFileFault(FileOp::kCopy, 2, EIO);
   SiteForm form = EditForm("New", "abc.example/info.txt");
 
@@ -289,22 +289,22 @@ TEST_F(SiteFormTest, EmptiedNameMovesTheHistoryToATemporaryName) {
 }
 
 TEST_F(SiteFormTest, TheBuiltInSiteTakesOnlyItsExcludedAndNoProxyFlags) {
-  SiteTable[0].excluded = 1;
+  SiteTable[0].excluded = true;
   WriteSite(SiteTable[0], 0);
   const SiteEntry before = SiteTable[0];
   const std::set<std::string> files = DataFiles();
   // A form that would rename it, move it onto another site's address and stop following it.
   SiteForm form = EditForm("other name", "abc.example/info.txt");
-  form.urlFollow = 0;
-  form.excluded = 0;
-  form.noProxy = 1;
+  form.urlFollow = false;
+  form.excluded = false;
+  form.noProxy = true;
 
   ASSERT_EQ(ValidateSite(form, 0), SiteFormField::kNone);
   ASSERT_TRUE(SaveSiteEntry(form, 0));
 
   SiteEntry expected = before;
-  expected.excluded = 0;
-  expected.noProxy = 1;
+  expected.excluded = false;
+  expected.noProxy = true;
   EXPECT_EQ(SiteTable[0], expected);
   EXPECT_EQ(Stored(0), expected);
   EXPECT_EQ(DataFiles(), files) << "no history moved";
@@ -317,7 +317,7 @@ TEST_F(SiteFormTest, LineRebuildShowsTheNewestDateOrTheStoreFailure) {
   EXPECT_EQ(platform.siteLines[1], Line("ABC", "abc.example/info.txt", "2026/12/20"));
 
   std::filesystem::remove(MessagePath("ABC", ".HED"));
-  platform.ExpectMessage(MessagePath("ABC", ".HED") + "が見つかりません。", kStyleStop);
+  platform.ExpectMessage(MessagePath("ABC", ".HED") + "が見つかりません。", MessageStyle::kStop);
   EXPECT_FALSE(RebuildSiteLine(1));
   EXPECT_EQ(platform.siteLines[1], Line("ABC", "abc.example/info.txt", "2026/12/20"));
 }

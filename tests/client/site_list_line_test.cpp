@@ -15,29 +15,27 @@ TEST(SiteListLine, FieldsAreFittedToTheirColumns) {
   struct Case {
     const char* name;
     std::string siteName, address, date;
-    int16_t excluded;
+    bool excluded;
     std::string expected;
   } cases[] = {
       {"full-width name of 20 bytes, no posting yet", "たいどうぇるさぽーと",
-       "support.tidewell.example/popup/tdwinfo.txt", "", 0,
+       "support.tidewell.example/popup/tdwinfo.txt", "", false,
        "たいどうぇるさぽーと support.tidewell " + kBlankDate + " ○"},
-      {"short fields are padded with blanks", "abc", "a.example/", "2024/01/02", 0,
+      {"short fields are padded with blanks", "abc", "a.example/", "2024/01/02", false,
        "abc                  a.example/       2024/01/02 ○"},
       {"21-byte name keeps 9 full-width and 2 half-width characters", "あいうえおかきくけxyz", "h/",
-       "2024/01/02", 0, "あいうえおかきくけxy h/               2024/01/02 ○"},
-      {"11 full-width characters keep 10", "あいうえおかきくけこさ", "h/", "", 0,
+       "2024/01/02", false, "あいうえおかきくけxy h/               2024/01/02 ○"},
+      {"11 full-width characters keep 10", "あいうえおかきくけこさ", "h/", "", false,
        "あいうえおかきくけこ h/               " + kBlankDate + " ○"},
       {"a double-byte character on byte 20 leaves a 19-byte name", "abcdefghijklmnopqrsあ", "h/",
-       "", 0, "abcdefghijklmnopqrs h/               " + kBlankDate + " ○"},
-      {"a double-byte character on byte 16 of the address", "n", "abcdefghijklmnoあ", "", 0,
+       "", false, "abcdefghijklmnopqrs h/               " + kBlankDate + " ○"},
+      {"a double-byte character on byte 16 of the address", "n", "abcdefghijklmnoあ", "", false,
        "n                    abcdefghijklmno " + kBlankDate + " ○"},
-      {"excluded site shows a cross and keeps its date", "n", "h/", "1999/06/29", 1,
+      {"excluded site shows a cross and keeps its date", "n", "h/", "1999/06/29", true,
        "n                    h/               1999/06/29 ×"},
-      {"any other flag shows no mark", "n", "h/", "1999/06/29", 2,
-       "n                    h/               1999/06/29 "},
-      {"the date is shown unchanged", "n", "h/", "yesterday", 0,
+      {"the date is shown unchanged", "n", "h/", "yesterday", false,
        "n                    h/               yesterday ○"},
-      {"half-width katakana take one byte each", "ｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄ", "h/", "", 0,
+      {"half-width katakana take one byte each", "ｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄ", "h/", "", false,
        "ｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲﾄｻｲ h/               " + kBlankDate + " ○"},
   };
   for (const auto& c : cases) {
@@ -47,7 +45,7 @@ TEST(SiteListLine, FieldsAreFittedToTheirColumns) {
 }
 
 TEST(SiteListLine, ASiteShowsTheFirstTenCharactersOfItsNewestDateTime) {
-  const SiteEntry site{"お店", "shop.example/popup.txt", 0, 1, 1, "", ""};
+  const SiteEntry site{"お店", "shop.example/popup.txt", false, true, true, "", ""};
   struct Case {
     const char* name;
     const char* updateDateTime;
@@ -66,8 +64,9 @@ TEST(SiteListLine, ASiteShowsTheFirstTenCharactersOfItsNewestDateTime) {
 }
 
 TEST(SiteListLine, IsFiftyOneBytesWhenNoCharacterStraddlesAFieldEnd) {
-  EXPECT_EQ(Cp932Length(SiteListLine("たいどうぇるさぽーと", "support.tidewell.example/", "", 0)),
-            51u);
+  EXPECT_EQ(
+      Cp932Length(SiteListLine("たいどうぇるさぽーと", "support.tidewell.example/", "", false)),
+      51u);
   EXPECT_EQ(Cp932Length(SiteListLine("", "", "2024/01/02", 1)), 51u);
 }
 

@@ -53,7 +53,7 @@ TEST_F(SiteReloadTest, ReloadFetchesOnlyThisSiteAndShowsItsNewPosting) {
 
 TEST_F(SiteReloadTest, NothingNewIsTold) {
   ReloadSite(site);
-  platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
+  platform.ExpectMessage("ポップアップ情報はありません。", MessageStyle::kInformation);
 
   ReloadSite(site);
 
@@ -62,8 +62,8 @@ TEST_F(SiteReloadTest, NothingNewIsTold) {
 }
 
 TEST_F(SiteReloadTest, ExcludedSiteIsNotFetchedAndHasNothingNew) {
-  SiteTable[static_cast<size_t>(site)].excluded = 1;
-  platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
+  SiteTable[static_cast<size_t>(site)].excluded = true;
+  platform.ExpectMessage("ポップアップ情報はありません。", MessageStyle::kInformation);
 
   ReloadSite(site);
 
@@ -74,7 +74,7 @@ TEST_F(SiteReloadTest, ExcludedSiteIsNotFetchedAndHasNothingNew) {
 
 TEST_F(SiteReloadTest, UnreachableServerIsReportedAndNothingProcessed) {
   SiteTable[static_cast<size_t>(site)].address = RandomLoopbackHost() + "/info.txt";
-  platform.ExpectMessage("プロキシまたはサーバーへの接続に失敗しました。", kStyleStop);
+  platform.ExpectMessage("プロキシまたはサーバーへの接続に失敗しました。", MessageStyle::kStop);
 
   ReloadSite(site);
 
@@ -90,8 +90,10 @@ TEST_F(SiteReloadTest, ReloadAndPollNeverRunAtOnce) {
     std::function<void()> inner;  // arrives while the outer run waits on the network
   };
   const Case cases[] = {
-      {"timer poll during a reload", [this] { ReloadSite(site); }, [] { PollAllSites(1); }},
-      {"reload during a timer poll", [] { PollAllSites(1); }, [this] { ReloadSite(site); }},
+      {"timer poll during a reload", [this] { ReloadSite(site); },
+       [] { PollAllSites(RunOrigin::kTimer); }},
+      {"reload during a timer poll", [] { PollAllSites(RunOrigin::kTimer); },
+       [this] { ReloadSite(site); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +109,7 @@ TEST_F(SiteReloadTest, ReloadAndPollNeverRunAtOnce) {
       c.inner();
     };
     // Nothing is new either way; only a user's run says so.
-    platform.ExpectMessage("ポップアップ情報はありません。", kStyleInformation);
+    platform.ExpectMessage("ポップアップ情報はありません。", MessageStyle::kInformation);
 
     c.outer();
 

@@ -19,7 +19,7 @@ int32_t AddSite(const std::string& name, const std::string& address,
   SiteEntry entry;
   entry.name = name;
   entry.address = address;
-  entry.urlFollow = 1;
+  entry.urlFollow = true;
   entry.pluginName = pluginName;
   const auto site = static_cast<int32_t>(SiteTable.size());
   SiteTable.push_back(entry);

@@ -110,13 +110,14 @@ TEST_F(OpenOnDesktopTest, AnAllowedTextGoesToTheDesktopARefusedOneIsExplained) {
   EXPECT_EQ(platform.shellOpened, std::vector<std::string>{"http://www.abc.example/"});
 
   platform.shellOpened.clear();
-  platform.ExpectMessage("このアドレスは開けません。\r\nfile:///etc/passwd", kStyleExclamation);
+  platform.ExpectMessage("このアドレスは開けません。\r\nfile:///etc/passwd",
+                         MessageStyle::kExclamation);
   OpenOnDesktop("file:///etc/passwd", DesktopUse::kWebAddress);
   platform.ExpectMessage(
       "このメールアドレスにはメールを送信できません。\r\na@abc.example?attach=/etc/passwd",
-      kStyleExclamation);
+      MessageStyle::kExclamation);
   OpenOnDesktop("a@abc.example?attach=/etc/passwd", DesktopUse::kMailAddress);
-  platform.ExpectMessage("このファイルは開けません。\r\n-rf", kStyleExclamation);
+  platform.ExpectMessage("このファイルは開けません。\r\n-rf", MessageStyle::kExclamation);
   OpenOnDesktop("-rf", DesktopUse::kSentFile);
   EXPECT_TRUE(platform.shellOpened.empty());
 }

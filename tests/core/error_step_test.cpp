@@ -2,74 +2,126 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/app_error.h"
-#include "core/globals.h"
 #include "core/messages.h"
 #include "support/app_state_test.h"
+#include "support/error_of.h"
 
 namespace tdw {
 namespace {
 
 class ErrorStepTest : public test::AppStateTest {};
 
-TEST_F(ErrorStepTest, AStepNamesItselfWhileItRunsAndLeavesNothingBehind) {
-  ErrorContext = "text an earlier failure left";
-  {
-    ErrorStep step("a.HEDが開けません。");
-    EXPECT_EQ(ErrorContext, "a.HEDが開けません。");
-    step.Then("a.HEDが閉じられません。");
-    EXPECT_EQ(ErrorContext, "a.HEDが閉じられません。");
-  }
-  EXPECT_EQ(ErrorContext, "");
+constexpr const char* kOperation = "サイトデータの入出力時に異常が発生しました。";
+
+TEST_F(ErrorStepTest, TheInnermostStepOrTheFailureItselfNamesWhatFailed) {
+  const AppError inner = test::ErrorOf([] {
+    InStep(kOperation, [] {
+      InStep("TDWSITE.ARCへの書き込み時にエラーが発生しました。", [] { RaiseError(kErrDeviceIo); });
+    });
+  });
+  EXPECT_EQ(inner.text, "TDWSITE.ARCへの書き込み時にエラーが発生しました。");
+  EXPECT_EQ(inner.number, kErrDeviceIo);
+
+  const AppError own = test::ErrorOf(
+      [] { InStep(kOperation, [] { Fail("TDWSITE.HEDのデータが破損しています。"); }); });
+  EXPECT_EQ(own.text, "TDWSITE.HEDのデータが破損しています。");
+  EXPECT_EQ(own.number, kErrApplication);
 }
 
-TEST_F(ErrorStepTest, TheOuterStepNamesTheOperationAgainOnceTheInnerOneHasEnded) {
-  {
-    const ErrorStep outer("サイトデータの入出力時に異常が発生しました。");
-    {
-      const ErrorStep inner("TDWSITE.HEDが開けません。");
-      EXPECT_EQ(ErrorContext, "TDWSITE.HEDが開けません。");
-    }
-    EXPECT_EQ(ErrorContext, "サイトデータの入出力時に異常が発生しました。");
-  }
-  EXPECT_EQ(ErrorContext, "");
+// A failure dropped inside the step, the close after a whole write say, names nothing that follows.
+TEST_F(ErrorStepTest, TheOuterStepNamesTheOperationOnceTheInnerOnesHaveEnded) {
+  std::vector<std::string> order;
+  const AppError error = test::ErrorOf([&] {
+    InStep(kOperation, [&] {
+      const int64_t size = InStep("TDWSITE.HEDが見つかりません。", [] { return int64_t{512}; });
+      order.push_back("inner step gave " + std::to_string(size));
+      InStep("TDWSITE.HEDが開けません。", [] {});
+      try {
+        InStep("TDWSITE.ARCが閉じられません。", [] { RaiseError(kErrDeviceIo); });
+      } catch (const AppError&) {
+        order.push_back("a dropped failure");
+      }
+      RaiseError(kErrIndexOutOfRange);
+    });
+  });
+  EXPECT_EQ(order, (std::vector<std::string>{"inner step gave 512", "a dropped failure"}));
+  EXPECT_EQ(error.text, kOperation);
+  EXPECT_EQ(error.number, kErrIndexOutOfRange);
 }
 
-TEST_F(ErrorStepTest, AnExceptionLeavesTheTextOfTheStepThatFailedForShowError) {
-  platform.ExpectMessage("TDWSITE.ARCへの書き込み時にエラーが発生しました。", kStyleStop);
+TEST_F(ErrorStepTest, AFailureOutsideEveryStepHasNoTextWhateverStepsRanBefore) {
+  platform.ExpectMessage("不明なエラーが発生しました。\r\n(57:デバイス I/O エラーです。)",
+                         MessageStyle::kStop);
   EXPECT_FALSE(RunUserCommand([] {
-    const ErrorStep outer("サイトデータの入出力時に異常が発生しました。");
-    const ErrorStep inner("TDWSITE.ARCへの書き込み時にエラーが発生しました。");
+    InStep("a.HEDが開けません。", [] {});
     RaiseError(kErrDeviceIo);
   }));
-  EXPECT_EQ(ErrorContext, "TDWSITE.ARCへの書き込み時にエラーが発生しました。");
 }
 
-TEST_F(ErrorStepTest, AStepTakenWhileAFailureIsHandledEndsLikeAnyOther) {
-  try {
-    const ErrorStep failing("first");
-    throw std::runtime_error("x");
-  } catch (...) {
-    EXPECT_EQ(ErrorContext, "first");
-    { const ErrorStep probe("second"); }
-    EXPECT_EQ(ErrorContext, "") << "the handler's own step ended normally";
+TEST_F(ErrorStepTest, AStandardLibraryFailureLeavesTheStepUnderItsNumberWithTheStepsText) {
+  struct Case {
+    const char* name;
+    void (*raise)();
+    int number;
+  } cases[] = {
+      {"no memory", [] { throw std::bad_alloc(); }, kErrOutOfMemory},
+      {"index", [] { throw std::out_of_range("row"); }, kErrIndexOutOfRange},
+      {"overflow", [] { throw std::overflow_error("sum"); }, kErrOverflow},
+      {"argument", [] { throw std::invalid_argument("port"); }, kErrInvalidArgument},
+      {"any other", [] { throw std::runtime_error("iconv"); }, kErrApplication},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AppError error = test::ErrorOf([&] { InStep(kOperation, c.raise); });
+    EXPECT_EQ(error.number, c.number);
+    EXPECT_EQ(error.description, ErrorDescription(c.number));
+    EXPECT_EQ(error.text, kOperation);
+    EXPECT_TRUE(error.fromLibrary);
   }
+  EXPECT_FALSE(test::ErrorOf([] { InStep(kOperation, [] { Fail("x"); }); }).fromLibrary);
 }
 
-TEST_F(ErrorStepTest, TheSaverBringsBackTheFailuresTextWhateverRanMeanwhile) {
-  ErrorContext = "MSGa.HEDが削除できません。";
-  {
-    const ErrorContextSaver saver;
-    { const ErrorStep probe("サイトデータの入出力時に異常が発生しました。"); }
-    EXPECT_EQ(ErrorContext, "");
+// A cleanup's steps, a probe that fails, another command in an event turn: none of them reaches
+// the text of the failure being handled.
+TEST_F(ErrorStepTest, AFailureKeepsItsTextWhateverRunsWhileItIsHandled) {
+  platform.ExpectMessage("不明なエラーが発生しました。\r\n(57:デバイス I/O エラーです。)",
+                         MessageStyle::kStop);
+  platform.ExpectMessage("MSGa.HEDが削除できません。", MessageStyle::kStop);
+  try {
+    InStep("MSGa.HEDが削除できません。", [] { RaiseError(kErrPermissionDenied); });
+  } catch (const AppError& failure) {
+    InStep(kOperation, [] {});
     try {
-      Fail("probe failed");
+      InStep("probe", [] { Fail("probe failed"); });
     } catch (const AppError&) {
     }
+    EXPECT_FALSE(RunUserCommand([] { RaiseError(kErrDeviceIo); }));
+    ShowError(failure);
   }
-  EXPECT_EQ(ErrorContext, "MSGa.HEDが削除できません。");
+  EXPECT_TRUE(platform.AllMessagesShown());
+}
+
+TEST_F(ErrorStepTest, OnFailureCleansUpAndLetsTheFirstFailureGoOn) {
+  std::vector<std::string> done;
+  EXPECT_EQ(OnFailure([] { return 7; }, [&] { done.push_back("cleanup"); }), 7);
+  EXPECT_TRUE(done.empty()) << "no cleanup after a success";
+
+  const AppError error = test::ErrorOf([&] {
+    OnFailure([] { Fail("MSGa.HE~が開けません。"); },
+              [&] {
+                done.push_back("cleanup");
+                Fail("the cleanup's own failure");
+              });
+  });
+  EXPECT_EQ(done, std::vector<std::string>{"cleanup"});
+  EXPECT_EQ(error.text, "MSGa.HE~が開けません。");
 }
 
 }  // namespace

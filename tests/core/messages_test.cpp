@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "support/app_state_test.h"
@@ -12,33 +14,33 @@ namespace {
 class MessagesTest : public test::AppStateTest {};
 
 TEST_F(MessagesTest, ShowMessagePassesCaptionAndStyle) {
-  platform.ExpectMessage("質問", kStyleYesNo, kAnswerYes);
-  EXPECT_EQ(ShowMessage("質問", kStyleYesNo), kAnswerYes);
+  platform.ExpectMessage("質問", MessageStyle::kYesNo, MessageAnswer::kYes);
+  EXPECT_EQ(ShowMessage("質問", MessageStyle::kYesNo), MessageAnswer::kYes);
   ASSERT_EQ(platform.messages.size(), 1u);
   EXPECT_EQ(platform.messages[0].caption, "TDW");
 }
 
-TEST_F(MessagesTest, ShowErrorShowsErrorContextAndRestoresThePointer) {
-  platform.ExpectMessage("/tmp/x.HEDが見つかりません。", kStyleStop);
+TEST_F(MessagesTest, ShowErrorShowsTheFailuresTextAndRestoresThePointer) {
+  platform.ExpectMessage("/tmp/x.HEDが見つかりません。", MessageStyle::kStop);
   RunUserCommand([] {
     BusyPointerOn();
     BusyPointerOn();
     Fail("/tmp/x.HEDが見つかりません。");
   });
   EXPECT_FALSE(platform.busy);
-  EXPECT_EQ(ErrorContext, "/tmp/x.HEDが見つかりません。") << "the next command clears it";
 }
 
 TEST_F(MessagesTest, ShowErrorWithoutContextShowsNumberAndDescription) {
   platform.ExpectMessage("不明なエラーが発生しました。\r\n(6:オーバーフローしました。)",
-                         kStyleStop);
+                         MessageStyle::kStop);
   RunUserCommand([] { RaiseError(kErrOverflow); });
 }
 
-TEST_F(MessagesTest, UserCommandStartsWithEmptyErrorContext) {
-  ErrorContext = "前のコマンドの文";
+TEST_F(MessagesTest, AFailureWithoutTextShowsNothingOfAnEarlierCommandsFailure) {
+  platform.ExpectMessage("前のコマンドの文", MessageStyle::kStop);
+  EXPECT_FALSE(RunUserCommand([] { Fail("前のコマンドの文"); }));
   platform.ExpectMessage("不明なエラーが発生しました。\r\n(9:インデックスが有効範囲にありません。)",
-                         kStyleStop);
+                         MessageStyle::kStop);
   const bool ok = RunUserCommand([] { throw std::out_of_range("row"); });
   EXPECT_FALSE(ok);
 }
@@ -46,12 +48,15 @@ TEST_F(MessagesTest, UserCommandStartsWithEmptyErrorContext) {
 TEST_F(MessagesTest, ArrivalSoundNeedsTheFlagAndAnExistingFile) {
   const std::string wav = WriteFile("a.wav", "RIFF");
   struct Case {
-    int16_t flag;
+    bool flag;
     std::string file;
     bool plays;
-  } cases[] = {{1, wav, true}, {0, wav, false}, {1, root + "gone.wav", false}, {1, root, false}};
+  } cases[] = {{true, wav, true},
+               {false, wav, false},
+               {true, root + "gone.wav", false},
+               {true, root, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.file + " flag " + std::to_string(c.flag));
+    SCOPED_TRACE(c.file + (c.flag ? " sound on" : " sound off"));
     platform.soundsPlayed.clear();
     Options.useWav = c.flag;
     Options.wavFile = c.file;

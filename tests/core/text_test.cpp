@@ -99,31 +99,6 @@ TEST(NormalizeSiteURL, Cases) {
   }
 }
 
-TEST(SameSiteAddress, ComparesSchemeAndHostInAnyCaseAndThePathExactly) {
-  struct Case {
-    const char* a;
-    const char* b;
-    bool same;
-  } cases[] = {
-      {"127.0.0.5/info.txt", "HTTP://127.0.0.5/info.txt", true},
-      {"abc.example/info.txt", "ABC.Example/info.txt", true},
-      {"abc.example/info.txt", " http://ABC.example/info.txt ", true},
-      {"abc.example", "abc.example/", true},
-      {"abc.example:8080/x", "ABC.EXAMPLE:8080/x", true},
-      {"https://abc.example/x", "HTTPS://Abc.Example/x", true},
-      {"abc.example/info.txt", "abc.example/INFO.txt", false},
-      {"abc.example/info.txt", "https://abc.example/info.txt", false},
-      {"abc.example/a", "abc.example/b", false},
-      {"abc.example/?u=http://X/", "abc.example/?u=http://x/", false},
-      {"abc.example:80/x", "abc.example:8080/x", false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.a) + " | " + c.b);
-    EXPECT_EQ(SameSiteAddress(c.a, c.b), c.same);
-    EXPECT_EQ(SameSiteAddress(c.b, c.a), c.same);
-  }
-}
-
 TEST(HttpDateToText, ValidDates) {
   struct Case {
     const char* text;

@@ -22,6 +22,8 @@ struct Posting {
   std::string mail;
   std::string body;
   std::string identity;
+  std::string sendFile = {};
+  std::string version = {};
 };
 
 Feed ExpectedFeed(const std::string& title, const std::string& link,
@@ -34,8 +36,12 @@ Feed ExpectedFeed(const std::string& title, const std::string& link,
                 .UpdateDateTime = p.date,
                 .URL = link,
                 .SendURL = p.sendUrl,
+                .SendFile = p.sendFile,
                 .Body = p.body,
-                .Kind = p.sendUrl.empty() ? kKindPlain : kKindSendURL};
+                .Kind = !p.sendUrl.empty()    ? PostingKind::kSendURL
+                        : !p.sendFile.empty() ? PostingKind::kSendFile
+                                              : PostingKind::kPlain};
+    r.Version = p.version;
     feed.items.push_back(FeedItem{r, p.identity});
   }
   return feed;
@@ -70,16 +76,17 @@ TEST_F(ReadFeedTest, ReadsTheFixturesOfEveryFormatNewestFirst) {
              "https://shop.example/?p=118"}})},
       {"Atom with XHTML content and relative links under xml:base", "atom_xhtml_relative.xml",
        "blog.example/tidewell/feed.atom",
-       ExpectedFeed(
-           "Tidewell 開発日誌", "https://blog.example/tidewell/",
-           {{"1.2 を公開しました", "2024/07/02 19:00:00",
-             "https://blog.example/tidewell/2024/07/release-1-2.html", "aoi@blog.example",
-             "新しい版では フィード も読めます。\r\n\r\n・RSS 2.0\r\n・Atom 1.0\r\n\r\n"
-             "詳しくは docs/feeds.md を。\r\n",
-             "tag:blog.example,2024:release-1.2"},
-            {"Older note", "2024/07/01 13:59:59", "https://blog.example/archive/note-7",
-             "aoi@blog.example", "A plain summary\r\non two lines & with an ampersand.\r\n",
-             "urn:uuid:1225c695-cfb8-4ebb-aaaa-80da344efa6a"}})},
+       ExpectedFeed("Tidewell 開発日誌", "https://blog.example/tidewell/",
+                    {{"1.2 を公開しました", "2024/07/02 19:00:00",
+                      "https://blog.example/tidewell/2024/07/release-1-2.html", "aoi@blog.example",
+                      "新しい版では フィード も読めます。\r\n\r\n・RSS 2.0\r\n・Atom 1.0\r\n\r\n"
+                      "詳しくは docs/feeds.md を。\r\n",
+                      "tag:blog.example,2024:release-1.2",
+                      "https://blog.example/tidewell/files/tidewell-1.2.tar.gz",
+                      "enclosure; type=application/gzip; length=1024"},
+                     {"Older note", "2024/07/01 13:59:59", "https://blog.example/archive/note-7",
+                      "aoi@blog.example", "The longer content.\r\n",
+                      "urn:uuid:1225c695-cfb8-4ebb-aaaa-80da344efa6a"}})},
       {"RSS 1.0 with its items beside the channel", "rss1_rdf.xml", "diary.example/index.rdf",
        ExpectedFeed("港の日記", "https://diary.example/",
                     {{"七月の潮", "2024/07/01 06:15:00", "https://diary.example/d/20240701.html",
@@ -97,7 +104,7 @@ TEST_F(ReadFeedTest, ReadsTheFixturesOfEveryFormatNewestFirst) {
                      {"Second post", "2024/07/02 12:00:00", "http://lab.example/posts/2",
                       "lab@lab.example", "Hello world.\r\n\r\nBye.\r\n", "2"},
                      {"First post", "2024/07/01 21:00:00", "https://lab.example/posts/1",
-                      "mio@lab.example", "The short form.\r\n", "1"},
+                      "mio@lab.example", "The long form.\r\n", "1"},
                      {"Atitlewith controls", "2024/06/01 00:00:00", "", "lab@lab.example",
                       "tab\there\r\n", "4"}})},
       {"Shift_JIS with the signs and the wave dash of code page 932", "shift_jis.xml",
@@ -170,7 +177,16 @@ TEST_F(ReadFeedTest, RecognisesAFeedByItsContentAlone) {
       {"a popup information file that mentions a feed",
        "Subject:<rss> is here\r\n\r\n<rss version=\"2.0\">\r\n", FeedStatus::kNotAFeed},
       {"an HTML page", "<!DOCTYPE html><html><head><title>t</title></head><body></body></html>",
+       FeedStatus::kWebPage},
+      {"an XHTML page behind its declaration and a comment",
+       "<?xml version=\"1.0\"?>\n<!-- moved -->\n<html xmlns=\"http://www.w3.org/1999/xhtml\">"
+       "<body><p>Moved</p></body></html>",
+       FeedStatus::kWebPage},
+      {"an HTML page in UTF-16", Utf16LittleEndian("<HTML><body>moved</body></HTML>"),
+       FeedStatus::kWebPage},
+      {"a popup information file whose body is HTML", "Subject:x\r\n\r\n<html>\r\n",
        FeedStatus::kNotAFeed},
+      {"an element whose name begins like html", "<htmlish/>", FeedStatus::kNotAFeed},
       {"an OPML outline",
        "<?xml version=\"1.0\"?><opml version=\"2.0\"><head/><body><outline/></body></opml>",
        FeedStatus::kNotAFeed},
@@ -377,7 +393,8 @@ TEST_F(ReadFeedTest, SendsOnlyWebAddressesResolvedAgainstTheFeed) {
     const FeedReading reading = ReadFeed(Rss(c.item), {.address = c.address});
     ASSERT_EQ(reading.feed.items.size(), 1u);
     EXPECT_EQ(reading.feed.items[0].record.SendURL, c.sendUrl);
-    EXPECT_EQ(reading.feed.items[0].record.Kind, c.sendUrl.empty() ? kKindPlain : kKindSendURL);
+    EXPECT_EQ(reading.feed.items[0].record.Kind,
+              c.sendUrl.empty() ? PostingKind::kPlain : PostingKind::kSendURL);
   }
 }
 
@@ -419,17 +436,20 @@ TEST_F(ReadFeedTest, ReplacesBytesThatAreNoTextOfTheirEncoding) {
     std::string document;
     std::string identity;
   } cases[] = {
-      {"invalid UTF-8 in XML", "<rss><channel><item><guid>a\xFFz</guid></item></channel></rss>",
+      {"invalid UTF-8 in XML that says it is UTF-8",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel><item><guid>a\xFFz</guid>"
+       "</item></channel></rss>",
        "a\xEF\xBF\xBDz"},
       {"a broken Shift_JIS byte",
        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" +
            std::string("<rss><channel><item><guid>a\x81</guid></item></channel></rss>"),
        "a\xEF\xBF\xBD"},
       {"a UTF-8 surrogate",
-       "<rss><channel><item><guid>a\xED\xA0\x80z</guid></item></channel></rss>",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?><rss><channel><item><guid>a\xED\xA0\x80z</guid>"
+       "</item></channel></rss>",
        "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
-      {"NUL bytes, which libxml2 would take for the end of the text or for UTF-16",
-       std::string("<\0\0\0rss><channel><item><guid>a\0b</guid></item></channel></rss>", 62), "ab"},
+      {"NUL bytes, which libxml2 would take for the end of the text",
+       std::string("<rss>\0\0\0<channel><item><guid>a\0b</guid></item></channel></rss>", 62), "ab"},
       {"invalid UTF-8 in JSON",
        "{\"version\": \"https://jsonfeed.org/version/1.1\", \"items\": [{\"id\": \"a\xC0z\"}]}",
        "a\xEF\xBF\xBDz"},
@@ -495,12 +515,12 @@ TEST_F(ReadFeedTest, ChoosesTheTextOfAnItemByTheFormatsRules) {
     std::string document;
     std::string body;
   } cases[] = {
-      {"RSS description before the full content",
+      {"RSS full content before the description",
        Rss(Item(
            "t", "",
            "<description>short</description><content:encoded "
            "xmlns:content=\"http://purl.org/rss/1.0/modules/content/\">long</content:encoded>")),
-       "short\r\n"},
+       "long\r\n"},
       {"RSS plain text with line breaks and a double-escaped entity",
        Rss(Item("t", "", "<description>one\ntwo &amp;amp; three</description>")),
        "one\r\ntwo & three\r\n"},

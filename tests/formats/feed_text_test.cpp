@@ -47,10 +47,12 @@ TEST(BodyText, ShapesTextAsAPostingsBody) {
        std::string("a\xC2\xA0"
                    "b") +
            '\0' +
-           "c\x01\x7F\xC2\x85"
+           "c\x01\x7F\xC2\x81"
            "d\xE2\x80\xA8"
            "e",
        "a bcd\r\ne\r\n"},
+      {"U+0080 to U+009F are the characters of windows-1252's bytes, where it has them",
+       "don\xC2\x92t \xC2\x80 \xC2\x85\xC2\x9D", "don\u2019t \u20AC \u2026\r\n"},
       {"a byte-order mark inside the text goes",
        "a\xEF\xBB\xBF"
        "b",

@@ -18,7 +18,8 @@ inline void PrintTo(const PopupInfo& r, std::ostream* os) {
       << r.AdminEMail << "\" Subject=\"" << r.Subject << "\" UpdateDateTime=\"" << r.UpdateDateTime
       << "\" UpdateCount=\"" << r.UpdateCount << "\" URL=\"" << r.URL << "\" UpdateURL=\""
       << r.UpdateURL << "\" SendURL=\"" << r.SendURL << "\" SendFile=\"" << r.SendFile
-      << "\" Body=\"" << testing::PrintToString(r.Body) << "\" Kind=" << r.Kind << "}";
+      << "\" Body=\"" << testing::PrintToString(r.Body) << "\" Kind=" << static_cast<int>(r.Kind)
+      << "}";
 }
 
 inline void PrintTo(const FeedItem& item, std::ostream* os) {

@@ -82,7 +82,7 @@ TEST(ParsePopupInfo, HeaderLines) {
                    .UpdateURL = "shop.example/new.txt",
                    .SendURL = "http://shop.example/sale",
                    .SendFile = "sale.pdf",
-                   .Kind = kKindSendFile},
+                   .Kind = PostingKind::kSendFile},
          ""}}},
   };
   for (const Case& c : cases) ExpectSteps(c);
@@ -91,17 +91,21 @@ TEST(ParsePopupInfo, HeaderLines) {
 TEST(ParsePopupInfo, KindFollowsTheLastSendLine) {
   const Case cases[] = {
       {"neither key", "Subject:a\r\n\r\n", {{PopupInfo{.Subject = "a"}, ""}}},
-      {"SendURL", "SendURL:u\r\n\r\n", {{PopupInfo{.SendURL = "u", .Kind = kKindSendURL}, ""}}},
-      {"SendFile", "SendFile:f\r\n\r\n", {{PopupInfo{.SendFile = "f", .Kind = kKindSendFile}, ""}}},
+      {"SendURL",
+       "SendURL:u\r\n\r\n",
+       {{PopupInfo{.SendURL = "u", .Kind = PostingKind::kSendURL}, ""}}},
+      {"SendFile",
+       "SendFile:f\r\n\r\n",
+       {{PopupInfo{.SendFile = "f", .Kind = PostingKind::kSendFile}, ""}}},
       {"SendURL then SendFile",
        "SendURL:u\r\nSendFile:f\r\n\r\n",
-       {{PopupInfo{.SendURL = "u", .SendFile = "f", .Kind = kKindSendFile}, ""}}},
+       {{PopupInfo{.SendURL = "u", .SendFile = "f", .Kind = PostingKind::kSendFile}, ""}}},
       {"SendFile then SendURL",
        "SendFile:f\r\nSendURL:u\r\n\r\n",
-       {{PopupInfo{.SendURL = "u", .SendFile = "f", .Kind = kKindSendURL}, ""}}},
+       {{PopupInfo{.SendURL = "u", .SendFile = "f", .Kind = PostingKind::kSendURL}, ""}}},
       {"an empty SendURL still sets the kind",
        "SendURL:\r\n\r\n",
-       {{PopupInfo{.Kind = kKindSendURL}, ""}}},
+       {{PopupInfo{.Kind = PostingKind::kSendURL}, ""}}},
       {"a misspelt key sets no kind", "sendurl:u\r\n\r\n", {{PopupInfo{}, ""}}},
   };
   for (const Case& c : cases) ExpectSteps(c);
@@ -184,7 +188,7 @@ TEST(ParsePopupInfo, TwoPostingExample) {
                   .UpdateDateTime = "1999/07/01 10:00:00",
                   .SendURL = "http://shop.example/sale.html",
                   .Body = "Everything half price.\r\n",
-                  .Kind = kKindSendURL},
+                  .Kind = PostingKind::kSendURL},
         "Subject:Opening hours\r\nUpdateDateTime:1999/06/01 09:00:00\r\n\r\nOpen on Sundays."},
        {PopupInfo{.Subject = "Opening hours",
                   .UpdateDateTime = "1999/06/01 09:00:00",

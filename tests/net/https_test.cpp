@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "net/inet_client.h"
+#include "net/http_request.h"
 #include "net_test.h"
 #include "support/loopback_http_server.h"
 #include "support/tinyproxy_process.h"
@@ -20,10 +20,15 @@ using test::LoopbackHttpServer;
 class HttpsTest : public test::NetTest {
  protected:
   // GET https://host/doc, through proxyHost:proxyPort when proxyHost is not empty.
-  static bool Get(clsInetClient& client, const std::string& host, const std::string& proxyHost = "",
-                  const std::string& proxyPort = "") {
-    return client.INETOPEN(proxyHost, proxyPort) && client.mHTTPConnect(host, true) &&
-           client.mHTTPOpenRequest("doc");
+  static HttpResponse Get(const std::string& host, const std::string& proxyHost = "",
+                          long proxyPort = 80) {
+    HttpRequest request;
+    request.secure = true;
+    request.host = host;
+    request.path = "doc";
+    request.proxyHost = proxyHost;
+    request.proxyPort = proxyPort;
+    return Perform(request);
   }
 };
 
@@ -48,11 +53,11 @@ TEST_F(HttpsTest, OnlyAVerifiedCertificateGetsTheRequest) {
     LoopbackHttpServer server(443);
     server.UseTls(ca.Issue(c.certifiedHost.empty() ? server.host() : c.certifiedHost, c.validity));
     server.Serve("/doc", HttpReply(200, "secret"));
-    clsInetClient client;
-    ASSERT_EQ(Get(client, server.host()), c.sent);
+    const HttpResponse response = Get(server.host());
+    ASSERT_EQ(response.Arrived(), c.sent);
     EXPECT_EQ(server.Requests().size(), c.sent ? 1u : 0u);
     if (c.sent) {
-      EXPECT_EQ(client.mHTTPGetRequest(), "secret");
+      EXPECT_EQ(response.body, "secret");
       EXPECT_EQ(server.Requests()[0].requestLine, "GET /doc HTTP/1.1");
     }
   }
@@ -62,14 +67,12 @@ TEST_F(HttpsTest, PlainHttpServerIsNoHttpsSite) {
   TrustTestCa();
   LoopbackHttpServer plain(443);  // speaks HTTP on the HTTPS port
   plain.Serve("/doc", HttpReply(200, "in the clear"));
-  clsInetClient client;
-  EXPECT_FALSE(Get(client, plain.host()));
+  EXPECT_FALSE(Get(plain.host()).Arrived());
 }
 
 TEST_F(HttpsTest, ProxyIsAskedForATunnelToPort443) {
   LoopbackHttpServer proxy(0);  // refuses every tunnel (404)
-  clsInetClient client;
-  EXPECT_FALSE(Get(client, "secure.example", proxy.host(), std::to_string(proxy.port())));
+  EXPECT_FALSE(Get("secure.example", proxy.host(), proxy.port()).Arrived());
   ASSERT_EQ(proxy.Requests().size(), 1u);
   EXPECT_EQ(proxy.Requests()[0].requestLine.rfind("CONNECT secure.example:443 HTTP/1.", 0), 0u)
       << proxy.Requests()[0].requestLine;
@@ -82,16 +85,14 @@ TEST_F(HttpsTest, DocumentArrivesThroughRealProxyTunnel) {
   const std::unique_ptr<LoopbackHttpServer> expired = HttpsServer(CertificateValidity::kExpired);
   good->Serve("/doc", HttpReply(200, "through the tunnel"));
   expired->Serve("/doc", HttpReply(200, "never"));
-  const std::string port = std::to_string(proxy.port());
 
-  clsInetClient client;
-  ASSERT_TRUE(Get(client, good->host(), proxy.host(), port));
-  EXPECT_EQ(client.mHTTPGetRequest(), "through the tunnel");
+  const HttpResponse response = Get(good->host(), proxy.host(), proxy.port());
+  ASSERT_TRUE(response.Arrived());
+  EXPECT_EQ(response.body, "through the tunnel");
   ASSERT_EQ(good->Requests().size(), 1u);
   EXPECT_EQ(good->Requests()[0].requestLine, "GET /doc HTTP/1.1") << "the origin is asked itself";
 
-  clsInetClient refused;
-  EXPECT_FALSE(Get(refused, expired->host(), proxy.host(), port));
+  EXPECT_FALSE(Get(expired->host(), proxy.host(), proxy.port()).Arrived());
   EXPECT_TRUE(expired->Requests().empty());
 }
 

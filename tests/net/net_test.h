@@ -5,13 +5,33 @@
 #pragma once
 
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "core/wake_signal.h"
+#include "net/http_request.h"
+#include "net/transfer_batch.h"
 #include "net/transfer_settings.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
 #include "support/test_certificates.h"
 
 namespace tdw::test {
+
+// The batch's responses in the order of the requests, this thread sleeping until the worker says
+// that another has ended.
+inline std::vector<HttpResponse> PerformAll(const std::vector<HttpRequest>& requests) {
+  WakeSignal ended;
+  TransferBatch batch(requests, [&ended] { ended.Raise(); });
+  std::vector<HttpResponse> responses(requests.size());
+  for (;;) {
+    for (TransferBatch::Finished& finished : batch.TakeFinished()) {
+      responses[finished.request] = std::move(finished.response);
+    }
+    if (batch.Done()) return responses;
+    ended.Wait();
+  }
+}
 
 class NetTest : public AppStateTest {
  protected:
@@ -37,6 +57,9 @@ class NetTest : public AppStateTest {
   }
 
   void TrustTestCa() { SetTransferSetting(&TransferSettings::caFile, ca.caFile()); }
+
+  // One request performed on its own.
+  static HttpResponse Perform(const HttpRequest& request) { return PerformAll({request}).front(); }
 
   // An HTTPS server on port 443 of its own loopback address, its certificate from the test CA.
   std::unique_ptr<LoopbackHttpServer> HttpsServer(

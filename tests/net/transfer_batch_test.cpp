@@ -1,17 +1,18 @@
-// PerformAll: many requests at once on loopback servers. The caps on transfers in flight (in all,
-// per origin host, and through a proxy), order, a stalled server among the rest, giving up when
-// the desktop's event handling fails, conditional requests and compressed bodies.
+// TransferBatch: many requests at once on loopback servers. Each transfer handed over as it ends,
+// the caps on transfers in flight (in all, per origin host, and through a proxy), order, a stalled
+// server among the rest, conditional requests and compressed bodies.
 #include "net/transfer_batch.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/wake_signal.h"
 #include "net_test.h"
 #include "support/loopback_http_server.h"
 
@@ -21,7 +22,7 @@ namespace {
 using test::CannedReply;
 using test::HttpReply;
 using test::LoopbackHttpServer;
-using test::ReplyEnd;
+using test::PerformAll;
 
 // Long enough that transfers started together overlap even on a busy machine.
 constexpr std::chrono::milliseconds kSlow{400};
@@ -149,17 +150,32 @@ TEST_F(TransferBatchTest, StalledServerHoldsUpNoOtherTransfer) {
   EXPECT_EQ(server.MostConcurrent(), 4) << "the others ran beside the stalled one";
 }
 
-TEST_F(TransferBatchTest, ErrorInEventHandlingAbandonsEveryTransfer) {
-  SetTransferSetting(&TransferSettings::stallTimeoutSeconds, 60L);
+TEST_F(TransferBatchTest, EachTransferIsHandedOverAsItEndsAndItsOwnerToldOfIt) {
   LoopbackHttpServer server;
-  server.Serve("/stall", CannedReply{HttpReply(200, "never"), {}, 0, ReplyEnd::kStall});
-  int turns = 0;
-  platform.onDoEvents = [&] {
-    if (++turns == 5) throw std::runtime_error("window event failed");
-  };
-  EXPECT_THROW(PerformAll({RequestTo(server, "stall"), RequestTo(server, "stall")}),
-               std::runtime_error);
-  EXPECT_EQ(turns, 5);
+  const std::vector<int> delays = {600, 0, 300};
+  std::vector<HttpRequest> requests;
+  for (const int delay : delays) {
+    const std::string path = "after" + std::to_string(delay);
+    server.Serve("/" + path, CannedReply{HttpReply(200, path), std::chrono::milliseconds(delay)});
+    requests.push_back(RequestTo(server, path));
+  }
+  WakeSignal told;
+  std::atomic<int> tellings = 0;
+  TransferBatch batch(requests, [&] {
+    ++tellings;
+    told.Raise();
+  });
+  std::vector<size_t> order;
+  while (!batch.Done()) {
+    told.Wait();
+    for (TransferBatch::Finished& finished : batch.TakeFinished()) {
+      EXPECT_EQ(finished.response.body, "after" + std::to_string(delays.at(finished.request)));
+      order.push_back(finished.request);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<size_t>{1, 2, 0})) << "in the order they ended";
+  EXPECT_EQ(tellings, 3);
+  EXPECT_TRUE(batch.TakeFinished().empty());
 }
 
 TEST_F(TransferBatchTest, ValidatorsAreSentBackAndNotModifiedHasNoBody) {

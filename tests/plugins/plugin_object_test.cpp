@@ -57,7 +57,7 @@ TEST_F(PluginObjectTest, ExamplePluginTableThroughReadPluginRow) {
                               .URL = "http://news.tidewell.example/",
                               .SendURL = "http://news.tidewell.example/winter",
                               .Body = "冬の時刻表\r\n",
-                              .Kind = kKindSendURL}));
+                              .Kind = PostingKind::kSendURL}));
   PopupInfo second;
   ReadPluginRow(table, second, 1);
   EXPECT_EQ(second, (PopupInfo{.SiteName = "Plain List Example",
@@ -65,7 +65,7 @@ TEST_F(PluginObjectTest, ExamplePluginTableThroughReadPluginRow) {
                                .UpdateDateTime = "2026/12/19 08:00:00",
                                .URL = "http://news.tidewell.example/",
                                .Body = "Holiday\r\n",
-                               .Kind = kKindPlain}));
+                               .Kind = PostingKind::kPlain}));
 }
 
 TEST_F(PluginObjectTest, IOWithoutPostingsReturnsFalseAndEmptiesTheTable) {
@@ -218,12 +218,12 @@ TEST(ReadPluginRow, KindAndColumns) {
     const char* name;
     const char* sendURL;
     const char* sendFile;
-    int16_t kind;
+    PostingKind kind;
   } cases[] = {
-      {"neither", "", "", kKindPlain},
-      {"SendURL", "http://a.example/", "", kKindSendURL},
-      {"SendFile", "", "a.zip", kKindSendFile},
-      {"both: SendURL wins", "http://a.example/", "a.zip", kKindSendURL},
+      {"neither", "", "", PostingKind::kPlain},
+      {"SendURL", "http://a.example/", "", PostingKind::kSendURL},
+      {"SendFile", "", "a.zip", PostingKind::kSendFile},
+      {"both: SendURL wins", "http://a.example/", "a.zip", PostingKind::kSendURL},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -95,7 +95,6 @@ TEST_F(DamagedStoreTest, StoreCheckPassesSoundStoresAndNamesAMissingFile) {
                 EntryImage(-1, BlockPosition(1)));
   Put(kArc, HeaderImage() + BlockImage("ok", 0) + BlockImage("old", 0));
   CheckRecordStore(kHed, kArc);
-  EXPECT_EQ(ErrorContext, "");
   std::remove(Path(kArc).c_str());
   EXPECT_EQ(FailureText([] { CheckRecordStore(kHed, kArc); }), Path(kArc) + "が見つかりません。");
 }

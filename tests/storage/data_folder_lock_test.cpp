@@ -74,7 +74,7 @@ TEST_F(DataFolderLockTest, AFolderThatCannotHoldTheLockFileFailsNamingIt) {
   const std::string missing = root + "missing/";
   const AppError error = ErrorOf([&] { DataFolderLock lock(missing); });
   EXPECT_EQ(error.number, 53);
-  EXPECT_EQ(ErrorContext, missing + kDataFolderLockFile + "が開けません。");
+  EXPECT_EQ(error.text, missing + kDataFolderLockFile + "が開けません。");
 }
 
 }  // namespace

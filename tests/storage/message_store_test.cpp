@@ -40,7 +40,7 @@ class MessageStoreTest : public test::StoreTest {
   }
 };
 
-PopupInfo Posting(std::string dateTime, int16_t kind = kKindPlain) {
+PopupInfo Posting(std::string dateTime, PostingKind kind = PostingKind::kPlain) {
   PopupInfo record;
   record.Version = "1.0";
   record.SiteName = "ABC";
@@ -101,7 +101,7 @@ TEST_F(MessageStoreTest, RecordHoldsTheTwelveFieldsInStoredOrder) {
   record.UpdateURL = "u";
   record.URL = "h";
   record.Version = "v";
-  record.Kind = kKindNotice;
+  record.Kind = PostingKind::kNotice;
   WriteMessage(record, 0, 0);
   const std::string text(
       "m\0"
@@ -137,7 +137,7 @@ TEST_F(MessageStoreTest, EmptySendFieldsAreTwoNulsInARow) {
 }
 
 TEST_F(MessageStoreTest, PostingsReadBackAsWritten) {
-  PopupInfo longBody = Posting("2001/02/03 04:05:06", kKindSendURL);
+  PopupInfo longBody = Posting("2001/02/03 04:05:06", PostingKind::kSendURL);
   longBody.Body = std::string(3000, 'z') + "終わり\r\n";
   longBody.SendURL = "http://x.example/";
   const std::vector<PopupInfo> cases = {Posting("2000/01/01 00:00:00"), longBody, PopupInfo{}};
@@ -147,7 +147,6 @@ TEST_F(MessageStoreTest, PostingsReadBackAsWritten) {
     PopupInfo read;
     EXPECT_EQ(ReadMessage(read, static_cast<int32_t>(i), 0), 0);
     EXPECT_EQ(read, cases[i]);
-    EXPECT_EQ(ErrorContext, "");
   }
 }
 
@@ -205,11 +204,27 @@ TEST_F(MessageStoreTest, DamagedRecordFailsWithThePostingText) {
   }
 }
 
+// Only the numbers the program writes name a kind; any other reads as a plain posting, which sends
+// nothing and is no notice.
+TEST_F(MessageStoreTest, EveryStoredKindNumberReadsAsOneKind) {
+  const std::vector<std::pair<std::string, PostingKind>> cases = {
+      {"0", PostingKind::kPlain},  {"1", PostingKind::kSendFile}, {"2", PostingKind::kSendURL},
+      {"4", PostingKind::kNotice}, {" 4 ", PostingKind::kNotice}, {"3", PostingKind::kPlain},
+      {"-1", PostingKind::kPlain}, {"32767", PostingKind::kPlain}};
+  for (const auto& [number, kind] : cases) {
+    SCOPED_TRACE(number);
+    PutRecord(std::string(11, '\0') + number + '\0');
+    PopupInfo read;
+    ASSERT_EQ(ReadMessage(read, 0, 0), 0);
+    EXPECT_EQ(read.Kind, kind);
+  }
+}
+
 TEST_F(MessageStoreTest, LastUpdateDateTakesTheNewestReadableRecord) {
   EXPECT_EQ(LastUpdateDate(0), "");
 
   WriteMessage(Posting("2000/01/01 10:00:00"), 0, 0);
-  WriteMessage(Posting("2000/01/02 10:00:00", kKindNotice), 1, 0);
+  WriteMessage(Posting("2000/01/02 10:00:00", PostingKind::kNotice), 1, 0);
   EXPECT_EQ(LastUpdateDate(0), "2000/01/02 10:00:00");
 
   DeleteMessage(1, 0);
@@ -218,14 +233,13 @@ TEST_F(MessageStoreTest, LastUpdateDateTakesTheNewestReadableRecord) {
   DeleteMessage(0, 0);
   EXPECT_EQ(EntryCount("MSGABC.HED"), 2);
   EXPECT_EQ(LastUpdateDate(0), "");
-  EXPECT_EQ(ErrorContext, "");
 }
 
 TEST_F(MessageStoreTest, NewestMessageIsTheHighestReadableNumberOfTheKindsAsked) {
   WriteMessage(Posting("p0"), 0, 0);
-  WriteMessage(Posting("n1", kKindNotice), 1, 0);
-  WriteMessage(Posting("p2", kKindSendFile), 2, 0);
-  WriteMessage(Posting("n3", kKindNotice), 3, 0);
+  WriteMessage(Posting("n1", PostingKind::kNotice), 1, 0);
+  WriteMessage(Posting("p2", PostingKind::kSendFile), 2, 0);
+  WriteMessage(Posting("n3", PostingKind::kNotice), 3, 0);
   WriteMessage(Posting("gone"), 4, 0);
   DeleteMessage(4, 0);
   WriteIndexEntry("MSGABC.HED", 5, IndexEntry{kEntryLive, 0});  // live but without a block
@@ -251,7 +265,6 @@ TEST_F(MessageStoreTest, NewestMessageIsTheHighestReadableNumberOfTheKindsAsked)
       EXPECT_EQ(newest->number, c.number);
       EXPECT_EQ(newest->record.UpdateDateTime, c.dateTime);
     }
-    EXPECT_EQ(ErrorContext, "");
   }
   EXPECT_EQ(NewestMessage(0, MessageKinds::kAny)->number, 3);
   EXPECT_EQ(NewestMessage(0, MessageKinds::kPostingsOnly)->number, 2);

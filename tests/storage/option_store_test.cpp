@@ -62,21 +62,20 @@ TEST_F(OptionStoreTest, FirstRunRecordHoldsTheOfferedValues) {
 
 TEST_F(OptionStoreTest, OptionsReadBackAsWritten) {
   OptionSet options;
-  options.startMinimized = 1;
-  options.useProxy = 1;
-  options.useWav = 0;
+  options.startMinimized = true;
+  options.useProxy = true;
+  options.useWav = false;
   options.proxyAddress = "proxy.example";
   options.proxyPort = "8080";
   options.reloadTime = "";
   options.wavFile = "/home/u/音.wav";
-  options.popupDialog = 2;
+  options.popupDialog = true;
   WriteOptions(options);
   WriteOptions(options);  // replacing record 0 keeps one record
   EXPECT_EQ(EntryCount(kOptionStoreHeader), 1);
   OptionSet read;
   EXPECT_EQ(ReadOptions(read), 0);
   EXPECT_EQ(read, options);
-  EXPECT_EQ(ErrorContext, "");
 }
 
 TEST_F(OptionStoreTest, DeletedRecordReadsAsMinusOne) {
@@ -124,64 +123,101 @@ TEST_F(OptionStoreTest, DamagedRecordFailsWithTheOptionDataText) {
   }
 }
 
+// The eight fields of an option record, as texts.
+struct OptionFields {
+  std::string startMinimized = "0";
+  std::string useProxy = "0";
+  std::string useWav = "1";
+  std::string proxyAddress;
+  std::string proxyPort = "8080";
+  std::string reloadTime = "10";
+  std::string wavFile;
+  std::string popupDialog = "1";
+
+  std::string Record() const {
+    std::string record;
+    for (const std::string* field : {&startMinimized, &useProxy, &useWav, &proxyAddress, &proxyPort,
+                                     &reloadTime, &wavFile, &popupDialog}) {
+      record += *field;
+      record += '\0';
+    }
+    return record;
+  }
+};
+
 struct CheckCase {
   const char* name;
-  void (*change)(OptionSet&);
+  void (*change)(OptionFields&);
   const char* failure;  // nullptr: the check passes
 };
 
 TEST_F(OptionStoreTest, CheckStoredOptionsInItsOrder) {
   const std::string wav = WriteFile("sound.wav", "RIFF");
   const std::vector<CheckCase> cases = {
-      {"plausible", [](OptionSet&) {}, nullptr},
-      {"popup flag 2", [](OptionSet& o) { o.popupDialog = 2; }, nullptr},
-      {"popup flag 3", [](OptionSet& o) { o.popupDialog = 3; }, kOptionSettingsDamagedText},
-      {"minimized -1", [](OptionSet& o) { o.startMinimized = -1; }, kOptionSettingsDamagedText},
-      {"proxy 3", [](OptionSet& o) { o.useProxy = 3; }, kOptionSettingsDamagedText},
-      {"wav flag -1", [](OptionSet& o) { o.useWav = -1; }, kOptionSettingsDamagedText},
-      {"wav flag 0", [](OptionSet& o) { o.useWav = 0; }, nullptr},
-      {"empty port", [](OptionSet& o) { o.proxyPort = ""; }, nullptr},
-      {"port 1a", [](OptionSet& o) { o.proxyPort = "1a"; }, kOptionSettingsDamagedText},
-      {"port with blanks", [](OptionSet& o) { o.proxyPort = " 80 "; }, nullptr},
-      {"empty reload", [](OptionSet& o) { o.reloadTime = ""; }, nullptr},
-      {"reload 1a", [](OptionSet& o) { o.reloadTime = "1a"; }, kOptionSettingsDamagedText},
-      {"reload -1", [](OptionSet& o) { o.reloadTime = "-1"; }, kOptionSettingsDamagedText},
-      {"missing wav, flag 1", [](OptionSet& o) { o.wavFile += ".gone"; }, kWavFileMissingText},
-      {"empty wav, flag 1", [](OptionSet& o) { o.wavFile = ""; }, kWavFileMissingText},
+      {"plausible", [](OptionFields&) {}, nullptr},
+      {"popup flag 2", [](OptionFields& o) { o.popupDialog = "2"; }, nullptr},
+      {"popup flag 3", [](OptionFields& o) { o.popupDialog = "3"; }, kOptionSettingsDamagedText},
+      {"minimized -1", [](OptionFields& o) { o.startMinimized = "-1"; },
+       kOptionSettingsDamagedText},
+      {"proxy 3", [](OptionFields& o) { o.useProxy = "3"; }, kOptionSettingsDamagedText},
+      {"wav flag -1", [](OptionFields& o) { o.useWav = "-1"; }, kOptionSettingsDamagedText},
+      {"wav flag 0", [](OptionFields& o) { o.useWav = "0"; }, nullptr},
+      {"empty port", [](OptionFields& o) { o.proxyPort = ""; }, nullptr},
+      {"port 1a", [](OptionFields& o) { o.proxyPort = "1a"; }, kOptionSettingsDamagedText},
+      {"port with blanks", [](OptionFields& o) { o.proxyPort = " 80 "; }, nullptr},
+      {"empty reload", [](OptionFields& o) { o.reloadTime = ""; }, nullptr},
+      {"reload 1a", [](OptionFields& o) { o.reloadTime = "1a"; }, kOptionSettingsDamagedText},
+      {"reload -1", [](OptionFields& o) { o.reloadTime = "-1"; }, kOptionSettingsDamagedText},
+      {"missing wav, flag 1", [](OptionFields& o) { o.wavFile += ".gone"; }, kWavFileMissingText},
+      {"empty wav, flag 1", [](OptionFields& o) { o.wavFile = ""; }, kWavFileMissingText},
       {"missing wav, flag 0",
-       [](OptionSet& o) {
+       [](OptionFields& o) {
          o.wavFile += ".gone";
-         o.useWav = 0;
+         o.useWav = "0";
        },
        nullptr},
       {"missing wav, flag 2",
-       [](OptionSet& o) {
+       [](OptionFields& o) {
          o.wavFile += ".gone";
-         o.useWav = 2;
+         o.useWav = "2";
        },
        nullptr},
       {"bad flag before missing wav",
-       [](OptionSet& o) {
+       [](OptionFields& o) {
          o.wavFile += ".gone";
-         o.popupDialog = 3;
+         o.popupDialog = "3";
        },
        kOptionSettingsDamagedText},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Options = FirstRunOptions();
-    Options.wavFile = wav;
-    Options.proxyPort = "8080";
-    c.change(Options);
-    const OptionSet before = Options;
+    OptionFields fields;
+    fields.wavFile = wav;
+    c.change(fields);
+    PutRecord(fields.Record());
+    OptionSet options;
+    StoredOptionFlags stored;
+    ASSERT_EQ(ReadOptions(options, stored), 0);
+    const OptionSet before = options;
+    const auto check = [&] { CheckStoredOptions(options, stored); };
     if (c.failure == nullptr) {
-      EXPECT_NO_THROW(CheckStoredOptions());
-      EXPECT_EQ(ErrorContext, "");
+      EXPECT_NO_THROW(check());
     } else {
-      EXPECT_EQ(FailureText(CheckStoredOptions), c.failure);
+      EXPECT_EQ(FailureText(check), c.failure);
     }
-    EXPECT_EQ(Options, before);
+    EXPECT_EQ(options, before);
   }
+}
+
+TEST_F(OptionStoreTest, OptionsThatWereNotReadAreCheckedAsTheyWouldBeStored) {
+  // A store without record 0 leaves the options as they were; the check then judges those.
+  OptionSet options = FirstRunOptions();
+  options.wavFile = DataDir + "gone.wav";
+  StoredOptionFlags stored;
+  ASSERT_EQ(ReadOptions(options, stored), -2);
+  EXPECT_EQ(stored.useWav, 1);
+  EXPECT_EQ(stored.popupDialog, 1);
+  EXPECT_EQ(FailureText([&] { CheckStoredOptions(options, stored); }), kWavFileMissingText);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Failures of single file calls, injected through the file layer: every step names its file and
-// its action in ErrorContext, and no descriptor stays open. What the store holds afterwards is
-// crash_safety_test.cpp's.
+// its action in the failure's text, and no descriptor stays open. What the store holds afterwards
+// is crash_safety_test.cpp's.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -48,7 +48,7 @@ struct FaultCase {
   std::function<void()> action;
   FileOp op;
   std::string faultFile;  // the call on this file (below DataDir; "" for DataDir itself) fails
-  std::string text;       // ErrorContext afterwards, after DataDir
+  std::string text;       // the failure's text, after DataDir
 };
 
 TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
@@ -121,7 +121,7 @@ TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
       ADD_FAILURE() << "the operation did not fail";
     } catch (const AppError& e) {
       EXPECT_EQ(e.number, kErrDeviceIo);
-      EXPECT_EQ(ErrorContext, Path(c.text));
+      EXPECT_EQ(e.text, Path(c.text));
     }
     ClearFileFault();
     EXPECT_EQ(OpenDescriptorCount(), descriptors);

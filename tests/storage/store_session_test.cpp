@@ -1,6 +1,6 @@
 // A store session keeps the stores open for a run: each file is opened and read once however many
 // records are read, what the run writes is read back as written, a file replaced or removed is read
-// anew, and appends are synced once, at the session's end.
+// anew, and appends are synced once, at the session's end, there or on a helper thread.
 #include "storage/store_session.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "storage/record_store.h"
 #include "storage/store_file.h"
 #include "storage/store_test_fixture.h"
+#include "support/held_sync.h"
 
 namespace tdw {
 namespace {
@@ -121,82 +123,47 @@ TEST_F(StoreSessionTest, TextTheStoreAlreadyHoldsIsNotWrittenAgain) {
   EXPECT_EQ(Bytes(kArc), archive);
 }
 
-// The file calls of a session's end: the user-interface thread's in their order, and the first
-// call of the sync's helper thread held until the test lets it go (or 10 s have passed).
-class HeldSync {
- public:
-  HeldSync() {
-    SetFileCallHook([this](FileOp op, const std::string& path) {
-      std::unique_lock lock(mutex_);
-      if (std::this_thread::get_id() == uiThread_) {
-        uiCalls_.emplace_back(op, path);
-        return;
-      }
-      if (helperCalls_++ == 0) {
-        releasedInTime_ =
-            released_.wait_for(lock, std::chrono::seconds(10), [this] { return go_; });
-      }
-    });
-  }
-  ~HeldSync() { SetFileCallHook({}); }
-  HeldSync(const HeldSync&) = delete;
-  HeldSync& operator=(const HeldSync&) = delete;
-
-  void Release() {
-    const std::lock_guard lock(mutex_);
-    go_ = true;
-    released_.notify_all();
-  }
-  bool ReleasedInTime() {
-    const std::lock_guard lock(mutex_);
-    return releasedInTime_;
-  }
-  int HelperCalls() {
-    const std::lock_guard lock(mutex_);
-    return helperCalls_;
-  }
-  // The position of the user-interface thread's first call of `op` on `path`; -1 when none.
-  int FirstUiCall(FileOp op, const std::string& path) {
-    const std::lock_guard lock(mutex_);
-    for (size_t i = 0; i < uiCalls_.size(); ++i) {
-      if (uiCalls_[i] == std::pair(op, path)) return static_cast<int>(i);
-    }
-    return -1;
-  }
-
- private:
-  const std::thread::id uiThread_ = std::this_thread::get_id();
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool go_ = false;
-  bool releasedInTime_ = false;
-  int helperCalls_ = 0;
-  std::vector<std::pair<FileOp, std::string>> uiCalls_;
-};
-
-TEST_F(StoreSessionTest, EndTakesEventTurnsWhileItsSyncWaitsAndReturnsOnceItIsDone) {
-  HeldSync held;
+TEST_F(StoreSessionTest, EndSyncsOnAHelperThreadWhileItsOwnerGoesOn) {
+  test::HeldSync held;
+  std::atomic<bool> told = false;
   {
-    const StoreSession session;
+    StoreSession session;
     WriteRecord("posting", 2, kHed, kArc);
-    platform.onDoEvents = [&] { held.Release(); };
+    session.End([&] { told = true; });
+    EXPECT_FALSE(InStoreSession()) << "closed from its end on";
+    EXPECT_FALSE(session.Synced()) << "the helper's sync is held";
+    EXPECT_EQ(Read(2), "posting" + std::string(501, ' ')) << "read through files of its own";
+    held.Release();
   }
-  EXPECT_TRUE(held.ReleasedInTime()) << "the sync waited for a turn that never came";
+  EXPECT_TRUE(held.ReleasedInTime()) << "the owner waited for the sync it was to go on beside";
+  EXPECT_TRUE(told);
   EXPECT_EQ(held.HelperCalls(), 6) << "the archive and the header opened, synced and closed";
   EXPECT_EQ(held.FirstUiCall(FileOp::kSync, Path(kArc)), -1);
-  EXPECT_EQ(Read(2), "posting" + std::string(501, ' '));
 }
 
-TEST_F(StoreSessionTest, OverwriteInATurnOfTheEndSyncsTheSessionsAppendsBeforeItsJournal) {
-  HeldSync held;
+TEST_F(StoreSessionTest, NothingToSyncEndsAtOnce) {
+  for (const bool inner : {false, true}) {
+    SCOPED_TRACE(inner ? "an inner session" : "nothing appended");
+    std::optional<StoreSession> outer;
+    if (inner) outer.emplace();
+    StoreSession session;
+    if (inner) WriteRecord("posting", 2, kHed, kArc);
+    bool told = false;
+    session.End([&] { told = true; });
+    EXPECT_TRUE(session.Synced());
+    EXPECT_FALSE(told);
+    EXPECT_EQ(InStoreSession(), inner);
+  }
+}
+
+TEST_F(StoreSessionTest, OverwriteWhileTheEndsSyncRunsSyncsTheSessionsAppendsBeforeItsJournal) {
+  test::HeldSync held;
   {
-    const StoreSession session;
+    StoreSession session;
     WriteRecord("posting", 2, kHed, kArc);
-    platform.onDoEvents = [&] {
-      if (held.FirstUiCall(FileOp::kOpen, Path("S.JNL")) >= 0) return;
-      DeleteRecord(0, kHed, kArc);  // in a history window, while the helper's sync is held
-      held.Release();
-    };
+    session.End({});
+    DeleteRecord(0, kHed, kArc);  // in a history window, while the helper's sync is held
+    held.Release();
   }
   ASSERT_TRUE(held.ReleasedInTime());
   const int journal = held.FirstUiCall(FileOp::kOpen, Path("S.JNL"));

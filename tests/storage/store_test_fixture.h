@@ -34,12 +34,12 @@ class StoreTest : public AppStateTest {
     Put(archive, HeaderImage() + BlockImage(cp932, 0));
   }
 
-  // Runs `action`, which must fail; returns the ErrorContext it left.
+  // Runs `action`, which must fail; returns the failure's text.
   static std::string FailureText(const std::function<void()>& action) {
     try {
       action();
-    } catch (const AppError&) {
-      return ErrorContext;
+    } catch (const AppError& failure) {
+      return failure.text;
     }
     ADD_FAILURE() << "the operation did not fail";
     return "";

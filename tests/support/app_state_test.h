@@ -1,6 +1,7 @@
 // The fixture every test of program logic starts from: fresh globals, a fresh temporary DataDir
-// (and PluginDir beside it), the user's data and config homes in the temporary folder too, and
-// the fake platform installed. Files are removed afterwards.
+// (and PluginDir beside it), the user's data and config homes in the temporary folder too, no
+// proxy variables in the environment, and the fake platform installed. Files are removed
+// afterwards.
 #pragma once
 
 #include <gtest/gtest.h>

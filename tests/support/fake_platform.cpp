@@ -2,23 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+namespace tdw {
+
+void PrintTo(MessageStyle style, std::ostream* os) {
+  constexpr const char* kNames[] = {"kOk",    "kStop",        "kYesNoCancel",
+                                    "kYesNo", "kExclamation", "kInformation"};
+  *os << "MessageStyle::" << kNames[static_cast<int>(style)];
+}
+
+void PrintTo(MessageAnswer answer, std::ostream* os) {
+  constexpr const char* kNames[] = {"kOk", "kCancel", "kYes", "kNo"};
+  *os << "MessageAnswer::" << kNames[static_cast<int>(answer)];
+}
+
+}  // namespace tdw
+
 namespace tdw::test {
 
-void FakePlatform::ExpectMessage(std::string prompt, int16_t style, int16_t answer) {
+void FakePlatform::ExpectMessage(std::string prompt, MessageStyle style, MessageAnswer answer) {
   expected_.push_back({std::move(prompt), style, answer});
 }
 
-void FakePlatform::ExpectAnyMessage(int16_t style, int16_t answer) {
+void FakePlatform::ExpectAnyMessage(MessageStyle style, MessageAnswer answer) {
   expected_.push_back({"", style, answer, true});
 }
 
-int16_t FakePlatform::MessageBox(const std::string& prompt, int16_t style,
-                                 const std::string& caption) {
+MessageAnswer FakePlatform::MessageBox(const std::string& prompt, MessageStyle style,
+                                       const std::string& caption) {
   messages.push_back({prompt, style, caption});
   if (onMessageBox) onMessageBox();
   if (expected_.empty()) {
-    ADD_FAILURE() << "unexpected message box (style " << style << "): " << prompt;
-    return kAnswerCancel;
+    ADD_FAILURE() << "unexpected message box (" << testing::PrintToString(style) << "): " << prompt;
+    return MessageAnswer::kCancel;
   }
   const Expected next = expected_.front();
   expected_.pop_front();
@@ -29,9 +46,26 @@ int16_t FakePlatform::MessageBox(const std::string& prompt, int16_t style,
   return next.answer;
 }
 
+std::optional<std::string> FakePlatform::AskPassword(const std::string& prompt,
+                                                     const std::string&) {
+  passwordPrompts.push_back(prompt);
+  if (passwordAnswers.empty()) {
+    ADD_FAILURE() << "unexpected password question: " << prompt;
+    return std::nullopt;
+  }
+  std::optional<std::string> answer = passwordAnswers.front();
+  passwordAnswers.pop_front();
+  return answer;
+}
+
 void FakePlatform::DoEvents() {
   ++doEventsCalls;
   if (onDoEvents) onDoEvents();
+}
+
+void FakePlatform::WaitForEvents() {
+  DoEvents();
+  wake_.WaitFor(std::chrono::milliseconds(10));
 }
 
 void FakePlatform::BusyPointer(bool on) {

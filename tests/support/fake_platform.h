@@ -6,17 +6,27 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/platform.h"
+#include "core/wake_signal.h"
+
+namespace tdw {
+
+// How GoogleTest prints a style or an answer in a failure: by its name.
+void PrintTo(MessageStyle style, std::ostream* os);
+void PrintTo(MessageAnswer answer, std::ostream* os);
+
+}  // namespace tdw
 
 namespace tdw::test {
 
 struct ShownMessage {
   std::string prompt;
-  int16_t style = 0;
+  MessageStyle style = MessageStyle::kOk;
   std::string caption;
 };
 
@@ -29,17 +39,26 @@ struct ShownPopup {
 class FakePlatform : public Platform {
  public:
   // The next message box must show this prompt and style; it is answered with `answer`.
-  void ExpectMessage(std::string prompt, int16_t style, int16_t answer = kAnswerOk);
+  void ExpectMessage(std::string prompt, MessageStyle style,
+                     MessageAnswer answer = MessageAnswer::kOk);
   // The next message box may show any prompt (recorded in `messages`), in this style: for sweeps
   // whose failing step, and so its text, changes from one run to the next.
-  void ExpectAnyMessage(int16_t style, int16_t answer = kAnswerOk);
+  void ExpectAnyMessage(MessageStyle style, MessageAnswer answer = MessageAnswer::kOk);
   // Drops the boxes still expected: for a run of a sweep that, in the end, showed none.
   void ForgetExpectedMessages() { expected_.clear(); }
   // Every expected box was shown.
   bool AllMessagesShown() const { return expected_.empty(); }
 
-  int16_t MessageBox(const std::string& prompt, int16_t style, const std::string& caption) override;
+  MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
+                           const std::string& caption) override;
+  // Answered from `passwordAnswers`, front first; one that was not expected fails the test.
+  std::optional<std::string> AskPassword(const std::string& prompt,
+                                         const std::string& caption) override;
   void DoEvents() override;
+  // A turn (DoEvents), then a sleep until woken or for a few milliseconds: a test's events arrive
+  // every few milliseconds while the program waits, as a desktop's timers would.
+  void WaitForEvents() override;
+  void WakeUp() override { wake_.Raise(); }
   void BusyPointer(bool on) override;
   void ShellOpen(const std::string& target) override { shellOpened.push_back(target); }
   void PlaySound(const std::string& path) override;
@@ -60,13 +79,16 @@ class FakePlatform : public Platform {
   int32_t OpenWindowCount() override;
   void CloseOtherWindows() override;
 
-  // Runs on every DoEvents call, for tests that act while the program waits.
+  // Runs at every turn of the event loop (DoEvents and WaitForEvents), for tests that act while the
+  // program waits.
   std::function<void()> onDoEvents;
   // Runs when a message box is shown, before it is answered: a real box keeps the event loop
   // turning while it waits.
   std::function<void()> onMessageBox;
 
   std::vector<ShownMessage> messages;
+  std::deque<std::optional<std::string>> passwordAnswers;
+  std::vector<std::string> passwordPrompts;
   int doEventsCalls = 0;
   bool busy = false;
   std::vector<bool> busyCalls;
@@ -88,11 +110,12 @@ class FakePlatform : public Platform {
  private:
   struct Expected {
     std::string prompt;
-    int16_t style;
-    int16_t answer;
+    MessageStyle style;
+    MessageAnswer answer;
     bool anyPrompt = false;
   };
   std::deque<Expected> expected_;
+  WakeSignal wake_;
 };
 
 }  // namespace tdw::test

@@ -26,6 +26,8 @@ const char* ReasonPhrase(int status) {
     case 301: return "Moved Permanently";
     case 302: return "Found";
     case 304: return "Not Modified";
+    case 401: return "Unauthorized";
+    case 407: return "Proxy Authentication Required";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     default: return "Status";
@@ -71,31 +73,42 @@ std::string RandomLoopbackHost() {
          std::to_string(z(random));
 }
 
-LoopbackHttpServer::LoopbackHttpServer(uint16_t port) {
+LoopbackHttpServer::LoopbackHttpServer(uint16_t port, LoopbackFamily family) {
   // OpenSSL writes to the socket with write(): a client that went away must not end the test
   // process with SIGPIPE.
   static std::once_flag ignorePipe;
   std::call_once(ignorePipe, [] { signal(SIGPIPE, SIG_IGN); });
   if (pipe2(wakeFds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-  for (int attempt = 0; attempt < 100 && listenFd_ < 0; ++attempt) {
-    const std::string host = RandomLoopbackHost();
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    inet_pton(AF_INET, host.c_str(), &address.sin_addr);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, 64) != 0) {
+  const bool ipv6 = family == LoopbackFamily::kIpv6;
+  for (int attempt = 0; attempt < (ipv6 ? 1 : 100) && listenFd_ < 0; ++attempt) {
+    const std::string host = ipv6 ? "::1" : RandomLoopbackHost();
+    const int fd = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    if (ipv6) {
+      auto& in6 = reinterpret_cast<sockaddr_in6&>(address);
+      in6.sin6_family = AF_INET6;
+      in6.sin6_port = htons(port);
+      in6.sin6_addr = in6addr_loopback;
+      length = sizeof in6;
+    } else {
+      auto& in4 = reinterpret_cast<sockaddr_in&>(address);
+      in4.sin_family = AF_INET;
+      in4.sin_port = htons(port);
+      inet_pton(AF_INET, host.c_str(), &in4.sin_addr);
+      length = sizeof in4;
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 64) != 0) {
       const int err = errno;
       close(fd);
-      if (err == EADDRINUSE) continue;
-      throw std::runtime_error("cannot serve on " + host + ":" + std::to_string(port) + ": " +
+      if (err == EADDRINUSE && !ipv6) continue;
+      throw std::runtime_error("cannot serve on " + host + " port " + std::to_string(port) + ": " +
                                std::strerror(err));
     }
-    socklen_t length = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    host_ = host;
-    port_ = ntohs(address.sin_port);
+    host_ = ipv6 ? "[::1]" : host;
+    port_ = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                       : reinterpret_cast<sockaddr_in&>(address).sin_port);
     listenFd_ = fd;
   }
   if (listenFd_ < 0) throw std::runtime_error("no free loopback address for the test server");
@@ -117,6 +130,11 @@ LoopbackHttpServer::~LoopbackHttpServer() {
 void LoopbackHttpServer::Serve(const std::string& target, CannedReply reply) {
   std::lock_guard lock(mutex_);
   endpoints_[target] = std::move(reply);
+}
+
+void LoopbackHttpServer::RequireSignIn(const std::string& target, SignInRequirement requirement) {
+  std::lock_guard lock(mutex_);
+  signIns_[target] = std::move(requirement);
 }
 
 std::vector<RecordedRequest> LoopbackHttpServer::Requests() const {
@@ -318,6 +336,12 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     std::lock_guard lock(mutex_);
     std::string key;
     reply = FindEndpoint(request.target, key);
+    const auto signIn = signIns_.find(key);
+    if (signIn != signIns_.end() &&
+        !CarriesSignIn(signIn->second, PathOf(request.target), request.headers)) {
+      reply = CannedReply{HttpReply(401, "", {SignInChallenge(signIn->second)})};
+      key += " (refused)";
+    }
     ++hits_[key];
     requests_.push_back(request);
     mostWaiting_ = std::max(mostWaiting_, ++waiting_);

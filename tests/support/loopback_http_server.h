@@ -1,6 +1,7 @@
 // An HTTP server inside the test process, on raw sockets and its own background threads. It binds
 // a loopback address of its own choosing (a random 127.x.y.z, so tests in parallel processes never
-// meet) on port 80 by default, because the client always connects to port 80. Each endpoint
+// meet) on port 80 by default, where an address without a port is asked, or [::1] on a free port.
+// Each endpoint
 // sends exactly the bytes the test declared, and can wait, stall or break off on the way. It also
 // serves as a proxy: a request line with an absolute address finds the endpoint declared for that
 // address, else the one for its path. Given a certificate (UseTls), it serves HTTPS instead: the
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/http_sign_in.h"
 #include "support/test_certificates.h"
 
 struct ssl_ctx_st;
@@ -52,10 +54,14 @@ struct RecordedRequest {
   std::string headers;      // the header lines after the request line, CR LF kept, blank line cut
 };
 
+// Where a server listens: a random 127.x.y.z of its own, or the one IPv6 loopback address [::1]
+// (shared by every test process, so give it port 0).
+enum class LoopbackFamily { kIpv4, kIpv6 };
+
 class LoopbackHttpServer {
  public:
   // Port 0 lets the system choose a free port (for a server that stands in as a proxy).
-  explicit LoopbackHttpServer(uint16_t port = 80);
+  explicit LoopbackHttpServer(uint16_t port = 80, LoopbackFamily family = LoopbackFamily::kIpv4);
   ~LoopbackHttpServer();
   LoopbackHttpServer(const LoopbackHttpServer&) = delete;
   LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
@@ -66,11 +72,14 @@ class LoopbackHttpServer {
   void Serve(const std::string& target, std::string bytes) {
     Serve(target, CannedReply{std::move(bytes)});
   }
+  // From now on a request for `target` without the sign-in gets a 401 that asks for it; the
+  // declared reply goes only to one that carries it.
+  void RequireSignIn(const std::string& target, SignInRequirement requirement);
   // From now on every connection is TLS with this certificate and key; a client that refuses the
   // handshake sends no request.
   void UseTls(const TlsIdentity& identity);
 
-  const std::string& host() const { return host_; }  // "127.x.y.z"
+  const std::string& host() const { return host_; }  // "127.x.y.z" or "[::1]"
   uint16_t port() const { return port_; }
 
   std::vector<RecordedRequest> Requests() const;
@@ -104,6 +113,7 @@ class LoopbackHttpServer {
 
   mutable std::mutex mutex_;
   std::map<std::string, CannedReply> endpoints_;
+  std::map<std::string, SignInRequirement> signIns_;  // by endpoint key
   std::map<std::string, int> hits_;
   std::vector<RecordedRequest> requests_;
   int waiting_ = 0;  // requests received whose replies have not started

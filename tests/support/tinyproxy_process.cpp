@@ -53,7 +53,10 @@ bool Accepts(const std::string& host, uint16_t port) {
 
 }  // namespace
 
-TinyproxyProcess::TinyproxyProcess() {
+TinyproxyProcess::TinyproxyProcess() : TinyproxyProcess("", "") {}
+
+TinyproxyProcess::TinyproxyProcess(const std::string& user, const std::string& password)
+    : basicAuth_(user.empty() ? "" : user + " " + password) {
   std::string pattern = (std::filesystem::temp_directory_path() / "tdw-proxy-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   folder_ = pattern + "/";
@@ -78,13 +81,15 @@ bool TinyproxyProcess::Start() {
   port_ = FreePort(host_);
   if (port_ == 0) return false;
   const std::string config = folder_ + "tinyproxy.conf";
-  std::ofstream(config, std::ios::trunc) << "Port " << port_ << "\n"
-                                         << "Listen " << host_ << "\n"
-                                         << "Timeout 60\n"
-                                         << "MaxClients 64\n"
-                                         << "Allow 127.0.0.0/8\n"
-                                         << "ConnectPort 443\n"
-                                         << "LogLevel Info\n";
+  std::ofstream(config, std::ios::trunc)
+      << "Port " << port_ << "\n"
+      << "Listen " << host_ << "\n"
+      << "Timeout 60\n"
+      << "MaxClients 64\n"
+      << "Allow 127.0.0.0/8\n"
+      << "ConnectPort 443\n"
+      << "LogLevel Info\n"
+      << (basicAuth_.empty() ? "" : "BasicAuth " + basicAuth_ + "\n");
   const std::string log = folder_ + "tinyproxy.log";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

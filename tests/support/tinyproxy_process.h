@@ -1,7 +1,8 @@
 // A real HTTP proxy for tests: tinyproxy started in the foreground ("tinyproxy -d -c FILE") with
 // a configuration of its own, listening on a free port of a random loopback address, and stopped
 // (and its files removed) by the destructor. It only lets loopback clients in, and tunnels
-// (CONNECT) only to port 443.
+// (CONNECT) only to port 443. Given a user and password, it asks every client to sign in with them
+// (BasicAuth; neither may hold a blank).
 #pragma once
 
 #include <sys/types.h>
@@ -15,6 +16,7 @@ class TinyproxyProcess {
  public:
   // Throws std::runtime_error when tinyproxy cannot be started or never starts listening.
   TinyproxyProcess();
+  TinyproxyProcess(const std::string& user, const std::string& password);
   ~TinyproxyProcess();
   TinyproxyProcess(const TinyproxyProcess&) = delete;
   TinyproxyProcess& operator=(const TinyproxyProcess&) = delete;
@@ -26,7 +28,8 @@ class TinyproxyProcess {
   bool Start();
   void Stop();
 
-  std::string folder_;  // holds the configuration file; ends with "/"
+  std::string basicAuth_;  // "user password", or "" for a proxy open to every loopback client
+  std::string folder_;     // holds the configuration file; ends with "/"
   std::string host_;
   uint16_t port_ = 0;
   pid_t pid_ = -1;

@@ -28,6 +28,7 @@
 namespace tdw {
 namespace {
 
+using namespace std::string_literals;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
@@ -58,7 +59,7 @@ class CheckCommandTest : public test::AppStateTest {
     SiteEntry entry;
     entry.name = name;
     entry.address = address;
-    entry.urlFollow = 1;
+    entry.urlFollow = true;
     SiteTable.push_back(entry);
     WriteSite(entry, static_cast<int32_t>(SiteTable.size() - 1));
   }
@@ -112,7 +113,7 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
   AddSite("old", server.host() + "/info.txt");
   CreateOptionStore();
   OptionSet options;
-  options.useWav = 1;
+  options.useWav = true;
   options.wavFile = WriteFile("arrival.wav", "RIFF");
   WriteOptions(options);
 
@@ -134,7 +135,7 @@ TEST_F(CheckCommandTest, AVanishedWavFileOnlyMeansNoSound) {
   server.Serve("/info.txt", test::HttpReply(200, kFile));
   AddSite("old", server.host() + "/info.txt");
   CreateOptionStore();
-  WriteOptions(OptionSet{0, 0, 1, "", "", "10", root + "gone.wav", 1});
+  WriteOptions(OptionSet{false, false, true, "", "", "10", root + "gone.wav", true});
 
   const ToolRun run = RunTool(DataDir);
 
@@ -276,7 +277,8 @@ TEST_F(CheckCommandTest, OptionsTheProgramWouldNotStartWithEndTheCheckWithTheirR
   const Case cases[] = {
       {"flag out of range",
        [] {
-         WriteOptions(OptionSet{3, 0, 0, "", "", "10", "", 1});
+         WriteRecord("3\0000\0000\000\000\00010\000\0001\000"s, 0, kOptionStoreHeader,
+                     kOptionStoreArchive);
        },
        "オプション設定のデータが破損しています。"},
       {"no option record", [] {}, "オプション設定のデータが破損しています。"},

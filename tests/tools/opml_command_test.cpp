@@ -113,8 +113,10 @@ TEST_F(OpmlCommandTest, TheSiteListGoesOutAsOpmlAndComesBackAsSitesOfAnotherFold
 
   LoadSitesOf(to);
   ASSERT_EQ(SiteTable.size(), 3u);
-  EXPECT_EQ(SiteTable[1], (SiteEntry{"潮見ブログ", "https://blog.example/feed/", 0, 1, 0, "", ""}));
-  EXPECT_EQ(SiteTable[2], (SiteEntry{"Shop & Co", "shop.example/popup/info.txt", 0, 1, 0, "", ""}));
+  EXPECT_EQ(SiteTable[1],
+            (SiteEntry{"潮見ブログ", "https://blog.example/feed/", false, true, false, "", ""}));
+  EXPECT_EQ(SiteTable[2],
+            (SiteEntry{"Shop & Co", "shop.example/popup/info.txt", false, true, false, "", ""}));
   for (const char* file : {"MSG潮見ブログ.HED", "MSG潮見ブログ.ARC", "MSGShop & Co.HED"}) {
     EXPECT_EQ(std::filesystem::file_size(to + file), static_cast<uintmax_t>(kStoreHeaderSize))
         << file << " is an empty store";
@@ -152,16 +154,19 @@ TEST_F(OpmlCommandTest, ImportNamesTheSitesAsTheSiteDialogDoesAndSkipsWhatIsSubs
   }
   EXPECT_EQ(outcomes,
             (std::vector<std::string>{"added", "added", "added", "subscribed", "subscribed",
-                                      "not a web address", "unusable", "unusable", "unusable"}));
-  EXPECT_EQ(names, (std::vector<std::string>{"Tide #1", "News  Weather", "(サイト名未取得[0])",
-                                             "Tide", "News  Weather", "", "", "", ""}));
+                                      "not a web address", "added", "added", "unusable"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Tide #1", "News  Weather", "(サイト名未取得[0])", "Tide",
+                                      "News  Weather", "", "Port", "Plain port", ""}));
   ASSERT_EQ(lines.size(), 9u);
-  EXPECT_EQ(lines[7], json({{"outcome", "unusable"},
-                            {"title", "Plain port"},
-                            {"xmlUrl", "http://port.example:8080/x"}}));
+  EXPECT_EQ(lines[8], json({{"outcome", "unusable"},
+                            {"title", "User"},
+                            {"xmlUrl", "http://ed@user.example/feed"}}));
   LoadSitesOf(DataDir);
-  ASSERT_EQ(SiteTable.size(), 5u);
+  ASSERT_EQ(SiteTable.size(), 7u);
   EXPECT_EQ(SiteTable[3].address, "https://weather.example/atom");
+  EXPECT_EQ(SiteTable[5].address, "https://port.example:8443/feed.xml");
+  EXPECT_EQ(SiteTable[6].address, "port.example:8080/x");
   EXPECT_TRUE(FileExists(DataDir + "MSG(サイト名未取得[0]).HED"));
 }
 

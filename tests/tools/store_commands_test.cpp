@@ -215,7 +215,7 @@ TEST_F(StoreCommandsTest, WithoutDirTheCommandsReadTheDataFolderOfTheClientBesid
     std::filesystem::create_directories(DataDir);
     CreateStoreFile(kSiteStoreHeader);
     CreateStoreFile(kSiteStoreArchive);
-    WriteSite(SiteEntry{c.name, "a.example/", 0, 1, 0, "", ""}, 0);
+    WriteSite(SiteEntry{c.name, "a.example/", false, true, false, "", ""}, 0);
     std::optional<test::ProgramUser> user;
     if (c.programDir == root + "usr/bin/") user.emplace(c.programDir);
 

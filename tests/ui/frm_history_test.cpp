@@ -24,6 +24,7 @@
 #include "qt_app_test.h"
 #include "sites_fixture.h"
 #include "storage/message_store.h"
+#include "support/error_of.h"
 #include "support/loopback_http_server.h"
 #include "ui/twips.h"
 
@@ -93,8 +94,8 @@ TEST_F(HistoryWindowTest, OpensOnTheSiteWithItsPostingsNewestFirst) {
 TEST_F(HistoryWindowTest, EmptyHistoryRefusesBothDeletions) {
   Open(0);
   ASSERT_EQ(lstHeader()->count(), 0);
-  platform.ExpectMessage("リストから１件選択してください。", kStyleExclamation);
-  platform.ExpectMessage("リストに値がありません。", kStyleStop);
+  platform.ExpectMessage("リストから１件選択してください。", MessageStyle::kExclamation);
+  platform.ExpectMessage("リストに値がありません。", MessageStyle::kStop);
 
   QTest::mouseClick(Child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
   QTest::mouseClick(Child<QPushButton>(window, "cmdAllDel"), Qt::LeftButton);
@@ -106,7 +107,7 @@ TEST_F(HistoryWindowTest, DeletingTheSecondAndFourthLinesRemovesExactlyThosePost
   Open(site);
   ClickLine(1);
   ClickLine(3, Qt::ControlModifier);
-  platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(kConfirmDelete, MessageStyle::kYesNo, MessageAnswer::kYes);
 
   QTest::mouseClick(Child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
 
@@ -120,7 +121,7 @@ TEST_F(HistoryWindowTest, DeletingTheSecondAndFourthLinesRemovesExactlyThosePost
 TEST_F(HistoryWindowTest, DeletingTheTopLineShowsTheNextDateInTheSiteList) {
   Open(site);
   ClickLine(0);
-  platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(kConfirmDelete, MessageStyle::kYesNo, MessageAnswer::kYes);
 
   QTest::mouseClick(Child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
 
@@ -131,23 +132,23 @@ TEST_F(HistoryWindowTest, DeletingTheTopLineShowsTheNextDateInTheSiteList) {
 TEST_F(HistoryWindowTest, DeleteAllNeedsTwoYes) {
   struct Case {
     const char* name;
-    int16_t first;
-    int16_t second;
+    MessageAnswer first;
+    MessageAnswer second;  // not asked after a first No
     bool deleted;
   };
   const Case cases[] = {
-      {"Yes then No", kAnswerYes, kAnswerNo, false},
-      {"No", kAnswerNo, 0, false},
-      {"Yes then Yes", kAnswerYes, kAnswerYes, true},
+      {"Yes then No", MessageAnswer::kYes, MessageAnswer::kNo, false},
+      {"No", MessageAnswer::kNo, MessageAnswer::kNo, false},
+      {"Yes then Yes", MessageAnswer::kYes, MessageAnswer::kYes, true},
   };
   Open(site);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string lineBefore = platform.siteLines[1];
-    platform.ExpectMessage(kConfirmDelete, kStyleYesNo, c.first);
-    if (c.first == kAnswerYes) {
-      platform.ExpectMessage("全件削除が選択されています。本当によろしいですか?", kStyleYesNo,
-                             c.second);
+    platform.ExpectMessage(kConfirmDelete, MessageStyle::kYesNo, c.first);
+    if (c.first == MessageAnswer::kYes) {
+      platform.ExpectMessage("全件削除が選択されています。本当によろしいですか?",
+                             MessageStyle::kYesNo, c.second);
     }
 
     QTest::mouseClick(Child<QPushButton>(window, "cmdAllDel"), Qt::LeftButton);
@@ -171,7 +172,7 @@ TEST_F(HistoryWindowTest, DeleteKeyActsOnlyWhileTheListHasTheFocus) {
 
   lstHeader()->setFocus();
   ASSERT_TRUE(lstHeader()->hasFocus());
-  platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(kConfirmDelete, MessageStyle::kYesNo, MessageAnswer::kYes);
   QTest::keyClick(lstHeader(), Qt::Key_Delete);
 
   EXPECT_EQ(Lines(), (std::vector<std::string>{Header(4), Header(3), Header(1), Header(0)}));
@@ -192,7 +193,7 @@ TEST_F(HistoryWindowTest, ChoosingAnotherSiteRefillsTheListButKeepsTheBody) {
 TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
   struct Case {
     const char* name;
-    int16_t kind;
+    PostingKind kind;
     const char* sendURL;
     const char* sendFile;
     bool rowShown;
@@ -200,13 +201,14 @@ TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
     const char* address;
   };
   const Case cases[] = {
-      {"plain posting", kKindPlain, "", "", false, "", ""},
-      {"sent address", kKindSendURL, "http://news.example/a", "", true, "URL",
+      {"plain posting", PostingKind::kPlain, "", "", false, "", ""},
+      {"sent address", PostingKind::kSendURL, "http://news.example/a", "", true, "URL",
        "http://news.example/a"},
-      {"sent file", kKindSendFile, "", "/srv/files/a.txt", true, "ﾌｧｲﾙ", "/srv/files/a.txt"},
-      {"sent file after an address", kKindSendFile, "http://news.example/b", "/srv/files/b.txt",
-       true, "URL", "http://news.example/b"},
-      {"notice", kKindNotice, "", "", false, "", ""},
+      {"sent file", PostingKind::kSendFile, "", "/srv/files/a.txt", true, "ﾌｧｲﾙ",
+       "/srv/files/a.txt"},
+      {"sent file after an address", PostingKind::kSendFile, "http://news.example/b",
+       "/srv/files/b.txt", true, "URL", "http://news.example/b"},
+      {"notice", PostingKind::kNotice, "", "", false, "", ""},
   };
   const int32_t mixed = AddSite("mixed", "mixed.example/");
   for (const Case& c : cases) {
@@ -236,7 +238,7 @@ TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
 
 TEST_F(HistoryWindowTest, AddressBoxIsDrawnOnTheButtonFaceWithoutBorder) {
   PopupInfo record = Posting("link", "2026/12/20 00:00:00");
-  record.Kind = kKindSendURL;
+  record.Kind = PostingKind::kSendURL;
   record.SendURL = "http://news.example/a";
   AddRecord(site, record);
   Open(site);
@@ -253,10 +255,10 @@ TEST_F(HistoryWindowTest, MissingMessageFileOpensNoWindow) {
   std::filesystem::remove(MessagePath("ニュース", ".HED"));
   const auto windowsBefore = QApplication::topLevelWidgets().size();
 
-  EXPECT_THROW(ShowHistory(site), AppError);
+  EXPECT_EQ(ErrorOf([&] { ShowHistory(site); }).text,
+            MessagePath("ニュース", ".HED") + "が見つかりません。");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-  EXPECT_EQ(ErrorContext, MessagePath("ニュース", ".HED") + "が見つかりません。");
   EXPECT_EQ(QApplication::topLevelWidgets().size(), windowsBefore);
 }
 
@@ -310,7 +312,7 @@ class HistoryWindowsTest : public QtAppTest {
   }
 
   void Delete(frmHistory* window) {
-    platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
+    platform.ExpectMessage(kConfirmDelete, MessageStyle::kYesNo, MessageAnswer::kYes);
     QTest::mouseClick(Child<QPushButton>(window, "cmdDelete"), Qt::LeftButton);
   }
 };
@@ -344,9 +346,9 @@ TEST_F(HistoryWindowsTest, AWindowThatHasNotCaughtUpYetAsksAgainInsteadOfGuessin
   ClickLine(b, 1);  // 大量9
   ClickLine(a, 9);
   Delete(a);  // no turn of the event loop before B acts
-  platform.ExpectMessage(kConfirmDelete, kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(kConfirmDelete, MessageStyle::kYesNo, MessageAnswer::kYes);
   platform.ExpectMessage("履歴が更新されたため、削除しませんでした。もう一度選択してください。",
-                         kStyleExclamation);
+                         MessageStyle::kExclamation);
 
   QTest::mouseClick(Child<QPushButton>(b, "cmdDelete"), Qt::LeftButton);
 
@@ -408,7 +410,7 @@ TEST_F(HistoryWindowsTest, EachNewWindowOpensBesideTheLastOneStillOpen) {
 TEST_F(HistoryWindowsTest, ALongAddressShowsItsStart) {
   const int32_t site = AddSite("ABC", "abc.example/info.txt");
   PopupInfo record = Posting("link", "2026/12/20 00:00:00");
-  record.Kind = kKindSendURL;
+  record.Kind = PostingKind::kSendURL;
   record.SendURL = "http://www.abc.example/" + std::string(200, 'x');
   AddRecord(site, record);
   frmHistory* window = ShowHistory(site);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 #include "core/paths.h"
 #include "core/platform.h"
 #include "qt_app_test.h"
+#include "storage/language_choice.h"
 #include "storage/option_store.h"
 #include "ui/frm_option.h"
 #include "ui/frm_site_list.h"
@@ -109,7 +111,7 @@ class OptionDialogTest : public QtAppTest {
 TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
   frmOption* dialog = OpenDialog();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tidewell Client - ｵﾌﾟｼｮﾝ"));
-  EXPECT_EQ(dialog->size(), TwipSize(5220, 3330));
+  EXPECT_EQ(dialog->size(), TwipSize(5220, 3720));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   struct Case {
     const char* name;
@@ -134,6 +136,8 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
        QStringLiteral("チェックすると、起動時に自動的にタスクトレイに入ります")},
       {"chkStartAtLogin", QStringLiteral("ログイン時に起動する"),
        QStringLiteral("チェックすると、ログインした時に自動的に起動します")},
+      {"lblLanguage", QStringLiteral("言語"), {}},
+      {"cmbLanguage", {}, QStringLiteral("表示する言語です。次に起動した時から切り替わります")},
       {"cmdOK", QStringLiteral("ＯＫ"), {}},
       {"cmdCancel", QStringLiteral("ｷｬﾝｾﾙ"), {}},
       {"cmdUpdate", QStringLiteral("更新"), {}},
@@ -152,7 +156,7 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
 }
 
 TEST_F(OptionDialogTest, FilledFromTheOptionsWithMatchingEnabling) {
-  Options = OptionSet{1, 1, 0, "proxy.example", "8080", "15", "/x.wav", 1};
+  Options = OptionSet{true, true, false, "proxy.example", "8080", "15", "/x.wav", true};
   frmOption* dialog = OpenDialog();
   EXPECT_TRUE(Child<QCheckBox>(dialog, "chkStartMinimize")->isChecked());
   EXPECT_TRUE(Child<QCheckBox>(dialog, "chkUseProxy")->isChecked());
@@ -191,14 +195,14 @@ TEST_F(OptionDialogTest, AFaultIsShownAndItsBoxFocused) {
   Child<QCheckBox>(dialog, "chkUseProxy")->setChecked(true);
   Child<QLineEdit>(dialog, "txtProxyAddress")->setText("proxy");
   Child<QLineEdit>(dialog, "txtProxyPort")->setText("8o");
-  platform.ExpectMessage(kNotDigits, kStyleStop);
+  platform.ExpectMessage(kNotDigits, MessageStyle::kStop);
   EXPECT_FALSE(dialog->ValidateOptions());
   EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(dialog, "txtProxyPort"));
 }
 
 TEST_F(OptionDialogTest, UpdateSavesTrimmedAndRestartsThePollPeriod) {
   Options.reloadTime = "5";
-  Options.popupDialog = 1;
+  Options.popupDialog = true;
   frmOption* dialog = OpenDialog();
   frmSiteList& siteList = qt.SiteList();
   siteList.SetPollInterval(3000);
@@ -209,7 +213,7 @@ TEST_F(OptionDialogTest, UpdateSavesTrimmedAndRestartsThePollPeriod) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(Options.reloadTime, "7");
   EXPECT_EQ(Options.proxyAddress, "unused proxy");
-  EXPECT_EQ(Options.popupDialog, 1);
+  EXPECT_TRUE(Options.popupDialog);
   EXPECT_EQ(Stored(), Options);
   EXPECT_EQ(siteList.Ticks(), 0);
   EXPECT_EQ(Child<QTimer>(&siteList, "timLoadNews")->interval(), 7000);
@@ -253,12 +257,36 @@ TEST_F(OptionDialogTest, StartAtLoginWritesTheAutostartEntryAndSwitchingOffRemov
   EXPECT_EQ(Stored(), Options);
 }
 
+TEST_F(OptionDialogTest, TheChosenLanguageIsKeptBesideTheOptionsForTheNextStart) {
+  Options.reloadTime = "10";
+  frmOption* dialog = OpenDialog();
+  auto* language = Child<QComboBox>(dialog, "cmbLanguage");
+  EXPECT_EQ(language->currentText(), QStringLiteral("システムの設定に従う"));
+  EXPECT_EQ(Child<QLabel>(dialog, "lblLanguage")->buddy(), language);
+
+  language->setCurrentIndex(language->findText(QStringLiteral("English")));
+  platform.ExpectMessage("表示する言語は次に起動した時から切り替わります。",
+                         MessageStyle::kInformation);
+  Child<QPushButton>(dialog, "cmdOK")->click();
+  EXPECT_EQ(ReadLanguageChoice(), LanguageChoice::kEnglish);
+  EXPECT_EQ(ReadFileBytes(DataDir + kLanguageChoiceFileName), "en\n");
+  EXPECT_EQ(Stored(), Options);  // the option record has no part in it
+
+  // Japanese is what the test speaks: choosing it again asks for no new start.
+  dialog = OpenDialog();
+  EXPECT_EQ(Child<QComboBox>(dialog, "cmbLanguage")->currentText(), QStringLiteral("English"));
+  Child<QComboBox>(dialog, "cmbLanguage")->setCurrentIndex(1);
+  Child<QPushButton>(dialog, "cmdUpdate")->click();
+  EXPECT_EQ(ReadLanguageChoice(), LanguageChoice::kJapanese);
+}
+
 TEST_F(OptionDialogTest, AnAutostartEntryThatCannotBeWrittenIsShownAndTheDialogStays) {
   WriteFile("config/autostart", "a file where the folder should be");
   Options.reloadTime = "10";
   frmOption* dialog = OpenDialog();
   Child<QCheckBox>(dialog, "chkStartAtLogin")->click();
-  platform.ExpectMessage(root + "config/autostart/tidewell.desktopが書き込めません。", kStyleStop);
+  platform.ExpectMessage(root + "config/autostart/tidewell.desktopが書き込めません。",
+                         MessageStyle::kStop);
   Child<QPushButton>(dialog, "cmdOK")->click();
   EXPECT_NE(OpenWindow("frmOption"), nullptr);
 }
@@ -294,7 +322,7 @@ TEST_F(OptionDialogTest, FirstRunRefusesEscAndCloseUntilOkSaves) {
   frmOption::RunFirstRun();
   EXPECT_TRUE(checked);
   EXPECT_EQ(Options.reloadTime, "10");
-  EXPECT_EQ(Options.useWav, 0);
+  EXPECT_FALSE(Options.useWav);
   EXPECT_EQ(Stored(), Options);
   EXPECT_EQ(OpenWindow("frmOption"), nullptr);
 }

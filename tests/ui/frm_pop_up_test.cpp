@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/enclosure.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
 #include "ui/frm_pop_up.h"
@@ -20,8 +21,8 @@ class PopUpTest : public QtAppTest {
  protected:
   void SetUp() override {
     QtAppTest::SetUp();
-    SiteTable = {SiteEntry{"組み込み", "a/", 0, 1, 0, "", ""},
-                 SiteEntry{"サイト二", "b/", 0, 1, 0, "", ""}};
+    SiteTable = {SiteEntry{"組み込み", "a/", false, true, false, "", ""},
+                 SiteEntry{"サイト二", "b/", false, true, false, "", ""}};
   }
 
   // The window that ShowPopup opened.
@@ -109,6 +110,63 @@ TEST_F(PopUpTest, TheAddressRowShowsTheSentAddressOrFileOrNothing) {
   }
 }
 
+TEST_F(PopUpTest, AFeedsEnclosureHasARowOfItsOwnWithItsTypeAndSize) {
+  struct Case {
+    const char* name;
+    std::string sendURL;
+    Enclosure enclosure;
+    bool addressRow;
+    QString info;
+  };
+  const Case cases[] = {
+      {"beside the item's link",
+       "https://pod.example/42",
+       {"https://cdn.example/42.mp3", "audio/mpeg", 24986239},
+       true,
+       QStringLiteral("audio/mpeg・23.8 MB")},
+      {"without a link: not shown as a sent file as well",
+       "",
+       {"https://cdn.example/a.jpg", "image/jpeg", 900},
+       false,
+       QStringLiteral("image/jpeg・900 バイト")},
+      {"neither type nor size", "", {"https://cdn.example/f", "", std::nullopt}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PopupInfo posting;
+    posting.SendURL = c.sendURL;
+    KeepEnclosure(posting, c.enclosure);
+    QWidget* popup = Show(posting, 0);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Child<QLineEdit>(popup, "txtURL")->isVisible(), c.addressRow);
+    EXPECT_EQ(CaptionOf(Child<QWidget>(popup, "lblEnclosure")), QStringLiteral("添付"));
+    EXPECT_EQ(Child<QLineEdit>(popup, "txtEnclosure")->text(),
+              QString::fromStdString(c.enclosure.address));
+    EXPECT_EQ(Child<QLabel>(popup, "lblEnclosureInfo")->text(), c.info);
+    auto* open = Child<QPushButton>(popup, "cmdEnclosure");
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_EQ(open->text(), QStringLiteral("開く"));
+    // The body gives up the room of the row, and stays inside the frame.
+    const QRect body = Child<QWidget>(popup, "txtBody")->geometry();
+    EXPECT_GT(body.top(), Child<QWidget>(popup, "txtEnclosure")->geometry().bottom());
+    EXPECT_LE(body.bottom(), Child<QWidget>(popup, "Frame1")->height());
+    platform.shellOpened.clear();
+    open->click();
+    EXPECT_EQ(platform.shellOpened, std::vector<std::string>{c.enclosure.address});
+  }
+}
+
+TEST_F(PopUpTest, PopupInformationsSentFileIsNoEnclosure) {
+  PopupInfo posting;
+  posting.Version = "1.0";
+  posting.SendFile = "/tmp/f.txt";
+  QWidget* popup = Show(posting, 0);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(Child<QWidget>(popup, "txtEnclosure")->isVisible());
+  EXPECT_TRUE(Child<QLineEdit>(popup, "txtURL")->isVisible());
+  EXPECT_EQ(Child<QLineEdit>(popup, "txtURL")->text(), QStringLiteral("/tmp/f.txt"));
+}
+
 TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {
   struct Case {
     const char* name;
@@ -139,7 +197,7 @@ TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {
     QWidget* popup = Show(posting, 0);
     ASSERT_NE(popup, nullptr);
     platform.shellOpened.clear();
-    if (!c.refusal.empty()) platform.ExpectMessage(c.refusal, kStyleExclamation);
+    if (!c.refusal.empty()) platform.ExpectMessage(c.refusal, MessageStyle::kExclamation);
     Child<QPushButton>(popup, "cmdView")->click();
     EXPECT_EQ(platform.shellOpened, c.opened);
   }

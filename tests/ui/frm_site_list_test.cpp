@@ -297,7 +297,7 @@ TEST_F(SiteListTest, IntervalZeroStopsThePollTimer) {
 
 TEST_F(SiteListTest, CtrlAHeldSelectsTheWholePopupBody) {
   frmSiteList& keyTimerOwner = window();
-  SiteTable.push_back(SiteEntry{"site", "host/", 0, 1, 0, "", ""});
+  SiteTable.push_back(SiteEntry{"site", "host/", false, true, false, "", ""});
   PopupInfo posting;
   posting.Body = "first line\r\n二行目の本文";
   ShowPopup(posting, 0);
@@ -325,12 +325,10 @@ TEST_F(SiteListTest, CtrlAHeldSelectsTheWholePopupBody) {
 }
 
 TEST_F(SiteListTest, TrayTipIsProductAndVersion) {
-  FillTrayIconData(1, 1);
   EXPECT_EQ(TrayTipText(), QStringLiteral("Tidewell Client 1.14"));
 }
 
 TEST_F(SiteListTest, ALeftClickOnTheTrayIconShowsTheWindowInTheNormalState) {
-  FillTrayIconData(1, 1);
   window().AddTrayIcon();
   EXPECT_EQ(window().Tray()->ToolTip(), QStringLiteral("Tidewell Client 1.14"));
   window().show();
@@ -345,7 +343,6 @@ TEST_F(SiteListTest, ALeftClickOnTheTrayIconShowsTheWindowInTheNormalState) {
 }
 
 TEST_F(SiteListTest, EndingRemovesTheTrayIconThenEndsTheProcess) {
-  FillTrayIconData(1, 1);
   bool ended = false;
   window().endProcess = [&] {
     EXPECT_FALSE(window().HasTrayIcon());

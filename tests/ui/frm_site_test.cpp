@@ -176,7 +176,7 @@ TEST_F(SiteDialogTest, APageThatLinksNoFeedIsRefusedWithItsAddress) {
   platform.ExpectMessage(server.host() +
                              " はフィードへのリンクがないページです。"
                              "フィードかポップアップ情報のアドレスを指定してください。",
-                         kStyleExclamation);
+                         MessageStyle::kExclamation);
 
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 
@@ -194,7 +194,7 @@ TEST_F(SiteDialogTest, AFoundFeedThatIsSubscribedAlreadyIsRefused) {
   server.Serve("/linked.xml", HttpReply(200, Feed("Linked")));
   dialog = OpenSiteDialogToAdd(siteList.get());
   Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());
-  platform.ExpectMessage("既に同じURLのサイトが登録されています。", kStyleStop);
+  platform.ExpectMessage("既に同じURLのサイトが登録されています。", MessageStyle::kStop);
 
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 
@@ -275,7 +275,7 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
   options->show();
   dialog = OpenSiteDialogToAdd(siteList.get());
   Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());
-  platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerYes);
+  platform.ExpectMessage(kCloseToAdd, MessageStyle::kYesNoCancel, MessageAnswer::kYes);
 
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -312,7 +312,7 @@ TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
   ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
   dialog = OpenSiteDialogToAdd(siteList.get());
   Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());
-  platform.ExpectMessage(kCloseToAdd, kStyleYesNoCancel, kAnswerNo);
+  platform.ExpectMessage(kCloseToAdd, MessageStyle::kYesNoCancel, MessageAnswer::kNo);
 
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 
@@ -324,7 +324,7 @@ TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
 }
 
 TEST_F(SiteDialogTest, TheBuiltInSiteCanBeIncludedAndExcludedButKeepsItsNameAndAddress) {
-  SiteTable[0].excluded = 1;
+  SiteTable[0].excluded = true;
   dialog = OpenSiteDialogToEdit(siteList.get(), 0);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(dialog->windowTitle().toStdString(), "ｻｲﾄの修正");
@@ -345,16 +345,16 @@ TEST_F(SiteDialogTest, TheBuiltInSiteCanBeIncludedAndExcludedButKeepsItsNameAndA
 
   EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
   const SiteEntry stored = Stored(0);
-  EXPECT_EQ(stored.excluded, 0);
-  EXPECT_EQ(stored.noProxy, 1);
+  EXPECT_FALSE(stored.excluded);
+  EXPECT_TRUE(stored.noProxy);
   EXPECT_EQ(stored.name, "builtin");
   EXPECT_EQ(stored.address, "builtin.example/");
   EXPECT_EQ(platform.siteLines[0], Line("builtin", "builtin.example/", ""));
 }
 
 TEST_F(SiteDialogTest, EditingAnExcludedSiteOpensWithTheBoxesDisabled) {
-  SiteTable[1].excluded = 1;
-  SiteTable[1].noProxy = 1;
+  SiteTable[1].excluded = true;
+  SiteTable[1].noProxy = true;
   SiteTable[1].lastModified = "stamp";
   SiteTable[1].pluginName = "Plug";
   dialog = OpenSiteDialogToEdit(siteList.get(), 1);
@@ -383,12 +383,12 @@ TEST_F(SiteDialogTest, EditingAnExcludedSiteOpensWithTheBoxesDisabled) {
 }
 
 TEST_F(SiteDialogTest, ExcludedSiteIsSavedWithItsFlagsAndAddress) {
-  SiteTable[1].excluded = 1;
+  SiteTable[1].excluded = true;
   dialog = OpenSiteDialogToEdit(siteList.get(), 1);
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 
   const SiteEntry stored = Stored(1);
-  EXPECT_EQ(stored.excluded, 1);
+  EXPECT_TRUE(stored.excluded);
   EXPECT_EQ(stored.address, "abc.example/info.txt");
   EXPECT_EQ(stored.name, "ABC");
 }
@@ -416,7 +416,7 @@ TEST_F(SiteDialogTest, FailedCheckFocusesItsBoxAndKeepsTheDialogOpen) {
     Type(Child<QLineEdit>(dialog, "txtSiteName"), c.siteName);
     Type(Child<QLineEdit>(dialog, "txtSiteURL"), c.address);
     Child<QPushButton>(dialog, "cmdOK")->setFocus();
-    platform.ExpectMessage(c.message, kStyleStop);
+    platform.ExpectMessage(c.message, MessageStyle::kStop);
 
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
 

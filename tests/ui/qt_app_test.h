@@ -19,8 +19,8 @@ class ScriptedQtPlatform : public QtPlatform {
  public:
   explicit ScriptedQtPlatform(FakePlatform& fake) : fake_(fake) {}
 
-  int16_t MessageBox(const std::string& prompt, int16_t style,
-                     const std::string& caption) override {
+  MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
+                           const std::string& caption) override {
     return fake_.MessageBox(prompt, style, caption);
   }
   void ShellOpen(const std::string& target) override { fake_.ShellOpen(target); }

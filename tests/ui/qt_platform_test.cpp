@@ -10,8 +10,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "client/fetch_step.h"
 #include "core/messages.h"
 #include "qt_app_test.h"
+#include "support/loopback_http_server.h"
 #include "ui/frm_site_list.h"
 #include "ui/qt_text.h"
 
@@ -35,24 +41,31 @@ QString JapaneseName(QMessageBox::StandardButton button) {
 
 TEST_F(QtPlatformTest, MessageBoxesHaveTheirIconButtonsAndCaption) {
   struct Case {
-    int16_t style;
+    MessageStyle style;
     QMessageBox::Icon icon;
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton press;
-    int16_t answer;
+    MessageAnswer answer;
   };
   const Case cases[] = {
-      {0, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
-      {16, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
-      {35, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-       QMessageBox::Cancel, kAnswerCancel},
-      {36, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, kAnswerYes},
-      {36, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No, kAnswerNo},
-      {48, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
-      {64, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok, kAnswerOk},
+      {MessageStyle::kOk, QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok,
+       MessageAnswer::kOk},
+      {MessageStyle::kStop, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok,
+       MessageAnswer::kOk},
+      {MessageStyle::kYesNoCancel, QMessageBox::Question,
+       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+       MessageAnswer::kCancel},
+      {MessageStyle::kYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::Yes, MessageAnswer::kYes},
+      {MessageStyle::kYesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::No, MessageAnswer::kNo},
+      {MessageStyle::kExclamation, QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok,
+       MessageAnswer::kOk},
+      {MessageStyle::kInformation, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
+       MessageAnswer::kOk},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.style);
+    SCOPED_TRACE(testing::PrintToString(c.style));
     bool seen = false;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -98,7 +111,7 @@ TEST_F(QtPlatformTest, AMessageWithALongPathWrapsInsteadOfClipping) {
     EXPECT_EQ(label->text().remove(QChar(0x200B)), Q(prompt)) << "nothing but breaks added";
     box->button(QMessageBox::Ok)->click();
   });
-  real.MessageBox(prompt, kStyleStop, "TDW");
+  real.MessageBox(prompt, MessageStyle::kStop, "TDW");
   EXPECT_TRUE(seen);
 }
 
@@ -111,7 +124,7 @@ TEST_F(QtPlatformTest, AMessageIsShownAsPlainTextNeverAsMarkup) {
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     box->button(QMessageBox::Ok)->click();
   });
-  real.MessageBox("<b>サイト</b>が見つかりません。", kStyleStop, "TDW");
+  real.MessageBox("<b>サイト</b>が見つかりません。", MessageStyle::kStop, "TDW");
   EXPECT_TRUE(seen);
 }
 
@@ -164,6 +177,39 @@ TEST_F(QtPlatformTest, AClosedWindowIsNoLongerOpen) {
   EXPECT_TRUE(real.IsWindowOpen(handle));
   about->close();
   EXPECT_FALSE(real.IsWindowOpen(handle));
+}
+
+TEST_F(QtPlatformTest, AWaitForEventsEndsWhenAnotherThreadWakesIt) {
+  std::thread other([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    real.WakeUp();
+  });
+  real.WaitForEvents();  // with no event of its own due, only the wake-up ends it
+  other.join();
+
+  real.WakeUp();
+  real.WaitForEvents();  // a wake-up that came first ends the next wait at once
+}
+
+TEST_F(QtPlatformTest, ARunsFetchHandlesTimersWhileItWaitsAndEndsWithItsLastTransfer) {
+  LoopbackHttpServer server;
+  server.Serve("/slow", CannedReply{HttpReply(200, "late"), std::chrono::milliseconds(300)});
+  HttpRequest request;
+  request.host = server.host();
+  request.path = "slow";
+  request.agent = "test";
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+  InstallPlatform(&real);
+
+  const std::vector<HttpResponse> responses = FetchAll({request});
+
+  InstallPlatform(&qt);
+  EXPECT_EQ(responses.at(0).body, "late");
+  EXPECT_GT(ticks, 1) << "the timer ran while the transfer was awaited";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/site_list_line.h"
+#include "core/enclosure.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -33,11 +34,11 @@ using tdw::SiteEntry;
 
 QWidget* SiteListWindow(tdw::QtPlatform& platform) {
   tdw::SiteTable = {
-      SiteEntry{"たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt", 0, 1, 0, "",
-                ""},
-      SiteEntry{"海辺の雑貨店", "shop.example/popup.txt", 0, 1, 0, "", ""},
-      SiteEntry{"Weather Report", "weather.example/info.txt", 0, 1, 1, "", ""},
-      SiteEntry{"ｶﾀｶﾅ半角のサイト名ABC", "halfwidth.example/p.txt", 0, 1, 0, "", ""},
+      SiteEntry{"たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt", false, true,
+                false, "", ""},
+      SiteEntry{"海辺の雑貨店", "shop.example/popup.txt", false, true, false, "", ""},
+      SiteEntry{"Weather Report", "weather.example/info.txt", false, true, true, "", ""},
+      SiteEntry{"ｶﾀｶﾅ半角のサイト名ABC", "halfwidth.example/p.txt", false, true, false, "", ""},
   };
   const char* dates[] = {"", "2026/12/19", "2026/11/02", "2026/12/20"};
   platform.ClearSiteLines();
@@ -53,8 +54,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform) {
 }
 
 QWidget* OptionDialog(tdw::QtPlatform& platform) {
-  tdw::Options =
-      tdw::OptionSet{0, 1, 1, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", 1};
+  tdw::Options = tdw::OptionSet{
+      false, true, true, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", true};
   platform.SiteList().OpenOptionDialog();
   return tdw::frmOption::Open();
 }
@@ -77,6 +78,25 @@ QWidget* PopupWindowOf(int32_t moreArrived) {
 }
 
 QWidget* PopupWindow(tdw::QtPlatform&) { return PopupWindowOf(0); }
+
+// A podcast's episode: the item's page and the enclosure it brings along.
+QWidget* EnclosurePopupWindow(tdw::QtPlatform&) {
+  tdw::PopupInfo posting;
+  posting.Subject = "第42回 潮見町の夏祭りを振り返る";
+  posting.SendURL = "https://radio.shiomi.example/episodes/42";
+  tdw::KeepEnclosure(posting,
+                     {"https://cdn.shiomi.example/audio/episode-42.mp3", "audio/mpeg", 24986239});
+  posting.Kind = tdw::PostingKind::kSendURL;
+  posting.Body =
+      "今回は夏祭りの実行委員のお二人をお迎えしました。\r\n"
+      "盆踊りの練習から当日の裏話まで、たっぷりお話を伺います。\r\n";
+  const QWidgetList before = QApplication::topLevelWidgets();
+  tdw::ShowPopup(posting, 1);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!before.contains(w)) return w;
+  }
+  return nullptr;
+}
 QWidget* LastPopupWindow(tdw::QtPlatform&) { return PopupWindowOf(2103); }
 
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
@@ -99,7 +119,8 @@ std::function<QPixmap(tdw::QtPlatform&)> Grabbed(
 }
 
 // A message box as the program shows it, grabbed while it waits for its answer, then answered.
-std::function<QPixmap(tdw::QtPlatform&)> MessageBoxShot(const char* prompt, int16_t style) {
+std::function<QPixmap(tdw::QtPlatform&)> MessageBoxShot(const char* prompt,
+                                                        tdw::MessageStyle style) {
   return [prompt, style](tdw::QtPlatform& platform) {
     QPixmap picture;
     QTimer::singleShot(100, [&picture] {
@@ -146,6 +167,7 @@ int main(int argc, char** argv) {
       {"options.png", Grabbed(OptionDialog)},
       {"popup.png", Grabbed(PopupWindow)},
       {"popup_more.png", Grabbed(LastPopupWindow)},
+      {"popup_enclosure.png", Grabbed(EnclosurePopupWindow)},
       {"about.png", Grabbed(VersionWindow)},
       {"history.png", Grabbed(tdw::screenshot::HistoryWindow)},
       {"history_two.png", TwoHistoryWindows},
@@ -154,11 +176,11 @@ int main(int argc, char** argv) {
       {"question.png",
        MessageBoxShot("サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを"
                       "閉じます。よろしいですか?",
-                      tdw::kStyleYesNoCancel)},
+                      tdw::MessageStyle::kYesNoCancel)},
       {"error_long_path.png",
        MessageBoxShot("/home/tidewell-user/.local/share/applications/tidewell-client-1.14/dat/"
                       "MSG海辺の雑貨店のとても長い名前のサイト.HEDが見つかりません。",
-                      tdw::kStyleStop)},
+                      tdw::MessageStyle::kStop)},
   };
   int failures = 0;
   for (const Shot& shot : shots) {

@@ -27,7 +27,7 @@ PopupInfo Posting(const char* dateTime, const char* subject, const char* body,
   posting.Subject = subject;
   posting.Body = body;
   posting.SendURL = sendURL;
-  posting.Kind = posting.SendURL.empty() ? kKindPlain : kKindSendURL;
+  posting.Kind = posting.SendURL.empty() ? PostingKind::kPlain : PostingKind::kSendURL;
   return posting;
 }
 

@@ -26,7 +26,6 @@ bool SaveTrayWithMenu(QtPlatform& platform, const QString& path) {
   // The other shots' windows would stand behind the menu.
   for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
   frmSiteList& window = platform.SiteList();
-  FillTrayIconData(static_cast<uint32_t>(window.winId()), 1);
   window.AddTrayIcon();
   LetTheDisplayCatchUp(1000);
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "core/globals.h"
@@ -62,7 +63,8 @@ class SiteMenuTest : public QtAppTest {
 
 TEST_F(SiteMenuTest, RemovingTheSelectedSiteRemovesItsLineAndLeavesNoSelection) {
   Select(1);
-  platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage("サイトデータを削除してよろしいですか?", MessageStyle::kYesNo,
+                         MessageAnswer::kYes);
 
   Run("mnuSiteRm");
 
@@ -77,28 +79,29 @@ TEST_F(SiteMenuTest, RemovalThatRemovesNothingKeepsTheSelection) {
   struct Case {
     const char* name;
     int row;
-    int16_t removeAnswer;  // 0: the built-in site is refused before any question
-    int16_t closeAnswer;   // 0: no other window is open
+    std::optional<MessageAnswer> removeAnswer;  // none: the built-in site is refused unasked
+    std::optional<MessageAnswer> closeAnswer;   // none: no other window is open
   };
   const Case cases[] = {
-      {"the built-in site", 0, 0, 0},
-      {"No to removing", 1, kAnswerNo, 0},
-      {"keeping an open popup", 2, kAnswerYes, kAnswerNo},
+      {"the built-in site", 0, std::nullopt, std::nullopt},
+      {"No to removing", 1, MessageAnswer::kNo, std::nullopt},
+      {"keeping an open popup", 2, MessageAnswer::kYes, MessageAnswer::kNo},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Select(c.row);
-    if (c.removeAnswer == 0) {
-      platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
+    if (!c.removeAnswer) {
+      platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", MessageStyle::kStop);
     } else {
-      platform.ExpectMessage("サイトデータを削除してよろしいですか?", kStyleYesNo, c.removeAnswer);
+      platform.ExpectMessage("サイトデータを削除してよろしいですか?", MessageStyle::kYesNo,
+                             *c.removeAnswer);
     }
-    if (c.closeAnswer != 0) {
+    if (c.closeAnswer) {
       qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
       platform.ExpectMessage(
           "サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。"
           "よろしいですか?",
-          kStyleYesNoCancel, c.closeAnswer);
+          MessageStyle::kYesNoCancel, *c.closeAnswer);
     }
 
     Run("mnuSiteRm");
@@ -120,7 +123,7 @@ TEST_F(SiteMenuTest, DeleteKeyNeedsASelectionAndSparesTheBuiltInSite) {
 
   Select(0);
   list->setFocus();
-  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", kStyleStop);
+  platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", MessageStyle::kStop);
   QTest::keyClick(list, Qt::Key_Delete);
   EXPECT_EQ(LinesOf(list).size(), 3);
   EXPECT_EQ(SiteTable.size(), 3u);
@@ -139,7 +142,7 @@ TEST_F(SiteMenuTest, HistoryOpensOnTheSelectedSite) {
 TEST_F(SiteMenuTest, HistoryOfASiteWithoutMessageFilesShowsTheStoreText) {
   std::filesystem::remove(MessagePath("DEF", ".HED"));
   Select(2);
-  platform.ExpectMessage(MessagePath("DEF", ".HED") + "が見つかりません。", kStyleStop);
+  platform.ExpectMessage(MessagePath("DEF", ".HED") + "が見つかりません。", MessageStyle::kStop);
 
   Run("mnuViewHistory");
 

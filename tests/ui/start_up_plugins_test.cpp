@@ -34,7 +34,7 @@ class StartUpPluginsTest : public QtAppTest {
     CreateSiteStore();
     AddSite("たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt");
     CreateOptionStore();
-    WriteOptions(OptionSet{0, 0, 0, "", "", "10", "", 1});
+    WriteOptions(OptionSet{false, false, false, "", "", "10", "", true});
     SiteTable.clear();
   }
 
@@ -64,7 +64,8 @@ class StartUpPluginsTest : public QtAppTest {
 
 TEST_F(StartUpPluginsTest, ANewPluginIsOfferedAfterTheSitesAreLoaded) {
   std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
-  platform.ExpectMessage(std::string("PlainList\r\n") + kPluginQuestion, kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(std::string("PlainList\r\n") + kPluginQuestion, MessageStyle::kYesNo,
+                         MessageAnswer::kYes);
 
   ASSERT_TRUE(Start());
 
@@ -83,9 +84,10 @@ TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedIsReportedOnceAndStartUpGoes
   std::ofstream(plugins + "Broken.so") << "not a library";
   const std::string failure = LoaderFailure("Broken");
   ASSERT_EQ(failure.rfind(ErrorDescription(kErrCannotCreateObject), 0), 0u);
-  platform.ExpectMessage(std::string("Broken\r\n") + kPluginQuestion, kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(std::string("Broken\r\n") + kPluginQuestion, MessageStyle::kYesNo,
+                         MessageAnswer::kYes);
   platform.ExpectMessage("Broken\r\n" + std::string(kPluginNotRegisteredText) + "\r\n" + failure,
-                         kStyleStop);
+                         MessageStyle::kStop);
 
   ASSERT_TRUE(Start());
 
@@ -101,7 +103,8 @@ TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedIsReportedOnceAndStartUpGoes
 
 TEST_F(StartUpPluginsTest, ASiteWhosePluginNoLongerLoadsIsExcludedAndStartUpGoesOn) {
   std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
-  platform.ExpectMessage(std::string("PlainList\r\n") + kPluginQuestion, kStyleYesNo, kAnswerYes);
+  platform.ExpectMessage(std::string("PlainList\r\n") + kPluginQuestion, MessageStyle::kYesNo,
+                         MessageAnswer::kYes);
   ASSERT_TRUE(Start());
   ASSERT_EQ(SiteTable.size(), 2u);
   qt.SiteList().RemoveTrayIcon();
@@ -109,12 +112,12 @@ TEST_F(StartUpPluginsTest, ASiteWhosePluginNoLongerLoadsIsExcludedAndStartUpGoes
   std::ofstream(plugins + "PlainList.so", std::ios::trunc) << "not a library";
   platform.ExpectMessage(std::string("Plain List Example\r\nPlainList") + kPluginSiteExcludedText +
                              "\r\n" + LoaderFailure("PlainList"),
-                         kStyleStop);
+                         MessageStyle::kStop);
 
   ASSERT_TRUE(Start());
 
   ASSERT_EQ(SiteTable.size(), 2u);
-  EXPECT_EQ(SiteTable[1].excluded, 1);
+  EXPECT_TRUE(SiteTable[1].excluded);
   EXPECT_TRUE(
       LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"))[1].endsWith(QStringLiteral("×")));
   EXPECT_TRUE(qt.SiteList().isVisible());

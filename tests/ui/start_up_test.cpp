@@ -29,10 +29,12 @@
 namespace tdw::test {
 namespace {
 
+using namespace std::string_literals;
+
 constexpr const char* kSiteDataError = "サイトデータの入出力時に異常が発生しました。";
 
-SiteEntry Site(const std::string& name, int16_t excluded = 0) {
-  return SiteEntry{name, name + ".example/popup.txt", 0, 1, excluded, "", ""};
+SiteEntry Site(const std::string& name, bool excluded = false) {
+  return SiteEntry{name, name + ".example/popup.txt", false, true, excluded, "", ""};
 }
 
 class StartUpTest : public QtAppTest {
@@ -50,8 +52,8 @@ class StartUpTest : public QtAppTest {
   }
 
   // An option store with a valid record: polling every 10 minutes, the sound off.
-  OptionSet PrepareOptions(int16_t startMinimized = 0) {
-    OptionSet options{startMinimized, 0, 0, "", "", "10", wav, 1};
+  OptionSet PrepareOptions(bool startMinimized = false) {
+    OptionSet options{startMinimized, false, false, "", "", "10", wav, true};
     CreateOptionStore();
     WriteOptions(options);
     return options;
@@ -124,7 +126,7 @@ TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) 
   EXPECT_EQ(ReadSite(none, 1), -2);
   OptionSet stored;
   ASSERT_EQ(ReadOptions(stored), 0);
-  EXPECT_EQ(stored, (OptionSet{0, 0, 1, "", "", "10", wav, 1}));
+  EXPECT_EQ(stored, (OptionSet{false, false, true, "", "", "10", wav, true}));
   EXPECT_EQ(Options, stored);
 
   EXPECT_TRUE(HasMessageFiles(0));
@@ -132,7 +134,7 @@ TEST_F(StartUpTest, WithoutADataFolderEverythingIsMadeThroughTheFirstRunDialog) 
   const QString line = Lines()[0];
   EXPECT_EQ(line, LineOf(BuiltInSite()));
   // The default build names no real address for the built-in site: it is not polled.
-  EXPECT_EQ(record0.excluded, 1);
+  EXPECT_TRUE(record0.excluded);
   EXPECT_TRUE(line.endsWith(QStringLiteral("          ×")));
 
   frmSiteList& window = qt.SiteList();
@@ -212,10 +214,10 @@ TEST_F(StartUpTest, ADamagedSiteRecordKeepsTheLaterSitesOnTheirOwnRecords) {
                           20),
               1, kSiteStoreHeader, kSiteStoreArchive);
   PrepareOptions();
-  platform.ExpectMessage(kSiteDataError, kStyleStop);
+  platform.ExpectMessage(kSiteDataError, MessageStyle::kStop);
   ASSERT_TRUE(Start());
   ASSERT_EQ(SiteTable.size(), 4u);
-  EXPECT_EQ(SiteTable[1].excluded, 1) << "the unreadable record is never polled";
+  EXPECT_TRUE(SiteTable[1].excluded) << "the unreadable record is never polled";
   EXPECT_EQ(SiteTable[2].name, "two");
   EXPECT_EQ(SiteTable[3].name, "three");
   EXPECT_EQ(Lines()[2], LineOf(Site("two")));
@@ -229,7 +231,7 @@ TEST_F(StartUpTest, ADamagedSiteHeaderShowsOneMessageInsteadOfLoopingForever) {
   // partial entry at the end, what a cut-off append leaves, it would cut off).
   std::filesystem::resize_file(header, 100);
   PrepareOptions();
-  platform.ExpectMessage(header + kTextDamaged, kStyleStop);
+  platform.ExpectMessage(header + kTextDamaged, MessageStyle::kStop);
   ASSERT_TRUE(Start());
   EXPECT_TRUE(SiteTable.empty());
   EXPECT_TRUE(Lines().isEmpty());
@@ -242,7 +244,7 @@ TEST_F(StartUpTest, ASiteWhoseMessageFilesCannotBeMadeStillGetsItsLine) {
   SiteTable = {BuiltInSite(), Site("one")};
   const std::string archive = DataDir + MessageFileName(kMessageArchiveTemplate, 1);
   std::filesystem::create_directories(archive + "/inside");
-  platform.ExpectMessage(archive + kTextCannotOpen, kStyleStop);
+  platform.ExpectMessage(archive + kTextCannotOpen, MessageStyle::kStop);
   ASSERT_TRUE(Start());
   EXPECT_EQ(Lines(),
             QStringList({LineOf(BuiltInSite()), LineOf(Site("one")), LineOf(Site("two"))}));
@@ -271,7 +273,8 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
       {"flag out of range",
        [] {
          CreateOptionStore();
-         WriteOptions(OptionSet{3, 0, 0, "", "", "10", "", 1});
+         WriteRecord("3\0000\0000\000\000\00010\000\0001\000"s, 0, kOptionStoreHeader,
+                     kOptionStoreArchive);
        },
        "オプション設定のデータが破損しています。"},
       {"no option record", [] { CreateOptionStore(); }, "オプション設定のデータが破損しています。"},
@@ -290,7 +293,7 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
     PrepareSites({BuiltInSite()});
     c.prepare();
     firstRunSeen = false;
-    platform.ExpectMessage(c.message, kStyleStop);
+    platform.ExpectMessage(c.message, MessageStyle::kStop);
     ConfirmFirstRunDialog(
         [](frmOption* dialog) { Child<QLineEdit>(dialog, "txtReloadTime")->setText("25"); });
     ASSERT_TRUE(Start());
@@ -298,7 +301,7 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
     OptionSet stored;
     ASSERT_EQ(ReadOptions(stored), 0);
     EXPECT_EQ(stored.reloadTime, "25");
-    EXPECT_EQ(stored.popupDialog, 1);
+    EXPECT_TRUE(stored.popupDialog);
     EXPECT_EQ(Options, stored);
     qt.SiteList().RemoveTrayIcon();
   }
@@ -306,11 +309,12 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
 
 TEST_F(StartUpTest, AVanishedWavFileKeepsEveryOptionAndOpensTheDialogOnTheSoundBox) {
   PrepareSites({BuiltInSite()});
-  const OptionSet options{0, 1, 1, "proxy.example", "8080", "25", root + "gone.wav", 0};
+  const OptionSet options{false, true, true, "proxy.example", "8080", "25", root + "gone.wav",
+                          false};
   CreateOptionStore();
   WriteOptions(options);
   const std::string storedBytes = ReadFileBytes(DataDir + kOptionStoreArchive);
-  platform.ExpectMessage("ＷＡＶファイルが存在しません。", kStyleStop);
+  platform.ExpectMessage("ＷＡＶファイルが存在しません。", MessageStyle::kStop);
 
   ASSERT_TRUE(Start());
 
@@ -347,7 +351,7 @@ TEST_F(StartUpTest, ADataFolderThatCannotBeMadeEndsTheProgramAfterItsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DataDir = c.dataDir;
-    platform.ExpectMessage(c.message, kStyleStop);
+    platform.ExpectMessage(c.message, MessageStyle::kStop);
     EXPECT_FALSE(Start());
     EXPECT_FALSE(qt.HasSiteList());
   }
@@ -356,7 +360,7 @@ TEST_F(StartUpTest, ADataFolderThatCannotBeMadeEndsTheProgramAfterItsMessage) {
 TEST_F(StartUpTest, ThePopupBoxFollowsTheOptionAndWritesItBack) {
   PrepareSites({BuiltInSite()});
   OptionSet options = PrepareOptions();
-  options.popupDialog = 0;
+  options.popupDialog = false;
   WriteOptions(options);
   ASSERT_TRUE(Start());
   QCheckBox* box = Child<QCheckBox>(&qt.SiteList(), "chkPopupDialog");
@@ -364,8 +368,8 @@ TEST_F(StartUpTest, ThePopupBoxFollowsTheOptionAndWritesItBack) {
   box->click();
   OptionSet stored;
   ASSERT_EQ(ReadOptions(stored), 0);
-  EXPECT_EQ(stored.popupDialog, 1);
-  EXPECT_EQ(Options.popupDialog, 1);
+  EXPECT_TRUE(stored.popupDialog);
+  EXPECT_TRUE(Options.popupDialog);
 }
 
 }  // namespace
