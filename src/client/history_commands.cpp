@@ -4,6 +4,7 @@
 #include <functional>
 #include <numeric>
 
+#include "client/notice_texts.h"
 #include "client/site_list_line.h"
 #include "core/globals.h"
 #include "core/platform.h"
@@ -44,7 +45,7 @@ void DeleteRecords(int32_t site, std::vector<int32_t> numbers) {
 }  // namespace
 
 std::string HistoryHeaderLine(const PopupInfo& record) {
-  return record.UpdateDateTime + "   " + record.Subject;
+  return record.UpdateDateTime + "   " + ShownRecord(record).Subject;
 }
 
 std::vector<HistoryLine> ReadHistoryLines(int32_t site) {

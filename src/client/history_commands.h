@@ -23,7 +23,7 @@ struct HistoryLine {
   bool operator==(const HistoryLine&) const = default;
 };
 
-// "UpdateDateTime", three blanks, "Subject", as stored.
+// "UpdateDateTime", three blanks, "Subject", as stored (a notice's in the user's language).
 std::string HistoryHeaderLine(const PopupInfo& record);
 
 // The lines of the site's readable records, newest first.

@@ -132,7 +132,7 @@ class CheckedSitesReception : public RunSteps {
     if (origin_ == RunOrigin::kUser && !unreadable_.empty())
       ShowMessage(unreadable_, MessageStyle::kStop);
     if (origin_ == RunOrigin::kUser && !allReached_)
-      ShowMessage(kConnectionFailedText, MessageStyle::kStop);
+      ShowMessage(Tr(kConnectionFailedText), MessageStyle::kStop);
   }
 
   // Reception stores postings and notices and renames sites.
@@ -192,7 +192,7 @@ void ReloadOneSite(int32_t site) {
   BusyPointerOn();
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   if (!IsAsked(entry)) {
-    ShowMessage(kNothingNewText, MessageStyle::kInformation);
+    ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
     BusyPointerOff();
     return;
   }

@@ -19,11 +19,12 @@
 
 #include "client/run_origin.h"
 #include "client/site_check.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
-inline constexpr const char* kConnectionFailedText =
-    "プロキシまたはサーバーへの接続に失敗しました。";
+inline constexpr UiText kConnectionFailedText =
+    TDW_TEXT("PollScheduler", "プロキシまたはサーバーへの接続に失敗しました。");
 
 // Checks every site that is asked (not excluded, with a real address) and hands what arrived to
 // reception; shows its own messages and errors. A timer's run leaves out the sites that asked for

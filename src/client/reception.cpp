@@ -7,6 +7,7 @@
 
 #include "client/announced_postings.h"
 #include "client/history_damage.h"
+#include "client/notice_texts.h"
 #include "client/popup_cap.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
@@ -22,11 +23,6 @@
 namespace tdw {
 
 namespace {
-
-constexpr const char* kAddressChangedSubject = "ＵＲＬが更新されました";
-constexpr const char* kAddressAnnouncedSubject = "ＵＲＬの変更が通知されました";
-constexpr const char* kAddressKeptLine =
-    "このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。";
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
@@ -103,11 +99,11 @@ PopupInfo FollowAnnouncedAddress(int32_t site, const std::string& announced, int
   notice.Body = entry.address + " -> " + "\r\n" + announced;
   notice.UpdateDateTime = NowText();
   if (entry.urlFollow) {
-    notice.Subject = kAddressChangedSubject;
+    notice.Subject = kAddressChangedSubject.source;
     entry.address = announced;
   } else {
-    notice.Subject = kAddressAnnouncedSubject;
-    notice.Body += std::string("\r\n") + kAddressKeptLine;
+    notice.Subject = kAddressAnnouncedSubject.source;
+    notice.Body += std::string("\r\n") + kAddressKeptLine.source;
   }
   // Right behind the live records, so a deleted entry waiting at the end is reused.
   number = LiveRecordCount(site);
@@ -287,7 +283,7 @@ ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results
 
 void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome) {
   if (origin == RunOrigin::kUser && !outcome.shown && outcome.failedRows.empty()) {
-    ShowMessage(kNothingNewText, MessageStyle::kInformation);
+    ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
   }
 }
 

@@ -17,12 +17,13 @@
 #include "client/site_check.h"
 #include "client/site_list_line.h"
 #include "core/records.h"
+#include "core/ui_text.h"
 #include "storage/store_session.h"
 
 namespace tdw {
 
 // What a user's run that showed no popup says.
-inline constexpr const char* kNothingNewText = "ポップアップ情報はありません。";
+inline constexpr UiText kNothingNewText = TDW_TEXT("Reception", "ポップアップ情報はありません。");
 
 // Stores `record` for site number `site` when it is new; false when it is older than, or a
 // duplicate of, the site's latest stored posting, or a posting its history already holds (see

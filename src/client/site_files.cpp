@@ -27,7 +27,7 @@ constexpr std::string_view kRecordPrefix = "MSG";
 constexpr std::string_view kRecordExtension = ".NEW";
 
 void DeleteRecordFile(const std::string& path) {
-  InStep(path + kTextCannotDelete, [&] {
+  InStep(Tr(kTextCannotDelete, {path}), [&] {
     if (FileExists(path)) DeleteStoreFile(path);
   });
 }
@@ -87,10 +87,10 @@ void SettleRecord(const std::string& recordName) {
   std::string bytes;
   {
     StoreFile file =
-        InStep(path + kTextCannotOpen, [&] { return StoreFile(path, OpenMode::kRead); });
-    bytes = InStep(path + kTextAccessError,
+        InStep(Tr(kTextCannotOpen, {path}), [&] { return StoreFile(path, OpenMode::kRead); });
+    bytes = InStep(Tr(kTextAccessError, {path}),
                    [&] { return file.Read(0, static_cast<size_t>(file.Size())); });
-    InStep(path + kTextCannotClose, [&] { file.Close(); });
+    InStep(Tr(kTextCannotClose, {path}), [&] { file.Close(); });
   }
   const std::vector<std::string> fields = SplitFields(bytes);
   std::set<std::string> borne = StoredSiteNames();
@@ -186,7 +186,7 @@ void DeleteSiteFiles(const std::string& siteName) {
   for (const std::string& file : {files.header, files.archive}) {
     for (const std::string& path : {DataDir + file, TemporaryFileFor(DataDir + file)}) {
       if (!FileExists(path)) continue;
-      InStep(path + kTextCannotDelete, [&] {
+      InStep(Tr(kTextCannotDelete, {path}), [&] {
         if (path == DataDir + file) {
           DeleteStoreFileNamed(file);
         } else {

@@ -99,10 +99,10 @@ StoredOptionsCheck LoadStoredOptions() {
     CheckStoredOptions(Options, stored);
   } catch (const std::exception& failure) {
     // The WAV file is checked last: its text means that every other value passed.
-    if (AsAppError(failure).text == kWavFileMissingText) return {"", true};
+    if (AsAppError(failure).text == Tr(kWavFileMissingText)) return {"", true};
     return {ErrorMessageText(failure), false};
   }
-  return {result == 0 ? "" : kOptionSettingsDamagedText, false};
+  return {result == 0 ? "" : Tr(kOptionSettingsDamagedText), false};
 }
 
 void LoadSites() {

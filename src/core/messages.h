@@ -8,12 +8,13 @@
 #include <string>
 
 #include "core/platform.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
 inline constexpr const char* kMessageCaption = "TDW";
 // A dialog's refusal of a box that must not stay empty.
-inline constexpr const char* kNoValueText = "値が入力されていません。";
+inline constexpr UiText kNoValueText = TDW_TEXT("Messages", "値が入力されていません。");
 
 // A modal box with the caption "TDW"; returns the button that closed it.
 MessageAnswer ShowMessage(const std::string& prompt, MessageStyle style);

@@ -81,6 +81,8 @@ HttpTransfer::HttpTransfer(HttpRequest request, const TransferSettings& settings
 CURLcode HttpTransfer::Begin() {
   // Not sent at all: a host that is not plain would send the request elsewhere.
   if (!request_.HasPlainHost()) return CURLE_URL_MALFORMAT;
+  const CURLcode initialised = InitInternetLibrary();
+  if (initialised != CURLE_OK) return initialised;
   easy_ = CurlEasy::Create();
   headers_ = RequestHeaders(request_);
   if (!easy_ || !headers_) return CURLE_OUT_OF_MEMORY;

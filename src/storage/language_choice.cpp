@@ -39,7 +39,7 @@ LanguageChoice ReadLanguageChoice() {
 
 void WriteLanguageChoice(LanguageChoice choice) {
   const std::string path = DataDir + kLanguageChoiceFileName;
-  InStep(path + kTextAccessError, [&] {
+  InStep(Tr(kTextAccessError, {path}), [&] {
     const std::string fresh = TemporaryFileFor(path);
     {
       StoreFile file(fresh, OpenMode::kCreate);

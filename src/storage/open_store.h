@@ -129,7 +129,7 @@ class OpenStore {
 
   // Closes both files, each close a step of its own; `headerCloseText` follows the header's path
   // when its close fails. Writes a session left unsynced stay the session's to sync.
-  void Close(const char* headerCloseText);
+  void Close(UiText headerCloseText);
 
  private:
   StoreFile& File(StoreFileKind kind, bool writable);

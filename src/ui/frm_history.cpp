@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include "client/notice_texts.h"
 #include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -188,7 +189,7 @@ void frmHistory::ShowRecord() {
       RefreshLines();  // the line no longer stands for what the store holds there
       return;
     }
-    const PopupInfo& record = *found;
+    const PopupInfo record = ShownRecord(*found);
     // A sent file shows as in the popup window, where an address sent as well comes first.
     const bool fileOnly = record.Kind == PostingKind::kSendFile && record.SendURL.empty();
     switch (record.Kind) {

@@ -205,7 +205,7 @@ void frmOption::MarkFirstFault() {
 
 bool frmOption::SaveOptions() {
   return RunUserCommand([this] {
-    InStep(kOptionDataErrorText, [this] {
+    InStep(Tr(kOptionDataErrorText), [this] {
       Options.startMinimized = chkStartMinimize->isChecked();
       Options.useProxy = chkUseProxy->isChecked();
       Options.useWav = chkUseWav->isChecked();

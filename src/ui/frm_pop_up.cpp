@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "client/notice_texts.h"
 #include "core/desktop_target.h"
 #include "core/enclosure.h"
 #include "core/globals.h"
@@ -100,7 +101,8 @@ void frmPopUp::PlaceBody(bool belowEnclosure) {
   txtBody->setGeometry(TwipRect(1080, top, 5880, 2760 - top));
 }
 
-void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+void frmPopUp::Fill(const PopupInfo& stored, int32_t site, int32_t moreArrived) {
+  const PopupInfo record = ShownRecord(stored);
   txtBody->setPlainText(Q(record.Body));
   if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
     txtSiteName->setText(Q(SiteTable[static_cast<size_t>(site)].name));

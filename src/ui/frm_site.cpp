@@ -11,6 +11,7 @@
 #include "client/built_in_site.h"
 #include "client/feed_finder.h"
 #include "client/other_windows.h"
+#include "client/sign_ins.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -29,6 +30,9 @@ namespace tdw {
 namespace {
 
 QPointer<frmSite> openDialog;
+
+// The sign-in row below the plugin box, which moves the rows after it down.
+constexpr int kSignInRow = 360;
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, const QString& tip,
                     QRect place) {
@@ -60,7 +64,8 @@ frmSite::frmSite() {
   SetUpWindow(this, {.name = "frmSite",
                      .title = tr("Tidewell Client - サイト情報"),
                      .frame = kDialogFrame,
-                     .size = TwipSize(4680, 2790)});
+                     // One row taller than designed, for the sign-in boxes.
+                     .size = TwipSize(4680, 2790 + kSignInRow)});
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -80,24 +85,33 @@ void frmSite::BuildControls() {
   txtPlugin = TextBox(this, "txtPlugin", TwipRect(960, 1200, 3615, 300));
   txtPlugin->setReadOnly(true);
   SetBoxBackground(txtPlugin, ButtonFace(txtPlugin));
+  lblUser = Place(new QLabel(tr("ﾕｰｻﾞｰ"), this), "lblUser", TwipRect(120, 1605, 735, 255));
+  txtUser = TextBox(this, "txtUser", TwipRect(960, 1560, 1335, 300),
+                    tr("サインインが必要なサイトのユーザー名を指定します"));
+  lblPassword =
+      Place(new QLabel(tr("ﾊﾟｽﾜｰﾄﾞ"), this), "lblPassword", TwipRect(2400, 1605, 840, 255));
+  txtPassword = TextBox(this, "txtPassword", TwipRect(3240, 1560, 1335, 300),
+                        tr("パスワードはデスクトップのパスワード保管庫に保存されます"));
+  txtPassword->setEchoMode(QLineEdit::Password);
   chkUseProxy = CheckBox(this, "chkUseProxy", tr("ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない"),
                          tr("チェックするとプロキシを経由しないで接続します"),
-                         TwipRect(120, 1605, 4455, 255));
+                         TwipRect(120, 1605 + kSignInRow, 4455, 255));
   chkReloadURL = CheckBox(this, "chkReloadURL", tr("URLが変更された時は自動的に更新する"),
                           tr("対象のサイトのＵＲＬの変更情報を受信した際に、"
                              "自動的に対象先のＵＲＬの更新をかけます"),
-                          TwipRect(120, 1920, 4455, 255));
+                          TwipRect(120, 1920 + kSignInRow, 4455, 255));
   txtLastUpdate = TextBox(this, "txtLastUpdate", TwipRect(0, 0, 0, 0));
   txtLastUpdate->hide();
   // A box's background colour fills it to its edges, under the rounded corners of its border.
-  for (QLineEdit* box : {txtSiteName, txtSiteURL, txtPlugin, txtLastUpdate}) {
+  for (QLineEdit* box : {txtSiteName, txtSiteURL, txtPlugin, txtLastUpdate, txtUser, txtPassword}) {
     box->setAutoFillBackground(true);
   }
-  cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(120, 2280, 1335, 375));
+  const int buttonsTop = 2280 + kSignInRow;
+  cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(120, buttonsTop, 1335, 375));
   cmdCancel =
-      Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(1680, 2280, 1335, 375));
+      Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(1680, buttonsTop, 1335, 375));
   cmdUpdate =
-      Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3240, 2280, 1335, 375));
+      Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3240, buttonsTop, 1335, 375));
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
@@ -112,13 +126,15 @@ void frmSite::chkRMFlag_Click() {
   const bool excluded = chkRMFlag->isChecked();
   const bool editable = !excluded && !builtIn_;
   for (QWidget* control : {static_cast<QWidget*>(txtSiteName), static_cast<QWidget*>(txtSiteURL),
-                           static_cast<QWidget*>(chkReloadURL)}) {
+                           static_cast<QWidget*>(chkReloadURL), static_cast<QWidget*>(txtUser),
+                           static_cast<QWidget*>(txtPassword)}) {
     control->setEnabled(editable);
   }
   chkUseProxy->setEnabled(!excluded);
   const QColor background = editable ? QColor(Qt::white) : ButtonFace(this);
-  SetBoxBackground(txtSiteName, background);
-  SetBoxBackground(txtSiteURL, background);
+  for (QLineEdit* box : {txtSiteName, txtSiteURL, txtUser, txtPassword}) {
+    SetBoxBackground(box, background);
+  }
 }
 
 bool frmSite::AddMode() const { return txtSiteName->isHidden(); }
@@ -177,6 +193,29 @@ bool frmSite::FindFeedOfAddress() {
   return ValidateSite();
 }
 
+void frmSite::TakeSignInFromAddress() {
+  const std::optional<WebAddress> address = ParseWebAddress(U8(txtSiteURL->text()));
+  if (!address || (address->user.empty() && address->password.empty())) return;
+  txtUser->setText(Q(address->user));
+  txtPassword->setText(Q(address->password));
+  txtSiteURL->setText(Q(address->Url()));
+}
+
+bool frmSite::KeepSignInOfAddress() {
+  if (builtIn_) return true;
+  const std::optional<WebAddress> address = ParseWebAddress(U8(txtSiteURL->text()));
+  if (!address) return true;  // an address that is never asked needs no sign-in
+  const SignIn signIn{U8(txtUser->text()), U8(txtPassword->text())};
+  return RunUserCommand([&] { KeepSignIn(SignInKind::kSite, address->Origin(), signIn); });
+}
+
+void frmSite::FillSignIn(const std::string& address) {
+  const std::optional<WebAddress> parsed = ParseWebAddress(address);
+  const SignIn signIn = parsed ? KeptSignIn(SignInKind::kSite, parsed->Origin()) : SignIn{};
+  txtUser->setText(Q(signIn.user));
+  txtPassword->setText(Q(signIn.password));
+}
+
 // Every other window closes but the dialog itself, which goes on adding the site.
 bool frmSite::CloseOtherWindowsToAdd() {
   return AgreeToCloseWindows(kCloseWindowsToAdd, static_cast<int32_t>(OtherWindows(this).size()),
@@ -204,9 +243,10 @@ bool frmSite::Apply() {
   if (const std::optional<std::string> address = FeedLinkAddress(U8(txtSiteURL->text()))) {
     txtSiteURL->setText(Q(*address));
   }
+  TakeSignInFromAddress();
   BusyPointerOn();
-  const bool applied =
-      ValidateSite() && FindFeedOfAddress() && SaveSite() && RebuildSiteLine(siteRecNumber_);
+  const bool applied = ValidateSite() && KeepSignInOfAddress() && FindFeedOfAddress() &&
+                       SaveSite() && RebuildSiteLine(siteRecNumber_);
   BusyPointerOff();
   applying_ = false;
   if (discarded_) {
@@ -250,6 +290,7 @@ void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
   chkUseProxy->setChecked(entry.noProxy);
   txtLastUpdate->setText(Q(entry.lastModified));
   txtPlugin->setText(Q(entry.pluginName));
+  FillSignIn(entry.address);
   chkRMFlag_Click();
 }
 

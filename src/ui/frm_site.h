@@ -57,6 +57,11 @@ class frmSite : public QWidget {
   // address (and, for a new site, its name); false when it is a page without feeds.
   bool FindFeedOfAddress();
   bool AddressIsNew() const;
+  // A user and password pasted into the address move into the sign-in boxes.
+  void TakeSignInFromAddress();
+  // Keeps the sign-in boxes for the origin of the address; false when that failed.
+  bool KeepSignInOfAddress();
+  void FillSignIn(const std::string& address);
   bool SaveSite();
   // The question before adding; false when the user keeps the other windows.
   bool CloseOtherWindowsToAdd();
@@ -68,6 +73,10 @@ class frmSite : public QWidget {
   QLineEdit* txtSiteURL = nullptr;
   QLabel* lblPlugin = nullptr;
   QLineEdit* txtPlugin = nullptr;
+  QLabel* lblUser = nullptr;
+  QLineEdit* txtUser = nullptr;
+  QLabel* lblPassword = nullptr;
+  QLineEdit* txtPassword = nullptr;
   QCheckBox* chkUseProxy = nullptr;
   QCheckBox* chkReloadURL = nullptr;
   QLineEdit* txtLastUpdate = nullptr;

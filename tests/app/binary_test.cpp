@@ -179,8 +179,8 @@ TEST_F(BinaryTest, AFeedLinkOpensTheSiteDialogFilledInInTheRunningCopy) {
   EXPECT_EQ(WaitForExit(second, seconds(20)), std::optional<int>(0));
   const std::optional<std::string> dialog = x->WaitForViewableWindow("ｻｲﾄの追加", seconds(20));
   ASSERT_TRUE(dialog.has_value()) << Log();
-  // ＯＫ, at the middle of its place in the dialog (TwipRect(120, 2280, 1335, 375)).
-  x->Run({"xdotool", "mousemove", "--window", *dialog, "52", "164", "click", "1"});
+  // ＯＫ, at the middle of its place in the dialog (TwipRect(120, 2640, 1335, 375)).
+  x->Run({"xdotool", "mousemove", "--window", *dialog, "52", "188", "click", "1"});
   ASSERT_TRUE(x->WaitUntilNoViewableWindow("ｻｲﾄの追加", seconds(20))) << Log();
   EXPECT_EQ(site.Hits("/feed.xml"), 1);
 
@@ -256,7 +256,7 @@ TEST_F(BinaryTest, ToolCheckLeavesAFolderTheClientHoldsUntouchedWhileReadingWork
   const ProcessResult check = RunProcess({TDW_TOOL_PATH, "check", DataDir});
   EXPECT_EQ(check.exitStatus, 1);
   EXPECT_EQ(check.out, "");
-  EXPECT_EQ(check.err, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(check.err, Tr(kDataFolderInUseText, {DataDir}) + "\n");
   EXPECT_EQ(Snapshot(DataDir), before);
 
   const ProcessResult sites = RunProcess({TDW_TOOL_PATH, "sites", DataDir});

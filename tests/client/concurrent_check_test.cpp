@@ -176,7 +176,7 @@ class ConcurrentCheckTest : public test::ReceptionTest {
             "/elsewhere.txtは許可されていない転送先へ転送されたため受信できません。\r\n" +
             TooLargeText(server_.host() + "/big.txt"),
         MessageStyle::kStop);
-    platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+    platform.ExpectMessage(Tr(kConnectionFailedText), MessageStyle::kStop);
     ReceiveCheckedSites(list, results, false, RunOrigin::kUser);
     ServeSecondReplies();
     PollAllSites(RunOrigin::kTimer);

@@ -290,5 +290,30 @@ TEST_F(FeedSiteTest, AFeedThatCannotBeReadIsNamedToTheUserAndAskedWholeNextTime)
       << "the validators of a broken feed are not kept";
 }
 
+TEST_F(FeedSiteTest, AnAddressThatTurnsIntoAWebPageFailsItsRowAndStoresNothing) {
+  const int32_t site = AddFeedSite("/feed.xml");
+  Serve("/feed.xml", Rss(HourlyItems(2, 2)));
+  Poll();
+  ASSERT_EQ(History(site).size(), 2u);
+  Serve("/feed.xml",
+        "<!DOCTYPE html>\n<html><head><title>Moved</title></head><body><p>This feed has moved."
+        "</p></body></html>",
+        {"ETag: \"page\""});
+  const std::string problem =
+      SiteTable[static_cast<size_t>(site)].address +
+      "からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。";
+
+  PollAllSites(RunOrigin::kTimer);  // says nothing
+  platform.ExpectMessage(problem, MessageStyle::kStop);
+  PollAllSites(RunOrigin::kUser);
+
+  EXPECT_TRUE(platform.AllMessagesShown());
+  EXPECT_EQ(History(site).size(), 2u) << "no blank posting, no notice";
+  const std::vector<RecordedRequest> requests = server.Requests();
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests.back().headers.find("If-None-Match"), std::string::npos)
+      << "the page's validators are not kept";
+}
+
 }  // namespace
 }  // namespace tdw::test

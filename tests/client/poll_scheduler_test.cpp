@@ -97,14 +97,14 @@ TEST_F(PollAllSitesTest, UserRunProcessesWhatArrivedThenReportsTheUnreachableSit
   AddUnreachableSite("dead1");
   AddUnreachableSite("dead2");
   const int32_t d = AddServedSite("d", {Posting("四", "2024/01/04 00:00:00")});
-  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+  platform.ExpectMessage(Tr(kConnectionFailedText), MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("一"));
   EXPECT_THAT(Subjects(d), ElementsAre("四"));
   EXPECT_THAT(platform.events, ElementsAre("popup", "popup"));
   ASSERT_EQ(platform.messages.size(), 1u) << "the popups came before the message";
 
-  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+  platform.ExpectMessage(Tr(kConnectionFailedText), MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   EXPECT_EQ(platform.messages.size(), 2u) << "nothing new is not said beside the failure";
 }
@@ -112,7 +112,7 @@ TEST_F(PollAllSitesTest, UserRunProcessesWhatArrivedThenReportsTheUnreachableSit
 TEST_F(PollAllSitesTest, EverySiteUnreachableShowsOnlyTheConnectionMessage) {
   AddUnreachableSite("dead1");
   AddUnreachableSite("dead2");
-  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+  platform.ExpectMessage(Tr(kConnectionFailedText), MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(platform.messages.size(), 1u);

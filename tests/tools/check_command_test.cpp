@@ -212,7 +212,7 @@ TEST_F(CheckCommandTest, ASecondCheckOfTheFolderIsRefusedAndTouchesNothingWhileT
   const ToolRun second = RunTool(DataDir);
   EXPECT_EQ(second.status, 1);
   EXPECT_TRUE(second.events.empty());
-  EXPECT_EQ(second.errors, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(second.errors, Tr(kDataFolderInUseText, {DataDir}) + "\n");
   EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreHeader), header);
   EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreArchive), archive);
   EXPECT_EQ(server.Requests().size(), 1u);
@@ -262,7 +262,7 @@ TEST_F(CheckCommandTest, DamagedSiteHeaderIsReportedOnceAndNothingIsPolled) {
   const ToolRun run = RunTool(DataDir);
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.events.size(), 1u) << run.events.back().dump();
-  EXPECT_EQ(run.events[0]["text"], header + kTextDamaged);
+  EXPECT_EQ(run.events[0]["text"], Tr(kTextDamaged, {header}));
   EXPECT_EQ(server.Hits("/info.txt"), 0);
 }
 
