@@ -74,9 +74,10 @@ class Reception : public RunSteps {
   struct Announcing {
     RunOrigin origin = RunOrigin::kUser;
     PopupCap popups;
-    bool postingSounded =
-        false;            // the sound of the run's new postings went with their first window
-    SiteLineBatch lines;  // the lines of the rows received since the last event turn
+    // The sound of the run's new postings went with their first window.
+    bool postingSounded = false;
+    // The lines of the rows received since the last event turn.
+    SiteLineBatch lines;
   };
 
  private:

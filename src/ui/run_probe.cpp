@@ -4,7 +4,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,7 +62,10 @@ void RunProbe::Tick() {
   // The stretches that hold a run's start and its end count as the run's: the thread was held
   // from the run's first step to its first turn, and from its last turn to its end.
   if (running && !inRun_) RunStarted();
-  if (running || inRun_) longest_ = std::max(longest_, now - lastTick_);
+  if ((running || inRun_) && now - lastTick_ > longest_) {
+    longest_ = now - lastTick_;
+    longestEnd_ = now;
+  }
   if (!running && inRun_) RunEnded(now, cpuS);
   lastTick_ = now;
   lastTickCpuS_ = cpuS;
@@ -74,6 +76,7 @@ void RunProbe::RunStarted() {
   runStart_ = lastTick_;
   runStartCpuS_ = lastTickCpuS_;
   longest_ = Clock::duration::zero();
+  longestEnd_ = runStart_;
   ResetPeakResidentSize();
 }
 
@@ -81,9 +84,9 @@ void RunProbe::RunEnded(Clock::time_point now, double cpuS) {
   inRun_ = false;
   char line[160];
   std::snprintf(line, sizeof line,
-                "run %d wall_s %.3f cpu_s %.3f peak_rss_mb %.1f longest_ui_ms %.1f\n", ++runs_,
-                Seconds(now - runStart_), cpuS - runStartCpuS_, PeakResidentMb(),
-                Seconds(longest_) * 1000.0);
+                "run %d wall_s %.3f cpu_s %.3f peak_rss_mb %.1f longest_ui_ms %.1f at_s %.3f\n",
+                ++runs_, Seconds(now - runStart_), cpuS - runStartCpuS_, PeakResidentMb(),
+                Seconds(longest_) * 1000.0, Seconds(longestEnd_ - runStart_));
   std::ofstream(logPath_, std::ios::app) << line;
 }
 

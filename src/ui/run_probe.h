@@ -2,14 +2,15 @@
 // environment variable TDW_RUN_LOG names a file, the client appends to it one line for each check
 // run, once the run has ended:
 //
-//   run 1 wall_s 0.912 cpu_s 0.801 peak_rss_mb 41.2 longest_ui_ms 9.1
+//   run 1 wall_s 0.912 cpu_s 0.801 peak_rss_mb 41.2 longest_ui_ms 9.1 at_s 0.004
 //
 // The run's wall time and the process's CPU time (all threads) from its start to its end, the
 // process's peak resident size during it, and the longest stretch the user-interface thread went
-// without an event turn. A timer on that thread fires every millisecond and notes how long it
-// waited between two firings: a timer is late by exactly as long as the thread is held, so the
-// figure is what any timer or input event of the desktop would have waited. A run is seen as it
-// starts and ends (PollRunning), whoever started it. User-interface thread only.
+// without an event turn, with the time after the run's start at which that stretch ended. A timer
+// on that thread fires every millisecond and notes how long it waited between two firings: a timer
+// is late by exactly as long as the thread is held, so the figure is what any timer or input event
+// of the desktop would have waited. A run is seen as it starts and ends (PollRunning), whoever
+// started it. User-interface thread only.
 #pragma once
 
 #include <QObject>
@@ -48,6 +49,7 @@ class RunProbe : public QObject {
   Clock::time_point runStart_;
   double runStartCpuS_ = 0;
   Clock::duration longest_{};
+  Clock::time_point longestEnd_;
 };
 
 }  // namespace tdw
