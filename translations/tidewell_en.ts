@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>AlertRule</name>
+    <message>
+        <source>正規表現が正しくありません (%1 文字目): %2</source>
+        <translation>The regular expression is not valid (character %1): %2</translation>
+    </message>
+</context>
+<context>
     <name>AppError</name>
     <message>
         <source>プロシージャの呼び出し、または引数が不正です。</source>
@@ -116,6 +123,29 @@
     <message>
         <source>JSON Feed の %1 バイト目に誤りがあります。</source>
         <translation>The JSON Feed has an error at byte %1.</translation>
+    </message>
+</context>
+<context>
+    <name>FetchLog</name>
+    <message>
+        <source>受信したものを履歴に保存できませんでした。</source>
+        <translation>What arrived could not be kept in the history.</translation>
+    </message>
+    <message>
+        <source>新着 %1 件: ポップアップ %2 件、履歴のみ %3 件、条件で告知しない %4 件</source>
+        <translation>%1 new: %2 in a popup, %3 to the history only, %4 held back by the rule</translation>
+    </message>
+    <message>
+        <source>新着なし</source>
+        <translation>nothing new</translation>
+    </message>
+    <message>
+        <source>新着なし (更新なし 304)</source>
+        <translation>nothing new (not modified, 304)</translation>
+    </message>
+    <message>
+        <source> (お知らせを表示しました)</source>
+        <translation> (a notice was shown)</translation>
     </message>
 </context>
 <context>
@@ -271,12 +301,51 @@
         <source>プロキシまたはサーバーへの接続に失敗しました。</source>
         <translation>The connection to the proxy or the server failed.</translation>
     </message>
+    <message>
+        <source>次のサイトから受信できませんでした。</source>
+        <translation>These sites could not be received:</translation>
+    </message>
 </context>
 <context>
     <name>ProgramFolders</name>
     <message>
         <source>ホームフォルダが分かりません。(HOME が設定されていません)</source>
         <translation>The home folder is not known. (HOME is not set)</translation>
+    </message>
+</context>
+<context>
+    <name>ProxyInUse</name>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: %1</source>
+        <translation>Proxy in use: %1</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: ｱﾄﾞﾚｽとﾎﾟｰﾄ番号を入力してください</source>
+        <translation>Proxy in use: enter its address and port number</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: なし（直接接続）</source>
+        <translation>Proxy in use: none (direct connection)</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: %1（%2）</source>
+        <translation>Proxy in use: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: http は %1（%2）、https は直接接続</source>
+        <translation>Proxy in use: %1 for http (%2), none for https</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: https は %1（%2）、http は直接接続</source>
+        <translation>Proxy in use: %1 for https (%2), none for http</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: http は %1（%2）、https は %3（%4）</source>
+        <translation>Proxy in use: %1 for http (%2), %3 for https (%4)</translation>
+    </message>
+    <message>
+        <source>直接接続: %1（%2）</source>
+        <translation>Direct: %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -303,6 +372,10 @@
     <message>
         <source>ポップアップ情報はありません。</source>
         <translation>There is no new popup information.</translation>
+    </message>
+    <message>
+        <source>新着 %1 件を履歴に保存しました。</source>
+        <translation>%1 new postings were kept in the histories.</translation>
     </message>
 </context>
 <context>
@@ -436,6 +509,109 @@
     </message>
 </context>
 <context>
+    <name>SiteStatus</name>
+    <message>
+        <source>サーバーの名前が見つかりません。</source>
+        <translation>The server&apos;s name was not found.</translation>
+    </message>
+    <message>
+        <source>サーバーが接続を拒否しました。</source>
+        <translation>The server refused the connection.</translation>
+    </message>
+    <message>
+        <source>サーバーが時間内に応答しませんでした。</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書の有効期限が切れています。</source>
+        <translation>The server&apos;s certificate has expired.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書の発行者が信頼されていません。</source>
+        <translation>The server&apos;s certificate comes from an issuer that is not trusted.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書は自己署名で、発行者が信頼されていません。</source>
+        <translation>The server&apos;s certificate is self-signed and not trusted.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書は別のホスト名のものです。</source>
+        <translation>The server&apos;s certificate is for another host name.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書が受け入れられませんでした。</source>
+        <translation>The server&apos;s certificate was not accepted.</translation>
+    </message>
+    <message>
+        <source>プロキシに接続できません。</source>
+        <translation>The proxy cannot be reached.</translation>
+    </message>
+    <message>
+        <source>応答が途中で切れました。</source>
+        <translation>The answer broke off before its end.</translation>
+    </message>
+    <message>
+        <source>転送先へは転送できません。</source>
+        <translation>The redirect cannot be followed.</translation>
+    </message>
+    <message>
+        <source>サーバーに接続できません。</source>
+        <translation>The server cannot be reached.</translation>
+    </message>
+    <message>
+        <source>まだ受信していません。</source>
+        <translation>Not received yet.</translation>
+    </message>
+    <message>
+        <source>新着 %1 件</source>
+        <translation>%1 new</translation>
+    </message>
+    <message>
+        <source>新着なし</source>
+        <translation>nothing new</translation>
+    </message>
+    <message>
+        <source>新着なし (更新なし 304)</source>
+        <translation>nothing new (not modified, 304)</translation>
+    </message>
+    <message>
+        <source>%1 時間</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 分</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>サーバーがエラー %1 を返しました。</source>
+        <translation>The server answered with error %1.</translation>
+    </message>
+    <message>
+        <source>受信した文書を読めません。</source>
+        <translation>The document received cannot be read.</translation>
+    </message>
+    <message>
+        <source>最後の確認: %1  %2</source>
+        <translation>Last asked: %1  %2</translation>
+    </message>
+    <message>
+        <source>最後の新着: なし</source>
+        <translation>Last new posting: none</translation>
+    </message>
+    <message>
+        <source>最後の新着: %1</source>
+        <translation>Last new posting: %1</translation>
+    </message>
+    <message>
+        <source>%1 回続けて失敗しています。</source>
+        <translation>Failed %1 times in a row.</translation>
+    </message>
+    <message>
+        <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
+        <translation> Asked every %1 for now (next: %2).</translation>
+    </message>
+</context>
+<context>
     <name>SiteStore</name>
     <message>
         <source>サイトデータの入出力時に異常が発生しました。</source>
@@ -447,6 +623,10 @@
     <message>
         <source>Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報</source>
         <translation>Tidewell Client - About</translation>
+    </message>
+    <message>
+        <source>ホームページを開く</source>
+        <translation>Open the maker&apos;s home page</translation>
     </message>
 </context>
 <context>
@@ -502,6 +682,22 @@
     <message>
         <source>ﾌｧｲﾙ</source>
         <translation>File</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>ｻﾌﾞｼﾞｪｸﾄ</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>ﾒｯｾｰｼﾞ</source>
+        <translation>Message</translation>
     </message>
 </context>
 <context>
@@ -613,6 +809,22 @@
     <message>
         <source>表示する言語は次に起動した時から切り替わります。</source>
         <translation>The new language applies from the next start of the program.</translation>
+    </message>
+    <message>
+        <source>ﾕｰｻﾞｰ</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>プロキシがサインインを求める時のユーザー名を指定します</source>
+        <translation>The user name, when the proxy asks you to sign in</translation>
+    </message>
+    <message>
+        <source>ﾊﾟｽﾜｰﾄﾞ</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>パスワードはデスクトップのパスワード保管庫に保存されます</source>
+        <translation>The password is kept in the desktop&apos;s password store</translation>
     </message>
 </context>
 <context>
@@ -787,6 +999,134 @@
         <source>ｻｲﾄの修正</source>
         <translation>Edit the site</translation>
     </message>
+    <message>
+        <source>サイト</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>Alerts</translation>
+    </message>
+    <message>
+        <source>受信状況</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>巡回間隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source> 分</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>オプションの設定</source>
+        <translation>As in the options</translation>
+    </message>
+    <message>
+        <source>このサイトを自動巡回で確認する間隔です</source>
+        <translation>How often the timer asks this site</translation>
+    </message>
+    <message>
+        <source>音</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>オプションの音</source>
+        <translation>The options&apos; sound</translation>
+    </message>
+    <message>
+        <source>このサイトの音</source>
+        <translation>This site&apos;s sound</translation>
+    </message>
+    <message>
+        <source>鳴らさない</source>
+        <translation>No sound</translation>
+    </message>
+    <message>
+        <source>新着を知らせる音です</source>
+        <translation>The sound that tells of new postings</translation>
+    </message>
+    <message>
+        <source>このサイトの新着で鳴らす WAV ファイルです</source>
+        <translation>The WAV file played for this site&apos;s new postings</translation>
+    </message>
+    <message>
+        <source>告知</source>
+        <translation>Announce</translation>
+    </message>
+    <message>
+        <source>ポップアップで告知する</source>
+        <translation>In a popup</translation>
+    </message>
+    <message>
+        <source>履歴にだけ保存する</source>
+        <translation>To the history only</translation>
+    </message>
+    <message>
+        <source>ミュート (お知らせも表示しない)</source>
+        <translation>Muted (no notices either)</translation>
+    </message>
+    <message>
+        <source>新着の告知のしかたです</source>
+        <translation>How new postings are announced</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>すべての記事を告知する</source>
+        <translation>Announce every posting</translation>
+    </message>
+    <message>
+        <source>一致する記事だけ告知する</source>
+        <translation>Only postings that match</translation>
+    </message>
+    <message>
+        <source>一致する記事は告知しない</source>
+        <translation>Never postings that match</translation>
+    </message>
+    <message>
+        <source>件名と本文に語句が含まれる記事を選びます</source>
+        <translation>Chooses postings by words in their subject and text</translation>
+    </message>
+    <message>
+        <source>空白で区切った語句のどれか、または正規表現です。全角と半角、大文字と小文字は区別しません</source>
+        <translation>Words separated by blanks (any of them), or a regular expression; full-width and half-width forms and letter case count as the same</translation>
+    </message>
+    <message>
+        <source>正規表現</source>
+        <translation>Regex</translation>
+    </message>
+    <message>
+        <source>外すと、条件で告知しない記事は保存もしません</source>
+        <translation>When cleared, postings the rule holds back are not kept either</translation>
+    </message>
+    <message>
+        <source>このサイトの受信の記録です (新しいものが下)</source>
+        <translation>This site&apos;s fetches, the newest last</translation>
+    </message>
+    <message>
+        <source>サイト情報</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>告知しない記事も保存する</source>
+        <translation>Keep held-back ones too</translation>
+    </message>
+    <message>
+        <source>このサイトの音のファイル</source>
+        <translation>This site&apos;s sound file</translation>
+    </message>
+    <message>
+        <source>条件の語句</source>
+        <translation>Rule words</translation>
+    </message>
+    <message>
+        <source>受信の記録</source>
+        <translation>Fetch log</translation>
+    </message>
 </context>
 <context>
     <name>frmSiteList</name>
@@ -893,6 +1233,18 @@
     <message>
         <source>終了(&amp;X)</source>
         <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>サイト一覧</source>
+        <translation>Sites</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
     </message>
 </context>
 </TS>

@@ -39,7 +39,7 @@ void DeleteRecords(int32_t site, std::vector<int32_t> numbers) {
   for (const int32_t n : numbers) DeleteMessage(n, site);
   Site(site).lastModified.clear();
   WriteSite(Site(site), site);
-  RefreshSiteLine(site, LastUpdateDate(site));
+  RefreshSiteLine(site, LastPostingDate(site));
 }
 
 }  // namespace
@@ -52,7 +52,8 @@ std::vector<HistoryLine> ReadHistoryLines(int32_t site) {
   std::vector<HistoryLine> lines;
   for (std::optional<NumberedMessage> m = NewestMessage(site, MessageKinds::kAny); m;
        m = NewestMessageBelow(site, m->number, MessageKinds::kAny)) {
-    lines.push_back({m->number, HistoryHeaderLine(m->record), RecordDigest(m->record)});
+    lines.push_back({m->number, HistoryHeaderLine(m->record), m->record.UpdateDateTime,
+                     ShownRecord(m->record).Subject, RecordDigest(m->record)});
   }
   return lines;
 }

@@ -17,9 +17,11 @@ namespace tdw {
 
 // One line of a history window: the record it stands for, where it is and what it holds.
 struct HistoryLine {
-  int32_t number = 0;  // the record's number in the site's message store
-  std::string header;  // what the line shows (HistoryHeaderLine)
-  size_t digest = 0;   // of every field of the record: the same record gives the same digest
+  int32_t number = 0;    // the record's number in the site's message store
+  std::string header;    // what the line shows (HistoryHeaderLine)
+  std::string dateTime;  // its fields: the record's UpdateDateTime and Subject as shown
+  std::string subject;
+  size_t digest = 0;  // of every field of the record: the same record gives the same digest
   bool operator==(const HistoryLine&) const = default;
 };
 

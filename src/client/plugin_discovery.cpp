@@ -123,7 +123,7 @@ void ExcludeSitesWhosePluginDoesNotLoad() {
     const auto number = static_cast<int32_t>(i);
     site.excluded = true;
     WriteSite(site, number);
-    RefreshSiteLine(number, LastUpdateDate(number));
+    RefreshSiteLine(number, LastPostingDate(number));
     ShowMessage(
         site.name + "\r\n" + Tr(kPluginSiteExcludedText, {site.pluginName}) + "\r\n" + *failure,
         MessageStyle::kStop);

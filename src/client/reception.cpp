@@ -5,16 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "client/alert_rule.h"
 #include "client/announced_postings.h"
 #include "client/history_damage.h"
 #include "client/notice_texts.h"
+#include "client/poll_clock.h"
 #include "client/popup_cap.h"
+#include "client/site_keys.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
+#include "client/site_settings.h"
+#include "client/site_status.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -26,39 +32,22 @@ namespace {
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
-// The readable record of a history with the highest number, of any kind: what the site's list
-// line shows the date of.
-struct NewestRecord {
-  int32_t number = 0;
-  std::string updateDateTime;
-};
-
 // What a new record is compared with, and the record number it is written at.
 struct Latest {
   std::optional<PopupInfo> posting;
   int32_t writeNumber = 0;
-  std::optional<NewestRecord> newest;
 };
 
 // The stored posting with the highest number, passing over notices and unreadable entries. A new
 // record takes the place of the first notice or deleted entry after it. A site with no entries at
-// all compares with an empty record. The records read on the way give the newest record of any
-// kind as well.
+// all compares with an empty record.
 Latest FindLatest(int32_t site) {
   const int32_t count = EntryCount(MessageFilesOf(site).header);
-  if (count == 0) return {PopupInfo{}, 0, std::nullopt};
-  const std::optional<NumberedMessage> newest = NewestMessageBelow(site, count, MessageKinds::kAny);
-  if (!newest) return {std::nullopt, 0, std::nullopt};
-  Latest latest{std::nullopt, 0, NewestRecord{newest->number, newest->record.UpdateDateTime}};
-  const std::optional<NumberedMessage> posting =
-      newest->record.Kind == PostingKind::kNotice
-          ? NewestMessageBelow(site, newest->number, MessageKinds::kPostingsOnly)
-          : newest;
-  if (posting) {
-    latest.posting = posting->record;
-    latest.writeNumber = posting->number + 1;
-  }
-  return latest;
+  if (count == 0) return {PopupInfo{}, 0};
+  const std::optional<NumberedMessage> newest =
+      NewestMessageBelow(site, count, MessageKinds::kPostingsOnly);
+  if (!newest) return {std::nullopt, 0};
+  return {newest->record, newest->number + 1};
 }
 
 // Texts compare code by code: UTF-8 byte order is code point order. `stored` is the new record as
@@ -91,8 +80,7 @@ int32_t LiveRecordCount(int32_t site) {
 
 // The notice of an announced address. A site that follows takes the new address; one whose
 // URL-follow flag is clear keeps its address, and its history tells the user what was announced.
-// Returns the notice, and its record number in `number`.
-PopupInfo FollowAnnouncedAddress(int32_t site, const std::string& announced, int32_t& number) {
+void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
   SiteEntry& entry = Site(site);
   PopupInfo notice;
   notice.Kind = PostingKind::kNotice;
@@ -100,15 +88,15 @@ PopupInfo FollowAnnouncedAddress(int32_t site, const std::string& announced, int
   notice.UpdateDateTime = NowText();
   if (entry.urlFollow) {
     notice.Subject = kAddressChangedSubject.source;
+    // What the program keeps of the site goes with it before the site store has its new address.
+    CarrySiteKeys(entry.address, announced);
     entry.address = announced;
   } else {
     notice.Subject = kAddressAnnouncedSubject.source;
     notice.Body += std::string("\r\n") + kAddressKeptLine.source;
   }
   // Right behind the live records, so a deleted entry waiting at the end is reused.
-  number = LiveRecordCount(site);
-  WriteMessage(notice, number, site);
-  return notice;
+  WriteMessage(notice, LiveRecordCount(site), site);
 }
 
 // Popup information and plugin postings: the newness rule against the latest posting, then the
@@ -123,35 +111,46 @@ bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest
 
 // What a site's records of one row are compared with: the postings its history holds, and its
 // latest posting, which only a record written changes and which is looked for again after one.
-// The history's newest record is known from the first look on and kept as records are written,
-// so that the site's line shows its date without reading it back.
+// The newest posting's date is known from the first look on and kept as records are written, so
+// that the site's line shows it without reading the posting back.
 struct RowHistory {
   RowHistory(int32_t site, PostingSameness sameness) : announced(site, sameness) {}
 
   void Found(const Latest& found) {
     latest = found;
-    newest = found.newest;
+    // A latest posting is found when there is one to write after.
+    if (found.writeNumber > 0) newestPostingDate = found.posting->UpdateDateTime;
   }
-  void Written(int32_t number, const std::string& updateDateTime) {
+  // A record written is always the history's newest posting, or a notice.
+  void Written(const PopupInfo& stored) {
     latest.reset();
-    if (!newest || number >= newest->number) newest = NewestRecord{number, updateDateTime};
     written = true;
+    if (stored.Kind == PostingKind::kNotice) return;
+    newestPostingDate = stored.UpdateDateTime;
+    postingWritten = true;
   }
-  // The date the site's line shows; "" when the history holds no readable record.
-  std::string LineDate() const { return newest ? newest->updateDateTime : ""; }
+  // The date the site's line shows (LastPostingDate): a posting of this row arrived at
+  // `arrivedAt`, the site's posting before this run at `lastPosting`.
+  std::string LineDate(int64_t arrivedAt, int64_t lastPosting) const {
+    if (!newestPostingDate) return "";
+    return LastPostingDate(*newestPostingDate, postingWritten ? arrivedAt : lastPosting);
+  }
 
   AnnouncedPostings announced;
   std::optional<Latest> latest;
-  std::optional<NewestRecord> newest;
-  bool written = false;  // a record of the row was stored
+  std::optional<std::string> newestPostingDate;  // none: the history holds no posting
+  bool written = false;                          // a record of the row was stored
+  bool postingWritten = false;                   // a posting of the row was stored
 };
 
 // Stores the record when it is new; `stored` is the record as the store would give it back
 // (StoredMessage). A feed's item is new when the history holds none of its identity, whatever its
 // date says: feeds reorder, edit and repeat their items, many give no dates, and an item published
 // late is dated before ones already stored.
+// A feed's title names the site only while the user never named it; popup information names its
+// site whatever the user typed.
 bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
-                bool feedItem) {
+                bool feedItem, bool nameByUser = false) {
   AnnouncedPostings& announced = history.announced;
   if (!history.latest) history.Found(FindLatest(site));
   const Latest& latest = *history.latest;
@@ -159,18 +158,14 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
       feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
   if (!isNew) return false;
   const bool posting = record.Kind != PostingKind::kNotice;
-  const int32_t writeNumber = latest.writeNumber;
-  WriteMessage(record, writeNumber, site);
-  history.Written(writeNumber, stored.UpdateDateTime);
+  WriteMessage(record, latest.writeNumber, site);
+  history.Written(stored);
   if (posting) announced.Add(stored);
 
-  const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
+  const std::optional<HistoryMove> renamed =
+      feedItem && nameByUser ? std::nullopt : RenameToAnnounced(site, record.SiteName);
   if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
-    int32_t number = 0;
-    const PopupInfo notice =
-        FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL), number);
-    // Its date is NowText's, which has no character the store would keep otherwise.
-    history.Written(number, notice.UpdateDateTime);
+    FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
   WriteSite(Site(site), site);
   if (renamed) DeleteRenamedFiles(*renamed);
@@ -184,7 +179,9 @@ struct RowRecords {
   const ResultList& results;
   int32_t first = 0;
   int32_t end = 0;
-  bool feed = false;  // a feed's items, each with its identity
+  bool feed = false;        // a feed's items, each with its identity
+  int64_t arrivedAt = 0;    // when they arrived: when the run asked the row (client/poll_clock.h)
+  int64_t lastPosting = 0;  // when the site's last posting arrived before this run; 0: never
 };
 
 // Which of a row's new postings get a window: all of a popup information row's; of a feed's new
@@ -218,19 +215,50 @@ Windows WindowsOf(const RowRecords& row, const std::vector<PopupInfo>& stored,
   return windows;
 }
 
-void ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowHistory& history) {
+// What the site's settings and its fetch status say about announcing the row's records.
+struct RowAnnouncing {
+  SiteSettings settings;
+  AlertMatcher alert;
+  bool noticeAgain = false;  // the row's status notice tells of the failure already announced
+};
+
+// The site's sound for its first window of a run (or a notice's): the options', its own or none.
+void PlaySiteSound(const SiteSettings& settings) {
+  switch (settings.sound) {
+    case SiteSound::kGlobal: PlayArrivalSound(); return;
+    case SiteSound::kOwnFile: PlaySoundFile(settings.soundFile); return;
+    case SiteSound::kNone: return;
+  }
+}
+
+RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
+                            const RowAnnouncing& rules, RowHistory& history) {
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
+  const SiteAnnounce announce = rules.settings.announce;
   int32_t passed = 0;
+  RowReception received;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
-    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history,
-                    row.feed)) {
+    const bool notice = record.Kind == PostingKind::kNotice;
+    const bool announced = notice || rules.alert.Announces(record);
+    // A posting the alert rule holds back is dropped when the user wants it so.
+    if (!announced && !rules.alert.StoresHeldBack()) continue;
+    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history, row.feed,
+                    rules.settings.nameByUser)) {
       continue;
     }
-    if (record.Kind == PostingKind::kNotice) {
-      if (run.popups.HasRoom()) PlayArrivalSound();
+    if (notice) {
+      if (announce == SiteAnnounce::kMuted || rules.noticeAgain) continue;
+      if (run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.popups.Show(record, site);
+      received.noticeShown = true;
+      continue;
+    }
+    ++received.postings;
+    if (!announced || announce != SiteAnnounce::kPopup) {
+      ++(announced ? received.keptQuiet : received.heldBack);
+      ++run.postingsKeptQuiet;
       continue;
     }
     if (run.origin == RunOrigin::kUser || Options.popupDialog) {
@@ -238,24 +266,31 @@ void ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowHistory& h
         ++passed;
         continue;
       }
-      if (!run.postingSounded && run.popups.HasRoom()) PlayArrivalSound();
+      if (!run.postingSounded && run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.postingSounded = true;
       run.popups.Show(record, site, k == windows.newest ? passed : 0);
+      ++received.windows;
     }
   }
+  return received;
 }
 
-// The site's line is made once, after the row's last record: what was stored stays stored when
-// a later record of the row fails, and the line shows it.
-void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
+// Stores the row's new records and announces them. The site's line is made once, after the row's
+// last record: what was stored stays stored when a later record of the row fails, and the line
+// shows it.
+RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
+  const auto addLine = [&] {
+    if (history.written) run.lines.Add(site, history.LineDate(row.arrivedAt, row.lastPosting));
+  };
   try {
-    ReceiveRecords(run, site, row, history);
+    const RowReception received = ReceiveRecords(run, site, row, rules, history);
+    addLine();
+    return received;
   } catch (...) {
-    if (history.written) run.lines.Add(site, history.LineDate());
+    addLine();
     throw;
   }
-  if (history.written) run.lines.Add(site, history.LineDate());
 }
 
 }  // namespace
@@ -263,7 +298,7 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
   if (!StoreIfNew(site, record, StoredMessage(record), history, false)) return false;
-  RefreshSiteLine(site, history.LineDate());
+  RefreshSiteLine(site, LastPostingDate(site));
   return true;
 }
 
@@ -282,15 +317,24 @@ ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results
 }
 
 void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome) {
-  if (origin == RunOrigin::kUser && !outcome.shown && outcome.failedRows.empty()) {
-    ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
+  if (origin != RunOrigin::kUser || outcome.shown || !outcome.failedRows.empty()) return;
+  if (outcome.postingsKeptQuiet > 0) {
+    // Postings arrived, for sites that keep them in their histories without a window.
+    ShowMessage(Tr(TDW_TEXT("Reception", "新着 %1 件を履歴に保存しました。"),
+                   {std::to_string(outcome.postingsKeptQuiet)}),
+                MessageStyle::kInformation);
+    return;
   }
+  ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
 }
 
 StepResult Reception::Step() {
   switch (stage_) {
     case Stage::kStart:
       session_.emplace();
+      run_.settings = ReadSiteSettings();
+      run_.statuses = ReadSiteStatus();
+      outcome_.rows.assign(list_.size(), {});
       stage_ = Stage::kRows;
       return list_.empty() ? EndRows() : StepResult::kNext;
     case Stage::kRows:
@@ -315,8 +359,17 @@ void Reception::ReceiveNextRow() {
   const std::optional<int32_t> site = SiteWithAddress(entry.address);
   if (!site) return;
   try {
-    ReceiveRow(run_, *site,
-               {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
+    const SiteStatus status = StatusIn(run_.statuses, entry.address);
+    const RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
+                              AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
+                              SameFailureAgain(status, entry)};
+    // The run's fetch status records its new postings as arriving when the row was asked.
+    const int64_t arrivedAt = entry.askedAt != 0 ? entry.askedAt : PollClockNow();
+    outcome_.rows[row] =
+        ReceiveRow(run_, *site,
+                   {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed,
+                    arrivedAt, status.lastPosting},
+                   rules);
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.
@@ -329,6 +382,7 @@ void Reception::ReceiveNextRow() {
 StepResult Reception::EndRows() {
   run_.popups.Finish();
   outcome_.shown = run_.popups.AnyShown();
+  outcome_.postingsKeptQuiet = run_.postingsKeptQuiet;
   if (!failures_.empty()) ShowMessage(failures_, MessageStyle::kStop);
   stage_ = Stage::kSyncing;
   session_->End([&platform = CurrentPlatform()] { platform.WakeUp(); });

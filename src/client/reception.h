@@ -10,12 +10,15 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "client/popup_cap.h"
 #include "client/run_driver.h"
 #include "client/run_origin.h"
 #include "client/site_check.h"
 #include "client/site_list_line.h"
+#include "client/site_settings.h"
+#include "client/site_status.h"
 #include "core/records.h"
 #include "core/ui_text.h"
 #include "storage/store_session.h"
@@ -33,10 +36,22 @@ inline constexpr UiText kNothingNewText = TDW_TEXT("Reception", "ポップアッ
 // line.
 bool StorePosting(int32_t site, const PopupInfo& record);
 
+// What one row brought.
+struct RowReception {
+  int32_t postings = 0;      // new postings stored
+  int32_t windows = 0;       // of them, the ones that opened a window
+  int32_t keptQuiet = 0;     // stored without a window: the site's postings go to the history only
+  int32_t heldBack = 0;      // stored without a window: the site's alert rule held them back
+  bool noticeShown = false;  // a notice of the row opened a window
+};
+
 // What reception made of one check run.
 struct ReceptionOutcome {
-  bool shown = false;           // some popup window was opened
-  std::set<size_t> failedRows;  // check list rows whose records could not all be taken in
+  bool shown = false;              // some popup window was opened
+  std::set<size_t> failedRows;     // check list rows whose records could not all be taken in
+  std::vector<RowReception> rows;  // by check list row
+  // New postings stored without a window because their site's settings keep them quiet.
+  int32_t postingsKeptQuiet = 0;
 };
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the
@@ -78,6 +93,9 @@ class Reception : public RunSteps {
     bool postingSounded = false;
     // The lines of the rows received since the last event turn.
     SiteLineBatch lines;
+    int32_t postingsKeptQuiet = 0;
+    SiteSettingsTable settings;  // read as the run begins
+    SiteStatusTable statuses;    // the statuses before this run
   };
 
  private:

@@ -166,16 +166,14 @@ void KeepSignIn(SignInKind kind, const std::string& target, const SignIn& signIn
   } else {
     SignIns.erase(key);
   }
-  try {
-    WriteFile();
-  } catch (...) {
+  // A sign-in the file does not hold is not kept: memory goes back to what the file says.
+  OnFailure(WriteFile, [&] {
     if (old) {
       SignIns[key] = *old;
     } else {
       SignIns.erase(key);
     }
-    throw;
-  }
+  });
   const SecretKey secret{KindName(kind), target, signIn.user};
   // The old password goes first: a user name changed leaves none under the old one.
   SecretOutcome outcome = ClearSecrets(secret);
@@ -183,6 +181,12 @@ void KeepSignIn(SignInKind kind, const std::string& target, const SignIn& signIn
     outcome = StoreSecret(secret, Label(kind, target), signIn.password);
   }
   if (outcome == SecretOutcome::kNoService && signIn.Given()) TellNoSecretService();
+}
+
+void KeepProxySignIn(const std::string& formerTarget, const SignIn& signIn) {
+  const std::string target = NamedProxyTarget();
+  if (formerTarget != target) KeepSignIn(SignInKind::kProxy, formerTarget, {});
+  KeepSignIn(SignInKind::kProxy, target, signIn);
 }
 
 void LoadSignIns() {

@@ -1,7 +1,6 @@
 #include "client/site_check.h"
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 #include "client/feed_postings.h"
 #include "client/notice_texts.h"
+#include "client/poll_clock.h"
 #include "client/sign_ins.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
@@ -47,10 +47,10 @@ constexpr UiText kTextProxySignInRefused =
              "%1を受信できません。プロキシがサインインを受け付けませんでした。"
              "オプションのプロキシのユーザー名とパスワードを確かめてください。");
 
-// Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
-// say): it names no document. An "https://" address without a path names the site's root. An
-// address that names no host fails; one that cannot be asked otherwise (a malformed host, another
-// scheme, a user part) gives a request that is never sent.
+// Where a row's document is; nothing for an address without "/": it names no document. An
+// "https://" address without a path names the site's root. An address that names no host fails;
+// one that cannot be asked otherwise (a malformed host, another scheme, a user part) gives a
+// request that is never sent.
 std::optional<WebAddress> PlaceOf(const std::string& address) {
   if (!StartsWithNoCase(address, "https://") && address.find('/') == std::string::npos) {
     return std::nullopt;
@@ -134,7 +134,7 @@ bool PluginEnabled(const std::string& pluginName) { return PluginObject(pluginNa
 // A 429 or 503 that asks for a pause keeps the site out of the automatic polls until then.
 void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
   if (response.status != 429 && response.status != 503) return;
-  const int64_t now = std::time(nullptr);
+  const int64_t now = PollClockNow();
   const int64_t pause = std::min(response.RetryAfterSeconds(now), kLongestRetryPause);
   if (pause > 0) memory.retryNotBefore = now + pause;
 }
@@ -176,6 +176,7 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
 // Turns one row's response to `request` into its records and outcome.
 void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
                   ResultList& results) {
+  row.status = response.status;
   // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
   // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
   if (response.Arrived() && (response.status == 401 || response.status == 407)) {
@@ -195,6 +196,7 @@ void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpRespons
   }
   if (!response.Arrived()) {
     row.outcome = FetchOutcome::kUnreachable;
+    row.failure = FailureOf(request, response);
     return;
   }
   row.memory.retryNotBefore = 0;
@@ -297,6 +299,8 @@ void SiteCheck::StartTransfers() {
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
     row.problem.clear();
+    row.status = 0;
+    row.failure = ResponseFailure::kNone;
     if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
     std::optional<HttpRequest> request = DocumentRequest(row);
     if (!request) continue;

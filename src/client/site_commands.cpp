@@ -5,6 +5,7 @@
 
 #include "client/history_commands.h"
 #include "client/other_windows.h"
+#include "client/site_keys.h"
 #include "core/app_error.h"
 #include "core/desktop_target.h"
 #include "core/error_step.h"
@@ -79,12 +80,15 @@ void RemoveSite(int32_t site) {
     const HistoryChangeNotice notice(kEverySite);
     BusyPointerOn();
     const bool storedBefore = StoreHoldsSite(site);
+    const std::string address = SiteTable.at(static_cast<size_t>(site)).address;
     OnFailure([&] { DeleteSite(site); },
               [&] {
                 // A message file that cannot be deleted fails after the record has left the store.
                 if (storedBefore && !StoreHoldsSite(site)) RemoveSiteRow(site);
               });
     RemoveSiteRow(site);
+    // A site added later at the same address starts afresh.
+    ForgetSiteKeys(address);
     BusyPointerOff();
   });
 }

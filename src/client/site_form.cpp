@@ -1,8 +1,10 @@
 #include "client/site_form.h"
 
+#include "client/alert_rule.h"
 #include "client/built_in_site.h"
 #include "client/history_commands.h"
 #include "client/site_files.h"
+#include "client/site_keys.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
 #include "core/cp932.h"
@@ -31,6 +33,13 @@ SiteFormField Refuse(const std::string& text, SiteFormField field) {
   return field;
 }
 
+SiteFormField AlertRuleRefused(const SiteForm& form) {
+  const std::optional<std::string> problem = AlertRuleProblem(form.settings.alert);
+  if (!problem) return SiteFormField::kNone;
+  ShowMessage(*problem, MessageStyle::kStop);
+  return SiteFormField::kAlertRule;
+}
+
 bool AddressTaken(const std::string& address, int32_t site) {
   const int32_t lines = CurrentPlatform().SiteLineCount();
   for (int32_t i = 0; i < lines && i < static_cast<int32_t>(SiteTable.size()); ++i) {
@@ -42,7 +51,10 @@ bool AddressTaken(const std::string& address, int32_t site) {
 }
 
 void TakeFields(SiteEntry& entry, const SiteForm& form) {
-  entry.address = NormalizeSiteURL(form.address);
+  const std::string address = NormalizeSiteURL(form.address);
+  // What the program keeps of the site goes with it before the site store has its new address.
+  if (!entry.address.empty()) CarrySiteKeys(entry.address, address);
+  entry.address = address;
   entry.lastModified = form.lastModified;
   entry.urlFollow = form.urlFollow;
   entry.noProxy = form.noProxy;
@@ -91,6 +103,7 @@ void Save(SiteForm& form, int32_t site) {
     entry.excluded = form.excluded;
     entry.noProxy = form.noProxy;
     WriteSite(entry, site);
+    KeepSiteSettings(entry.address, form.settings);
     return;
   }
   // The history files bear the name as the site store gives it back and the file system takes it.
@@ -99,6 +112,7 @@ void Save(SiteForm& form, int32_t site) {
     entry.name = typed.empty() ? NameForNewSite(form.announcedName) : FreeSiteName(typed);
     TakeFields(entry, form);
     AddSite(entry, site);
+    KeepSiteSettings(entry.address, form.settings);
     return;
   }
   // A stored name that only loses blanks or characters a file name cannot hold is a rename all
@@ -107,17 +121,22 @@ void Save(SiteForm& form, int32_t site) {
     // An emptied name box moves the history to a temporary name, as a rename would.
     const std::string newName = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     form.name = newName;
+    // A name the user gave is the site's from now on, whatever its feed calls itself; an emptied
+    // box gives it back to the feed.
+    form.settings.nameByUser = !typed.empty();
     RenameAndWrite(entry, site, form, newName);
+    KeepSiteSettings(entry.address, form.settings);
     return;
   }
   TakeFields(entry, form);
   WriteSite(entry, site);
+  KeepSiteSettings(entry.address, form.settings);
 }
 
 }  // namespace
 
 SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
-  if (!form.addMode && site == kBuiltInSite) return SiteFormField::kNone;  // its boxes are fixed
+  if (!form.addMode && site == kBuiltInSite) return AlertRuleRefused(form);  // its boxes are fixed
   if (!IsValidFileName(form.name)) return Refuse(Tr(kInvalidNameText), SiteFormField::kName);
   if (form.address.empty()) return Refuse(Tr(kNoValueText), SiteFormField::kAddress);
   if (AddressTaken(form.address, site)) {
@@ -141,7 +160,7 @@ bool SaveSiteEntry(SiteForm& form, int32_t site) {
 bool RebuildSiteLine(int32_t site) {
   return RunUserCommand([&] {
     const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-    const std::string line = SiteListLine(entry, LastUpdateDate(site));
+    const std::string line = SiteListLine(entry, LastPostingDate(site));
     Platform& platform = CurrentPlatform();
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);

@@ -37,10 +37,13 @@ void BusyPointerOff() { CurrentPlatform().BusyPointer(false); }
 bool IsFormOpen(intptr_t handle) { return CurrentPlatform().IsWindowOpen(handle); }
 
 void PlayArrivalSound() {
-  if (!Options.useWav) return;
+  if (Options.useWav) PlaySoundFile(Options.wavFile);
+}
+
+void PlaySoundFile(const std::string& path) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(Options.wavFile, ec)) return;
-  CurrentPlatform().PlaySound(Options.wavFile);
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return;
+  CurrentPlatform().PlaySound(path);
 }
 
 bool RunUserCommand(const std::function<void()>& command) {

@@ -33,6 +33,8 @@ bool IsFormOpen(intptr_t handle);
 
 // Plays the WAV file of the options when the sound is on and the file exists.
 void PlayArrivalSound();
+// Plays the WAV file when it exists; nothing otherwise.
+void PlaySoundFile(const std::string& path);
 
 // The convention of every user command: every failure it raises is shown by ShowError. Returns
 // false when the command failed.

@@ -128,6 +128,10 @@ HttpResponse HttpTransfer::Finish(CURLcode code) {
       curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &response_.status) != CURLE_OK) {
     response_.status = 0;
   }
+  if (easy_ && code != CURLE_OK) {
+    curl_easy_getinfo(easy_.get(), CURLINFO_SSL_VERIFYRESULT, &response_.certificateCheck);
+    curl_easy_getinfo(easy_.get(), CURLINFO_OS_ERRNO, &response_.systemError);
+  }
   easy_ = CurlEasy();
   headers_.reset();
   return std::move(response_);

@@ -23,6 +23,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "ui/accessible_columns.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/qt_text.h"
@@ -102,6 +103,17 @@ void frmHistory::BuildControls() {
       Place(new QPushButton(tr("削除"), this), "cmdDelete", TwipRect(4620, 4680, 1215, 405));
   cmdAllDel =
       Place(new QPushButton(tr("全て削除"), this), "cmdAllDel", TwipRect(5940, 4680, 1215, 405));
+
+  // For screen readers: the combo is named by its frame, the list's lines are read as a table.
+  cmbSiteName->setAccessibleName(Frame1->title());
+  BindLabels(this, {{"lblURL", "txtURL"}});
+  lstHeader->setAccessibleName(tr("履歴"));
+  ExposeColumns(lstHeader, {tr("日時"), tr("ｻﾌﾞｼﾞｪｸﾄ")}, [this](int row, int column) {
+    if (row < 0 || static_cast<size_t>(row) >= lines_.size()) return QString();
+    const HistoryLine& line = lines_[static_cast<size_t>(row)];
+    return Q(column == 0 ? line.dateTime : line.subject);
+  });
+  txtBody->setAccessibleName(tr("ﾒｯｾｰｼﾞ"));
 
   connect(cmbSiteName, &QComboBox::currentIndexChanged, this, [this] { cmbSiteName_Click(); });
   connect(lstHeader, &QListWidget::itemSelectionChanged, this, [this] {

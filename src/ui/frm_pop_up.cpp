@@ -79,6 +79,11 @@ void frmPopUp::BuildControls() {
   lblMore->setToolTip(tr("ウィンドウを開かずに履歴に入れた新着情報の件数です"));
   lblMore->hide();
 
+  BindLabels(frame, {{"Label1(0)", "txtSiteName"},
+                     {"Label3", "txtSubject"},
+                     {"lblURL", "txtURL"},
+                     {"lblEnclosure", "txtEnclosure"},
+                     {"Label5", "txtBody"}});
   setTabOrder(cmdOK, cmdHistory);
   setTabOrder(cmdHistory, txtSiteName);
   setTabOrder(txtSiteName, txtSubject);

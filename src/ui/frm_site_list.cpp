@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "storage/option_store.h"
+#include "ui/accessible_columns.h"
 #include "ui/controls.h"
 #include "ui/frm_about.h"
 #include "ui/frm_history.h"
@@ -28,8 +29,10 @@
 #include "ui/key_preview.h"
 #include "ui/key_state.h"
 #include "ui/poll_interval.h"
+#include "ui/qt_text.h"
 #include "ui/site_list_model.h"
 #include "ui/site_list_view.h"
+#include "ui/site_marks.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
 #include "ui/window_design.h"
@@ -78,17 +81,23 @@ frmSiteList::frmSiteList()
 frmSiteList::~frmSiteList() = default;
 
 void frmSiteList::BuildControls() {
-  Label(this, "Label1", tr("サイト名"), TwipRect(120, 120, 1455, 255));
-  Label(this, "Label2", tr("アドレス"), TwipRect(2040, 120, 1215, 255));
-  Label(this, "Label3", tr("最終更新日"), TwipRect(3600, 120, 1095, 255));
-  Label(this, "Label4", tr("有効"), TwipRect(4560, 120, 495, 255));
+  // The heads stand over the fields, past the status marks.
+  const int mark = kSiteMarkTwips;
+  Label(this, "Label1", tr("サイト名"), TwipRect(120 + mark, 120, 1455, 255));
+  Label(this, "Label2", tr("アドレス"), TwipRect(2040 + mark, 120, 1215, 255));
+  Label(this, "Label3", tr("最終更新日"), TwipRect(3600 + mark, 120, 1095, 255));
+  Label(this, "Label4", tr("有効"), TwipRect(4560 + mark, 120, 495, 255));
 
   lines_ = new SiteListModel(this);
   lines_->Append(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
   lstSite = Place(new SiteListView(this), "lstSite", TwipRect(120, 360, 5055, 2220));
   lstSite->setFont(SiteListFont());
+  lstSite->setIconSize(SiteMarkSize());
   lstSite->setToolTip(tr("サイトの一覧です"));
   lstSite->setModel(lines_);
+  lstSite->setAccessibleName(tr("サイト一覧"));
+  ExposeColumns(lstSite, {tr("サイト名"), tr("アドレス"), tr("最終更新日"), tr("有効")},
+                [this](int row, int column) { return SiteField(row, column); });
 
   chkPopupDialog =
       Named(new QCheckBox(tr("ポップアップ情報を取得したらポップアップして表示する"), this),
@@ -143,6 +152,23 @@ void frmSiteList::BuildTrayMenu() {
           &frmSiteList::EndProgram);
 }
 
+// The whole name and address, which the line cuts to fit its columns; the date and the mark as
+// the line shows them (it ends with the date, a blank and the mark).
+QString frmSiteList::SiteField(int row, int column) const {
+  if (row < 0 || static_cast<size_t>(row) >= SiteTable.size()) return {};
+  const SiteEntry& site = SiteTable[static_cast<size_t>(row)];
+  const QString line = lstSite->model()->index(row, 0).data().toString();
+  switch (column) {
+    case 0: return Q(site.name);
+    case 1: return Q(site.address);
+    case 2: {
+      const qsizetype markLength = line.endsWith(u'○') || line.endsWith(u'×') ? 1 : 0;
+      return line.mid(line.size() - markLength - 11, 10).trimmed();
+    }
+    default: return site.excluded ? tr("いいえ") : tr("はい");
+  }
+}
+
 void frmSiteList::SetPollInterval(int32_t milliseconds) {
   // A Qt timer of interval 0 would fire continuously; for this program 0 means stopped.
   if (milliseconds <= 0) {
@@ -154,6 +180,10 @@ void frmSiteList::SetPollInterval(int32_t milliseconds) {
 }
 
 void frmSiteList::AppendSiteLine(const QString& text) { lines_->Append(text); }
+
+void frmSiteList::ShowSiteStatus(int32_t index, SiteMark mark, const QString& tip) {
+  lines_->ShowStatus(index, mark, tip);
+}
 
 void frmSiteList::ReplaceSiteLines(const std::vector<SiteLine>& lines) { lines_->Replace(lines); }
 
@@ -223,8 +253,13 @@ void frmSiteList::timKeyCheck_Timer() { SelectAllWhileCtrlAHeld(*keys_); }
 
 void frmSiteList::timLoadNews_Timer() {
   ++ticks_;
-  if (ticks_ < kTicksPerPoll) return;
+  if (ticks_ < kTicksPerPoll) {
+    // The sites of their own interval are looked at every tick, once the first period is over.
+    if (firstPeriodEnded_) PollDueSites();
+    return;
+  }
   ticks_ = 0;
+  firstPeriodEnded_ = true;
   PollAllSites(RunOrigin::kTimer);
   SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
 }

@@ -47,6 +47,8 @@ class frmSiteList : public QWidget {
   void RemoveSiteLine(int32_t index);
   int32_t SiteLineCount() const;
   void ClearSiteLines();
+  // The mark before line `index` and its tool tip; an index without a line is ignored.
+  void ShowSiteStatus(int32_t index, SiteMark mark, const QString& tip);
 
   // Ticks chkPopupDialog or clears it; the option is not written.
   void SetPopupOption(bool popup);
@@ -77,6 +79,8 @@ class frmSiteList : public QWidget {
 
  private:
   void BuildControls();
+  // The text of a line's field (name, address, date, polled), as screen readers read it.
+  QString SiteField(int row, int column) const;
   void BuildSiteMenu();
   void BuildTrayMenu();
   void Form_KeyDown(int key);
@@ -111,6 +115,7 @@ class frmSiteList : public QWidget {
   QAction* mnuSiteRm = nullptr;
 
   int16_t ticks_ = 0;
+  bool firstPeriodEnded_ = false;  // the first poll of all sites has come
   std::unique_ptr<KeyState> keys_;
   std::unique_ptr<TrayIcon> tray_;
 };

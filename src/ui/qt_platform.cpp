@@ -171,6 +171,10 @@ void QtPlatform::ReplaceSiteLines(const std::vector<SiteLine>& lines) {
   SiteList().ReplaceSiteLines(lines);
 }
 
+void QtPlatform::ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) {
+  SiteList().ShowSiteStatus(index, mark, Q(tip));
+}
+
 void QtPlatform::RemoveSiteLine(int32_t index) { SiteList().RemoveSiteLine(index); }
 
 int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }

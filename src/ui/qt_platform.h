@@ -40,6 +40,7 @@ class QtPlatform : public Platform {
 
   void AppendSiteLine(const std::string& text) override;
   void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
+  void ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) override;
   void RemoveSiteLine(int32_t index) override;
   int32_t SiteLineCount() override;
   void ClearSiteLines() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/qt_text.h"
+#include "ui/site_marks.h"
 
 namespace tdw {
 
@@ -11,22 +12,30 @@ int SiteListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant SiteListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-  return lines_[static_cast<size_t>(index.row())];
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+  const Line& line = lines_[static_cast<size_t>(index.row())];
+  switch (role) {
+    case Qt::DisplayRole: return line.text;
+    // Every line bears an icon of one size, an empty one for no mark, so that the fields stay
+    // under their heads.
+    case Qt::DecorationRole: return SiteMarkIcon(line.mark);
+    case Qt::ToolTipRole: return line.tip.isEmpty() ? QVariant() : QVariant(line.tip);
+    default: return {};
+  }
 }
 
 void SiteListModel::Append(const QString& text) {
   const int row = rowCount();
   beginInsertRows(QModelIndex(), row, row);
-  lines_.push_back(text);
+  lines_.push_back({text, SiteMark::kNone, QString()});
   endInsertRows();
 }
 
 void SiteListModel::Replace(const std::vector<SiteLine>& lines) {
   std::vector<int> changed;
   for (const SiteLine& line : lines) {
-    if (line.index < 0 || line.index >= rowCount()) continue;
-    lines_[static_cast<size_t>(line.index)] = Q(line.text);
+    if (!HasLine(line.index)) continue;
+    lines_[static_cast<size_t>(line.index)].text = Q(line.text);
     changed.push_back(line.index);
   }
   std::sort(changed.begin(), changed.end());
@@ -38,8 +47,16 @@ void SiteListModel::Replace(const std::vector<SiteLine>& lines) {
   }
 }
 
+void SiteListModel::ShowStatus(int32_t index, SiteMark mark, const QString& tip) {
+  if (!HasLine(index)) return;
+  Line& line = lines_[static_cast<size_t>(index)];
+  line.mark = mark;
+  line.tip = tip;
+  emit dataChanged(this->index(index), this->index(index), {Qt::DecorationRole, Qt::ToolTipRole});
+}
+
 void SiteListModel::Remove(int32_t index) {
-  if (index < 0 || index >= rowCount()) return;
+  if (!HasLine(index)) return;
   beginRemoveRows(QModelIndex(), index, index);
   lines_.erase(lines_.begin() + index);
   endRemoveRows();

@@ -1,6 +1,7 @@
-// The lines of the site list window's list (lstSite) as a list model: line i is site i's, its
-// text the display text. The window owns it and changes it only through the platform's site list
-// calls; user-interface thread only.
+// The lines of the site list window's list (lstSite) as a list model: line i is site i's, with
+// its text, the mark of its fetch status (ui/site_marks.h) and that status as its tool tip. The
+// window owns it and changes it only through the platform's site list calls; user-interface
+// thread only.
 #pragma once
 
 #include <QAbstractListModel>
@@ -24,12 +25,22 @@ class SiteListModel : public QAbstractListModel {
   // Each line takes its new text; views hear of each run of neighbouring lines once. An index
   // without a line is passed over.
   void Replace(const std::vector<SiteLine>& lines);
+  // Line `index`'s mark and tool tip; an index without a line is passed over.
+  void ShowStatus(int32_t index, SiteMark mark, const QString& tip);
   // An index without a line is passed over.
   void Remove(int32_t index);
   void Clear();
 
  private:
-  std::vector<QString> lines_;
+  struct Line {
+    QString text;
+    SiteMark mark = SiteMark::kNone;
+    QString tip;
+  };
+
+  bool HasLine(int32_t index) const { return index >= 0 && index < rowCount(); }
+
+  std::vector<Line> lines_;
 };
 
 }  // namespace tdw

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client/history_commands.h"
+#include "client/poll_clock.h"
 #include "client/popup_cap.h"
 #include "client/site_commands.h"
 #include "client/site_list_line.h"
@@ -99,14 +100,17 @@ TEST_F(Reception, ARunRefreshesEachSitesLineOnceAfterItsLastPosting) {
   EXPECT_TRUE(platform.lineBatches.empty()) << "nothing new changes no line";
 }
 
-// The line shows the date of the newest record its history holds, kept as reception writes:
-// the same date a new start would read back from the store.
-TEST_F(Reception, TheLineShowsTheDateOfTheHistorysNewestRecord) {
+// The line shows the date of the newest posting its history holds (never a notice's), kept as
+// reception writes: the date a new start reads back from the store; for an undated posting the
+// time it arrived, which the run's fetch status records.
+TEST_F(Reception, TheLineShowsTheDateOfTheHistorysNewestPosting) {
+  constexpr int64_t kAskedAt = 1735711200;  // the run's clock
+  SetPollClock([] { return kAskedAt; });
   struct Case {
     const char* name;
     std::function<void(int32_t)> history;  // the history before the run
     std::vector<PopupInfo> fetched;
-    std::string date;  // "" for today's date
+    std::string date;  // "" for the time the run asked the site
   };
   PopupInfo moved = Posting("二", "2024/01/02 00:00:00");
   moved.UpdateURL = "new.example/info.txt";
@@ -122,14 +126,14 @@ TEST_F(Reception, TheLineShowsTheDateOfTheHistorysNewestRecord) {
        },
        {Posting("二", "2024/01/02 00:00:00")},
        "2024/01/02"},
-      {"two notices, the newer of which stays above the new posting",
+      {"a notice that stays above the new posting",
        [](int32_t s) {
          WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s);
          WriteMessage(Notice("エラー", "2024/01/05 00:00:00"), 1, s);
          WriteMessage(Notice("エラー", "2024/01/06 00:00:00"), 2, s);
        },
        {Posting("二", "2024/01/02 00:00:00")},
-       "2024/01/06"},
+       "2024/01/02"},
       {"a deleted newest posting",
        [](int32_t s) {
          WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s);
@@ -141,7 +145,12 @@ TEST_F(Reception, TheLineShowsTheDateOfTheHistorysNewestRecord) {
       {"an announced address, whose notice comes last",
        [](int32_t s) { WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s); },
        {moved},
-       ""},
+       "2024/01/02"},
+      {"a notice alone, over a dated posting",
+       [](int32_t s) { WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s); },
+       {Notice("Error Code: 500", "2024/01/07 00:00:00")},
+       "2024/01/01"},
+      {"an undated posting", [](int32_t) {}, {Posting("一", "")}, ""},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -152,10 +161,14 @@ TEST_F(Reception, TheLineShowsTheDateOfTheHistorysNewestRecord) {
 
     Receive(site, c.fetched, RunOrigin::kTimer);
 
-    const std::string date = c.date.empty() ? NowText().substr(0, 10) : c.date;
-    EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], date));
-    EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], LastUpdateDate(site)));
+    if (c.date.empty()) {
+      EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], LocalTimeText(kAskedAt)));
+    } else {
+      EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], c.date));
+      EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], LastPostingDate(site)));
+    }
   }
+  SetPollClock({});
 }
 
 TEST_F(Reception, ARowThatFailsAfterStoringShowsWhatItStored) {

@@ -2,6 +2,7 @@
 // files end whole and agree — the new site or name is there with its files, or nothing of it is —
 // and nothing is left that no site owns, once start-up has repaired the data folder.
 #include "client/site_files.h"
+#include "client/site_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +102,11 @@ class SiteFilesTest : public SitesTest {
     }
   }
 
-  // The message files of the sites in the site store, the stores themselves, nothing more.
+  // The message files of the sites in the site store, the stores themselves, nothing more (the
+  // sites' own settings, keyed by address, may stand beside them).
   static void ExpectOnlyTheFilesOf(const std::vector<SiteEntry>& sites,
                                    std::vector<std::string> files) {
+    std::erase(files, std::string(kSiteSettingsFile.fileName));
     std::vector<std::string> expected = {kSiteStoreHeader, kSiteStoreArchive};
     for (const SiteEntry& site : sites) {
       expected.push_back(MessageFilesFor(site.name).header);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -68,6 +69,9 @@ class FakePlatform : public Platform {
   void RemoveSiteLine(int32_t index) override;
   int32_t SiteLineCount() override { return static_cast<int32_t>(siteLines.size()); }
   void ClearSiteLines() override { siteLines.clear(); }
+  void ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) override {
+    siteStatuses[index] = {mark, tip};
+  }
 
   void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
@@ -86,10 +90,16 @@ class FakePlatform : public Platform {
   // turning while it waits.
   std::function<void()> onMessageBox;
 
+  // The status each line was last given, by line.
+  struct ShownStatus {
+    SiteMark mark = SiteMark::kNone;
+    std::string tip;
+  };
+  std::map<int32_t, ShownStatus> siteStatuses;
+
   std::vector<ShownMessage> messages;
   std::deque<std::optional<std::string>> passwordAnswers;
   std::vector<std::string> passwordPrompts;
-  int doEventsCalls = 0;
   bool busy = false;
   std::vector<bool> busyCalls;
   std::vector<std::string> shellOpened;

@@ -90,7 +90,9 @@ TEST_F(CheckCommandTest, PrintsWhatAUsersPollShowsAndStoresItAsTheProgramDoes) {
   EXPECT_EQ(run.events[2]["site"], 0);
   EXPECT_EQ(run.events[2]["text"].get<std::string>().rfind("新しい名前 ", 0), 0u);
   EXPECT_NE(run.events[2]["text"].get<std::string>().find(" 2024/01/02 "), std::string::npos);
-  EXPECT_EQ(run.events[3]["text"], "プロキシまたはサーバーへの接続に失敗しました。");
+  EXPECT_EQ(run.events[3]["text"], "次のサイトから受信できませんでした。\r\ndead (" +
+                                       SiteTable[1].address +
+                                       ")\r\n    サーバーが接続を拒否しました。");
   EXPECT_EQ(run.events[3]["style"], 16);
 
   // The stores read back in this process.

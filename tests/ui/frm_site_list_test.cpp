@@ -23,6 +23,7 @@
 #include "qt_app_test.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
+#include "ui/site_marks.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
 
@@ -81,11 +82,13 @@ struct ControlCase {
 };
 
 TEST_F(SiteListTest, ControlsHaveTheirNamesCaptionsAndPlaces) {
+  // The column heads stand over their fields, which the lines' status marks move right.
+  const int mark = kSiteMarkTwips;
   const ControlCase cases[] = {
-      {"Label1", QStringLiteral("サイト名"), {120, 120, 1455, 255}},
-      {"Label2", QStringLiteral("アドレス"), {2040, 120, 1215, 255}},
-      {"Label3", QStringLiteral("最終更新日"), {3600, 120, 1095, 255}},
-      {"Label4", QStringLiteral("有効"), {4560, 120, 495, 255}},
+      {"Label1", QStringLiteral("サイト名"), {120 + mark, 120, 1455, 255}},
+      {"Label2", QStringLiteral("アドレス"), {2040 + mark, 120, 1215, 255}},
+      {"Label3", QStringLiteral("最終更新日"), {3600 + mark, 120, 1095, 255}},
+      {"Label4", QStringLiteral("有効"), {4560 + mark, 120, 495, 255}},
       {"lstSite", QString(), {120, 360, 5055, 2220}},
       {"chkPopupDialog",
        QStringLiteral("ポップアップ情報を取得したらポップアップして表示する"),

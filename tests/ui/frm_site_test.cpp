@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -10,16 +11,21 @@
 #include <QTest>
 
 #include <chrono>
-
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "client/sign_ins.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "net/web_address.h"
 #include "qt_app_test.h"
+#include "secrets/secret_store.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
 #include "support/loopback_http_server.h"
+#include "support/private_session_bus.h"
 #include "ui/frm_about.h"
 #include "ui/frm_history.h"
 #include "ui/frm_option.h"
@@ -164,6 +170,52 @@ TEST_F(SiteDialogTest, AddingFindsTheFeedBehindTheAddressAndNamesTheSiteAfterIt)
     EXPECT_FALSE(platform.busy);
   }
   EXPECT_EQ(server.Hits("/comments.xml"), 0) << "the first linked feed is taken";
+}
+
+TEST_F(SiteDialogTest, APastedSignInMovesIntoItsBoxesAndOnlyTheSecretServiceKeepsThePassword) {
+  const PrivateSessionBus bus(true);
+  server.Serve("/feed.xml", HttpReply(200, Feed("鍵付きブログ")));
+  server.RequireSignIn("/feed.xml", {SignInScheme::kBasic, "ed", "s3cret"});
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  auto* address = Child<QLineEdit>(dialog, "txtSiteURL");
+  auto* user = Child<QLineEdit>(dialog, "txtUser");
+  auto* password = Child<QLineEdit>(dialog, "txtPassword");
+
+  // Once the address box is left, the password shows nowhere.
+  QApplication::clipboard()->setText(QString::fromStdString("http://ed:s3cret@" + At("feed.xml")));
+  address->setFocus();
+  address->paste();
+  user->setFocus();
+  EXPECT_EQ(address->text().toStdString(), "http://" + At("feed.xml"));
+  EXPECT_EQ(user->text(), QStringLiteral("ed"));
+  EXPECT_EQ(password->text(), QStringLiteral("s3cret"));
+  EXPECT_FALSE(password->displayText().contains("s3cret"));
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].address, At("feed.xml"));
+  EXPECT_EQ(SiteTable[2].name, "鍵付きブログ") << "the feed was asked signed in";
+
+  const std::string origin = ParseWebAddress(At("feed.xml"))->Origin();
+  std::string secret;
+  ASSERT_EQ(LookUpSecret({"site", origin, "ed"}, secret), SecretOutcome::kDone);
+  EXPECT_EQ(secret, "s3cret");
+  EXPECT_EQ(ReadFileBytes(DataDir + kSignInFileName), "TDWSIGNIN 1\nsite\t" + origin + "\ted\n");
+  for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
+    if (!file.is_regular_file()) continue;
+    EXPECT_EQ(ReadFileBytes(file.path().string()).find("s3cret"), std::string::npos) << file.path();
+  }
+
+  // Opened to change the site, the dialog has the sign-in, its password masked.
+  dialog = OpenSiteDialogToEdit(siteList.get(), 2);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtUser")->text(), QStringLiteral("ed"));
+  password = Child<QLineEdit>(dialog, "txtPassword");
+  EXPECT_EQ(password->text(), QStringLiteral("s3cret"));
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(SiteDialogTest, APageThatLinksNoFeedIsRefusedWithItsAddress) {
