@@ -167,7 +167,7 @@
     <name>MessageStore</name>
     <message>
         <source>ポップアップ情報の入出力時に異常が発生しました。</source>
-        <translation>The popup information could not be read or written.</translation>
+        <translation>A history could not be read or written.</translation>
     </message>
 </context>
 <context>
@@ -225,7 +225,7 @@
     </message>
     <message>
         <source>サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。よろしいですか?</source>
-        <translation>To remove the site, every history, popup and site window will be closed. Go on?</translation>
+        <translation>To delete the site, every history, popup and site window will be closed. Go on?</translation>
     </message>
 </context>
 <context>
@@ -303,7 +303,7 @@
     </message>
     <message>
         <source>次のサイトから受信できませんでした。</source>
-        <translation>These sites could not be received:</translation>
+        <translation>Nothing could be received from these sites:</translation>
     </message>
 </context>
 <context>
@@ -375,7 +375,7 @@
     </message>
     <message>
         <source>新着 %1 件を履歴に保存しました。</source>
-        <translation>%1 new postings were kept in the histories.</translation>
+        <translation>New postings kept in the histories: %1.</translation>
     </message>
 </context>
 <context>
@@ -483,18 +483,18 @@
     </message>
     <message>
         <source>サイトデータを削除してよろしいですか?</source>
-        <translation>Remove the site?</translation>
+        <translation>Delete the site?</translation>
     </message>
     <message>
         <source>ケルモラのサイトは更新・削除できません。</source>
-        <translation>The maker&apos;s site cannot be edited or removed.</translation>
+        <translation>The maker&apos;s site cannot be edited or deleted.</translation>
     </message>
 </context>
 <context>
     <name>SiteForm</name>
     <message>
         <source>サイト名には \/:,;*?&quot;&lt;&gt;| の文字は使用できません。</source>
-        <translation>A site name cannot hold the characters \/:,;*?&quot;&lt;&gt;|.</translation>
+        <translation>A site name cannot contain any of the characters \/:,;*?&quot;&lt;&gt;|</translation>
     </message>
     <message>
         <source>既に同じURLのサイトが登録されています。</source>
@@ -592,7 +592,7 @@
     </message>
     <message>
         <source>最後の確認: %1  %2</source>
-        <translation>Last asked: %1  %2</translation>
+        <translation>Last checked: %1  %2</translation>
     </message>
     <message>
         <source>最後の新着: なし</source>
@@ -604,11 +604,11 @@
     </message>
     <message>
         <source>%1 回続けて失敗しています。</source>
-        <translation>Failed %1 times in a row.</translation>
+        <translation>Failures in a row: %1.</translation>
     </message>
     <message>
         <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
-        <translation> Asked every %1 for now (next: %2).</translation>
+        <translation> Checking every %1 for now (next check: %2).</translation>
     </message>
 </context>
 <context>
@@ -637,7 +637,7 @@
     </message>
     <message>
         <source>ポップアップ情報を削除してよろしいですか?</source>
-        <translation>Delete the popup information?</translation>
+        <translation>Delete the postings?</translation>
     </message>
     <message>
         <source>全件削除が選択されています。本当によろしいですか?</source>
@@ -1025,7 +1025,7 @@
     </message>
     <message>
         <source>このサイトを自動巡回で確認する間隔です</source>
-        <translation>How often the timer asks this site</translation>
+        <translation>How often the timer checks this site</translation>
     </message>
     <message>
         <source>音</source>

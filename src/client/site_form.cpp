@@ -142,7 +142,7 @@ SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
   if (AddressTaken(form.address, site)) {
     return Refuse(Tr(kDuplicateAddressText), SiteFormField::kAddress);
   }
-  return SiteFormField::kNone;
+  return AlertRuleRefused(form);
 }
 
 bool SaveSiteEntry(SiteForm& form, int32_t site) {

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "client/sign_ins.h"
+#include "client/site_settings.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "net/web_address.h"
@@ -479,6 +483,46 @@ TEST_F(SiteDialogTest, FailedCheckFocusesItsBoxAndKeepsTheDialogOpen) {
   }
 }
 
+TEST_F(SiteDialogTest, TheSecondPageKeepsTheSitesOwnSettingsAndRefusesAnInvalidExpression) {
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  Child<QSpinBox>(dialog, "txtInterval")->setValue(15);
+  Child<QComboBox>(dialog, "cmbSound")->setCurrentIndex(static_cast<int>(SiteSound::kNone));
+  Child<QComboBox>(dialog, "cmbAnnounce")
+      ->setCurrentIndex(static_cast<int>(SiteAnnounce::kHistoryOnly));
+  Child<QComboBox>(dialog, "cmbAlertMode")
+      ->setCurrentIndex(static_cast<int>(AlertMode::kOnlyMatching));
+  Child<QCheckBox>(dialog, "chkAlertRegex")->setChecked(true);
+  Child<QLineEdit>(dialog, "txtAlert")->setText(QStringLiteral("(セール"));
+  platform.ExpectMessage("正規表現が正しくありません (5 文字目): missing closing parenthesis",
+                         MessageStyle::kStop);
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
+
+  EXPECT_EQ(Child<QTabWidget>(dialog, "tabSite")->currentWidget()->objectName(),
+            QStringLiteral("pagSiteSettings"));
+  EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(dialog, "txtAlert"));
+  EXPECT_EQ(SiteSettingsOf("abc.example/info.txt"), SiteSettings{}) << "nothing saved";
+
+  Child<QLineEdit>(dialog, "txtAlert")->setText(QStringLiteral("セール|新商品"));
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+  const SiteSettings kept = SiteSettingsOf("abc.example/info.txt");
+  EXPECT_EQ(kept.intervalMinutes, 15);
+  EXPECT_EQ(kept.sound, SiteSound::kNone);
+  EXPECT_EQ(kept.announce, SiteAnnounce::kHistoryOnly);
+  EXPECT_EQ(kept.alert,
+            (AlertRule{AlertMode::kOnlyMatching, AlertSyntax::kRegex, "セール|新商品", true}));
+  EXPECT_FALSE(kept.nameByUser) << "the name was not changed";
+
+  // Opened again, the page shows what was kept.
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  EXPECT_EQ(Child<QSpinBox>(dialog, "txtInterval")->value(), 15);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtAlert")->text(), QStringLiteral("セール|新商品"));
+}
+
 TEST_F(SiteDialogTest, UpdateShowsTheNumberedNameAndStaysOpen) {
   WriteFile("dat/MSGNew.HED", "taken");
   dialog = OpenSiteDialogToEdit(siteList.get(), 1);
@@ -509,6 +553,18 @@ TEST_F(SiteDialogTest, CancelAndEscapeCloseWithoutSaving) {
     EXPECT_EQ(SiteTable[1].address, "abc.example/info.txt");
     EXPECT_EQ(Stored(1).address, "abc.example/info.txt");
   }
+}
+
+TEST_F(SiteDialogTest, CtrlTabTurnsThePagesFromTheirBoxes) {
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  auto* pages = Child<QTabWidget>(dialog, "tabSite");
+
+  QTest::keyClick(Child<QLineEdit>(dialog, "txtSiteURL"), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 1);
+  QTest::keyClick(pages->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 2);
+  QTest::keyClick(pages->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pages->currentIndex(), 1);
 }
 
 TEST_F(SiteDialogTest, OpeningAnotherDialogDiscardsTheOpenOne) {

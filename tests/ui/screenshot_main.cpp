@@ -147,6 +147,11 @@ std::vector<Shot> Shots(const Samples& samples) {
   const auto& s = samples;
   return {
       {"site_list.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteListWindow(p, s); })},
+      {"site_menu.png",
+       [&s](tdw::QtPlatform& p) {
+         SiteListWindow(p, s);
+         return tdw::screenshot::SiteListWithMenu(p);
+       }},
       {"options.png", Grabbed(OptionDialog)},
       {"options_environment_proxy.png", Grabbed(OptionDialogWithEnvironmentProxy)},
       {"popup.png", Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 0); })},
