@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/site_files.h"
+#include "client/site_rename.h"
 #include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
@@ -79,6 +80,8 @@ bool HistoryDamaged(int32_t site) {
 }
 
 std::string SetHistoryAside(int32_t site) {
+  // The files' other names would keep the damaged history the site's after a crash.
+  FinishRenameOf(site);
   const MessageFiles files = MessageFilesOf(site);
   std::vector<std::string> present;
   for (const std::string& name : {files.header, files.archive}) {

@@ -167,7 +167,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
     FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
-  WriteSite(Site(site), site);
+  WriteSite(EntryToStore(site), site);
   if (renamed) DeleteRenamedFiles(*renamed);
   return true;
 }
@@ -380,6 +380,13 @@ void Reception::ReceiveNextRow() {
 }
 
 StepResult Reception::EndRows() {
+  try {
+    FinishRenames();
+  } catch (const std::exception& failure) {
+    // The sites keep their new names and their histories, which the next run's end stores.
+    if (!failures_.empty()) failures_ += "\r\n";
+    failures_ += ErrorMessageText(failure);
+  }
   run_.popups.Finish();
   outcome_.shown = run_.popups.AnyShown();
   outcome_.postingsKeptQuiet = run_.postingsKeptQuiet;

@@ -81,7 +81,10 @@ void RepairDataFolder() {
   try {
     RemoveTemporaryStoreFiles();
     RemoveTemporarySiteKeyedFiles();
-    if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) SettleNewSiteFiles();
+    if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) {
+      SettleNewSiteFiles();
+      RemoveStrayNames();
+    }
   } catch (const std::exception& failure) {
     ShowError(failure);
   }
