@@ -105,6 +105,16 @@
         <source>%1 はフィードへのリンクがないページです。フィードかポップアップ情報のアドレスを指定してください。</source>
         <translation>%1 is a page that links no feed. Enter the address of a feed or of popup information.</translation>
     </message>
+    <message>
+        <source>%1 から受信できませんでした。<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+このアドレスでサイトを追加しますか?</source>
+        <translation>Nothing could be received from %1.<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Add a site with this address all the same?</translation>
+    </message>
 </context>
 <context>
     <name>FeedReader</name>
