@@ -441,6 +441,14 @@ Add a site with this address all the same?</translation>
         <source>プロキシ %1 のユーザー %2 のパスワードを入力してください。</source>
         <translation>Enter the password of the user %2 of the proxy %1.</translation>
     </message>
+    <message>
+        <source>%1 サイト %2</source>
+        <translation>%1 site %2</translation>
+    </message>
+    <message>
+        <source>%1 プロキシ %2</source>
+        <translation>%1 proxy %2</translation>
+    </message>
 </context>
 <context>
     <name>SiteCheck</name>
@@ -1255,6 +1263,21 @@ Add a site with this address all the same?</translation>
     <message>
         <source>はい</source>
         <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>tdwtool</name>
+    <message>
+        <source>%1 は OPML の文書ではありません。</source>
+        <translation>%1 is not an OPML document.</translation>
+    </message>
+    <message>
+        <source>%1は %2 バイトあります。購読者が読めるのは %3 バイトまでです。</source>
+        <translation>%1 has %2 bytes; subscribers read up to %3 bytes.</translation>
+    </message>
+    <message>
+        <source>%1が読めません。</source>
+        <translation>%1 cannot be read.</translation>
     </message>
 </context>
 </TS>

@@ -18,13 +18,14 @@
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/run_process.h"
+#include "tool_test.h"
 
 namespace tdw {
 namespace {
 
 using nlohmann::json;
 
-class OpmlCommandTest : public test::AppStateTest {
+class OpmlCommandTest : public test::ToolTest {
  protected:
   static test::ProcessResult Tool(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {TDW_TOOL_PATH};
