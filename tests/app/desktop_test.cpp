@@ -40,7 +40,7 @@ void DesktopTest::SetUp() {
 
 void DesktopTest::TearDown() {
   for (pid_t pid : started) {
-    if (IsRunning(pid)) {
+    if (pid > 0 && IsRunning(pid)) {
       kill(pid, SIGKILL);
       WaitForExit(pid, seconds(5));
     }
