@@ -139,7 +139,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   const std::optional<HistoryMove> renamed =
       feedItem && nameByUser ? std::nullopt : RenameToAnnounced(site, record.SiteName);
   if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
-    FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
+    FollowAnnouncedAddress(site, StorableAddress(NormalizeSiteURL(record.UpdateURL)));
   }
   WriteSite(EntryToStore(site), site);
   // 最終更新日 is the last posting's: a notice leaves it, and a posting without a date arrived now.
