@@ -14,18 +14,6 @@ namespace {
 
 constexpr std::string_view kFirstLine = "Tidewell fetch state 1";
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (const char c : line) {
-    if (c == '\t') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 // A field holding a tab or a line break could not be read back as written.
 bool Writable(std::string_view field) {
   for (const char c : field) {

@@ -67,18 +67,6 @@ std::string Unescaped(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (const char c : line) {
-    if (c == '\t') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 struct FileEntry {
   SignInKind kind;
   std::string target;
@@ -91,7 +79,7 @@ std::vector<FileEntry> ReadFile() {
   std::string line;
   if (!std::getline(in, line) || line != kFirstLine) return entries;
   while (std::getline(in, line)) {
-    const std::vector<std::string> fields = Fields(line);
+    const std::vector<std::string> fields = SplitTabs(line);
     if (fields.size() != 3 || fields[1].empty() || (fields[0] != "site" && fields[0] != "proxy")) {
       continue;
     }
