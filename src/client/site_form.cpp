@@ -195,7 +195,7 @@ bool RebuildSiteLine(int32_t site) {
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);
     } else {
-      platform.ReplaceSiteLine(site, line);
+      platform.ReplaceSiteLines({{site, line}});
     }
   });
 }

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -52,7 +52,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
   platform.ShowSiteStatus(2, tdw::SiteMark::kFailing, "");
   platform.ShowSiteStatus(3, tdw::SiteMark::kBackedOff, "");
   tdw::frmSiteList& window = platform.SiteList();
-  window.findChild<QListWidget*>(QStringLiteral("lstSite"))->setCurrentRow(1);
+  auto* list = window.findChild<QListView*>(QStringLiteral("lstSite"));
+  list->setCurrentIndex(list->model()->index(1, 0));
   window.show();
   return &window;
 }
