@@ -116,25 +116,27 @@ struct RowHistory {
   std::optional<Latest> latest;
 };
 
-// Stores the record when it is new; `stored` is the record as the store would give it back
+// Whether the record is new; `stored` is the record as the store would give it back
 // (StoredMessage). A feed's item is new when the history holds none of its identity, whatever its
 // date says: feeds reorder, edit and repeat their items, many give no dates, and an item published
 // late is dated before ones already stored.
+bool IsNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
+           bool feedItem) {
+  if (!history.latest) history.latest = FindLatest(site);
+  return feedItem ? !history.announced.Holds(stored)
+                  : IsNewPosting(record, stored, *history.latest, history.announced);
+}
+
+// Stores a record IsNew judged new, with what it says of its site.
 // A feed's title names the site only while the user never named it; popup information names its
 // site whatever the user typed.
-bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
-                bool feedItem, bool nameByUser = false) {
-  AnnouncedPostings& announced = history.announced;
-  if (!history.latest) history.latest = FindLatest(site);
-  const Latest& latest = *history.latest;
-  const bool isNew =
-      feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
-  if (!isNew) return false;
+void StoreNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
+              bool feedItem, bool nameByUser = false) {
   const bool posting = record.Kind != PostingKind::kNotice;
-  const int32_t writeNumber = latest.writeNumber;
+  const int32_t writeNumber = history.latest->writeNumber;
   history.latest.reset();
   WriteMessage(record, writeNumber, site);
-  if (posting) announced.Add(stored);
+  if (posting) history.announced.Add(stored);
 
   const std::optional<HistoryMove> renamed =
       feedItem && nameByUser ? std::nullopt : RenameToAnnounced(site, record.SiteName);
@@ -149,7 +151,6 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
     RefreshSiteLine(site, record.UpdateDateTime.empty() ? NowText() : record.UpdateDateTime);
   }
   if (renamed) DeleteRenamedFiles(*renamed);
-  return true;
 }
 
 using Run = Reception::Announcing;
@@ -210,7 +211,7 @@ void PlaySiteSound(const SiteSettings& settings) {
 }
 
 // Stores the row's new records and announces them.
-RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
+RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, RowAnnouncing& rules) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
@@ -219,14 +220,14 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
   RowReception received;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
+    const PopupInfo& storedRecord = stored.at(static_cast<size_t>(k - row.first));
+    if (!IsNew(site, record, storedRecord, history, row.feed)) continue;
     const bool notice = record.Kind == PostingKind::kNotice;
+    // The rule is asked of new postings only: an old one is neither announced nor stored again.
     const bool announced = notice || rules.alert.Announces(record);
     // A posting the alert rule holds back is dropped when the user wants it so.
     if (!announced && !rules.alert.StoresHeldBack()) continue;
-    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history, row.feed,
-                    rules.settings.nameByUser)) {
-      continue;
-    }
+    StoreNew(site, record, storedRecord, history, row.feed, rules.settings.nameByUser);
     if (notice) {
       if (announce == SiteAnnounce::kMuted || rules.noticeAgain) continue;
       if (run.popups.HasRoom()) PlaySiteSound(rules.settings);
@@ -258,7 +259,10 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
-  return StoreIfNew(site, record, StoredMessage(record), history, false);
+  const PopupInfo stored = StoredMessage(record);
+  if (!IsNew(site, record, stored, history, false)) return false;
+  StoreNew(site, record, stored, history, false);
+  return true;
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
@@ -316,9 +320,9 @@ void Reception::ReceiveNextRow() {
   const std::optional<int32_t> site = SiteWithAddress(entry.address);
   if (!site) return;
   try {
-    const RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
-                              AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
-                              SameFailureAgain(StatusIn(run_.statuses, entry.address), entry)};
+    RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
+                        AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
+                        SameFailureAgain(StatusIn(run_.statuses, entry.address), entry)};
     outcome_.rows[row] = ReceiveRow(
         run_, *site,
         {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed}, rules);
