@@ -161,8 +161,7 @@ std::string FailuresText(const CheckList& list, const ReceptionOutcome& outcome)
     const CheckEntry& row = list[i];
     if (!Failed(row) || (i < outcome.rows.size() && outcome.rows[i].noticeShown)) continue;
     onlyTheProxy = onlyTheProxy && row.failure == ResponseFailure::kProxy;
-    lines += "\r\n" + SiteLabel(row) + "\r\n    " +
-             FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
+    lines += "\r\n" + SiteLabel(row) + "\r\n    " + FailureText(row);
   }
   if (lines.empty()) return "";
   if (onlyTheProxy) return Tr(kConnectionFailedText);
@@ -205,7 +204,7 @@ std::string LoggedText(const CheckEntry& row, const RowReception& received, bool
     case FetchAnswer::kNotModified: return Tr(TDW_TEXT("FetchLog", "新着なし (更新なし 304)"));
     default: break;
   }
-  std::string text = FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
+  std::string text = FailureText(row);
   if (received.noticeShown) text += Tr(TDW_TEXT("FetchLog", " (お知らせを表示しました)"));
   return text;
 }

@@ -246,6 +246,10 @@ std::string FailureText(const SiteStatus& status) {
   return FailureText(status.answer, status.httpStatus, status.failure, status.problem);
 }
 
+std::string FailureText(const CheckEntry& row) {
+  return FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
+}
+
 std::string StatusDescription(const SiteStatus& status, int64_t intervalSeconds) {
   if (status.answer == FetchAnswer::kNotAsked && status.lastAsked == 0) {
     return Tr(TDW_TEXT("SiteStatus", "まだ受信していません。"));

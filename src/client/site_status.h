@@ -86,6 +86,7 @@ SiteStatusTable RecordRunStatus(const std::vector<RowAnswer>& answers);
 std::string FailureText(FetchAnswer answer, long httpStatus, ResponseFailure failure,
                         const std::string& problem);
 std::string FailureText(const SiteStatus& status);
+std::string FailureText(const CheckEntry& row);
 // The answer a row's fetch gives.
 FetchAnswer AnswerOf(const CheckEntry& row, int32_t newPostings);
 
