@@ -173,21 +173,23 @@ std::vector<RowAnswer> AnswersOf(const CheckList& list, const ReceptionOutcome& 
   std::vector<RowAnswer> answers;
   answers.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
-    const int32_t postings = i < outcome.rows.size() ? outcome.rows[i].postings : 0;
-    answers.push_back({list[i], postings, outcome.failedRows.count(i) == 0});
+    const RowReception received = i < outcome.rows.size() ? outcome.rows[i] : RowReception{};
+    answers.push_back(
+        {list[i], received.postings, outcome.failedRows.count(i) == 0, received.address});
   }
   return answers;
 }
 
 // The site list's marks and tool tips of the sites the run asked.
-void ShowStatuses(const CheckList& list, const SiteStatusTable& statuses) {
+void ShowStatuses(const std::vector<RowAnswer>& answers, const SiteStatusTable& statuses) {
   const SiteSettingsTable settings = ReadSiteSettings();
-  for (const CheckEntry& row : list) {
-    if (row.outcome == FetchOutcome::kNotFetched) continue;
-    const std::optional<int32_t> site = SiteWithAddress(row.address);
+  for (const RowAnswer& answer : answers) {
+    if (answer.row.outcome == FetchOutcome::kNotFetched) continue;
+    const std::string& address = answer.SiteAddress();
+    const std::optional<int32_t> site = SiteWithAddress(address);
     if (!site) continue;
-    RefreshSiteStatus(*site, StatusIn(statuses, row.address),
-                      IntervalSecondsOf(SettingsIn(settings, row.address)));
+    RefreshSiteStatus(*site, StatusIn(statuses, address),
+                      IntervalSecondsOf(SettingsIn(settings, address)));
   }
 }
 
@@ -232,7 +234,8 @@ class CheckedSitesReception : public RunSteps {
     if (next != StepResult::kDone) return next;
     Tell(reception_.Outcome());
     RememberFetches(list_, reception_.Outcome().failedRows);
-    ShowStatuses(list_, RecordRunStatus(AnswersOf(list_, reception_.Outcome())));
+    const std::vector<RowAnswer> answers = AnswersOf(list_, reception_.Outcome());
+    ShowStatuses(answers, RecordRunStatus(answers));
     AppendFetchLog(LogEntriesOf(list_, reception_.Outcome()), PollClockNow());
     notice_.reset();
     return StepResult::kDone;

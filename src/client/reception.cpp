@@ -326,6 +326,7 @@ void Reception::ReceiveNextRow() {
     outcome_.rows[row] = ReceiveRow(
         run_, *site,
         {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed}, rules);
+    outcome_.rows[row].address = SiteTable.at(static_cast<size_t>(*site)).address;
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.
