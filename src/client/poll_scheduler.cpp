@@ -151,15 +151,15 @@ bool Failed(const CheckEntry& row) {
   }
 }
 
-// What a user's run says of the sites that failed: each site with its cause, a line each; the
-// sites whose notice opened a window have said it there. When the proxy is the cause of every
-// failure, no site is to blame: the message says only that. "" when nothing failed.
-std::string FailuresText(const CheckList& list, const ReceptionOutcome& outcome) {
+// What a user's run says of the sites that failed: each site with its cause, a line each, also
+// the sites whose error notice opened its window, so that one message tells every failure. When
+// the proxy is the cause of every failure, no site is to blame: the message says only that. ""
+// when nothing failed.
+std::string FailuresText(const CheckList& list) {
   std::string lines;
   bool onlyTheProxy = true;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const CheckEntry& row = list[i];
-    if (!Failed(row) || (i < outcome.rows.size() && outcome.rows[i].noticeShown)) continue;
+  for (const CheckEntry& row : list) {
+    if (!Failed(row)) continue;
     onlyTheProxy = onlyTheProxy && row.failure == ResponseFailure::kProxy;
     lines += "\r\n" + SiteLabel(row) + "\r\n    " + FailureText(row);
   }
@@ -251,7 +251,7 @@ class CheckedSitesReception : public RunSteps {
     // What arrived from the sites that answered is kept; that nothing was new is beside the point
     // when some site failed.
     if (origin_ != RunOrigin::kUser) return;
-    const std::string failures = FailuresText(list_, outcome);
+    const std::string failures = FailuresText(list_);
     if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
   }
 

@@ -100,9 +100,11 @@ TEST_F(SiteStatusTest, EachFailureKindIsNamedInAUsersPollAndKeptInTheStatus) {
     named.emplace_back(SiteLabel(site), c.text);
   }
   const int32_t missing = AddSite("missing", server.host() + "/missing.txt");
+  named.emplace_back(SiteLabel(missing), "サーバーがエラー 404 を返しました。");
   const int32_t broken = AddSite("broken", server.host() + "/broken.txt");
+  named.emplace_back(SiteLabel(broken), "サーバーがエラー 500 を返しました。");
 
-  // The 404 and the 500 tell of themselves in their notices' windows; the message names the rest.
+  // The 404 and the 500 open their notices' windows too; the one message names every failure.
   platform.ExpectMessage(FailedSitesText(named), MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   ASSERT_EQ(platform.popups.size(), 2u);
