@@ -71,7 +71,7 @@ bool AddressTaken(const std::string& address, int32_t site) {
 }
 
 void TakeFields(SiteEntry& entry, const SiteForm& form) {
-  const std::string address = NormalizeSiteURL(form.address);
+  const std::string address = StorableAddress(NormalizeSiteURL(form.address));
   // What the program keeps of the site goes with it before the site store has its new address;
   // what the old address answered stays behind.
   if (!entry.address.empty() && entry.address != address) {
@@ -202,7 +202,7 @@ bool RebuildSiteLine(int32_t site) {
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);
     } else {
-      platform.ReplaceSiteLine(site, line);
+      platform.ReplaceSiteLines({{site, line}});
     }
     // Its address or its interval may have changed what the mark and the tool tip say.
     RefreshSiteStatus(site, StatusIn(statuses, entry.address),
