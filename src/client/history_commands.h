@@ -19,7 +19,7 @@ namespace tdw {
 struct HistoryLine {
   int32_t number = 0;  // the record's number in the site's message store
   std::string header;  // what the line shows (HistoryHeaderLine)
-  size_t digest = 0;   // of every field of the record: the same record gives the same digest
+  uint64_t digest = 0;  // of every field of the record (PostingDigest)
   bool operator==(const HistoryLine&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/site_files.h"
 #include "core/app_error.h"
 #include "core/error_step.h"
@@ -71,14 +72,21 @@ bool HistoryDamaged(int32_t site) {
 }
 
 std::string SetHistoryAside(int32_t site) {
+  const std::string& siteName = SiteTable.at(static_cast<size_t>(site)).name;
   const MessageFiles files = MessageFilesOf(site);
+  // The side files first: a header left behind keeps its name from a new site that would
+  // otherwise find them.
+  std::vector<std::string> names = SideFilesFor(siteName);
+  names.push_back(files.header);
+  names.push_back(files.archive);
   std::vector<std::string> present;
-  for (const std::string& name : {files.header, files.archive}) {
+  for (const std::string& name : names) {
     if (FileExists(DataDir + name)) present.push_back(name);
   }
   std::string folder;
   if (!present.empty()) folder = NewDamagedFolder();
   for (const std::string& name : present) MoveAside(name, folder);
+  ForgetSiteArrivals(siteName);
   EnsureMessageFiles(site);
   return folder;
 }

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "client/announced_postings.h"
+#include "client/arrivals.h"
 #include "client/history_damage.h"
 #include "client/popup_cap.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -100,9 +102,12 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
 bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest& latest,
                   AnnouncedPostings& announced) {
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
-  const bool posting = record.Kind != PostingKind::kNotice;
-  const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
-  return !posting || unseen || !announced.Holds(stored);
+  if (record.Kind == PostingKind::kNotice) return true;
+  // The history cannot hold it, but it may have held it: the user deletes the newest postings.
+  if (latest.posting && DatedLaterThanTheHistory(*latest.posting, stored)) {
+    return !announced.WasAnnounced(stored);
+  }
+  return !announced.Holds(stored);
 }
 
 // What a site's records of one row are compared with: the postings its history holds, and its
@@ -128,8 +133,14 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   const bool posting = record.Kind != PostingKind::kNotice;
   const int32_t writeNumber = latest.writeNumber;
   history.latest.reset();
-  WriteMessage(record, writeNumber, site);
-  if (posting) announced.Add(stored);
+  if (posting) {
+    NoteArrival(site, stored);
+    OnFailure([&] { WriteMessage(record, writeNumber, site); },
+              [&] { ForgetArrival(site, PostingDigest(stored)); });
+    announced.Add(stored);
+  } else {
+    WriteMessage(record, writeNumber, site);
+  }
 
   const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
   if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
@@ -186,13 +197,11 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
-  int32_t passed = 0;
+  std::vector<uint64_t> passed;  // the postings stored without a window, for the newest window
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
-    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history,
-                    row.feed)) {
-      continue;
-    }
+    const PopupInfo& storedRecord = stored.at(static_cast<size_t>(k - row.first));
+    if (!StoreIfNew(site, record, storedRecord, history, row.feed)) continue;
     if (record.Kind == PostingKind::kNotice) {
       if (run.popups.HasRoom()) PlayArrivalSound();
       run.popups.Show(record, site);
@@ -201,21 +210,25 @@ void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
     RefreshSiteLine(site, LastUpdateDate(site));
     if (run.origin == RunOrigin::kUser || Options.popupDialog) {
       if (k >= windows.withoutWindow) {
-        ++passed;
+        passed.push_back(PostingDigest(storedRecord));
         continue;
       }
       if (!run.postingSounded && run.popups.HasRoom()) PlayArrivalSound();
       run.postingSounded = true;
-      run.popups.Show(record, site, k == windows.newest ? passed : 0);
+      run.popups.Show(record, site, k == windows.newest ? passed : std::vector<uint64_t>{});
     }
   }
+  history.announced.Bound(stored);
 }
 
 }  // namespace
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
-  return StoreIfNew(site, record, StoredMessage(record), history, false);
+  const PopupInfo stored = StoredMessage(record);
+  const bool isNew = StoreIfNew(site, record, stored, history, false);
+  history.announced.Bound({stored});
+  return isNew;
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,

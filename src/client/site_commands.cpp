@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "client/arrivals.h"
 #include "client/history_commands.h"
 #include "client/other_windows.h"
 #include "core/app_error.h"
@@ -79,12 +80,17 @@ void RemoveSite(int32_t site) {
     const HistoryChangeNotice notice(kEverySite);
     BusyPointerOn();
     const bool storedBefore = StoreHoldsSite(site);
+    const std::string name = SiteTable.at(static_cast<size_t>(site)).name;
     OnFailure([&] { DeleteSite(site); },
               [&] {
                 // A message file that cannot be deleted fails after the record has left the store.
-                if (storedBefore && !StoreHoldsSite(site)) RemoveSiteRow(site);
+                if (storedBefore && !StoreHoldsSite(site)) {
+                  RemoveSiteRow(site);
+                  ForgetSiteArrivals(name);
+                }
               });
     RemoveSiteRow(site);
+    ForgetSiteArrivals(name);
     BusyPointerOff();
   });
 }

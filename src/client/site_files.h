@@ -42,8 +42,12 @@ void DiscardNewSiteFiles(const std::string& newName);
 // while it was written is removed alone. Reads and writes the site store, which must exist.
 void SettleNewSiteFiles();
 
-// Deletes whatever DataDir holds of the message files of the name (temporary copies and journal
-// included).
+// Removes the side files (storage/message_store.h SideFilesFor) whose site's history is gone: what
+// a crash between deleting a site's files can leave. Call it once renames are settled.
+void RemoveStraySideFiles();
+
+// Deletes whatever DataDir holds of the message files of the name and of their side files
+// (temporary copies and journal included), the header last.
 void DeleteSiteFiles(const std::string& siteName);
 
 }  // namespace tdw

@@ -1,5 +1,8 @@
 #include "client/site_rename.h"
 
+#include <vector>
+
+#include "client/arrivals.h"
 #include "client/site_files.h"
 #include "core/cp932.h"
 #include "core/error_step.h"
@@ -36,6 +39,26 @@ void DeleteMessageFile(const std::string& name) {
   InStep(DataDir + name + kTextCannotDelete, [&] { DeleteStoreFileNamed(name); });
 }
 
+void DeleteSideFile(const std::string& name) {
+  InStep(DataDir + name + kTextCannotDelete, [&] {
+    if (StoreFileExists(DataDir + name)) DeleteStoreFile(DataDir + name);
+  });
+}
+
+// The side files the site has go to the new name; one it has not must not wait there.
+void CopySideFiles(const std::string& from, const std::string& to, CopyNames names) {
+  const std::vector<std::string> old = SideFilesFor(from);
+  const std::vector<std::string> renamed = SideFilesFor(to);
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (StoreFileExists(DataDir + old[i])) {
+      InStep(CopyText(old[i], renamed[i], names),
+             [&] { CopyStoreFile(DataDir + old[i], DataDir + renamed[i]); });
+    } else {
+      DeleteSideFile(renamed[i]);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<HistoryMove> RenameToAnnounced(int32_t site, const std::string& announced) {
@@ -54,7 +77,7 @@ std::string NameForNewSite(const std::string& announced) {
 
 HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-  HistoryMove move{MessageFilesFor(entry.name), newName};
+  HistoryMove move{MessageFilesFor(entry.name), entry.name, newName};
   const MessageFiles renamed = MessageFilesFor(newName);
   // Without its record no copy is made: it fails as the first copy would.
   InStep(CopyText(move.old.header, renamed.header, names),
@@ -62,21 +85,27 @@ HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyName
   // The copy's failure is the one to report; the next start removes what is left.
   OnFailure(
       [&] {
+        // The side files first, so that whole message files under the new name mean that they
+        // are there too (SettleNewSiteFiles).
+        CopySideFiles(entry.name, newName, names);
         CopyMessageFile(move.old.header, renamed.header, names);
         CopyMessageFile(move.old.archive, renamed.archive, names);
       },
       [&] { DiscardNewSiteFiles(newName); });
+  RenameArrivals(entry.name, newName);
   entry.name = newName;
   return move;
 }
 
 void DeleteRenamedFiles(const HistoryMove& move) {
+  for (const std::string& file : SideFilesFor(move.oldName)) DeleteSideFile(file);
   DeleteMessageFile(move.old.header);
   DeleteMessageFile(move.old.archive);
   ForgetNewSiteFiles(move.newName);
 }
 
 void UndoHistoryCopy(int32_t site, const HistoryMove& move, const std::string& oldName) {
+  RenameArrivals(move.newName, oldName);
   SiteTable.at(static_cast<size_t>(site)).name = oldName;
   DiscardNewSiteFiles(move.newName);
 }

@@ -1,8 +1,9 @@
 // Renaming a site: to the name its popup information announces, or to the one typed in the site
-// dialog. A site's message files are named after it, so a rename copies them to the new name
-// first and deletes the old ones only once the site entry has been written under the new name; a
-// failure never leaves a site without history, and a crash at any point leaves no stray copy: the
-// copies are recorded as new files (site_files.h) until the old files are gone.
+// dialog. A site's message files and their side files are named after it, so a rename copies them
+// to the new name first and deletes the old ones only once the site entry has been written under
+// the new name; a failure never leaves a site without history, and a crash at any point leaves no
+// stray copy: the copies are recorded as new files (site_files.h) until the old files are gone.
+// The site's arrivals (client/arrivals.h) take the new name with it.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,7 @@ enum class CopyNames { kFileNames, kFullPaths };
 // A rename under way: the files the site leaves and the name it has taken.
 struct HistoryMove {
   MessageFiles old;
+  std::string oldName;
   std::string newName;
 };
 

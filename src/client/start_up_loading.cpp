@@ -75,6 +75,7 @@ void RepairDataFolder() {
   try {
     RemoveTemporaryStoreFiles();
     if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) SettleNewSiteFiles();
+    RemoveStraySideFiles();
   } catch (const std::exception& failure) {
     ShowError(failure);
   }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/platform.h"
 #include "core/wake_signal.h"
@@ -32,8 +33,9 @@ class QuietPlatform : public Platform {
   void RemoveSiteLine(int32_t) override { --lines_; }
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
-  void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
+  void ShowPopup(const PopupInfo&, int32_t, const std::vector<uint64_t>&) override {}
   void HistoryChanged(int32_t) override {}
+  void ArrivalsChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }

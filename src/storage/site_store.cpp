@@ -41,6 +41,13 @@ void WriteSite(const SiteEntry& entry, int32_t n) {
 void DeleteSite(int32_t n) {
   DeleteRecord(n, kSiteStoreHeader, kSiteStoreArchive);
   const MessageFiles files = MessageFilesOf(n);
+  // The side files first: a header left behind keeps its name from a new site that would
+  // otherwise find them.
+  for (const std::string& file : SideFilesFor(SiteTable.at(static_cast<size_t>(n)).name)) {
+    InStep(DataDir + file + kTextCannotDelete, [&] {
+      if (StoreFileExists(DataDir + file)) DeleteStoreFile(DataDir + file);
+    });
+  }
   for (const std::string& file : {files.header, files.archive}) {
     InStep(file + kTextCannotDelete, [&] {
       if (StoreFileExists(DataDir + file)) DeleteStoreFileNamed(file);

@@ -20,8 +20,8 @@ int16_t ReadSite(SiteEntry& entry, int32_t n);
 // Stores the entry as record n, replacing it or adding it at n = the number of index entries.
 void WriteSite(const SiteEntry& entry, int32_t n);
 
-// Deletes record n (the later records move one number down) and both message store files of
-// the site in SiteTable row n, which must still hold that site.
+// Deletes record n (the later records move one number down), the side files and both message store
+// files of the site in SiteTable row n, which must still hold that site.
 void DeleteSite(int32_t n);
 
 }  // namespace tdw

@@ -36,9 +36,10 @@ void RecordingPlatform::ReplaceSiteLine(int32_t index, const std::string& text) 
   PrintOrderedJsonLine({{"event", "line"}, {"site", index}, {"text", text}});
 }
 
-void RecordingPlatform::ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) {
+void RecordingPlatform::ShowPopup(const PopupInfo& r, int32_t site,
+                                  const std::vector<uint64_t>& unshown) {
   nlohmann::ordered_json event = {{"event", "popup"}, {"site", site}};
-  if (moreArrived > 0) event["moreArrived"] = moreArrived;
+  if (!unshown.empty()) event["moreArrived"] = unshown.size();
   event.update(PopupInfoJson(r));
   PrintOrderedJsonLine(event);
 }

@@ -17,11 +17,13 @@
 #include <memory>
 #include <optional>
 
+#include "client/arrivals.h"
 #include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "storage/message_store.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/qt_text.h"
@@ -201,6 +203,9 @@ void frmHistory::ShowRecord() {
     txtURL->setCursorPosition(0);  // a long address shows its start, as in the popup window
     addressUse_ = fileOnly ? DesktopUse::kSentFile : DesktopUse::kWebAddress;
     txtBody->setPlainText(BodyText(record.Body));
+    // Its body is before the user's eyes: the posting has been seen.
+    MarkArrivalsRead(SiteTable.at(static_cast<size_t>(ChosenSite())).name,
+                     {PostingDigest(record)});
   });
 }
 

@@ -1,5 +1,6 @@
 #include "ui/frm_pop_up.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,11 +10,13 @@
 #include <initializer_list>
 #include <optional>
 
+#include "client/arrivals.h"
 #include "core/desktop_target.h"
 #include "core/enclosure.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "ui/controls.h"
+#include "ui/frm_arrivals.h"
 #include "ui/frm_history.h"
 #include "ui/key_preview.h"
 #include "ui/qt_text.h"
@@ -73,13 +76,18 @@ void frmPopUp::BuildControls() {
 
   lblSiteIndex = Place(new QLabel(this), "lblSiteIndex", QRect());
   lblSiteIndex->hide();
-  // In the free room right of 履歴, which opens the history the rest went to.
-  lblMore = Place(new QLabel(this), "lblMore", TwipRect(5040, 3120, 2160, 255));
-  lblMore->setToolTip(tr("ウィンドウを開かずに履歴に入れた新着情報の件数です"));
-  lblMore->hide();
+  // In the free room right of 履歴; a link to the postings it counts, whichever sites they are of.
+  cmdMore = Place(new QPushButton(this), "cmdMore", TwipRect(5040, 3060, 2160, 375));
+  cmdMore->setFlat(true);
+  cmdMore->setCursor(Qt::PointingHandCursor);
+  cmdMore->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: palette(link); "
+                                        "text-decoration: underline; }"));
+  cmdMore->setToolTip(tr("ウィンドウを開かずに受信した新着を新着一覧に表示します"));
+  cmdMore->hide();
 
   setTabOrder(cmdOK, cmdHistory);
-  setTabOrder(cmdHistory, txtSiteName);
+  setTabOrder(cmdHistory, cmdMore);
+  setTabOrder(cmdMore, txtSiteName);
   setTabOrder(txtSiteName, txtSubject);
   setTabOrder(txtSubject, txtURL);
   setTabOrder(txtURL, cmdView);
@@ -88,10 +96,11 @@ void frmPopUp::BuildControls() {
   setTabOrder(cmdEnclosure, txtBody);
   cmdOK->setFocus();
 
-  connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
+  connect(cmdOK, &QPushButton::clicked, this, &frmPopUp::CloseSeen);
   connect(cmdView, &QPushButton::clicked, this, &frmPopUp::cmdView_Click);
   connect(cmdEnclosure, &QPushButton::clicked, this, &frmPopUp::cmdEnclosure_Click);
   connect(cmdHistory, &QPushButton::clicked, this, &frmPopUp::cmdHistory_Click);
+  connect(cmdMore, &QPushButton::clicked, this, &frmPopUp::cmdMore_Click);
 }
 
 void frmPopUp::PlaceBody(bool belowEnclosure) {
@@ -100,7 +109,7 @@ void frmPopUp::PlaceBody(bool belowEnclosure) {
   txtBody->setGeometry(TwipRect(1080, top, 5880, 2760 - top));
 }
 
-void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+void frmPopUp::Fill(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown) {
   txtBody->setPlainText(Q(record.Body));
   if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
     txtSiteName->setText(Q(SiteTable[static_cast<size_t>(site)].name));
@@ -135,8 +144,10 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site, int32_t moreArrived) 
   txtSiteName->setCursorPosition(0);
   txtSubject->setCursorPosition(0);
   txtURL->setCursorPosition(0);
-  lblMore->setText(MoreArrivedText(moreArrived));
-  lblMore->setVisible(moreArrived > 0);
+  digest_ = ArrivalDigestOf(record);
+  unshown_ = unshown;
+  cmdMore->setText(MoreArrivedText(static_cast<int32_t>(unshown.size())));
+  cmdMore->setVisible(!unshown.empty());
 }
 
 void frmPopUp::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
@@ -149,14 +160,31 @@ void frmPopUp::cmdHistory_Click() {
   RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
 }
 
+void frmPopUp::cmdMore_Click() { ShowArrivals(unshown_); }
+
+void frmPopUp::CloseSeen() {
+  closedByUser_ = true;
+  close();
+}
+
+void frmPopUp::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // The close box is the desktop's event; the program closes its windows itself.
+  if (!closedByUser_ && !event->spontaneous()) return;
+  const int32_t site = lblSiteIndex->text().toInt();
+  if (site < 0 || static_cast<size_t>(site) >= SiteTable.size()) return;
+  const std::string name = SiteTable[static_cast<size_t>(site)].name;
+  RunUserCommand([&] { MarkArrivalsRead(name, {digest_}); });
+}
+
 bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
-  if (PreviewedKey(this, watched, event) == Qt::Key_Escape) close();
+  if (PreviewedKey(this, watched, event) == Qt::Key_Escape) CloseSeen();
   return QWidget::eventFilter(watched, event);
 }
 
-void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+void ShowPopup(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown) {
   auto* window = new frmPopUp();
-  window->Fill(record, site, moreArrived);
+  window->Fill(record, site, unshown);
   window->show();
 }
 

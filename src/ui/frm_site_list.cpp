@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 
+#include "client/arrivals.h"
 #include "client/poll_scheduler.h"
 #include "client/site_commands.h"
 #include "core/globals.h"
@@ -23,6 +24,7 @@
 #include "storage/option_store.h"
 #include "ui/controls.h"
 #include "ui/frm_about.h"
+#include "ui/frm_arrivals.h"
 #include "ui/frm_history.h"
 #include "ui/frm_option.h"
 #include "ui/frm_site.h"
@@ -31,6 +33,7 @@
 #include "ui/poll_interval.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/unread_count_delegate.h"
 #include "ui/window_design.h"
 #include "ui/window_fonts.h"
 
@@ -59,7 +62,7 @@ frmSiteList::frmSiteList()
   SetUpWindow(this, {.name = "frmSiteList",
                      .title = tr("Tidewell Client - サイト一覧"),
                      .frame = kMinimizableFrame,
-                     .size = TwipSize(5280, 3645),
+                     .size = TwipSize(5700, 3645),
                      .deleteOnClose = false});
   BuildControls();
   BuildSiteMenu();
@@ -83,10 +86,18 @@ void frmSiteList::BuildControls() {
   Label(this, "Label4", tr("有効"), TwipRect(4560, 120, 495, 255));
 
   lstSite = Named(new QListWidget(this), "lstSite");
-  lstSite->setGeometry(TwipRect(120, 360, 5055, 2220));
+  // Wider than the line, for the unread counts in a column of their own.
+  lstSite->setGeometry(TwipRect(120, 360, 5475, 2220));
   lstSite->setSelectionMode(QAbstractItemView::SingleSelection);
   lstSite->setSortingEnabled(false);
   lstSite->setFont(SiteListFont());
+  lstSite->setItemDelegate(new UnreadCountDelegate(lstSite));
+  // The column head stands over the counts.
+  const QRect counts = UnreadCountDelegate::CountField(QRect(), lstSite->font());
+  auto* label5 = Label(this, "Label5", tr("未読"), TwipRect(0, 120, 0, 255));
+  label5->setGeometry(lstSite->x() + lstSite->frameWidth() + counts.left(), label5->y(),
+                      counts.width(), label5->height());
+  label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lstSite->setToolTip(tr("サイトの一覧です"));
   lstSite->addItem(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
 
@@ -113,6 +124,7 @@ void frmSiteList::BuildSiteMenu() {
   mnuSiteReload = Item(mnuSite, "mnuSiteReload", tr("新着情報受信(&L)"));
   mnuSite->addSeparator();
   mnuViewHistory = Item(mnuSite, "mnuViewHistory", tr("履歴(&H)"));
+  mnuViewArrivals = Item(mnuSite, "mnuViewArrivals", tr("新着一覧(&N)"));
   mnuViewHomePage = Item(mnuSite, "mnuViewHomePage", tr("ﾎｰﾑﾍﾟｰｼﾞ(P)"));
   mnuSendMail = Item(mnuSite, "mnuSendMail", tr("ｻｲﾄ管理者にﾒｰﾙを送信(&S)"));
   mnuSite->addSeparator();
@@ -122,6 +134,7 @@ void frmSiteList::BuildSiteMenu() {
 
   connect(mnuSiteReload, &QAction::triggered, this, &frmSiteList::mnuSiteReload_Click);
   connect(mnuViewHistory, &QAction::triggered, this, &frmSiteList::mnuViewHistory_Click);
+  connect(mnuViewArrivals, &QAction::triggered, this, &frmSiteList::mnuViewArrivals_Click);
   connect(mnuViewHomePage, &QAction::triggered, this, &frmSiteList::mnuViewHomePage_Click);
   connect(mnuSendMail, &QAction::triggered, this, &frmSiteList::mnuSendMail_Click);
   connect(mnuSiteAdd, &QAction::triggered, this, &frmSiteList::mnuSiteAdd_Click);
@@ -133,6 +146,8 @@ void frmSiteList::BuildTrayMenu() {
   mnuTaskRight = Named(new QMenu(tr("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"), this), "mnuTaskRight");
   connect(Item(mnuTaskRight, "mnuSiteList", tr("ｻｲﾄﾘｽﾄ表示(&L)")), &QAction::triggered, this,
           &frmSiteList::mnuSiteList_Click);
+  connect(Item(mnuTaskRight, "mnuArrivals", tr("新着一覧(&N)")), &QAction::triggered, this,
+          &frmSiteList::mnuArrivals_Click);
   connect(Item(mnuTaskRight, "mnuReloadALL", tr("全てのｻｲﾄの新着受信(&R)")), &QAction::triggered,
           this, &frmSiteList::mnuReloadALL_Click);
   connect(Item(mnuTaskRight, "mnuOption", tr("ｵﾌﾟｼｮﾝ設定(&O)")), &QAction::triggered, this,
@@ -166,9 +181,20 @@ void frmSiteList::ClearSiteLines() { lstSite->clear(); }
 
 void frmSiteList::SetPopupOption(bool popup) { chkPopupDialog->setChecked(popup); }
 
+void frmSiteList::UnreadChanged() {
+  if (unreadDue_) return;
+  unreadDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    unreadDue_ = false;
+    lstSite->viewport()->update();
+    if (tray_) tray_->ShowUnread(UnreadTotal());
+  });
+}
+
 void frmSiteList::AddTrayIcon() {
   tray_ = std::make_unique<TrayIcon>(*this, mnuTaskRight);
   tray_->Add();
+  tray_->ShowUnread(UnreadTotal());
 }
 
 void frmSiteList::RemoveTrayIcon() {
@@ -193,6 +219,8 @@ void frmSiteList::cmdEnd_Click() {
 }
 
 void frmSiteList::mnuSiteList_Click() { show(); }
+
+void frmSiteList::mnuArrivals_Click() { ShowArrivals(); }
 
 void frmSiteList::mnuReloadALL_Click() {
   BusyPointerOn();
@@ -299,6 +327,14 @@ void frmSiteList::mnuSiteReload_Click() { ReloadSite(SelectedSite()); }
 void frmSiteList::mnuViewHistory_Click() {
   const int32_t site = SelectedSite();
   RunUserCommand([site] { ShowHistory(site); });
+}
+
+void frmSiteList::mnuViewArrivals_Click() {
+  frmArrivals* window = ShowArrivals();
+  const int32_t site = SelectedSite();
+  if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
+    window->GoToSite(SiteTable[static_cast<size_t>(site)].name);
+  }
 }
 
 void frmSiteList::mnuViewHomePage_Click() { OpenHomePage(SelectedSite()); }

@@ -13,6 +13,7 @@
 
 #include <utility>
 
+#include "ui/frm_arrivals.h"
 #include "ui/frm_history.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
@@ -177,12 +178,19 @@ int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 
 void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
-void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
-  tdw::ShowPopup(record, site, moreArrived);
+void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site,
+                           const std::vector<uint64_t>& unshown) {
+  tdw::ShowPopup(record, site, unshown);
 }
 
 void QtPlatform::HistoryChanged(int32_t site) {
   for (frmHistory* window : OpenHistoryWindows()) window->HistoryChanged(site);
+  if (frmArrivals* arrivals = frmArrivals::IfOpen()) arrivals->ArrivalsChanged(site);
+}
+
+void QtPlatform::ArrivalsChanged(int32_t site) {
+  if (frmArrivals* arrivals = frmArrivals::IfOpen()) arrivals->ArrivalsChanged(site);
+  if (HasSiteList()) SiteList().UnreadChanged();
 }
 
 // Saving the options before the site list window exists brings it into existence early, hidden,

@@ -43,8 +43,10 @@ class QtPlatform : public Platform {
   int32_t SiteLineCount() override;
   void ClearSiteLines() override;
 
-  void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  void ShowPopup(const PopupInfo& record, int32_t site,
+                 const std::vector<uint64_t>& unshown) override;
   void HistoryChanged(int32_t site) override;
+  void ArrivalsChanged(int32_t site) override;
 
   void SetPollInterval(int32_t milliseconds) override;
   void ResetPollTicks() override;

@@ -52,7 +52,7 @@ class PrintingPlatform : public QuietPlatform {
     Print("message " + prompt);
     return MessageAnswer::kOk;
   }
-  void ShowPopup(const PopupInfo& record, int32_t site, int32_t) override {
+  void ShowPopup(const PopupInfo& record, int32_t site, const std::vector<uint64_t>&) override {
     Print("popup " + std::to_string(site) + " " + record.Subject);
   }
 };

@@ -33,7 +33,8 @@ struct ShownMessage {
 struct ShownPopup {
   PopupInfo record;
   int32_t site = 0;
-  int32_t moreArrived = 0;
+  int32_t moreArrived = 0;         // how many postings the window tells of
+  std::vector<uint64_t> unshown;  // and which
 };
 
 class FakePlatform : public Platform {
@@ -69,8 +70,10 @@ class FakePlatform : public Platform {
   int32_t SiteLineCount() override { return static_cast<int32_t>(siteLines.size()); }
   void ClearSiteLines() override { siteLines.clear(); }
 
-  void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  void ShowPopup(const PopupInfo& record, int32_t site,
+                 const std::vector<uint64_t>& unshown) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
+  void ArrivalsChanged(int32_t site) override { arrivalChanges.push_back(site); }
 
   void SetPollInterval(int32_t milliseconds) override { pollInterval = milliseconds; }
   void ResetPollTicks() override { ++pollTickResets; }
@@ -97,6 +100,7 @@ class FakePlatform : public Platform {
   std::vector<std::string> siteLines;
   std::vector<ShownPopup> popups;
   std::vector<int32_t> historyChanges;
+  std::vector<int32_t> arrivalChanges;
   // The order of sounds and popups: "sound" or "popup".
   std::vector<std::string> events;
   int32_t pollInterval = 0;

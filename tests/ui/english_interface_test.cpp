@@ -134,7 +134,7 @@ TEST_F(EnglishInterfaceTest, EveryWindowSpeaksEnglishInTheRoomItsControlsHave) {
          PopupInfo posting = Posting("Opening hours", "2026/12/20 09:00:00");
          posting.SendURL = "http://shop.example/news.html";
          posting.Kind = PostingKind::kSendURL;
-         qt.ShowPopup(posting, 1, 2103);
+         qt.ShowPopup(posting, 1, std::vector<uint64_t>(2103));
          return OpenWindow("frmPopUp");
        }},
       {"history", [] { return ShowHistory(1); }},

@@ -69,7 +69,7 @@ QWidget* PopupWindowOf(int32_t moreArrived) {
       "12月30日から1月3日まではお休みをいただきます。\r\n"
       "ご注文は通常どおり承ります。～よいお年を～\r\n";
   const QWidgetList before = QApplication::topLevelWidgets();
-  tdw::ShowPopup(posting, 1, moreArrived);
+  tdw::ShowPopup(posting, 1, std::vector<uint64_t>(static_cast<size_t>(moreArrived)));
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!before.contains(w)) return w;
   }
