@@ -74,18 +74,22 @@ bool HistoryDamaged(int32_t site) {
 std::string SetHistoryAside(int32_t site) {
   const std::string& siteName = SiteTable.at(static_cast<size_t>(site)).name;
   const MessageFiles files = MessageFilesOf(site);
-  // The side files first: a header left behind keeps its name from a new site that would
-  // otherwise find them.
-  std::vector<std::string> names = SideFilesFor(siteName);
-  names.push_back(files.header);
-  names.push_back(files.archive);
   std::vector<std::string> present;
-  for (const std::string& name : names) {
+  for (const std::string& name : {files.header, files.archive}) {
     if (FileExists(DataDir + name)) present.push_back(name);
   }
   std::string folder;
   if (!present.empty()) folder = NewDamagedFolder();
   for (const std::string& name : present) MoveAside(name, folder);
+  // The side files go with the history they tell of; without one, they tell of nothing.
+  for (const std::string& name : SideFilesFor(siteName)) {
+    if (!FileExists(DataDir + name)) continue;
+    if (folder.empty()) {
+      InStep(DataDir + name + kTextCannotDelete, [&] { DeleteStoreFile(DataDir + name); });
+    } else {
+      MoveAside(name, folder);
+    }
+  }
   ForgetSiteArrivals(siteName);
   EnsureMessageFiles(site);
   return folder;

@@ -13,8 +13,9 @@
 // poll prints "popup ROW SUBJECT" for every popup and "message TEXT" for every message box, and,
 // at its end, "points N": the write points it went through. With --report it prints what the
 // stores hold after the repair ("before") and after the poll ("after"): "posting ROW SUBJECT" for
-// every readable posting, "damaged TEXT" for a store that cannot be read, "stray FILE" for a file
-// of the data folder that no site owns.
+// every readable posting, "unread ROW SUBJECT" for every posting that arrived and is unread,
+// "damaged TEXT" for a store that cannot be read, "stray FILE" for a file of the data folder that
+// no site owns.
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/fetch_state.h"
 #include "client/poll_scheduler.h"
 #include "client/start_up_loading.h"
@@ -81,6 +83,9 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
   const MessageFiles files = MessageFilesOf(row);
   owned.insert(files.header);
   owned.insert(files.archive);
+  for (const std::string& side : SideFilesFor(SiteTable[static_cast<size_t>(row)].name)) {
+    owned.insert(side);
+  }
   try {
     const int32_t count = EntryCount(files.header);
     for (int32_t n = 0; n < count; ++n) {
@@ -88,6 +93,9 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
       if (ReadMessage(record, n, row) == 0 && record.Kind != PostingKind::kNotice) {
         Print("posting " + std::to_string(row) + " " + record.Subject);
       }
+    }
+    for (const ArrivalPosting& arrival : ReadArrivalPostings(row)) {
+      if (!arrival.arrival.read) Print("unread " + std::to_string(row) + " " + arrival.record.Subject);
     }
   } catch (const AppError& failure) {
     Print("damaged " + ErrorMessageText(failure));
@@ -97,6 +105,7 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
 // What the stores hold, read as the client reads them.
 void Report(const std::string& when) {
   Print(when);
+  LoadArrivals(ArrivalFiles::kReadOnly);
   std::set<std::string> owned = {kSiteStoreHeader, kSiteStoreArchive, kFetchStateFileName};
   for (int32_t row = 0; row < static_cast<int32_t>(SiteTable.size()); ++row) {
     ReportSite(row, owned);
@@ -126,6 +135,7 @@ int Poll(const std::vector<std::string>& options) {
   });
   RepairDataFolder();
   LoadSites();
+  LoadArrivals(ArrivalFiles::kTidy);
   if (report) {
     // What the report opens are no points of the poll.
     reporting = true;

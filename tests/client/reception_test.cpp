@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "client/arrivals.h"
 #include "client/history_commands.h"
 #include "client/popup_cap.h"
 #include "client/site_commands.h"
@@ -391,8 +392,11 @@ TEST_F(Reception, TooLongAnnouncedNameNoLongerKeepsTheNextSiteFromItsPostings) {
 }
 
 TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
-  for (int failingCopy : {1, 2}) {
-    SCOPED_TRACE(failingCopy == 1 ? "header copy fails" : "archive copy fails");
+  // The side files go first, then the header and the archive.
+  const char* copies[] = {".IDS", ".UNR", ".HED", ".ARC"};
+  for (int failingCopy = 1; failingCopy <= 4; ++failingCopy) {
+    const std::string extension = copies[failingCopy - 1];
+    SCOPED_TRACE(extension + " copy fails");
     FreshDataDir("copy" + std::to_string(failingCopy));
     const int32_t site = AddSite("Old", "a.example/");
     const std::string oldName = SiteTable[0].name;
@@ -401,16 +405,17 @@ TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
     InjectFileFault(FileOp::kCopy, failingCopy, EIO);
     const AppError error = test::ErrorOf([&] { StorePosting(site, record); });
     ClearFileFault();
-    const std::string hed = "MSG" + oldName + ".HED";
-    const std::string arc = "MSG" + oldName + ".ARC";
-    EXPECT_EQ(error.text, failingCopy == 1 ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
-                                           : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
+    EXPECT_EQ(error.text, "MSG" + oldName + extension + "->MSGNew" + extension +
+                              "のファイルコピーに失敗しました。");
     EXPECT_EQ(SiteTable[0].name, oldName);
     SiteEntry stored;
     ASSERT_EQ(ReadSite(stored, site), 0);
     EXPECT_EQ(stored.name, oldName);
-    EXPECT_FALSE(MessageFileExists("New", ".HED")) << "no half-made copy is left behind";
+    for (const char* file : copies) {
+      EXPECT_FALSE(MessageFileExists("New", file)) << "no half-made copy is left behind: " << file;
+    }
     EXPECT_THAT(Subjects(site), ElementsAre("一")) << "the record stays stored";
+    EXPECT_EQ(UnreadCount(site), 1) << "and arrived under the name it keeps";
   }
 }
 
