@@ -18,15 +18,16 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tidewell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tidewell Client")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resident client for the popup information of web sites")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "resident notifier for web sites' popup information and feeds")
 # The extended description, in lines short enough for the package tools.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "Tidewell Client subscribes to the popup information of web sites: it\n"
-  "fetches each subscribed site's small text file over HTTP at a set\n"
-  "interval, keeps the new postings in a history per site and announces\n"
-  "each one in a popup window, with a sound if wished. It lives in the\n"
-  "system tray; its user interface is Japanese. Plugins serve sites that\n"
-  "publish other formats.")
+  "Tidewell Client subscribes to the popup information of web sites and to\n"
+  "their RSS, Atom and JSON feeds. It checks each subscribed site over HTTP\n"
+  "or HTTPS at a set interval, through a proxy if wished, keeps the new\n"
+  "postings in a history per site and announces each one in a popup\n"
+  "notification window, with a sound if wished. It lives in the system\n"
+  "tray; its user interface is Japanese or English, as the locale or the\n"
+  "user's choice says. Plugins serve sites that publish other formats.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tidewell Client maintainers <maintainers@tidewell.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
@@ -35,8 +36,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TDW_MAKER_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time: the SVG plugins draw the program's icon, the Japanese font its windows.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-ipafont-gothic")
-# xdg-open hands addresses, files and mail addresses to the desktop.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# xdg-open hands addresses, files and mail addresses to the desktop; Qt's own texts (its dialogs,
+# the text boxes' menus) speak Japanese with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

@@ -2,10 +2,292 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
 <context>
+    <name>AlertRule</name>
+    <message>
+        <source>正規表現が正しくありません (%1 文字目): %2</source>
+        <translation>The regular expression is not valid (character %1): %2</translation>
+    </message>
+</context>
+<context>
+    <name>AppError</name>
+    <message>
+        <source>プロシージャの呼び出し、または引数が不正です。</source>
+        <translation>Invalid procedure call or argument.</translation>
+    </message>
+    <message>
+        <source>オーバーフローしました。</source>
+        <translation>Overflow.</translation>
+    </message>
+    <message>
+        <source>メモリが不足しています。</source>
+        <translation>Out of memory.</translation>
+    </message>
+    <message>
+        <source>インデックスが有効範囲にありません。</source>
+        <translation>Subscript out of range.</translation>
+    </message>
+    <message>
+        <source>型が一致しません。</source>
+        <translation>Type mismatch.</translation>
+    </message>
+    <message>
+        <source>ファイルが見つかりません。</source>
+        <translation>File not found.</translation>
+    </message>
+    <message>
+        <source>デバイス I/O エラーです。</source>
+        <translation>Device I/O error.</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が不足しています。</source>
+        <translation>Disk full.</translation>
+    </message>
+    <message>
+        <source>書き込みできません。</source>
+        <translation>Permission denied.</translation>
+    </message>
+    <message>
+        <source>パス名が無効です。</source>
+        <translation>Path/File access error.</translation>
+    </message>
+    <message>
+        <source>コンポーネントはオブジェクトを作成できません。</source>
+        <translation>The component can&apos;t create the object.</translation>
+    </message>
+    <message>
+        <source>アプリケーション定義またはオブジェクト定義のエラーです。</source>
+        <translation>Application-defined or object-defined error.</translation>
+    </message>
+</context>
+<context>
+    <name>Autostart</name>
+    <message>
+        <source>%1が書き込めません。</source>
+        <translation>%1 cannot be written.</translation>
+    </message>
+</context>
+<context>
+    <name>DataFolderLock</name>
+    <message>
+        <source>%1は他の Tidewell Client か tdwtool が使用中です。</source>
+        <translation>%1 is in use by another Tidewell Client or tdwtool.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopTarget</name>
+    <message>
+        <source>このアドレスは開けません。</source>
+        <translation>This address cannot be opened.</translation>
+    </message>
+    <message>
+        <source>このメールアドレスにはメールを送信できません。</source>
+        <translation>No mail can be sent to this address.</translation>
+    </message>
+    <message>
+        <source>このファイルは開けません。</source>
+        <translation>This file cannot be opened.</translation>
+    </message>
+</context>
+<context>
     <name>Enclosure</name>
     <message>
         <source>%1 バイト</source>
         <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>%1・%2</source>
+        <translation>%1, %2</translation>
+    </message>
+</context>
+<context>
+    <name>FeedFinder</name>
+    <message>
+        <source>%1 はフィードへのリンクがないページです。フィードかポップアップ情報のアドレスを指定してください。</source>
+        <translation>%1 is a page that links no feed. Enter the address of a feed or of popup information.</translation>
+    </message>
+</context>
+<context>
+    <name>FeedReader</name>
+    <message>
+        <source>フィードが %1 行目で途切れています。</source>
+        <translation>The feed breaks off at line %1.</translation>
+    </message>
+    <message>
+        <source>文書は %1 バイトあります。フィードとして読めるのは %2 バイトまでです。</source>
+        <translation>The document has %1 bytes; a feed is read up to %2 bytes.</translation>
+    </message>
+    <message>
+        <source>JSON Feed の数値が大きすぎます。</source>
+        <translation>A number of the JSON Feed is too large.</translation>
+    </message>
+    <message>
+        <source>JSON Feed の %1 バイト目に誤りがあります。</source>
+        <translation>The JSON Feed has an error at byte %1.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDamage</name>
+    <message>
+        <source>%1を%2に移動できません。</source>
+        <translation>%1 cannot be moved to %2.</translation>
+    </message>
+    <message>
+        <source>サイト「%1」の新しい履歴を始めました。</source>
+        <translation>A new history was started for the site &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>サイト「%1」の履歴ファイルを %2 に移し、新しい履歴を始めました。</source>
+        <translation>The history files of the site &quot;%1&quot; were moved to %2, and a new history was started.</translation>
+    </message>
+</context>
+<context>
+    <name>MessageStore</name>
+    <message>
+        <source>ポップアップ情報の入出力時に異常が発生しました。</source>
+        <translation>The popup information could not be read or written.</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>不明なエラーが発生しました。<byte value="xd"/>
+(%1:%2)</source>
+        <translation>An unknown error occurred.<byte value="xd"/>
+(%1:%2)</translation>
+    </message>
+    <message>
+        <source>値が入力されていません。</source>
+        <translation>No value has been entered.</translation>
+    </message>
+</context>
+<context>
+    <name>Notice</name>
+    <message>
+        <source>エラーが発生しました。</source>
+        <translation>An error occurred.</translation>
+    </message>
+    <message>
+        <source>ＵＲＬが更新されました</source>
+        <translation>The address was updated</translation>
+    </message>
+    <message>
+        <source>ＵＲＬの変更が通知されました</source>
+        <translation>A new address was announced</translation>
+    </message>
+    <message>
+        <source>このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。</source>
+        <translation>The site&apos;s address was kept, as the site is set not to follow a new address.</translation>
+    </message>
+</context>
+<context>
+    <name>OptionStore</name>
+    <message>
+        <source>オプションデータの入出力時に異常が発生しました。</source>
+        <translation>The options could not be read or written.</translation>
+    </message>
+    <message>
+        <source>オプション設定のデータが破損しています。</source>
+        <translation>The stored options are damaged.</translation>
+    </message>
+    <message>
+        <source>ＷＡＶファイルが存在しません。</source>
+        <translation>The WAV file does not exist.</translation>
+    </message>
+</context>
+<context>
+    <name>OtherWindows</name>
+    <message>
+        <source>サイトを追加する為、全ての履歴とポップアップ情報のウインドウを閉じます。よろしいですか?</source>
+        <translation>To add the site, every history and popup window will be closed. Go on?</translation>
+    </message>
+    <message>
+        <source>サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。よろしいですか?</source>
+        <translation>To remove the site, every history, popup and site window will be closed. Go on?</translation>
+    </message>
+</context>
+<context>
+    <name>Paths</name>
+    <message>
+        <source>%1が作成できません。<byte value="xd"/>
+(%2)</source>
+        <translation>%1 cannot be created.<byte value="xd"/>
+(%2)</translation>
+    </message>
+</context>
+<context>
+    <name>PluginDiscovery</name>
+    <message>
+        <source>新しいプラグインが見つかりました。登録しますか。</source>
+        <translation>A new plugin was found. Register it?</translation>
+    </message>
+    <message>
+        <source>プラグインを読み込めないため、登録しませんでした。</source>
+        <translation>The plugin cannot be loaded, so it was not registered.</translation>
+    </message>
+    <message>
+        <source>%1のプラグインを読み込めないため、このサイトは新着確認を行わない設定にしました。</source>
+        <translation>The plugin %1 cannot be loaded, so this site is no longer checked for new postings.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginObject</name>
+    <message>
+        <source>プラグイン名が不正です</source>
+        <translation>The plugin name is not valid</translation>
+    </message>
+    <message>
+        <source>プラグインファイルが %1 にありません</source>
+        <translation>There is no plugin file in %1</translation>
+    </message>
+    <message>
+        <source>%1 を読み込めません: %2</source>
+        <translation>%1 cannot be loaded: %2</translation>
+    </message>
+    <message>
+        <source>%1 に %2 がありません</source>
+        <translation>%1 has no %2</translation>
+    </message>
+    <message>
+        <source>このクラスはありません</source>
+        <translation>There is no such class</translation>
+    </message>
+    <message>
+        <source>プラグインの規約の版 %1 には対応していません</source>
+        <translation>Version %1 of the plugin interface is not supported</translation>
+    </message>
+    <message>
+        <source>プラグインのメンバーが欠けています</source>
+        <translation>The plugin lacks members</translation>
+    </message>
+    <message>
+        <source>%1 が失敗しました: %2</source>
+        <translation>%1 failed: %2</translation>
+    </message>
+    <message>
+        <source>%1 が失敗しました</source>
+        <translation>%1 failed</translation>
+    </message>
+    <message>
+        <source>IO の表の形が違います (列 %1 から %2 列, 行 %3 から %4 行)</source>
+        <translation>The table from IO has the wrong shape (%2 columns from %1, %4 rows from %3)</translation>
+    </message>
+</context>
+<context>
+    <name>PollScheduler</name>
+    <message>
+        <source>プロキシまたはサーバーへの接続に失敗しました。</source>
+        <translation>The connection to the proxy or the server failed.</translation>
+    </message>
+    <message>
+        <source>次のサイトから受信できませんでした。</source>
+        <translation>These sites could not be received:</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramFolders</name>
+    <message>
+        <source>ホームフォルダが分かりません。(HOME が設定されていません)</source>
+        <translation>The home folder is not known. (HOME is not set)</translation>
     </message>
 </context>
 <context>
@@ -28,10 +310,265 @@
     </message>
 </context>
 <context>
+    <name>Reception</name>
+    <message>
+        <source>ポップアップ情報はありません。</source>
+        <translation>There is no new popup information.</translation>
+    </message>
+    <message>
+        <source>新着 %1 件を履歴に保存しました。</source>
+        <translation>%1 new postings were kept in the histories.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordStore</name>
+    <message>
+        <source>%1が見つかりません。</source>
+        <translation>%1 was not found.</translation>
+    </message>
+    <message>
+        <source>%1が開けません。</source>
+        <translation>%1 cannot be opened.</translation>
+    </message>
+    <message>
+        <source>%1への書き込み時にエラーが発生しました。</source>
+        <translation>An error occurred while writing to %1.</translation>
+    </message>
+    <message>
+        <source>%1が閉じられません。</source>
+        <translation>%1 cannot be closed.</translation>
+    </message>
+    <message>
+        <source>%1が削除できません。</source>
+        <translation>%1 cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>%1のファイルサイズの取得ができません。</source>
+        <translation>The size of %1 cannot be found.</translation>
+    </message>
+    <message>
+        <source>%1のデータが破損しています。</source>
+        <translation>The data of %1 is damaged.</translation>
+    </message>
+    <message>
+        <source>%1で存在しないデータの読み込み処理が発生しました。</source>
+        <translation>%1: a record that does not exist was read.</translation>
+    </message>
+    <message>
+        <source>%1で存在しないデータの書き込み処理が発生しました。</source>
+        <translation>%1: a record was written where none can be.</translation>
+    </message>
+</context>
+<context>
+    <name>SignIns</name>
+    <message>
+        <source>パスワードを保管するシークレットサービスが動いていません。パスワードはファイルには保存せず、この起動の間だけ覚えておきます。次の起動時にもう一度お尋ねします。</source>
+        <translation>No secret service runs to keep the passwords. The password is not saved in a file; it is kept until the program ends, and asked for again at the next start.</translation>
+    </message>
+    <message>
+        <source>サイト %1 のユーザー %2 のパスワードを入力してください。</source>
+        <translation>Enter the password of the user %2 of the site %1.</translation>
+    </message>
+    <message>
+        <source>プロキシ %1 のユーザー %2 のパスワードを入力してください。</source>
+        <translation>Enter the password of the user %2 of the proxy %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteCheck</name>
+    <message>
+        <source>%1は許可されていない転送先へ転送されたため受信できません。</source>
+        <translation>%1 cannot be received: it was redirected where the client does not go.</translation>
+    </message>
+    <message>
+        <source>%1の文書は %2 バイトを超えているため受信できません。</source>
+        <translation>The document at %1 cannot be received: it has more than %2 bytes.</translation>
+    </message>
+    <message>
+        <source>%1のフィードを受信できません。%2</source>
+        <translation>The feed at %1 cannot be received. %2</translation>
+    </message>
+    <message>
+        <source>%1のポップアップ情報は %2 バイトを超えているため受信できません。</source>
+        <translation>The popup information at %1 cannot be received: it has more than %2 bytes.</translation>
+    </message>
+    <message>
+        <source>インターネットのセッションスタートに失敗しました。</source>
+        <translation>The Internet session could not be started.</translation>
+    </message>
+    <message>
+        <source>インターネットに接続できません。</source>
+        <translation>The Internet cannot be reached.</translation>
+    </message>
+    <message>
+        <source>%1のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。</source>
+        <translation>The sign-in to %1 was refused. Check the user name and the password.</translation>
+    </message>
+    <message>
+        <source>%1を受信できません。プロキシがサインインを受け付けませんでした。オプションのプロキシのユーザー名とパスワードを確かめてください。</source>
+        <translation>%1 cannot be received: the proxy refused the sign-in. Check the proxy&apos;s user name and password in the options.</translation>
+    </message>
+    <message>
+        <source>%1からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。</source>
+        <translation>%1 no longer gives a feed or popup information: it answers with an HTML page.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteCommands</name>
+    <message>
+        <source>ホームページの情報がありません。</source>
+        <translation>The site has given no home page.</translation>
+    </message>
+    <message>
+        <source>管理者のemailｱﾄﾞﾚｽの情報がありません。</source>
+        <translation>The site has given no administrator&apos;s mail address.</translation>
+    </message>
+    <message>
+        <source>サイトデータを削除してよろしいですか?</source>
+        <translation>Remove the site?</translation>
+    </message>
+    <message>
+        <source>ケルモラのサイトは更新・削除できません。</source>
+        <translation>The maker&apos;s site cannot be edited or removed.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteForm</name>
+    <message>
+        <source>サイト名には \/:,;*?&quot;&lt;&gt;| の文字は使用できません。</source>
+        <translation>A site name cannot hold the characters \/:,;*?&quot;&lt;&gt;|.</translation>
+    </message>
+    <message>
+        <source>既に同じURLのサイトが登録されています。</source>
+        <translation>A site with the same address is subscribed already.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteRename</name>
+    <message>
+        <source>%1-&gt;%2のファイルコピーに失敗しました。</source>
+        <translation>The file %1 could not be copied to %2.</translation>
+    </message>
+</context>
+<context>
+    <name>SiteStatus</name>
+    <message>
+        <source>サーバーの名前が見つかりません。</source>
+        <translation>The server&apos;s name was not found.</translation>
+    </message>
+    <message>
+        <source>サーバーが接続を拒否しました。</source>
+        <translation>The server refused the connection.</translation>
+    </message>
+    <message>
+        <source>サーバーが時間内に応答しませんでした。</source>
+        <translation>The server did not answer in time.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書の有効期限が切れています。</source>
+        <translation>The server&apos;s certificate has expired.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書の発行者が信頼されていません。</source>
+        <translation>The server&apos;s certificate comes from an issuer that is not trusted.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書は自己署名で、発行者が信頼されていません。</source>
+        <translation>The server&apos;s certificate is self-signed and not trusted.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書は別のホスト名のものです。</source>
+        <translation>The server&apos;s certificate is for another host name.</translation>
+    </message>
+    <message>
+        <source>サーバーの証明書が受け入れられませんでした。</source>
+        <translation>The server&apos;s certificate was not accepted.</translation>
+    </message>
+    <message>
+        <source>プロキシに接続できません。</source>
+        <translation>The proxy cannot be reached.</translation>
+    </message>
+    <message>
+        <source>応答が途中で切れました。</source>
+        <translation>The answer broke off before its end.</translation>
+    </message>
+    <message>
+        <source>転送先へは転送できません。</source>
+        <translation>The redirect cannot be followed.</translation>
+    </message>
+    <message>
+        <source>サーバーに接続できません。</source>
+        <translation>The server cannot be reached.</translation>
+    </message>
+    <message>
+        <source>まだ受信していません。</source>
+        <translation>Not received yet.</translation>
+    </message>
+    <message>
+        <source>新着 %1 件</source>
+        <translation>%1 new</translation>
+    </message>
+    <message>
+        <source>新着なし</source>
+        <translation>nothing new</translation>
+    </message>
+    <message>
+        <source>新着なし (更新なし 304)</source>
+        <translation>nothing new (not modified, 304)</translation>
+    </message>
+    <message>
+        <source>%1 時間</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 分</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>サーバーがエラー %1 を返しました。</source>
+        <translation>The server answered with error %1.</translation>
+    </message>
+    <message>
+        <source>受信した文書を読めません。</source>
+        <translation>The document received cannot be read.</translation>
+    </message>
+    <message>
+        <source>最後の確認: %1  %2</source>
+        <translation>Last asked: %1  %2</translation>
+    </message>
+    <message>
+        <source>最後の新着: なし</source>
+        <translation>Last new posting: none</translation>
+    </message>
+    <message>
+        <source>最後の新着: %1</source>
+        <translation>Last new posting: %1</translation>
+    </message>
+    <message>
+        <source>%1 回続けて失敗しています。</source>
+        <translation>Failed %1 times in a row.</translation>
+    </message>
+    <message>
+        <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
+        <translation> Asked every %1 for now (next: %2).</translation>
+    </message>
+</context>
+<context>
+    <name>SiteStore</name>
+    <message>
+        <source>サイトデータの入出力時に異常が発生しました。</source>
+        <translation>The sites could not be read or written.</translation>
+    </message>
+</context>
+<context>
     <name>frmAbout</name>
     <message>
         <source>Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報</source>
         <translation>Tidewell Client - About</translation>
+    </message>
+    <message>
+        <source>ホームページを開く</source>
+        <translation>Open the maker&apos;s home page</translation>
     </message>
 </context>
 <context>
@@ -87,6 +624,22 @@
     <message>
         <source>ﾌｧｲﾙ</source>
         <translation>File</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>ｻﾌﾞｼﾞｪｸﾄ</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>ﾒｯｾｰｼﾞ</source>
+        <translation>Message</translation>
     </message>
 </context>
 <context>
@@ -478,6 +1031,18 @@
     <message>
         <source>終了(&amp;X)</source>
         <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>サイト一覧</source>
+        <translation>Sites</translation>
+    </message>
+    <message>
+        <source>いいえ</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>はい</source>
+        <translation>Yes</translation>
     </message>
 </context>
 </TS>

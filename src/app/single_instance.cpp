@@ -157,7 +157,7 @@ std::unique_ptr<RunningCopy> TakeDataFolder(QtPlatform& platform, const std::str
       }
       QThread::msleep(kRetryMilliseconds);
     } while (std::chrono::steady_clock::now() < end);
-    ShowMessage(DataDir + kDataFolderInUseText, MessageStyle::kStop);
+    ShowMessage(Tr(kDataFolderInUseText, {DataDir}), MessageStyle::kStop);
   } catch (const std::exception& failure) {
     ShowError(failure);
   }

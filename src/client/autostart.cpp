@@ -10,12 +10,13 @@
 #include "core/paths.h"
 #include "core/program_folders.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
 namespace {
 
-constexpr const char* kCannotWrite = "が書き込めません。";
+constexpr UiText kCannotWrite = TDW_TEXT("Autostart", "%1が書き込めません。");
 
 // The program's path as one argument of an Exec key: quoted when it holds a character the
 // desktop entry format reserves, with `"`, `` ` ``, `$` and `\` escaped inside the quotes, then
@@ -60,8 +61,8 @@ bool IsAutostartOn() {
 
 void SetAutostart(bool on, const std::string& executable) {
   const std::string path = AutostartEntryPath();
-  if (path.empty()) Fail(kNoHomeText);
-  InStep(path + kCannotWrite, [&] {
+  if (path.empty()) Fail(Tr(kNoHomeText));
+  InStep(Tr(kCannotWrite, {path}), [&] {
     std::error_code ec;
     if (!on) {
       std::filesystem::remove(path, ec);

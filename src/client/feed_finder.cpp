@@ -9,6 +9,7 @@
 #include "client/site_check.h"
 #include "core/app_error.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/feed_reader.h"
 #include "formats/page_feed_links.h"
 #include "net/http_request.h"
@@ -50,9 +51,10 @@ std::string WithoutFragment(const std::string& link) { return link.substr(0, lin
 }  // namespace
 
 std::string NoFeedLinkedText(const std::string& address) {
-  return Trim(address) +
-         " はフィードへのリンクがないページです。フィードかポップアップ情報のアドレスを指定して"
-         "ください。";
+  return Tr(TDW_TEXT("FeedFinder",
+                     "%1 はフィードへのリンクがないページです。"
+                     "フィードかポップアップ情報のアドレスを指定してください。"),
+            {Trim(address)});
 }
 
 FeedFinding FindFeed(const std::string& address, bool noProxy) {

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "client/arrivals.h"
+#include "client/notice_texts.h"
 #include "client/site_list_line.h"
 #include "core/globals.h"
 #include "core/platform.h"
@@ -28,20 +29,21 @@ void DeleteRecords(int32_t site, std::vector<int32_t> numbers, const std::vector
   DropArrivals(site, digests);
   Site(site).lastModified.clear();
   WriteSite(Site(site), site);
-  RefreshSiteLine(site, LastUpdateDate(site));
+  RefreshSiteLine(site, LastPostingDate(site));
 }
 
 }  // namespace
 
 std::string HistoryHeaderLine(const PopupInfo& record) {
-  return record.UpdateDateTime + "   " + record.Subject;
+  return record.UpdateDateTime + "   " + ShownRecord(record).Subject;
 }
 
 std::vector<HistoryLine> ReadHistoryLines(int32_t site) {
   std::vector<HistoryLine> lines;
   for (std::optional<NumberedMessage> m = NewestMessage(site, MessageKinds::kAny); m;
        m = NewestMessageBelow(site, m->number, MessageKinds::kAny)) {
-    lines.push_back({m->number, HistoryHeaderLine(m->record), PostingDigest(m->record)});
+    lines.push_back({m->number, HistoryHeaderLine(m->record), m->record.UpdateDateTime,
+                     ShownRecord(m->record).Subject, PostingDigest(m->record)});
   }
   return lines;
 }

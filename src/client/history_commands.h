@@ -17,13 +17,15 @@ namespace tdw {
 
 // One line of a history window: the record it stands for, where it is and what it holds.
 struct HistoryLine {
-  int32_t number = 0;  // the record's number in the site's message store
-  std::string header;  // what the line shows (HistoryHeaderLine)
+  int32_t number = 0;    // the record's number in the site's message store
+  std::string header;    // what the line shows (HistoryHeaderLine)
+  std::string dateTime;  // its fields: the record's UpdateDateTime and Subject as shown
+  std::string subject;
   uint64_t digest = 0;  // of every field of the record (PostingDigest)
   bool operator==(const HistoryLine&) const = default;
 };
 
-// "UpdateDateTime", three blanks, "Subject", as stored.
+// "UpdateDateTime", three blanks, "Subject", as stored (a notice's in the user's language).
 std::string HistoryHeaderLine(const PopupInfo& record);
 
 // The lines of the site's readable records, newest first.

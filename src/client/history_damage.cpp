@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/records.h"
+#include "core/ui_text.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/store_file.h"
@@ -20,7 +21,14 @@ namespace tdw {
 
 namespace {
 
-constexpr const char* kTextCannotMove = "に移動できません。";
+// %1 is the file's full path, %2 the folder it is moved to.
+constexpr UiText kTextCannotMove = TDW_TEXT("HistoryDamage", "%1を%2に移動できません。");
+// %1 is the site's name.
+constexpr UiText kTextHistoryRestarted =
+    TDW_TEXT("HistoryDamage", "サイト「%1」の新しい履歴を始めました。");
+// %1 is the site's name, %2 the folder its files went to.
+constexpr UiText kTextHistorySetAside =
+    TDW_TEXT("HistoryDamage", "サイト「%1」の履歴ファイルを %2 に移し、新しい履歴を始めました。");
 
 // Failures of the system rather than of what the files hold.
 bool IsSystemFailure(int number) {
@@ -51,7 +59,7 @@ std::string NewDamagedFolder() {
 }
 
 void MoveAside(const std::string& name, const std::string& folder) {
-  InStep(DataDir + name + "を" + folder + kTextCannotMove, [&] {
+  InStep(Tr(kTextCannotMove, {DataDir + name, folder}), [&] {
     // A run's session must not go on reading the moved file as the site's history.
     ForgetSessionFile(DataDir + name);
     MoveStoreFile(DataDir + name, folder + name);
@@ -108,8 +116,8 @@ std::string HistoryFailureText(int32_t site, const std::exception& failure) {
 
 std::string HistorySetAsideText(int32_t site, const std::string& folder) {
   const std::string& name = SiteTable.at(static_cast<size_t>(site)).name;
-  if (folder.empty()) return "サイト「" + name + "」の新しい履歴を始めました。";
-  return "サイト「" + name + "」の履歴ファイルを " + folder + " に移し、新しい履歴を始めました。";
+  if (folder.empty()) return Tr(kTextHistoryRestarted, {name});
+  return Tr(kTextHistorySetAside, {name, folder});
 }
 
 }  // namespace tdw

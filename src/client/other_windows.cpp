@@ -5,15 +5,15 @@
 
 namespace tdw {
 
-bool AgreeToCloseWindows(const char* question, int32_t openCount,
+bool AgreeToCloseWindows(UiText question, int32_t openCount,
                          const std::function<void()>& closeAll) {
   if (openCount <= 0) return true;
-  if (ShowMessage(question, MessageStyle::kYesNoCancel) != MessageAnswer::kYes) return false;
+  if (ShowMessage(Tr(question), MessageStyle::kYesNoCancel) != MessageAnswer::kYes) return false;
   closeAll();
   return true;
 }
 
-bool AgreeToCloseOtherWindows(const char* question) {
+bool AgreeToCloseOtherWindows(UiText question) {
   Platform& platform = CurrentPlatform();
   return AgreeToCloseWindows(question, platform.OpenWindowCount(),
                              [&platform] { platform.CloseOtherWindows(); });

@@ -33,7 +33,7 @@ bool ServesSite(const std::string& pluginName) {
 
 void WriteMarker(const std::string& pluginName) {
   const std::string path = PluginMarkerPath(pluginName);
-  InStep(path + kTextCannotOpen, [&] {
+  InStep(Tr(kTextCannotOpen, {path}), [&] {
     std::ofstream marker(path, std::ios::binary | std::ios::trunc);
     if (!marker) RaiseError(kErrPathAccess);
   });
@@ -62,7 +62,7 @@ std::optional<SiteEntry> SiteOfPlugin(const std::string& pluginName) {
     entry.pluginName = pluginName;
     return entry;
   } catch (const AppError& e) {
-    ShowMessage(pluginName + "\r\n" + kPluginNotRegisteredText + "\r\n" + e.description,
+    ShowMessage(pluginName + "\r\n" + Tr(kPluginNotRegisteredText) + "\r\n" + e.description,
                 MessageStyle::kStop);
     return std::nullopt;
   }
@@ -89,7 +89,7 @@ void DiscoverPlugins() {
     const std::string pluginName = StripExtension(fileName);
     if (FileExists(PluginMarkerPath(pluginName))) continue;
     if (ServesSite(pluginName)) continue;
-    if (ShowMessage(pluginName + "\r\n" + kPluginQuestion, MessageStyle::kYesNo) ==
+    if (ShowMessage(pluginName + "\r\n" + Tr(kPluginQuestion), MessageStyle::kYesNo) ==
         MessageAnswer::kYes) {
       RegisterPlugin(CurrentPlatform().SiteLineCount(), fileName);
     }
@@ -123,9 +123,10 @@ void ExcludeSitesWhosePluginDoesNotLoad() {
     const auto number = static_cast<int32_t>(i);
     site.excluded = true;
     WriteSite(site, number);
-    RefreshSiteLine(number, LastUpdateDate(number));
-    ShowMessage(site.name + "\r\n" + site.pluginName + kPluginSiteExcludedText + "\r\n" + *failure,
-                MessageStyle::kStop);
+    RefreshSiteLine(number, LastPostingDate(number));
+    ShowMessage(
+        site.name + "\r\n" + Tr(kPluginSiteExcludedText, {site.pluginName}) + "\r\n" + *failure,
+        MessageStyle::kStop);
   }
 }
 

@@ -6,13 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ui_text.h"
+
 namespace tdw {
 
-inline constexpr const char* kPluginQuestion = "新しいプラグインが見つかりました。登録しますか。";
-inline constexpr const char* kPluginNotRegisteredText =
-    "プラグインを読み込めないため、登録しませんでした。";
-inline constexpr const char* kPluginSiteExcludedText =
-    "のプラグインを読み込めないため、このサイトは新着確認を行わない設定にしました。";
+inline constexpr UiText kPluginQuestion =
+    TDW_TEXT("PluginDiscovery", "新しいプラグインが見つかりました。登録しますか。");
+inline constexpr UiText kPluginNotRegisteredText =
+    TDW_TEXT("PluginDiscovery", "プラグインを読み込めないため、登録しませんでした。");
+// %1 is the plugin's name.
+inline constexpr UiText kPluginSiteExcludedText =
+    TDW_TEXT("PluginDiscovery",
+             "%1のプラグインを読み込めないため、このサイトは新着確認を行わない設定にしました。");
 // The folder of DataDir that holds the marker files.
 inline constexpr const char* kPluginMarkerFolder = "Plugin";
 

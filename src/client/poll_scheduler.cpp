@@ -1,7 +1,6 @@
 #include "client/poll_scheduler.h"
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <set>
@@ -11,11 +10,16 @@
 
 #include "client/built_in_site.h"
 #include "client/history_commands.h"
+#include "client/poll_clock.h"
 #include "client/reception.h"
 #include "client/run_driver.h"
+#include "client/site_settings.h"
+#include "client/site_status.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
+#include "core/text.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
@@ -54,14 +58,53 @@ bool IsAsked(const SiteEntry& site) {
   return !site.excluded && !IsPlaceholderAddress(site.address);
 }
 
-CheckList BuildCheckList(RunOrigin origin) {
+// Which sites a run asks: every site that is asked at all (a user's run), those whose time has
+// come at the end of a poll period (the timer's poll of all sites), or only the sites of their own
+// interval whose time has come (a tick within the period).
+enum class Asking { kEverySite, kPeriodEnded, kOwnIntervalsDue };
+
+// The options' reload time in seconds: a poll period, and the seconds of one of its 60 ticks as
+// minutes. 0 when it cannot be read (the timer is stopped then).
+int64_t ReloadSeconds() {
+  const std::string digits = Trim(Options.reloadTime);
+  if (digits.empty() || digits.size() > 6 || !IsDigits(digits, false)) return 0;
+  return std::stoll(digits) * 60;
+}
+
+// A site's time has come when its pause after the last ask (its interval, longer while it is
+// backed off) has passed, give or take half a tick, which is as close as the ticks can tell.
+bool TimeHasCome(const SiteStatus& status, int64_t intervalSeconds, int64_t now) {
+  if (status.lastAsked == 0) return true;
+  const int64_t halfTick = ReloadSeconds() / 120;
+  return now + halfTick >= status.lastAsked + PauseAfterLastAsk(status, intervalSeconds);
+}
+
+bool IsDue(const SiteSettings& settings, const SiteStatus& status, Asking asking, int64_t now) {
+  if (asking == Asking::kEverySite) return true;
+  if (settings.intervalMinutes > 0) {
+    return TimeHasCome(status, int64_t{settings.intervalMinutes} * 60, now);
+  }
+  // A site of the options' interval is asked at the end of each period, until it is backed off.
+  return asking == Asking::kPeriodEnded &&
+         (!status.BackedOff() || TimeHasCome(status, ReloadSeconds(), now));
+}
+
+CheckList BuildCheckList(Asking asking) {
   const FetchMemories memories = ReadFetchState();
-  const int64_t now = std::time(nullptr);
+  const SiteSettingsTable settings = ReadSiteSettings();
+  const SiteStatusTable statuses = ReadSiteStatus();
+  const int64_t now = PollClockNow();
   CheckList list;
   for (size_t site = 0; site < SiteTable.size(); ++site) {
-    if (!IsAsked(SiteTable[site])) continue;
+    const SiteEntry& entry = SiteTable[site];
+    if (!IsAsked(entry)) continue;
+    if (!IsDue(SettingsIn(settings, entry.address), StatusIn(statuses, entry.address), asking,
+               now)) {
+      continue;
+    }
     CheckEntry row = CheckEntryFor(static_cast<int32_t>(site), memories);
-    if (origin == RunOrigin::kTimer && row.memory.retryNotBefore > now) continue;
+    if (asking != Asking::kEverySite && row.memory.retryNotBefore > now) continue;
+    row.askedAt = now;
     list.push_back(std::move(row));
   }
   return list;
@@ -89,58 +132,87 @@ void RememberFetches(const CheckList& list, const std::set<size_t>& failedRows) 
   if (memories != before) WriteFetchState(memories);
 }
 
-// The texts of the rows whose documents could not be read, one a line.
-std::string UnreadableText(const CheckList& list) {
-  std::string unreadable;
-  for (const CheckEntry& row : list) {
-    if (row.problem.empty()) continue;
-    if (!unreadable.empty()) unreadable += "\r\n";
-    unreadable += row.problem;
+// The site a row asked, as the user knows it: its name, else its address.
+std::string SiteLabel(const CheckEntry& row) {
+  const std::optional<int32_t> site = SiteWithAddress(row.address);
+  if (!site) return row.address;
+  return SiteTable[static_cast<size_t>(*site)].name + " (" + row.address + ")";
+}
+
+bool Failed(const CheckEntry& row) {
+  switch (AnswerOf(row, 0)) {
+    case FetchAnswer::kHttpStatus:
+    case FetchAnswer::kUnreachable:
+    case FetchAnswer::kUnreadable:
+    case FetchAnswer::kSignInRefused: return true;
+    default: return false;
   }
-  return unreadable;
+}
+
+// What a user's run says of the sites that failed: each site with its cause, a line each; the
+// sites whose notice opened a window have said it there. When the proxy is the cause of every
+// failure, no site is to blame: the message says only that. "" when nothing failed.
+std::string FailuresText(const CheckList& list, const ReceptionOutcome& outcome) {
+  std::string lines;
+  bool onlyTheProxy = true;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const CheckEntry& row = list[i];
+    if (!Failed(row) || outcome.noticesShown.count(i) > 0) continue;
+    onlyTheProxy = onlyTheProxy && row.failure == ResponseFailure::kProxy;
+    lines += "\r\n" + SiteLabel(row) + "\r\n    " +
+             FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
+  }
+  if (lines.empty()) return "";
+  if (onlyTheProxy) return Tr(kConnectionFailedText);
+  return Tr(TDW_TEXT("PollScheduler", "次のサイトから受信できませんでした。")) + lines;
+}
+
+// Each asked row's answer, for the sites' fetch status.
+std::vector<RowAnswer> AnswersOf(const CheckList& list, const ReceptionOutcome& outcome) {
+  std::vector<RowAnswer> answers;
+  answers.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const int32_t postings = i < outcome.postingsStored.size() ? outcome.postingsStored[i] : 0;
+    answers.push_back({list[i], postings, outcome.failedRows.count(i) == 0});
+  }
+  return answers;
 }
 
 // ReceiveCheckedSites as a run's steps: reception's, then, in the step of its end, what the user
 // is told and what the fetches taught.
 class CheckedSitesReception : public RunSteps {
  public:
-  CheckedSitesReception(const CheckList& list, const ResultList& results, bool allReached,
-                        RunOrigin origin)
-      : list_(list),
-        allReached_(allReached),
-        origin_(origin),
-        unreadable_(UnreadableText(list)),
-        reception_(list, results, origin) {}
+  CheckedSitesReception(const CheckList& list, const ResultList& results, RunOrigin origin)
+      : list_(list), origin_(origin), reception_(list, results, origin) {}
 
   StepResult Step() override {
     const StepResult next = reception_.Step();
     if (next != StepResult::kDone) return next;
     Tell(reception_.Outcome());
     RememberFetches(list_, reception_.Outcome().failedRows);
+    RecordRunStatus(AnswersOf(list_, reception_.Outcome()));
     notice_.reset();
     return StepResult::kDone;
   }
 
  private:
   void Tell(const ReceptionOutcome& outcome) const {
-    if (allReached_ && unreadable_.empty()) {
+    const bool anyFailed = std::any_of(list_.begin(), list_.end(), Failed);
+    if (!anyFailed) {
       TellIfNothingIsNew(origin_, outcome);
       return;
     }
     // What arrived from the sites that answered is kept; that nothing was new is beside the point
-    // when some site could not be read.
-    if (origin_ == RunOrigin::kUser && !unreadable_.empty())
-      ShowMessage(unreadable_, MessageStyle::kStop);
-    if (origin_ == RunOrigin::kUser && !allReached_)
-      ShowMessage(kConnectionFailedText, MessageStyle::kStop);
+    // when some site failed.
+    if (origin_ != RunOrigin::kUser) return;
+    const std::string failures = FailuresText(list_, outcome);
+    if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
   }
 
   // Reception stores postings and notices and renames sites.
   std::optional<HistoryChangeNotice> notice_{std::in_place, kEverySite};
   const CheckList& list_;
-  const bool allReached_;
   const RunOrigin origin_;
-  const std::string unreadable_;
   Reception reception_;
 };
 
@@ -158,7 +230,7 @@ class CheckRun : public RunSteps {
     if (!reception_) {
       const StepResult next = check_.Step();
       if (next != StepResult::kDone) return next;
-      reception_.emplace(list_, results_, check_.AllReached(), onChecked_());
+      reception_.emplace(list_, results_, onChecked_());
     }
     return reception_->Step();
   }
@@ -171,8 +243,11 @@ class CheckRun : public RunSteps {
   std::optional<CheckedSitesReception> reception_;
 };
 
-void PollEverySite() {
-  CheckRun run(BuildCheckList(currentRun.origin), [] {
+void PollSites(Asking asking) {
+  CheckList list = BuildCheckList(asking);
+  // A tick whose sites are none of them due has nothing to run.
+  if (list.empty() && asking == Asking::kOwnIntervalsDue) return;
+  CheckRun run(std::move(list), [] {
     currentRun.checking = false;
     // A user may have asked for a poll while the sites were being checked.
     BusyPointerOn();
@@ -181,22 +256,28 @@ void PollEverySite() {
   Drive(run);
 }
 
-void RunPollOfAllSites(RunOrigin origin) {
+void RunPollOfAllSites(RunOrigin origin, Asking asking) {
   if (SiteTable.empty()) return;
   const RunScope scope({true, RunKind::kAllSites, true, origin, ""});
   // A timer's run is a command like the user's: an earlier failure's text is not this run's.
-  if (RunUserCommand(PollEverySite)) BusyPointerOff();
+  if (RunUserCommand([asking] { PollSites(asking); })) BusyPointerOff();
+}
+
+void RunPollOfAllSites(RunOrigin origin) {
+  RunPollOfAllSites(origin, origin == RunOrigin::kUser ? Asking::kEverySite : Asking::kPeriodEnded);
 }
 
 void ReloadOneSite(int32_t site) {
   BusyPointerOn();
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   if (!IsAsked(entry)) {
-    ShowMessage(kNothingNewText, MessageStyle::kInformation);
+    ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
     BusyPointerOff();
     return;
   }
-  CheckRun run({CheckEntryFor(site, ReadFetchState())}, [] {
+  CheckEntry row = CheckEntryFor(site, ReadFetchState());
+  row.askedAt = PollClockNow();
+  CheckRun run({std::move(row)}, [] {
     currentRun.checking = false;
     return RunOrigin::kUser;
   });
@@ -243,9 +324,8 @@ void WaitToReload(const std::string& address) {
 
 }  // namespace
 
-void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
-                         RunOrigin origin) {
-  CheckedSitesReception reception(list, results, allReached, origin);
+void ReceiveCheckedSites(const CheckList& list, const ResultList& results, RunOrigin origin) {
+  CheckedSitesReception reception(list, results, origin);
   Drive(reception);
 }
 
@@ -262,6 +342,12 @@ void PollAllSites(RunOrigin origin) {
     return;
   }
   RunPollOfAllSites(origin);
+  RunWaitingRequests();
+}
+
+void PollDueSites() {
+  if (currentRun.running) return;  // the next tick looks again
+  RunPollOfAllSites(RunOrigin::kTimer, Asking::kOwnIntervalsDue);
   RunWaitingRequests();
 }
 

@@ -19,28 +19,36 @@
 
 #include "client/run_origin.h"
 #include "client/site_check.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
-inline constexpr const char* kConnectionFailedText =
-    "プロキシまたはサーバーへの接続に失敗しました。";
+inline constexpr UiText kConnectionFailedText =
+    TDW_TEXT("PollScheduler", "プロキシまたはサーバーへの接続に失敗しました。");
 
 // Checks every site that is asked (not excluded, with a real address) and hands what arrived to
 // reception; shows its own messages and errors. A timer's run leaves out the sites that asked for
 // a pause (Retry-After) until it has passed.
+// A timer's run asks the sites whose time has come at the end of a poll period: every site of
+// the options' interval but those backed off after failing (client/site_status.h) until their
+// pause is over, and the sites of their own interval that are due.
 void PollAllSites(RunOrigin origin);
+
+// The timer's tick within a poll period: a timer's run of the sites of their own interval whose
+// time has come, when there are any and no run is under way.
+void PollDueSites();
 
 // Checks the site for new postings now and announces them as a user's poll would. A site that is
 // not asked (excluded, or the built-in site of a build that named no real address) is not
 // fetched: it has nothing new.
 void ReloadSite(int32_t site);
 
-// After CheckSites: hands the records to reception; then, for a user's run, says
-// which documents could not be read (too large, a broken feed) and whether some site could not be
-// reached, or, when everything arrived and no popup opened, that nothing is new. What the fetches
-// taught is remembered once reception has taken the records in.
-void ReceiveCheckedSites(const CheckList& list, const ResultList& results, bool allReached,
-                         RunOrigin origin);
+// After CheckSites: hands the records to reception; then, for a user's run, names in one message
+// each site that failed and why (unreachable and how, an error status, a document that could not
+// be read), or, when nothing failed and no popup opened, says that nothing is new. What the
+// fetches taught is remembered, and each site's fetch status kept, once reception has taken the
+// records in.
+void ReceiveCheckedSites(const CheckList& list, const ResultList& results, RunOrigin origin);
 
 // True while a run is under way.
 bool PollRunning();

@@ -5,17 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "client/alert_rule.h"
 #include "client/announced_postings.h"
 #include "client/arrivals.h"
 #include "client/history_damage.h"
+#include "client/notice_texts.h"
 #include "client/popup_cap.h"
+#include "client/site_keys.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
+#include "client/site_settings.h"
+#include "client/site_status.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -24,11 +30,6 @@
 namespace tdw {
 
 namespace {
-
-constexpr const char* kAddressChangedSubject = "ＵＲＬが更新されました";
-constexpr const char* kAddressAnnouncedSubject = "ＵＲＬの変更が通知されました";
-constexpr const char* kAddressKeptLine =
-    "このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。";
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
@@ -87,11 +88,13 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
   notice.Body = entry.address + " -> " + "\r\n" + announced;
   notice.UpdateDateTime = NowText();
   if (entry.urlFollow) {
-    notice.Subject = kAddressChangedSubject;
+    notice.Subject = kAddressChangedSubject.source;
+    // What the program keeps of the site goes with it before the site store has its new address.
+    CarrySiteKeys(entry.address, announced);
     entry.address = announced;
   } else {
-    notice.Subject = kAddressAnnouncedSubject;
-    notice.Body += std::string("\r\n") + kAddressKeptLine;
+    notice.Subject = kAddressAnnouncedSubject.source;
+    notice.Body += std::string("\r\n") + kAddressKeptLine.source;
   }
   // Right behind the live records, so a deleted entry waiting at the end is reused.
   WriteMessage(notice, LiveRecordCount(site), site);
@@ -122,8 +125,10 @@ struct RowHistory {
 // (StoredMessage). A feed's item is new when the history holds none of its identity, whatever its
 // date says: feeds reorder, edit and repeat their items, many give no dates, and an item published
 // late is dated before ones already stored.
+// A feed's title names the site only while the user never named it; popup information names its
+// site whatever the user typed.
 bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
-                bool feedItem) {
+                bool feedItem, bool nameByUser = false) {
   AnnouncedPostings& announced = history.announced;
   if (!history.latest) history.latest = FindLatest(site);
   const Latest& latest = *history.latest;
@@ -142,7 +147,8 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
     WriteMessage(record, writeNumber, site);
   }
 
-  const std::optional<HistoryMove> renamed = RenameToAnnounced(site, record.SiteName);
+  const std::optional<HistoryMove> renamed =
+      feedItem && nameByUser ? std::nullopt : RenameToAnnounced(site, record.SiteName);
   if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
     FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
@@ -193,32 +199,71 @@ Windows WindowsOf(const RowRecords& row, const std::vector<PopupInfo>& stored,
   return windows;
 }
 
-void ReceiveRow(Run& run, int32_t site, const RowRecords& row) {
+// What the site's settings and its fetch status say about announcing the row's records.
+struct RowAnnouncing {
+  SiteSettings settings;
+  AlertMatcher alert;
+  bool noticeAgain = false;  // the row's status notice tells of the failure already announced
+};
+
+// The site's sound for its first window of a run (or a notice's): the options', its own or none.
+void PlaySiteSound(const SiteSettings& settings) {
+  switch (settings.sound) {
+    case SiteSound::kGlobal: PlayArrivalSound(); return;
+    case SiteSound::kOwnFile: PlaySoundFile(settings.soundFile); return;
+    case SiteSound::kNone: return;
+  }
+}
+
+// What a row brought: the postings it stored, and whether a notice of it opened a window.
+struct RowReceived {
+  int32_t postings = 0;
+  bool noticeShown = false;
+};
+
+// Stores the row's new records and announces them.
+RowReceived ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
+  const SiteAnnounce announce = rules.settings.announce;
   std::vector<uint64_t> passed;  // the postings stored without a window, for the newest window
+  RowReceived received;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
     const PopupInfo& storedRecord = stored.at(static_cast<size_t>(k - row.first));
-    if (!StoreIfNew(site, record, storedRecord, history, row.feed)) continue;
-    if (record.Kind == PostingKind::kNotice) {
-      if (run.popups.HasRoom()) PlayArrivalSound();
-      run.popups.Show(record, site);
+    const bool notice = record.Kind == PostingKind::kNotice;
+    const bool announced = notice || rules.alert.Announces(record);
+    // A posting the alert rule holds back is dropped when the user wants it so.
+    if (!announced && !rules.alert.StoresHeldBack()) continue;
+    if (!StoreIfNew(site, record, storedRecord, history, row.feed, rules.settings.nameByUser)) {
       continue;
     }
-    RefreshSiteLine(site, LastUpdateDate(site));
+    if (notice) {
+      if (announce == SiteAnnounce::kMuted || rules.noticeAgain) continue;
+      if (run.popups.HasRoom()) PlaySiteSound(rules.settings);
+      run.popups.Show(record, site);
+      received.noticeShown = true;
+      continue;
+    }
+    ++received.postings;
+    RefreshSiteLine(site, LastPostingDate(site));
+    if (!announced || announce != SiteAnnounce::kPopup) {
+      ++run.postingsKeptQuiet;
+      continue;
+    }
     if (run.origin == RunOrigin::kUser || Options.popupDialog) {
       if (k >= windows.withoutWindow) {
         passed.push_back(PostingDigest(storedRecord));
         continue;
       }
-      if (!run.postingSounded && run.popups.HasRoom()) PlayArrivalSound();
+      if (!run.postingSounded && run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.postingSounded = true;
       run.popups.Show(record, site, k == windows.newest ? passed : std::vector<uint64_t>{});
     }
   }
   history.announced.Bound(stored);
+  return received;
 }
 
 }  // namespace
@@ -246,15 +291,24 @@ ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results
 }
 
 void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome) {
-  if (origin == RunOrigin::kUser && !outcome.shown && outcome.failedRows.empty()) {
-    ShowMessage(kNothingNewText, MessageStyle::kInformation);
+  if (origin != RunOrigin::kUser || outcome.shown || !outcome.failedRows.empty()) return;
+  if (outcome.postingsKeptQuiet > 0) {
+    // Postings arrived, for sites that keep them in their histories without a window.
+    ShowMessage(Tr(TDW_TEXT("Reception", "新着 %1 件を履歴に保存しました。"),
+                   {std::to_string(outcome.postingsKeptQuiet)}),
+                MessageStyle::kInformation);
+    return;
   }
+  ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
 }
 
 StepResult Reception::Step() {
   switch (stage_) {
     case Stage::kStart:
       session_.emplace();
+      run_.settings = ReadSiteSettings();
+      run_.statuses = ReadSiteStatus();
+      outcome_.postingsStored.assign(list_.size(), 0);
       stage_ = Stage::kRows;
       return list_.empty() ? EndRows() : StepResult::kNext;
     case Stage::kRows:
@@ -277,8 +331,14 @@ void Reception::ReceiveNextRow() {
   const std::optional<int32_t> site = SiteWithAddress(entry.address);
   if (!site) return;
   try {
-    ReceiveRow(run_, *site,
-               {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed});
+    const RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
+                              AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
+                              SameFailureAgain(StatusIn(run_.statuses, entry.address), entry)};
+    const RowReceived received = ReceiveRow(
+        run_, *site,
+        {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed}, rules);
+    outcome_.postingsStored[row] = received.postings;
+    if (received.noticeShown) outcome_.noticesShown.insert(row);
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.
@@ -291,6 +351,7 @@ void Reception::ReceiveNextRow() {
 StepResult Reception::EndRows() {
   run_.popups.Finish();
   outcome_.shown = run_.popups.AnyShown();
+  outcome_.postingsKeptQuiet = run_.postingsKeptQuiet;
   if (!failures_.empty()) ShowMessage(failures_, MessageStyle::kStop);
   stage_ = Stage::kSyncing;
   session_->End([&platform = CurrentPlatform()] { platform.WakeUp(); });

@@ -10,18 +10,22 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "client/popup_cap.h"
 #include "client/run_driver.h"
 #include "client/run_origin.h"
 #include "client/site_check.h"
+#include "client/site_settings.h"
+#include "client/site_status.h"
 #include "core/records.h"
+#include "core/ui_text.h"
 #include "storage/store_session.h"
 
 namespace tdw {
 
 // What a user's run that showed no popup says.
-inline constexpr const char* kNothingNewText = "ポップアップ情報はありません。";
+inline constexpr UiText kNothingNewText = TDW_TEXT("Reception", "ポップアップ情報はありません。");
 
 // Stores `record` for site number `site` when it is new; false when it is older than, or a
 // duplicate of, the site's latest stored posting, or a posting its history already holds (see
@@ -33,8 +37,12 @@ bool StorePosting(int32_t site, const PopupInfo& record);
 
 // What reception made of one check run.
 struct ReceptionOutcome {
-  bool shown = false;           // some popup window was opened
-  std::set<size_t> failedRows;  // check list rows whose records could not all be taken in
+  bool shown = false;                   // some popup window was opened
+  std::set<size_t> failedRows;          // check list rows whose records could not all be taken in
+  std::vector<int32_t> postingsStored;  // by check list row: the new postings it stored
+  std::set<size_t> noticesShown;        // rows whose notice opened a window
+  // New postings stored without a window because their site's settings keep them quiet.
+  int32_t postingsKeptQuiet = 0;
 };
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the
@@ -74,6 +82,9 @@ class Reception : public RunSteps {
     PopupCap popups;
     bool postingSounded =
         false;  // the sound of the run's new postings went with their first window
+    int32_t postingsKeptQuiet = 0;
+    SiteSettingsTable settings;  // read as the run begins
+    SiteStatusTable statuses;    // the statuses before this run
   };
 
  private:

@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "net/http_request.h"
 #include "secrets/secret_store.h"
 #include "storage/record_store.h"
@@ -22,9 +23,15 @@ namespace tdw {
 namespace {
 
 constexpr const char* kFirstLine = "TDWSIGNIN 1";
-constexpr const char* kNoSecretServiceText =
+constexpr UiText kNoSecretServiceText = TDW_TEXT(
+    "SignIns",
     "パスワードを保管するシークレットサービスが動いていません。パスワードはファイルには保存せず、"
-    "この起動の間だけ覚えておきます。次の起動時にもう一度お尋ねします。";
+    "この起動の間だけ覚えておきます。次の起動時にもう一度お尋ねします。");
+// %1 is the site's or the proxy's address, %2 the user's name.
+constexpr UiText kSitePasswordPrompt =
+    TDW_TEXT("SignIns", "サイト %1 のユーザー %2 のパスワードを入力してください。");
+constexpr UiText kProxyPasswordPrompt =
+    TDW_TEXT("SignIns", "プロキシ %1 のユーザー %2 のパスワードを入力してください。");
 
 const char* KindName(SignInKind kind) { return kind == SignInKind::kSite ? "site" : "proxy"; }
 
@@ -108,7 +115,7 @@ void WriteFile() {
   }
   const std::string path = DataDir + kSignInFileName;
   const std::string fresh = TemporaryFileFor(path);
-  InStep(path + kTextAccessError, [&] {
+  InStep(Tr(kTextAccessError, {path}), [&] {
     OnFailure(
         [&] {
           StoreFile file(fresh, OpenMode::kCreate);
@@ -125,7 +132,7 @@ void WriteFile() {
 void TellNoSecretService() {
   if (NoSecretServiceTold) return;
   NoSecretServiceTold = true;
-  ShowMessage(kNoSecretServiceText, MessageStyle::kExclamation);
+  ShowMessage(Tr(kNoSecretServiceText), MessageStyle::kExclamation);
 }
 
 std::string Label(SignInKind kind, const std::string& target) {
@@ -159,16 +166,14 @@ void KeepSignIn(SignInKind kind, const std::string& target, const SignIn& signIn
   } else {
     SignIns.erase(key);
   }
-  try {
-    WriteFile();
-  } catch (...) {
+  // A sign-in the file does not hold is not kept: memory goes back to what the file says.
+  OnFailure(WriteFile, [&] {
     if (old) {
       SignIns[key] = *old;
     } else {
       SignIns.erase(key);
     }
-    throw;
-  }
+  });
   const SecretKey secret{KindName(kind), target, signIn.user};
   // The old password goes first: a user name changed leaves none under the old one.
   SecretOutcome outcome = ClearSecrets(secret);
@@ -186,9 +191,9 @@ void LoadSignIns() {
         LookUpSecret({KindName(entry.kind), entry.target, entry.user}, signIn.password);
     if (outcome != SecretOutcome::kDone) {
       if (outcome == SecretOutcome::kNoService) TellNoSecretService();
-      const std::string prompt = (entry.kind == SignInKind::kSite ? "サイト " : "プロキシ ") +
-                                 entry.target + " のユーザー " + entry.user +
-                                 " のパスワードを入力してください。";
+      const std::string prompt =
+          Tr(entry.kind == SignInKind::kSite ? kSitePasswordPrompt : kProxyPasswordPrompt,
+             {entry.target, entry.user});
       signIn.password = CurrentPlatform().AskPassword(prompt, kMessageCaption).value_or("");
     }
     SignIns[Key(entry.kind, entry.target)] = signIn;

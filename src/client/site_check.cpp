@@ -1,19 +1,21 @@
 #include "client/site_check.h"
 
 #include <algorithm>
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "client/feed_postings.h"
+#include "client/notice_texts.h"
+#include "client/poll_clock.h"
 #include "client/sign_ins.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/feed_reader.h"
 #include "formats/popup_info_parser.h"
 #include "net/http_request.h"
@@ -29,24 +31,32 @@ namespace {
 // A site that asks for a longer pause still gets polled again after a day.
 constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 
-constexpr const char* kTextForbiddenRedirect =
-    "は許可されていない転送先へ転送されたため受信できません。";
-constexpr const char* kTextSignInRefused =
-    "のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。";
-constexpr const char* kTextProxySignInRefused =
-    "を受信できません。プロキシがサインインを受け付けませんでした。オプションのプロキシのユーザー名"
-    "と"
-    "パスワードを確かめてください。";
+// %1 is the site's address in each.
+constexpr UiText kTextForbiddenRedirect =
+    TDW_TEXT("SiteCheck", "%1は許可されていない転送先へ転送されたため受信できません。");
+constexpr UiText kTextFeedTooLarge =
+    TDW_TEXT("SiteCheck", "%1の文書は %2 バイトを超えているため受信できません。");
+constexpr UiText kTextBrokenFeed = TDW_TEXT("SiteCheck", "%1のフィードを受信できません。%2");
+constexpr UiText kTextPopupInfoTooLarge =
+    TDW_TEXT("SiteCheck", "%1のポップアップ情報は %2 バイトを超えているため受信できません。");
+constexpr UiText kTextSignInRefused = TDW_TEXT(
+    "SiteCheck",
+    "%1のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。");
+constexpr UiText kTextProxySignInRefused =
+    TDW_TEXT("SiteCheck",
+             "%1を受信できません。プロキシがサインインを受け付けませんでした。"
+             "オプションのプロキシのユーザー名とパスワードを確かめてください。");
 
-// Where a row's document is; nothing for an address without "/" (an excluded site's empty row,
-// say): it names no document. An "https://" address without a path names the site's root. An
-// address that names no host fails; one that cannot be asked otherwise (a malformed host, another
-// scheme, a user part) gives a request that is never sent.
+// Where a row's document is; nothing for an address without "/": it names no document. An
+// "https://" address without a path names the site's root. An address that names no host fails;
+// one that cannot be asked otherwise (a malformed host, another scheme, a user part) gives a
+// request that is never sent.
 std::optional<WebAddress> PlaceOf(const std::string& address) {
   if (!StartsWithNoCase(address, "https://") && address.find('/') == std::string::npos) {
     return std::nullopt;
   }
-  if (NamesNoHost(address)) Fail("インターネットのセッションスタートに失敗しました。");
+  if (NamesNoHost(address))
+    Fail(Tr(TDW_TEXT("SiteCheck", "インターネットのセッションスタートに失敗しました。")));
   std::optional<WebAddress> place = ParseWebAddress(address);
   // A sign-in is kept apart from the address, never taken from it.
   if (!place || !place->user.empty() || !place->password.empty()) {
@@ -63,7 +73,7 @@ HttpRequest RequestFor(const CheckEntry& row, const WebAddress& place) {
   request.proxyHost = proxied ? Trim(Options.proxyAddress) : "";
   if (!request.proxyHost.empty()) {
     const std::optional<long> port = ProxyPortNumber(Options.proxyPort);
-    if (!port) Fail("インターネットに接続できません。");
+    if (!port) Fail(Tr(TDW_TEXT("SiteCheck", "インターネットに接続できません。")));
     request.proxyPort = *port;
   }
   // With the proxy option off, the desktop's own proxy settings hold; a site marked to go without
@@ -92,7 +102,7 @@ PopupInfo StatusNotice(long status) {
   PopupInfo notice;
   notice.Kind = PostingKind::kNotice;
   notice.Subject = "Error Code: " + std::to_string(status);
-  notice.Body = "エラーが発生しました。";
+  notice.Body = kErrorNoticeBody.source;
   notice.UpdateDateTime = NowText();
   return notice;
 }
@@ -124,15 +134,14 @@ bool PluginEnabled(const std::string& pluginName) { return PluginObject(pluginNa
 // A 429 or 503 that asks for a pause keeps the site out of the automatic polls until then.
 void NoteRetryPause(const HttpResponse& response, FetchMemory& memory) {
   if (response.status != 429 && response.status != 503) return;
-  const int64_t now = std::time(nullptr);
+  const int64_t now = PollClockNow();
   const int64_t pause = std::min(response.RetryAfterSeconds(now), kLongestRetryPause);
   if (pause > 0) memory.retryNotBefore = now + pause;
 }
 
 std::string DocumentTooLargeText(const CheckEntry& row) {
   if (!row.pluginName.empty()) return TooLargeText(row.address);
-  return row.address + "の文書は " + std::to_string(kMaxFeedBytes) +
-         " バイトを超えているため受信できません。";
+  return Tr(kTextFeedTooLarge, {row.address, std::to_string(kMaxFeedBytes)});
 }
 
 // A plain site's document: a feed's items, else its popup information.
@@ -147,7 +156,7 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
       return;
     case FeedStatus::kBroken:
       row.outcome = FetchOutcome::kBrokenFeed;
-      row.problem = row.address + "のフィードを受信できません。" + reading.problem;
+      row.problem = Tr(kTextBrokenFeed, {row.address, reading.problem});
       return;
     case FeedStatus::kWebPage:
       // A feed or popup information address that now answers with a page ("moved", a login).
@@ -167,6 +176,7 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
 // Turns one row's response to `request` into its records and outcome.
 void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
                   ResultList& results) {
+  row.status = response.status;
   // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
   // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
   if (response.Arrived() && (response.status == 401 || response.status == 407)) {
@@ -174,18 +184,19 @@ void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpRespons
     const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
     if (site || proxy) {
       row.outcome = FetchOutcome::kSignInRefused;
-      row.problem = row.address + (site ? kTextSignInRefused : kTextProxySignInRefused);
+      row.problem = Tr(site ? kTextSignInRefused : kTextProxySignInRefused, {row.address});
       return;
     }
   }
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.
     row.outcome = FetchOutcome::kForbiddenRedirect;
-    row.problem = row.address + kTextForbiddenRedirect;
+    row.problem = Tr(kTextForbiddenRedirect, {row.address});
     return;
   }
   if (!response.Arrived()) {
     row.outcome = FetchOutcome::kUnreachable;
+    row.failure = FailureOf(request, response);
     return;
   }
   row.memory.retryNotBefore = 0;
@@ -234,14 +245,14 @@ std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
 }
 
 std::string WebPageText(const std::string& address) {
-  return address +
-         "からはフィードもポップアップ情報も受信できなくなりました。HTML "
-         "のページが返されています。";
+  return Tr(TDW_TEXT("SiteCheck",
+                     "%1からはフィードもポップアップ情報も受信できなくなりました。HTML "
+                     "のページが返されています。"),
+            {address});
 }
 
 std::string TooLargeText(const std::string& address) {
-  return address + "のポップアップ情報は " + std::to_string(kMaxBodyBytes) +
-         " バイトを超えているため受信できません。";
+  return Tr(kTextPopupInfoTooLarge, {address, std::to_string(kMaxBodyBytes)});
 }
 
 CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
@@ -288,6 +299,8 @@ void SiteCheck::StartTransfers() {
     row.outcome = FetchOutcome::kNotFetched;
     row.feed = false;
     row.problem.clear();
+    row.status = 0;
+    row.failure = ResponseFailure::kNone;
     if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
     std::optional<HttpRequest> request = DocumentRequest(row);
     if (!request) continue;

@@ -43,6 +43,7 @@ struct CheckEntry {
   int32_t resultCount = 0;
   std::string lastModified;
   std::string pluginName;  // empty for a plain site
+  int64_t askedAt = 0;     // when the run that asks the row began (client/poll_clock.h)
   // What the last received fetch left (its validators are sent back); CheckSites replaces it with
   // what this run learnt, to be remembered once reception has taken the records in.
   FetchMemory memory;
@@ -53,6 +54,10 @@ struct CheckEntry {
   // Written by CheckSites for kTooLarge, kBrokenFeed, kForbiddenRedirect, kSignInRefused and
   // kWebPage: what a user's run tells about the row.
   std::string problem;
+  // Written by CheckSites: the status of the response (0 when none came) and, for kUnreachable,
+  // why it did not arrive.
+  long status = 0;
+  ResponseFailure failure = ResponseFailure::kNone;
 };
 
 using CheckList = std::vector<CheckEntry>;

@@ -6,6 +6,7 @@
 #include "client/arrivals.h"
 #include "client/history_commands.h"
 #include "client/other_windows.h"
+#include "client/site_keys.h"
 #include "core/app_error.h"
 #include "core/desktop_target.h"
 #include "core/error_step.h"
@@ -19,18 +20,18 @@ namespace tdw {
 
 namespace {
 
-constexpr const char* kNoHomePage = "ホームページの情報がありません。";
-constexpr const char* kNoAdminMail = "管理者のemailｱﾄﾞﾚｽの情報がありません。";
-constexpr const char* kConfirmRemove = "サイトデータを削除してよろしいですか?";
+constexpr UiText kNoHomePage = TDW_TEXT("SiteCommands", "ホームページの情報がありません。");
+constexpr UiText kNoAdminMail = TDW_TEXT("SiteCommands", "管理者のemailｱﾄﾞﾚｽの情報がありません。");
+constexpr UiText kConfirmRemove = TDW_TEXT("SiteCommands", "サイトデータを削除してよろしいですか?");
 
 // Opens `field` of the newest record that reads, whatever its kind.
 void OpenRecordText(int32_t site, std::string PopupInfo::*field, DesktopUse use,
-                    const char* missingText) {
+                    UiText missingText) {
   RunUserCommand([&] {
     const std::optional<NumberedMessage> newest = NewestMessage(site, MessageKinds::kAny);
     const std::string target = newest ? newest->record.*field : std::string();
     if (target.empty()) {
-      ShowMessage(missingText, MessageStyle::kOk);
+      ShowMessage(Tr(missingText), MessageStyle::kOk);
     } else {
       OpenOnDesktop(target, use);
     }
@@ -59,7 +60,7 @@ void RemoveSiteRow(int32_t site) {
 
 bool RefuseBuiltInSite(int32_t site) {
   if (site != 0) return false;
-  ShowMessage(kBuiltInSiteRefusal, MessageStyle::kStop);
+  ShowMessage(Tr(kBuiltInSiteRefusal), MessageStyle::kStop);
   return true;
 }
 
@@ -74,13 +75,14 @@ void SendMailToAdmin(int32_t site) {
 void RemoveSite(int32_t site) {
   if (RefuseBuiltInSite(site)) return;
   RunUserCommand([&] {
-    if (ShowMessage(kConfirmRemove, MessageStyle::kYesNo) != MessageAnswer::kYes) return;
+    if (ShowMessage(Tr(kConfirmRemove), MessageStyle::kYesNo) != MessageAnswer::kYes) return;
     if (!AgreeToCloseOtherWindows(kCloseWindowsToRemove)) return;
     // The sites after it are numbered anew.
     const HistoryChangeNotice notice(kEverySite);
     BusyPointerOn();
     const bool storedBefore = StoreHoldsSite(site);
     const std::string name = SiteTable.at(static_cast<size_t>(site)).name;
+    const std::string address = SiteTable.at(static_cast<size_t>(site)).address;
     OnFailure([&] { DeleteSite(site); },
               [&] {
                 // A message file that cannot be deleted fails after the record has left the store.
@@ -91,6 +93,8 @@ void RemoveSite(int32_t site) {
               });
     RemoveSiteRow(site);
     ForgetSiteArrivals(name);
+    // A site added later at the same address starts afresh.
+    ForgetSiteKeys(address);
     BusyPointerOff();
   });
 }

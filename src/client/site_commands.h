@@ -5,9 +5,12 @@
 
 #include <cstdint>
 
+#include "core/ui_text.h"
+
 namespace tdw {
 
-inline constexpr const char* kBuiltInSiteRefusal = "ケルモラのサイトは更新・削除できません。";
+inline constexpr UiText kBuiltInSiteRefusal =
+    TDW_TEXT("SiteCommands", "ケルモラのサイトは更新・削除できません。");
 
 // Site 0 is the built-in site: shows the refusal and returns true for it.
 bool RefuseBuiltInSite(int32_t site);

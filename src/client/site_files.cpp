@@ -27,7 +27,7 @@ constexpr std::string_view kRecordPrefix = "MSG";
 constexpr std::string_view kRecordExtension = ".NEW";
 
 void DeleteRecordFile(const std::string& path) {
-  InStep(path + kTextCannotDelete, [&] {
+  InStep(Tr(kTextCannotDelete, {path}), [&] {
     if (FileExists(path)) DeleteStoreFile(path);
   });
 }
@@ -102,10 +102,10 @@ void SettleRecord(const std::string& recordName) {
   std::string bytes;
   {
     StoreFile file =
-        InStep(path + kTextCannotOpen, [&] { return StoreFile(path, OpenMode::kRead); });
-    bytes = InStep(path + kTextAccessError,
+        InStep(Tr(kTextCannotOpen, {path}), [&] { return StoreFile(path, OpenMode::kRead); });
+    bytes = InStep(Tr(kTextAccessError, {path}),
                    [&] { return file.Read(0, static_cast<size_t>(file.Size())); });
-    InStep(path + kTextCannotClose, [&] { file.Close(); });
+    InStep(Tr(kTextCannotClose, {path}), [&] { file.Close(); });
   }
   const std::vector<std::string> fields = SplitFields(bytes);
   std::set<std::string> borne = StoredSiteNames();
@@ -213,7 +213,7 @@ void DeleteSiteFiles(const std::string& siteName) {
   for (const std::string& file : names) {
     for (const std::string& path : {DataDir + file, TemporaryFileFor(DataDir + file)}) {
       if (!FileExists(path)) continue;
-      InStep(path + kTextCannotDelete, [&] {
+      InStep(Tr(kTextCannotDelete, {path}), [&] {
         if (path == DataDir + file && (file == files.header || file == files.archive)) {
           DeleteStoreFileNamed(file);
         } else {

@@ -3,6 +3,7 @@
 #include "client/built_in_site.h"
 #include "client/history_commands.h"
 #include "client/site_files.h"
+#include "client/site_keys.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
 #include "core/cp932.h"
@@ -11,6 +12,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -20,10 +22,12 @@ namespace tdw {
 
 namespace {
 
-constexpr const char* kInvalidNameText = "サイト名には \\/:,;*?\"<>| の文字は使用できません。";
-constexpr const char* kDuplicateAddressText = "既に同じURLのサイトが登録されています。";
+constexpr UiText kInvalidNameText =
+    TDW_TEXT("SiteForm", "サイト名には \\/:,;*?\"<>| の文字は使用できません。");
+constexpr UiText kDuplicateAddressText =
+    TDW_TEXT("SiteForm", "既に同じURLのサイトが登録されています。");
 
-SiteFormField Refuse(const char* text, SiteFormField field) {
+SiteFormField Refuse(const std::string& text, SiteFormField field) {
   ShowMessage(text, MessageStyle::kStop);
   return field;
 }
@@ -39,7 +43,10 @@ bool AddressTaken(const std::string& address, int32_t site) {
 }
 
 void TakeFields(SiteEntry& entry, const SiteForm& form) {
-  entry.address = NormalizeSiteURL(form.address);
+  const std::string address = NormalizeSiteURL(form.address);
+  // What the program keeps of the site goes with it before the site store has its new address.
+  if (!entry.address.empty()) CarrySiteKeys(entry.address, address);
+  entry.address = address;
   entry.lastModified = form.lastModified;
   entry.urlFollow = form.urlFollow;
   entry.noProxy = form.noProxy;
@@ -69,7 +76,7 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
 // removes, since no site bears their name.
 void AddSite(SiteEntry& entry, int32_t site) {
   const std::string name = entry.name;
-  InStep(DataDir + MessageFilesFor(name).archive + kTextAccessError,
+  InStep(Tr(kTextAccessError, {DataDir + MessageFilesFor(name).archive}),
          [&] { RecordNewSiteFiles(name, ""); });
   // Files that cannot be taken back are removed by the next start.
   OnFailure(
@@ -115,10 +122,10 @@ void Save(SiteForm& form, int32_t site) {
 
 SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
   if (!form.addMode && site == kBuiltInSite) return SiteFormField::kNone;  // its boxes are fixed
-  if (!IsValidFileName(form.name)) return Refuse(kInvalidNameText, SiteFormField::kName);
-  if (form.address.empty()) return Refuse(kNoValueText, SiteFormField::kAddress);
+  if (!IsValidFileName(form.name)) return Refuse(Tr(kInvalidNameText), SiteFormField::kName);
+  if (form.address.empty()) return Refuse(Tr(kNoValueText), SiteFormField::kAddress);
   if (AddressTaken(form.address, site)) {
-    return Refuse(kDuplicateAddressText, SiteFormField::kAddress);
+    return Refuse(Tr(kDuplicateAddressText), SiteFormField::kAddress);
   }
   return SiteFormField::kNone;
 }
@@ -138,7 +145,7 @@ bool SaveSiteEntry(SiteForm& form, int32_t site) {
 bool RebuildSiteLine(int32_t site) {
   return RunUserCommand([&] {
     const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-    const std::string line = SiteListLine(entry, LastUpdateDate(site));
+    const std::string line = SiteListLine(entry, LastPostingDate(site));
     Platform& platform = CurrentPlatform();
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);

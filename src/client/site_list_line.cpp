@@ -4,6 +4,7 @@
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/utf8.h"
+#include "storage/message_store.h"
 
 namespace tdw {
 
@@ -27,6 +28,16 @@ std::string SiteListLine(const std::string& name, const std::string& address,
 std::string SiteListLine(const SiteEntry& site, std::string_view updateDateTime) {
   return SiteListLine(site.name, site.address,
                       std::string(Utf8Left(updateDateTime, kDateCharacters)), site.excluded);
+}
+
+std::string LastPostingDate(int32_t site) { return LastPostingDate(site, ReadSiteStatus()); }
+
+std::string LastPostingDate(int32_t site, const SiteStatusTable& statuses) {
+  const std::optional<NumberedMessage> newest = NewestMessage(site, MessageKinds::kPostingsOnly);
+  if (!newest) return "";
+  if (!newest->record.UpdateDateTime.empty()) return newest->record.UpdateDateTime;
+  const SiteStatus status = StatusIn(statuses, SiteTable.at(static_cast<size_t>(site)).address);
+  return status.lastPosting == 0 ? "" : LocalTimeText(status.lastPosting);
 }
 
 void RefreshSiteLine(int32_t site, std::string_view updateDateTime) {

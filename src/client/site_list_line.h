@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "client/site_status.h"
 #include "core/records.h"
 
 namespace tdw {
@@ -19,6 +20,12 @@ std::string SiteListLine(const std::string& name, const std::string& address,
 // The line of a site whose newest posting bears `updateDateTime` ("YYYY/MM/DD hh:mm:ss"): its
 // first ten characters are the date; "" shows none.
 std::string SiteListLine(const SiteEntry& site, std::string_view updateDateTime);
+
+// The date a site's line shows (最終更新日): the UpdateDateTime of the newest posting its history
+// holds, never a notice's (an error is no news); for a posting that bears no date (many feed
+// items) the time the site's last posting arrived (client/site_status.h); "" when there is none.
+std::string LastPostingDate(int32_t site);
+std::string LastPostingDate(int32_t site, const SiteStatusTable& statuses);
 
 // Replaces line `site` of the site list with the line of SiteTable row `site`.
 void RefreshSiteLine(int32_t site, std::string_view updateDateTime);

@@ -8,6 +8,7 @@
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "storage/record_store.h"
 #include "storage/store_file.h"
 
@@ -15,7 +16,8 @@ namespace tdw {
 
 namespace {
 
-constexpr const char* kTextCopyFailed = "のファイルコピーに失敗しました。";
+// %1 is the file copied, %2 its copy.
+constexpr UiText kTextCopyFailed = TDW_TEXT("SiteRename", "%1->%2のファイルコピーに失敗しました。");
 
 // The name as it can stand in a file name. A NUL would cut the path short at the system call,
 // so it goes with the characters a file name cannot hold; a character the site store cannot hold
@@ -28,7 +30,7 @@ std::string FileSafeName(const std::string& name) {
 
 std::string CopyText(const std::string& from, const std::string& to, CopyNames names) {
   const std::string prefix = names == CopyNames::kFullPaths ? DataDir : "";
-  return prefix + from + "->" + prefix + to + kTextCopyFailed;
+  return Tr(kTextCopyFailed, {prefix + from, prefix + to});
 }
 
 void CopyMessageFile(const std::string& from, const std::string& to, CopyNames names) {
@@ -36,7 +38,7 @@ void CopyMessageFile(const std::string& from, const std::string& to, CopyNames n
 }
 
 void DeleteMessageFile(const std::string& name) {
-  InStep(DataDir + name + kTextCannotDelete, [&] { DeleteStoreFileNamed(name); });
+  InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] { DeleteStoreFileNamed(name); });
 }
 
 void DeleteSideFile(const std::string& name) {

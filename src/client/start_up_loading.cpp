@@ -6,6 +6,7 @@
 #include "client/built_in_site.h"
 #include "client/history_damage.h"
 #include "client/site_files.h"
+#include "client/site_keys.h"
 #include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -26,7 +27,7 @@ namespace {
 // The list line of row i, its message files made when missing. On a failure the site still gets
 // a line (with a blank date), so that line i stays the line of row i. A history that cannot be
 // read is set aside now, so that the user hears of it once, not again at the first check.
-void AppendSiteLineOf(int32_t i) {
+void AppendSiteLineOf(int32_t i, const SiteStatusTable& statuses) {
   Platform& platform = CurrentPlatform();
   const SiteEntry& site = SiteTable[static_cast<size_t>(i)];
   try {
@@ -37,7 +38,7 @@ void AppendSiteLineOf(int32_t i) {
     return;
   }
   try {
-    platform.AppendSiteLine(SiteListLine(site, LastUpdateDate(i)));
+    platform.AppendSiteLine(SiteListLine(site, LastPostingDate(i, statuses)));
   } catch (const std::exception& failure) {
     ShowMessage(HistoryFailureText(i, failure), MessageStyle::kStop);
     platform.AppendSiteLine(SiteListLine(site, ""));
@@ -74,6 +75,7 @@ void RepairDataFolder() {
   }
   try {
     RemoveTemporaryStoreFiles();
+    RemoveTemporarySiteKeyedFiles();
     if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) SettleNewSiteFiles();
     RemoveStraySideFiles();
   } catch (const std::exception& failure) {
@@ -100,14 +102,15 @@ StoredOptionsCheck LoadStoredOptions() {
     CheckStoredOptions(Options, stored);
   } catch (const std::exception& failure) {
     // The WAV file is checked last: its text means that every other value passed.
-    if (AsAppError(failure).text == kWavFileMissingText) return {"", true};
+    if (AsAppError(failure).text == Tr(kWavFileMissingText)) return {"", true};
     return {ErrorMessageText(failure), false};
   }
-  return {result == 0 ? "" : kOptionSettingsDamagedText, false};
+  return {result == 0 ? "" : Tr(kOptionSettingsDamagedText), false};
 }
 
 void LoadSites() {
   const StoreSession session;
+  const SiteStatusTable statuses = ReadSiteStatus();
   SiteTable.clear();
   CurrentPlatform().ClearSiteLines();
   for (int32_t k = 0;; ++k) {
@@ -124,7 +127,7 @@ void LoadSites() {
     if (result == -2) break;
     if (result == -1) continue;
     SiteTable.push_back(entry);
-    AppendSiteLineOf(static_cast<int32_t>(SiteTable.size()) - 1);
+    AppendSiteLineOf(static_cast<int32_t>(SiteTable.size()) - 1, statuses);
   }
 }
 

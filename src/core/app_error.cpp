@@ -4,6 +4,8 @@
 #include <new>
 #include <utility>
 
+#include "core/ui_text.h"
+
 namespace tdw {
 
 AppError::AppError(int number, std::string description, std::string text)
@@ -14,19 +16,23 @@ AppError::AppError(int number, std::string description, std::string text)
 
 std::string ErrorDescription(int number) {
   switch (number) {
-    case kErrInvalidArgument: return "プロシージャの呼び出し、または引数が不正です。";
-    case kErrOverflow: return "オーバーフローしました。";
-    case kErrOutOfMemory: return "メモリが不足しています。";
-    case kErrIndexOutOfRange: return "インデックスが有効範囲にありません。";
-    case kErrTypeMismatch: return "型が一致しません。";
-    case kErrFileNotFound: return "ファイルが見つかりません。";
-    case kErrDeviceIo: return "デバイス I/O エラーです。";
-    case kErrDiskFull: return "ディスクの空き容量が不足しています。";
-    case kErrPermissionDenied: return "書き込みできません。";
-    case kErrPathAccess: return "パス名が無効です。";
-    case kErrCannotCreateObject: return "コンポーネントはオブジェクトを作成できません。";
+    case kErrInvalidArgument:
+      return Tr(TDW_TEXT("AppError", "プロシージャの呼び出し、または引数が不正です。"));
+    case kErrOverflow: return Tr(TDW_TEXT("AppError", "オーバーフローしました。"));
+    case kErrOutOfMemory: return Tr(TDW_TEXT("AppError", "メモリが不足しています。"));
+    case kErrIndexOutOfRange:
+      return Tr(TDW_TEXT("AppError", "インデックスが有効範囲にありません。"));
+    case kErrTypeMismatch: return Tr(TDW_TEXT("AppError", "型が一致しません。"));
+    case kErrFileNotFound: return Tr(TDW_TEXT("AppError", "ファイルが見つかりません。"));
+    case kErrDeviceIo: return Tr(TDW_TEXT("AppError", "デバイス I/O エラーです。"));
+    case kErrDiskFull: return Tr(TDW_TEXT("AppError", "ディスクの空き容量が不足しています。"));
+    case kErrPermissionDenied: return Tr(TDW_TEXT("AppError", "書き込みできません。"));
+    case kErrPathAccess: return Tr(TDW_TEXT("AppError", "パス名が無効です。"));
+    case kErrCannotCreateObject:
+      return Tr(TDW_TEXT("AppError", "コンポーネントはオブジェクトを作成できません。"));
     case kErrApplication:
-    default: return "アプリケーション定義またはオブジェクト定義のエラーです。";
+    default:
+      return Tr(TDW_TEXT("AppError", "アプリケーション定義またはオブジェクト定義のエラーです。"));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
@@ -98,11 +99,13 @@ std::optional<std::string> SentFile(std::string_view text) {
   return WebAddress(text, true);
 }
 
-const char* RefusalText(DesktopUse use) {
+std::string RefusalText(DesktopUse use) {
   switch (use) {
-    case DesktopUse::kWebAddress: return "このアドレスは開けません。";
-    case DesktopUse::kMailAddress: return "このメールアドレスにはメールを送信できません。";
-    case DesktopUse::kSentFile: return "このファイルは開けません。";
+    case DesktopUse::kWebAddress:
+      return Tr(TDW_TEXT("DesktopTarget", "このアドレスは開けません。"));
+    case DesktopUse::kMailAddress:
+      return Tr(TDW_TEXT("DesktopTarget", "このメールアドレスにはメールを送信できません。"));
+    case DesktopUse::kSentFile: return Tr(TDW_TEXT("DesktopTarget", "このファイルは開けません。"));
   }
   return "";
 }

@@ -67,12 +67,10 @@ std::optional<Enclosure> KeptEnclosure(const PopupInfo& record) {
 }
 
 std::string EnclosureCaption(const Enclosure& enclosure) {
-  std::string caption = enclosure.type;
-  if (enclosure.bytes) {
-    if (!caption.empty()) caption += "・";
-    caption += SizeText(*enclosure.bytes);
-  }
-  return caption;
+  if (!enclosure.bytes) return enclosure.type;
+  if (enclosure.type.empty()) return SizeText(*enclosure.bytes);
+  // %1 is the type, %2 the size.
+  return Tr(TDW_TEXT("Enclosure", "%1・%2"), {enclosure.type, SizeText(*enclosure.bytes)});
 }
 
 }  // namespace tdw

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "core/platform.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
 inline constexpr const char* kMessageCaption = "TDW";
 // A dialog's refusal of a box that must not stay empty.
-inline constexpr const char* kNoValueText = "値が入力されていません。";
+inline constexpr UiText kNoValueText = TDW_TEXT("Messages", "値が入力されていません。");
 
 // A modal box with the caption "TDW"; returns the button that closed it.
 MessageAnswer ShowMessage(const std::string& prompt, MessageStyle style);
@@ -32,6 +33,8 @@ bool IsFormOpen(intptr_t handle);
 
 // Plays the WAV file of the options when the sound is on and the file exists.
 void PlayArrivalSound();
+// Plays the WAV file when it exists; nothing otherwise.
+void PlaySoundFile(const std::string& path);
 
 // The convention of every user command: every failure it raises is shown by ShowError. Returns
 // false when the command failed.

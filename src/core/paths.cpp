@@ -77,8 +77,7 @@ void MakeFolder(const std::string& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (ec) {
-    Fail(path + kTextCannotCreateFolder + "\r\n(" +
-         ErrorDescription(ErrorNumberFromErrno(ec.value())) + ")");
+    Fail(Tr(kTextCannotCreateFolder, {path, ErrorDescription(ErrorNumberFromErrno(ec.value()))}));
   }
 }
 

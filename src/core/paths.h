@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/ui_text.h"
+
 namespace tdw {
 
 // Joins trimmed parts so that every non-empty part ends with "/". The first non-empty part keeps a
@@ -29,7 +31,8 @@ std::string ProgramName();
 bool FileExists(const std::string& path);
 bool DirExists(const std::string& path);
 
-inline constexpr const char* kTextCannotCreateFolder = "が作成できません。";
+// %1 is the folder, %2 the reason.
+inline constexpr UiText kTextCannotCreateFolder = TDW_TEXT("Paths", "%1が作成できません。\r\n(%2)");
 
 // Creates the folder unless it exists, and any missing folder above it (an installed copy's data
 // folder lies deep in the user's data home, which may not exist yet). A failure names the folder

@@ -7,12 +7,14 @@
 
 #include <string>
 
+#include "core/ui_text.h"
+
 namespace tdw {
 
 inline constexpr const char* kArrivalSoundFileName = "Tidewell.wav";
 // Why a folder in the user's home cannot be named: the user has no home known.
-inline constexpr const char* kNoHomeText =
-    "ホームフォルダが分かりません。(HOME が設定されていません)";
+inline constexpr UiText kNoHomeText =
+    TDW_TEXT("ProgramFolders", "ホームフォルダが分かりません。(HOME が設定されていません)");
 
 // True when `folder` exists and the user may create files in it.
 bool IsWritableFolder(const std::string& folder);

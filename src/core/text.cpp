@@ -145,10 +145,12 @@ std::string HttpDateToText(std::string_view text) {
          ":" + Padded(minute, 2) + ":" + Padded(second, 2);
 }
 
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
+std::string NowText() { return LocalTimeText(std::time(nullptr)); }
+
+std::string LocalTimeText(int64_t secondsSince1970) {
+  const auto time = static_cast<std::time_t>(secondsSince1970);
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&time, &local);
   char buffer[32];
   std::strftime(buffer, sizeof buffer, "%Y/%m/%d %H:%M:%S", &local);
   return buffer;

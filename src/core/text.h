@@ -44,6 +44,8 @@ std::string HttpDateToText(std::string_view text);
 
 // The local date and time now, "YYYY/MM/DD hh:mm:ss".
 std::string NowText();
+// The local time of `secondsSince1970` as "YYYY/MM/DD hh:mm:ss".
+std::string LocalTimeText(int64_t secondsSince1970);
 
 // Lines ended by CR LF, a lone CR or a lone LF; trailing empty lines dropped, at least one kept.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -11,6 +11,7 @@
 #include "core/cp932.h"
 #include "core/enclosure.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/atom_feed.h"
 #include "formats/feed_channel.h"
 #include "formats/feed_date.h"
@@ -200,7 +201,8 @@ FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
     case XmlFormat::kAtom: ReadAtomChannel(root, channel); break;
   }
   if (xml.cutOff) {
-    return Broken("フィードが " + std::to_string(xml.cutOffLine) + " 行目で途切れています。");
+    return Broken(Tr(TDW_TEXT("FeedReader", "フィードが %1 行目で途切れています。"),
+                     {std::to_string(xml.cutOffLine)}));
   }
   return FeedReading{FeedStatus::kFeed, MakeFeed(channel), {}};
 }
@@ -233,9 +235,10 @@ FeedReading ReadFeed(std::string_view document, const FeedSource& source) {
     return FeedReading{FeedStatus::kWebPage, {}, {}};
   }
   if (document.size() > kMaxFeedBytes) {
-    return Broken("文書は " + std::to_string(document.size()) +
-                  " バイトあります。フィードとして読めるのは " + std::to_string(kMaxFeedBytes) +
-                  " バイトまでです。");
+    return Broken(
+        Tr(TDW_TEXT("FeedReader",
+                    "文書は %1 バイトあります。フィードとして読めるのは %2 バイトまでです。"),
+           {std::to_string(document.size()), std::to_string(kMaxFeedBytes)}));
   }
   const std::string base = BaseOf(source);
   return shape == DocumentShape::kXml ? ReadXmlFeed(document, source, base)

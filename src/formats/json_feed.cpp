@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/feed_link.h"
 #include "formats/feed_text.h"
 #include "formats/html_text.h"
@@ -109,8 +110,9 @@ FeedStatus ReadJsonFeed(std::string_view utf8, std::string_view base, FeedChanne
     // Besides syntax errors, a number too large for a double is refused (out_of_range).
     const auto* syntax = dynamic_cast<const json::parse_error*>(&error);
     problem = syntax == nullptr
-                  ? "JSON Feed の数値が大きすぎます。"
-                  : "JSON Feed の " + std::to_string(syntax->byte) + " バイト目に誤りがあります。";
+                  ? Tr(TDW_TEXT("FeedReader", "JSON Feed の数値が大きすぎます。"))
+                  : Tr(TDW_TEXT("FeedReader", "JSON Feed の %1 バイト目に誤りがあります。"),
+                       {std::to_string(syntax->byte)});
     return FeedStatus::kBroken;
   }
   if (TextOf(document, "version").find(kVersionPrefix) == std::string::npos) {

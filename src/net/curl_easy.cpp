@@ -4,9 +4,11 @@
 
 namespace tdw {
 
-void InitInternetLibrary() {
+CURLcode InitInternetLibrary() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static CURLcode result = CURLE_OK;
+  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  return result;
 }
 
 CurlEasy CurlEasy::Create() {

@@ -8,8 +8,9 @@
 
 namespace tdw {
 
-// libcurl's process-wide initialisation; runs once however often it is called.
-void InitInternetLibrary();
+// libcurl's process-wide initialisation; runs once however often it is called, and every call
+// gives that one run's result: a transfer fails with it (HttpTransfer::Begin).
+CURLcode InitInternetLibrary();
 
 class CurlEasy {
  public:

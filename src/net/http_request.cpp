@@ -1,6 +1,7 @@
 #include "net/http_request.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "core/text.h"
 #include "net/web_address.h"
@@ -28,6 +29,60 @@ bool HttpResponse::Arrived() const {
   if (status == 0 || redirectRefused) return false;
   if (code == CURLE_OK) return headerEnded;
   return code == CURLE_WRITE_ERROR && overflow;
+}
+
+namespace {
+
+// OpenSSL's certificate check results (X509_V_ERR_*), which libcurl hands on as they are.
+constexpr long kCertificateNotYetValid = 9;
+constexpr long kCertificateExpired = 10;
+constexpr long kSelfSignedLeaf = 18;
+constexpr long kSelfSignedInChain = 19;
+constexpr long kIssuerNotFoundLocally = 20;
+constexpr long kIssuerNotFound = 2;
+constexpr long kLeafNotVerifiable = 21;
+constexpr long kHostNameMismatch = 62;
+constexpr long kAddressMismatch = 64;
+
+ResponseFailure CertificateFailure(long check) {
+  switch (check) {
+    case kCertificateExpired: return ResponseFailure::kCertificateExpired;
+    case kSelfSignedLeaf:
+    case kSelfSignedInChain: return ResponseFailure::kCertificateSelfSigned;
+    case kIssuerNotFound:
+    case kIssuerNotFoundLocally:
+    case kLeafNotVerifiable: return ResponseFailure::kCertificateUnknownIssuer;
+    // libcurl checks the host name itself once the chain passed.
+    case 0:
+    case kHostNameMismatch:
+    case kAddressMismatch: return ResponseFailure::kCertificateWrongHost;
+    case kCertificateNotYetValid:
+    default: return ResponseFailure::kCertificateOther;
+  }
+}
+
+}  // namespace
+
+ResponseFailure FailureOf(const HttpRequest& request, const HttpResponse& response) {
+  if (response.Arrived()) return ResponseFailure::kNone;
+  if (response.redirectRefused) return ResponseFailure::kRedirectRefused;
+  const bool proxied = !request.proxyHost.empty();
+  switch (response.code) {
+    case CURLE_COULDNT_RESOLVE_PROXY: return ResponseFailure::kProxy;
+    case CURLE_COULDNT_RESOLVE_HOST: return ResponseFailure::kHostNotFound;
+    case CURLE_COULDNT_CONNECT:
+      if (proxied) return ResponseFailure::kProxy;
+      return response.systemError == ECONNREFUSED ? ResponseFailure::kRefused
+                                                  : ResponseFailure::kOther;
+    case CURLE_OPERATION_TIMEDOUT:
+      return response.status == 0 ? ResponseFailure::kTimedOut : ResponseFailure::kBrokenOff;
+    case CURLE_PEER_FAILED_VERIFICATION: return CertificateFailure(response.certificateCheck);
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING: return ResponseFailure::kBrokenOff;
+    default: break;
+  }
+  return response.status != 0 ? ResponseFailure::kBrokenOff : ResponseFailure::kOther;
 }
 
 std::optional<std::string> HttpResponse::Header(std::string_view name) const {

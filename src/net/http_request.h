@@ -50,8 +50,29 @@ struct HttpRequest {
   bool HasPlainHost() const;
 };
 
+// Why a request brought no whole response, as far as the transport can tell.
+enum class ResponseFailure {
+  kNone,                      // a whole response arrived
+  kHostNotFound,              // the host name could not be resolved
+  kRefused,                   // the host refused the connection
+  kTimedOut,                  // no connection, or no byte for too long
+  kCertificateExpired,        // the server's certificate (or one of its chain) has expired
+  kCertificateUnknownIssuer,  // signed by an authority the client does not trust
+  kCertificateSelfSigned,     // signed by itself
+  kCertificateWrongHost,      // issued for another host name
+  kCertificateOther,          // refused for another reason (revoked, not yet valid, ...)
+  kProxy,                     // the proxy could not be reached
+  kBrokenOff,                 // the response began but broke off before its end
+  kRedirectRefused,           // a redirect the client does not follow
+  kOther,                     // anything else: libcurl's code says what
+};
+
 struct HttpResponse {
   CURLcode code = CURLE_OK;  // of the last request made
+  // The certificate check's result (OpenSSL's X509_V_* number; 0 when it passed or none was made)
+  // and the system's error number of a failed connection (0 when none).
+  long certificateCheck = 0;
+  long systemError = 0;
   long status = 0;           // 0 until a status line arrived
   std::string headerBlock;   // the final response's status line and headers, CR LF kept
   bool headerEnded = false;  // the blank line after those headers arrived
@@ -75,6 +96,9 @@ struct HttpResponse {
   // (seconds since 1970); 0 when there is none, it cannot be read or it has passed.
   int64_t RetryAfterSeconds(int64_t now) const;
 };
+
+// kNone when the response to `request` arrived; otherwise why it did not.
+ResponseFailure FailureOf(const HttpRequest& request, const HttpResponse& response);
 
 // The number of a proxy port text: an empty text is port 80; nothing when it is no port number.
 std::optional<long> ProxyPortNumber(const std::string& text);

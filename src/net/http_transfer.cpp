@@ -81,6 +81,8 @@ HttpTransfer::HttpTransfer(HttpRequest request, const TransferSettings& settings
 CURLcode HttpTransfer::Begin() {
   // Not sent at all: a host that is not plain would send the request elsewhere.
   if (!request_.HasPlainHost()) return CURLE_URL_MALFORMAT;
+  const CURLcode initialised = InitInternetLibrary();
+  if (initialised != CURLE_OK) return initialised;
   easy_ = CurlEasy::Create();
   headers_ = RequestHeaders(request_);
   if (!easy_ || !headers_) return CURLE_OUT_OF_MEMORY;
@@ -125,6 +127,10 @@ HttpResponse HttpTransfer::Finish(CURLcode code) {
   if (easy_ &&
       curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &response_.status) != CURLE_OK) {
     response_.status = 0;
+  }
+  if (easy_ && code != CURLE_OK) {
+    curl_easy_getinfo(easy_.get(), CURLINFO_SSL_VERIFYRESULT, &response_.certificateCheck);
+    curl_easy_getinfo(easy_.get(), CURLINFO_OS_ERRNO, &response_.systemError);
   }
   easy_ = CurlEasy();
   headers_.reset();

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
@@ -110,7 +111,8 @@ void PluginObject::LibraryCloser::operator()(void* handle) const { dlclose(handl
 PluginObject::PluginObject(const std::string& pluginName)
     : className_(pluginName + std::string(kClassSuffix)) {
   if (!IsAcceptableName(pluginName)) {
-    RaisePluginError(kErrCannotCreateObject, className_, "プラグイン名が不正です");
+    RaisePluginError(kErrCannotCreateObject, className_,
+                     Tr(TDW_TEXT("PluginObject", "プラグイン名が不正です")));
   }
   OpenLibrary(pluginName);
   CreateObject();
@@ -119,20 +121,23 @@ PluginObject::PluginObject(const std::string& pluginName)
 void PluginObject::OpenLibrary(const std::string& pluginName) {
   const std::string path = FindPluginFile(pluginName);
   if (path.empty()) {
-    RaisePluginError(kErrCannotCreateObject, className_,
-                     "プラグインファイルが " + PluginDir + " にありません");
+    RaisePluginError(
+        kErrCannotCreateObject, className_,
+        Tr(TDW_TEXT("PluginObject", "プラグインファイルが %1 にありません"), {PluginDir}));
   }
   library_.reset(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
   if (!library_) {
     const char* reason = dlerror();
-    RaisePluginError(kErrCannotCreateObject, className_,
-                     path + " を読み込めません: " + (reason ? reason : ""));
+    RaisePluginError(
+        kErrCannotCreateObject, className_,
+        Tr(TDW_TEXT("PluginObject", "%1 を読み込めません: %2"), {path, reason ? reason : ""}));
   }
   create_ =
       reinterpret_cast<TdwPluginCreateFunction>(dlsym(library_.get(), TDW_PLUGIN_ENTRY_POINT));
   if (!create_) {
-    RaisePluginError(kErrCannotCreateObject, className_,
-                     path + " に " TDW_PLUGIN_ENTRY_POINT " がありません");
+    RaisePluginError(
+        kErrCannotCreateObject, className_,
+        Tr(TDW_TEXT("PluginObject", "%1 に %2 がありません"), {path, TDW_PLUGIN_ENTRY_POINT}));
   }
 }
 
@@ -140,17 +145,19 @@ void PluginObject::CreateObject() {
   void* self = nullptr;
   const TdwPluginFunctions* functions = create_(TDW_PLUGIN_ABI_VERSION, className_.c_str(), &self);
   if (!functions) {
-    RaisePluginError(kErrCannotCreateObject, className_, "このクラスはありません");
+    RaisePluginError(kErrCannotCreateObject, className_,
+                     Tr(TDW_TEXT("PluginObject", "このクラスはありません")));
   }
   // A table of another version cannot be read at all, so its object is left alone.
   if (functions->abi_version != TDW_PLUGIN_ABI_VERSION) {
-    RaisePluginError(
-        kErrCannotCreateObject, className_,
-        "プラグインの規約の版 " + std::to_string(functions->abi_version) + " には対応していません");
+    RaisePluginError(kErrCannotCreateObject, className_,
+                     Tr(TDW_TEXT("PluginObject", "プラグインの規約の版 %1 には対応していません"),
+                        {std::to_string(functions->abi_version)}));
   }
   if (!HasEveryMember(*functions)) {
     if (functions->release) functions->release(self);
-    RaisePluginError(kErrCannotCreateObject, className_, "プラグインのメンバーが欠けています");
+    RaisePluginError(kErrCannotCreateObject, className_,
+                     Tr(TDW_TEXT("PluginObject", "プラグインのメンバーが欠けています")));
   }
   functions_ = functions;
   self_ = self;
@@ -162,9 +169,9 @@ PluginObject::~PluginObject() {
 
 void PluginObject::RaiseMemberFailure(const char* member) const {
   const char* reason = functions_->last_error ? functions_->last_error(self_) : nullptr;
-  RaisePluginError(
-      kErrApplication, className_,
-      std::string(member) + " が失敗しました" + (reason ? std::string(": ") + reason : ""));
+  RaisePluginError(kErrApplication, className_,
+                   reason ? Tr(TDW_TEXT("PluginObject", "%1 が失敗しました: %2"), {member, reason})
+                          : Tr(TDW_TEXT("PluginObject", "%1 が失敗しました"), {member}));
 }
 
 bool PluginObject::LoadEnabled() {
@@ -182,11 +189,11 @@ bool PluginObject::IO(PostingsTable& table, const std::string& lastModified,
   if (result == TDW_PLUGIN_FAILED) RaiseMemberFailure("IO");
   if (result == TDW_PLUGIN_FALSE) return false;
   if (!HasPostingsShape(filled)) {
-    RaisePluginError(kErrIndexOutOfRange, className_,
-                     "IO の表の形が違います (列 " + std::to_string(filled.column_first) + " から " +
-                         std::to_string(filled.column_count) + " 列, 行 " +
-                         std::to_string(filled.row_first) + " から " +
-                         std::to_string(filled.row_count) + " 行)");
+    RaisePluginError(
+        kErrIndexOutOfRange, className_,
+        Tr(TDW_TEXT("PluginObject", "IO の表の形が違います (列 %1 から %2 列, 行 %3 から %4 行)"),
+           {std::to_string(filled.column_first), std::to_string(filled.column_count),
+            std::to_string(filled.row_first), std::to_string(filled.row_count)}));
   }
   table = CopyPostings(filled);
   return true;

@@ -13,7 +13,7 @@ namespace tdw {
 
 DataFolderLock::DataFolderLock(const std::string& dataDir) {
   const std::string path = dataDir + kDataFolderLockFile;
-  const std::string failure = path + kTextCannotOpen;
+  const std::string failure = Tr(kTextCannotOpen, {path});
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) RaiseError(ErrorNumberFromErrno(errno), failure);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "core/ui_text.h"
+
 namespace tdw {
 
 inline constexpr const char* kDataFolderLockFile = "TDWDAT.LCK";
 // Follows the data folder's path: another program holds its lock.
-inline constexpr const char* kDataFolderInUseText =
-    "は他の Tidewell Client か tdwtool が使用中です。";
+inline constexpr UiText kDataFolderInUseText =
+    TDW_TEXT("DataFolderLock", "%1は他の Tidewell Client か tdwtool が使用中です。");
 
 class DataFolderLock {
  public:

@@ -3,10 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/error_step.h"
 #include "core/globals.h"
-#include "storage/record_store.h"
-#include "storage/store_file.h"
+#include "storage/side_file.h"
 
 namespace tdw {
 
@@ -38,18 +36,7 @@ LanguageChoice ReadLanguageChoice() {
 }
 
 void WriteLanguageChoice(LanguageChoice choice) {
-  const std::string path = DataDir + kLanguageChoiceFileName;
-  InStep(path + kTextAccessError, [&] {
-    const std::string fresh = TemporaryFileFor(path);
-    {
-      StoreFile file(fresh, OpenMode::kCreate);
-      file.Write(0, std::string(WordOf(choice)) + "\n");
-      file.Sync();
-      file.Close();
-    }
-    MoveStoreFile(fresh, path);
-  });
-  SyncFolderAfterChange(DataDir);
+  ReplaceSideFile(DataDir + kLanguageChoiceFileName, std::string(WordOf(choice)) + "\n");
 }
 
 }  // namespace tdw

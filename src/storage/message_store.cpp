@@ -96,14 +96,14 @@ std::string MessageFileName(const std::string& templateName, int32_t s) {
 }
 
 void WriteMessage(const PopupInfo& record, int32_t n, int32_t s) {
-  InStep(kMessageDataErrorText, [&] {
+  InStep(Tr(kMessageDataErrorText), [&] {
     const MessageFiles files = MessageFilesOf(s);
     WriteRecord(MessageText(record), n, files.header, files.archive);
   });
 }
 
 int16_t ReadMessage(PopupInfo& record, int32_t n, int32_t s) {
-  return InStep(kMessageDataErrorText, [&] {
+  return InStep(Tr(kMessageDataErrorText), [&] {
     const MessageFiles files = MessageFilesOf(s);
     const RecordRead read = ReadRecord(n, files.header, files.archive);
     if (read.result == 0) FillFromText(record, read.text);

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "core/records.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
 inline constexpr const char* kMessageHeaderTemplate = "MSG.HED";
 inline constexpr const char* kMessageArchiveTemplate = "MSG.ARC";
-inline constexpr const char* kMessageDataErrorText =
-    "ポップアップ情報の入出力時に異常が発生しました。";
+inline constexpr UiText kMessageDataErrorText =
+    TDW_TEXT("MessageStore", "ポップアップ情報の入出力時に異常が発生しました。");
 
 // The number a posting's kind is stored as: 0 plain, 1 sends a file, 2 sends an address, 4 a
 // notice. A stored number that is none of these reads as a plain posting.

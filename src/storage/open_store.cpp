@@ -56,8 +56,8 @@ StoreFile& OpenStore::File(StoreFileKind kind, bool writable) {
   const std::string& path = header ? headerPath_ : archivePath_;
   writable = writable || writing_;
   if (file && (isWritable || !writable)) return *file;
-  if (!StoreFileExists(path)) RaiseError(kErrFileNotFound, path + kTextNotFound);
-  InStep(path + kTextCannotOpen, [&] {
+  if (!StoreFileExists(path)) RaiseError(kErrFileNotFound, Tr(kTextNotFound, {path}));
+  InStep(Tr(kTextCannotOpen, {path}), [&] {
     file.reset();
     file.emplace(path, writable ? OpenMode::kReadWrite : OpenMode::kRead);
   });
@@ -70,8 +70,8 @@ const std::string& OpenStore::HeaderBytes() {
     // A failed rollback forgot what was loaded: this is where the store is next looked at.
     if (StoresToRepair().count(headerPath_) != 0) PrepareToWrite();
     StoreFile& file = File(StoreFileKind::kHeader, false);
-    const int64_t size = InStep(headerPath_ + kTextNotFound, [&] { return file.Size(); });
-    headerBytes_ = InStep(headerPath_ + kTextAccessError,
+    const int64_t size = InStep(Tr(kTextNotFound, {headerPath_}), [&] { return file.Size(); });
+    headerBytes_ = InStep(Tr(kTextAccessError, {headerPath_}),
                           [&] { return file.Read(0, static_cast<size_t>(size)); });
   }
   return *headerBytes_;
@@ -82,7 +82,7 @@ int64_t OpenStore::HeaderSize() { return static_cast<int64_t>(HeaderBytes().size
 int64_t OpenStore::ArchiveSize() {
   if (!archiveSize_) {
     StoreFile& file = File(StoreFileKind::kArchive, false);
-    archiveSize_ = InStep(archivePath_ + kTextNotFound, [&] { return file.Size(); });
+    archiveSize_ = InStep(Tr(kTextNotFound, {archivePath_}), [&] { return file.Size(); });
   }
   return *archiveSize_;
 }
@@ -91,7 +91,7 @@ IndexEntry OpenStore::Entry(int32_t n) {
   const std::string& bytes = HeaderBytes();
   const auto offset = static_cast<size_t>(kStoreHeaderSize + kIndexEntrySize * int64_t{n});
   if (offset + kIndexEntrySize > bytes.size()) {
-    RaiseError(kErrDeviceIo, headerPath_ + kTextAccessError);
+    RaiseError(kErrDeviceIo, Tr(kTextAccessError, {headerPath_}));
   }
   return IndexEntryFromBytes(bytes.substr(offset, kIndexEntrySize));
 }
@@ -99,7 +99,7 @@ IndexEntry OpenStore::Entry(int32_t n) {
 ArchiveBlock OpenStore::Block(int32_t position) {
   if (const auto cached = blocks_.find(position); cached != blocks_.end()) return cached->second;
   StoreFile& file = File(StoreFileKind::kArchive, false);
-  return InStep(archivePath_ + kTextAccessError, [&] {
+  return InStep(Tr(kTextAccessError, {archivePath_}), [&] {
     const ArchiveBlock block =
         ArchiveBlockFromBytes(file.Read(int64_t{position} - 1, static_cast<size_t>(kBlockSize)));
     if (blocks_.size() >= kMaxCachedBlocks) blocks_.clear();
@@ -131,7 +131,7 @@ std::string OpenStore::CurrentBytes(StoreFileKind kind, int64_t offset, size_t s
     return ArchiveBlockBytes(Block(static_cast<int32_t>(offset + 1)));
   }
   StoreFile& file = File(StoreFileKind::kArchive, false);
-  return InStep(archivePath_ + kTextAccessError,
+  return InStep(Tr(kTextAccessError, {archivePath_}),
                 [&] { return file.Read(offset, static_cast<size_t>(end - offset)); });
 }
 
@@ -145,12 +145,12 @@ void OpenStore::PrepareToWrite() {
   }
   std::optional<StoreJournal> journal;
   {
-    StoreFile file = InStep(journalPath_ + kTextCannotOpen,
+    StoreFile file = InStep(Tr(kTextCannotOpen, {journalPath_}),
                             [&] { return StoreFile(journalPath_, OpenMode::kRead); });
-    journal = InStep(journalPath_ + kTextAccessError, [&] {
+    journal = InStep(Tr(kTextAccessError, {journalPath_}), [&] {
       return JournalFromBytes(file.Read(0, static_cast<size_t>(file.Size())));
     });
-    InStep(journalPath_ + kTextCannotClose, [&] { file.Close(); });
+    InStep(Tr(kTextCannotClose, {journalPath_}), [&] { file.Close(); });
   }
   if (journal && journal->headerName == headerName_ && journal->archiveName == archiveName_) {
     RollBack(*journal);
@@ -212,7 +212,7 @@ void OpenStore::Apply(const std::vector<StoreWrite>& writes, bool syncArchiveBef
       archiveWritten = false;
     }
     StoreFile& file = File(first.file, true);
-    InStep((header ? headerPath_ : archivePath_) + kTextAccessError,
+    InStep(Tr(kTextAccessError, {header ? headerPath_ : archivePath_}),
            [&] { file.Write(first.offset, bytes); });
     archiveWritten = archiveWritten || !header;
     i = next;
@@ -276,14 +276,14 @@ StoreJournal OpenStore::JournalOf(const std::vector<StoreWrite>& writes) {
 void OpenStore::WriteJournal(const StoreJournal& journal) {
   OnFailure(
       [&] {
-        StoreFile file = InStep(journalPath_ + kTextCannotOpen,
+        StoreFile file = InStep(Tr(kTextCannotOpen, {journalPath_}),
                                 [&] { return StoreFile(journalPath_, OpenMode::kCreate); });
-        InStep(journalPath_ + kTextAccessError, [&] {
+        InStep(Tr(kTextAccessError, {journalPath_}), [&] {
           file.Write(0, JournalBytes(journal));
           file.Sync();
         });
-        InStep(journalPath_ + kTextCannotClose, [&] { file.Close(); });
-        InStep(folder_ + kTextAccessError, [&] { SyncFolder(folder_); });
+        InStep(Tr(kTextCannotClose, {journalPath_}), [&] { file.Close(); });
+        InStep(Tr(kTextAccessError, {folder_}), [&] { SyncFolder(folder_); });
       },
       [&] {
         // Nothing of the store has changed yet; a journal cut short would only be discarded.
@@ -307,7 +307,7 @@ void OpenStore::RollBack(const StoreJournal& journal) {
 
 void OpenStore::CutFile(StoreFileKind kind, int64_t size) {
   StoreFile& file = File(kind, true);
-  InStep((kind == StoreFileKind::kHeader ? headerPath_ : archivePath_) + kTextAccessError, [&] {
+  InStep(Tr(kTextAccessError, {kind == StoreFileKind::kHeader ? headerPath_ : archivePath_}), [&] {
     // A file shorter than the size it is cut to keeps its size: cutting never adds bytes.
     if (file.Size() > size) file.Truncate(size);
   });
@@ -319,7 +319,7 @@ void OpenStore::SyncFiles(bool header, bool archive) {
     if (!(isHeader ? header : archive)) continue;
     const std::string& path = isHeader ? headerPath_ : archivePath_;
     StoreFile& file = File(kind, false);
-    InStep(path + kTextAccessError, [&] {
+    InStep(Tr(kTextAccessError, {path}), [&] {
       file.Sync();
       NoteSynced(path);
     });
@@ -327,7 +327,7 @@ void OpenStore::SyncFiles(bool header, bool archive) {
 }
 
 void OpenStore::RemoveJournal(SyncTiming timing) {
-  InStep(journalPath_ + kTextCannotDelete, [&] { DeleteStoreFile(journalPath_); });
+  InStep(Tr(kTextCannotDelete, {journalPath_}), [&] { DeleteStoreFile(journalPath_); });
   if (timing == SyncTiming::kAtSessionEnd) {
     NoteFolderUnsynced(folder_);
   } else {
@@ -381,15 +381,15 @@ void OpenStore::CutTo(int64_t headerSize, int64_t archiveSize) {
   Forget();
 }
 
-void OpenStore::Close(const char* headerCloseText) {
+void OpenStore::Close(UiText headerCloseText) {
   if (header_) {
-    InStep(headerPath_ + headerCloseText, [&] {
+    InStep(Tr(headerCloseText, {headerPath_}), [&] {
       header_->Close();
       header_.reset();
     });
   }
   if (archive_) {
-    InStep(archivePath_ + kTextCannotClose, [&] {
+    InStep(Tr(kTextCannotClose, {archivePath_}), [&] {
       archive_->Close();
       archive_.reset();
     });

@@ -41,8 +41,10 @@
 //     end of the header, a partial block at the end of the archive, and every trailing entry whose
 //     chain runs past the end of the archive (CutTornTail, CutTo). Other damage is left to the
 //     readers' checks.
-// (11) Appends made in a StoreSession are synced when the outermost session ends, and its end does
-//     not return before (store_session.cpp); until then they count as unsynced for (6).
+// (11) Appends made in a StoreSession are synced when the outermost session ends: as it goes
+//     (~StoreSession), or on its helper thread from StoreSession::End, when the run that owns it
+//     waits in the event loop until Synced; it does not go before they are. Until then they
+//     count as unsynced for (6).
 // (12) A failure once a change is complete (closing files whose writes are synced, syncing the
 //     folder once the journal is gone) is not the operation's failure (RemoveJournal through
 //     SyncFolderAfterChange; record_store.cpp's DoneQuietly): an operation that fails has left
@@ -129,7 +131,7 @@ class OpenStore {
 
   // Closes both files, each close a step of its own; `headerCloseText` follows the header's path
   // when its close fails. Writes a session left unsynced stay the session's to sync.
-  void Close(const char* headerCloseText);
+  void Close(UiText headerCloseText);
 
  private:
   StoreFile& File(StoreFileKind kind, bool writable);

@@ -30,7 +30,7 @@ int16_t ReadOptions(OptionSet& options) {
 // Each flag takes the meaning its box in the options dialog, or the site list window's popup
 // box, shows: the WAV box is ticked for any number but 0, every other box only for 1.
 int16_t ReadOptions(OptionSet& options, StoredOptionFlags& stored) {
-  return InStep(kOptionDataErrorText, [&] {
+  return InStep(Tr(kOptionDataErrorText), [&] {
     stored = {CheckBoxValue(options.startMinimized), CheckBoxValue(options.useProxy),
               CheckBoxValue(options.useWav), CheckBoxValue(options.popupDialog)};
     const RecordRead read = ReadRecord(0, kOptionStoreHeader, kOptionStoreArchive);
@@ -54,7 +54,7 @@ int16_t ReadOptions(OptionSet& options, StoredOptionFlags& stored) {
 }
 
 void WriteOptions(const OptionSet& options) {
-  InStep(kOptionDataErrorText, [&] {
+  InStep(Tr(kOptionDataErrorText), [&] {
     const std::string text =
         JoinFields({FlagField(options.startMinimized), FlagField(options.useProxy),
                     FlagField(options.useWav), options.proxyAddress, options.proxyPort,
@@ -67,11 +67,11 @@ void WriteOptions(const OptionSet& options) {
 void CheckStoredOptions(const OptionSet& options, const StoredOptionFlags& stored) {
   for (const int16_t flag :
        {stored.popupDialog, stored.startMinimized, stored.useProxy, stored.useWav}) {
-    if (!IsCheckBoxValue(flag)) Fail(kOptionSettingsDamagedText);
+    if (!IsCheckBoxValue(flag)) Fail(Tr(kOptionSettingsDamagedText));
   }
-  if (!IsDigits(options.proxyPort, true)) Fail(kOptionSettingsDamagedText);
-  if (!IsDigits(options.reloadTime, true)) Fail(kOptionSettingsDamagedText);
-  if (stored.useWav == 1 && !FileExists(options.wavFile)) Fail(kWavFileMissingText);
+  if (!IsDigits(options.proxyPort, true)) Fail(Tr(kOptionSettingsDamagedText));
+  if (!IsDigits(options.reloadTime, true)) Fail(Tr(kOptionSettingsDamagedText));
+  if (stored.useWav == 1 && !FileExists(options.wavFile)) Fail(Tr(kWavFileMissingText));
 }
 
 void CreateOptionStore() {

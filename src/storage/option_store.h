@@ -5,16 +5,18 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
 inline constexpr const char* kOptionStoreHeader = "TDWOPT.HED";
 inline constexpr const char* kOptionStoreArchive = "TDWOPT.ARC";
-inline constexpr const char* kOptionDataErrorText =
-    "オプションデータの入出力時に異常が発生しました。";
-inline constexpr const char* kOptionSettingsDamagedText =
-    "オプション設定のデータが破損しています。";
-inline constexpr const char* kWavFileMissingText = "ＷＡＶファイルが存在しません。";
+inline constexpr UiText kOptionDataErrorText =
+    TDW_TEXT("OptionStore", "オプションデータの入出力時に異常が発生しました。");
+inline constexpr UiText kOptionSettingsDamagedText =
+    TDW_TEXT("OptionStore", "オプション設定のデータが破損しています。");
+inline constexpr UiText kWavFileMissingText =
+    TDW_TEXT("OptionStore", "ＷＡＶファイルが存在しません。");
 
 // The four flags of the option record as numbers, as the store holds them: what the load check
 // judges. What each number means to the program is told in docs/store-format.md.

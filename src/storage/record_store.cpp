@@ -29,11 +29,11 @@ std::string FullPath(const std::string& name) { return DataDir + name; }
 // The full path of an existing file; a missing one fails with its "not found" text.
 std::string ExistingFile(const std::string& name) {
   std::string path = FullPath(name);
-  if (!StoreFileExists(path)) RaiseError(kErrFileNotFound, path + kTextNotFound);
+  if (!StoreFileExists(path)) RaiseError(kErrFileNotFound, Tr(kTextNotFound, {path}));
   return path;
 }
 
-[[noreturn]] void FailDamaged(const std::string& name) { Fail(FullPath(name) + kTextDamaged); }
+[[noreturn]] void FailDamaged(const std::string& name) { Fail(Tr(kTextDamaged, {FullPath(name)})); }
 
 void PutInt16(std::string& bytes, size_t at, int16_t value) {
   const auto v = static_cast<uint16_t>(value);
@@ -87,7 +87,7 @@ bool HasEntry(int64_t headerSize, int32_t n) { return headerSize >= EntryOffset(
 void RemoveJournalOf(const std::string& name) {
   const std::string journal = FullPath(JournalNameFor(name));
   if (!StoreFileExists(journal)) return;
-  InStep(journal + kTextCannotDelete, [&] { DeleteStoreFile(journal); });
+  InStep(Tr(kTextCannotDelete, {journal}), [&] { DeleteStoreFile(journal); });
 }
 
 // The store's files as every writer leaves them: whole entries, whole blocks.
@@ -142,7 +142,7 @@ class StoreAccess {
   OpenStore& operator*() { return *store_; }
   OpenStore* operator->() { return store_; }
   SyncTiming Timing() const { return own_ ? SyncTiming::kNow : SyncTiming::kAtSessionEnd; }
-  void Done(const char* headerCloseText) {
+  void Done(UiText headerCloseText) {
     if (own_) own_->Close(headerCloseText);
   }
   // For an operation that has written: its change is whole and synced, so what fails now is not
@@ -261,7 +261,7 @@ std::vector<StoreWrite> RecordWrites(OpenStore& store, const std::string& text, 
                                      const std::string& archiveName) {
   const int64_t headerSize = CheckedHeaderSize(store);
   const bool replacing = HasEntry(headerSize, n);
-  if (!replacing && EntryOffset(n) != headerSize) Fail(headerName + kTextRecordGap);
+  if (!replacing && EntryOffset(n) != headerSize) Fail(Tr(kTextRecordGap, {headerName}));
 
   const int64_t archiveSize = CheckedArchiveSize(store, archiveName);
   std::vector<int32_t> oldChain;
@@ -303,7 +303,7 @@ RecordRead ReadFrom(OpenStore& store, int32_t n, const std::string& archiveName)
 }
 
 std::vector<StoreWrite> DeletionWrites(OpenStore& store, int32_t n, const std::string& headerName) {
-  if (!HasEntry(CheckedHeaderSize(store), n)) Fail(headerName + kTextNoSuchRecord);
+  if (!HasEntry(CheckedHeaderSize(store), n)) Fail(Tr(kTextNoSuchRecord, {headerName}));
   IndexEntry removed = store.Entry(n);
   removed.deleted = kEntryDeleted;
   return RemovalWrites(store, n, removed);
@@ -363,16 +363,16 @@ void CreateStoreFile(const std::string& name) {
   RemoveJournalOf(name);
   OnFailure(
       [&] {
-        StoreFile file =
-            InStep(path + kTextCannotOpen, [&] { return StoreFile(temporary, OpenMode::kCreate); });
-        InStep(path + kTextAccessError, [&] {
+        StoreFile file = InStep(Tr(kTextCannotOpen, {path}),
+                                [&] { return StoreFile(temporary, OpenMode::kCreate); });
+        InStep(Tr(kTextAccessError, {path}), [&] {
           file.Write(0, bytes);
           file.Sync();
         });
-        InStep(path + kTextCannotClose, [&] { file.Close(); });
+        InStep(Tr(kTextCannotClose, {path}), [&] { file.Close(); });
         // What keeps the file from taking its name (a folder in its place, say) keeps it from
         // opening.
-        InStep(path + kTextCannotOpen, [&] { MoveStoreFile(temporary, path); });
+        InStep(Tr(kTextCannotOpen, {path}), [&] { MoveStoreFile(temporary, path); });
       },
       [&] { std::remove(temporary.c_str()); });
   SyncFolderAfterChange(DataDir);
@@ -401,7 +401,7 @@ int64_t StoreFileSize(const std::string& name) {
     return store->HeaderPath() == FullPath(name) ? store->HeaderSize() : store->ArchiveSize();
   }
   const std::string path = ExistingFile(name);
-  return InStep(path + kTextNotFound, [&] { return FileSizeOf(path); });
+  return InStep(Tr(kTextNotFound, {path}), [&] { return FileSizeOf(path); });
 }
 
 int32_t EntryCount(const std::string& headerName) {
@@ -432,11 +432,12 @@ void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveB
 
 ArchiveBlock ReadBlock(const std::string& archiveName, int32_t position) {
   const std::string path = ExistingFile(archiveName);
-  StoreFile file = InStep(path + kTextCannotOpen, [&] { return StoreFile(path, OpenMode::kRead); });
-  const ArchiveBlock block = InStep(path + kTextAccessError, [&] {
+  StoreFile file =
+      InStep(Tr(kTextCannotOpen, {path}), [&] { return StoreFile(path, OpenMode::kRead); });
+  const ArchiveBlock block = InStep(Tr(kTextAccessError, {path}), [&] {
     return ArchiveBlockFromBytes(file.Read(int64_t{position} - 1, kBlockSize));
   });
-  InStep(path + kTextCannotClose, [&] { file.Close(); });
+  InStep(Tr(kTextCannotClose, {path}), [&] { file.Close(); });
   return block;
 }
 

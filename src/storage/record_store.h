@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/ui_text.h"
+
 namespace tdw {
 
 // The usual names of a store's two files end so.
@@ -25,17 +27,21 @@ inline constexpr size_t kBlockTextSize = 508;
 inline constexpr int16_t kEntryLive = 0;
 inline constexpr int16_t kEntryDeleted = -1;
 
-// The texts of the steps; the file's full path stands before each.
-inline constexpr const char* kTextNotFound = "が見つかりません。";
-inline constexpr const char* kTextCannotOpen = "が開けません。";
-inline constexpr const char* kTextAccessError = "への書き込み時にエラーが発生しました。";
-inline constexpr const char* kTextCannotClose = "が閉じられません。";
-inline constexpr const char* kTextCannotDelete = "が削除できません。";
-inline constexpr const char* kTextCannotTakeSize = "のファイルサイズの取得ができません。";
-inline constexpr const char* kTextDamaged = "のデータが破損しています。";
-// After the bare header name.
-inline constexpr const char* kTextNoSuchRecord = "で存在しないデータの読み込み処理が発生しました。";
-inline constexpr const char* kTextRecordGap = "で存在しないデータの書き込み処理が発生しました。";
+// The texts of the steps; %1 is the file's full path.
+inline constexpr UiText kTextNotFound = TDW_TEXT("RecordStore", "%1が見つかりません。");
+inline constexpr UiText kTextCannotOpen = TDW_TEXT("RecordStore", "%1が開けません。");
+inline constexpr UiText kTextAccessError =
+    TDW_TEXT("RecordStore", "%1への書き込み時にエラーが発生しました。");
+inline constexpr UiText kTextCannotClose = TDW_TEXT("RecordStore", "%1が閉じられません。");
+inline constexpr UiText kTextCannotDelete = TDW_TEXT("RecordStore", "%1が削除できません。");
+inline constexpr UiText kTextCannotTakeSize =
+    TDW_TEXT("RecordStore", "%1のファイルサイズの取得ができません。");
+inline constexpr UiText kTextDamaged = TDW_TEXT("RecordStore", "%1のデータが破損しています。");
+// %1 is the bare header name.
+inline constexpr UiText kTextNoSuchRecord =
+    TDW_TEXT("RecordStore", "%1で存在しないデータの読み込み処理が発生しました。");
+inline constexpr UiText kTextRecordGap =
+    TDW_TEXT("RecordStore", "%1で存在しないデータの書き込み処理が発生しました。");
 
 struct StoreHeader {
   std::string productName;   // at most 30 bytes stored, space-padded

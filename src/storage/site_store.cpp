@@ -13,7 +13,7 @@
 namespace tdw {
 
 int16_t ReadSite(SiteEntry& entry, int32_t n) {
-  return InStep(kSiteDataErrorText, [&] {
+  return InStep(Tr(kSiteDataErrorText), [&] {
     const RecordRead read = ReadRecord(n, kSiteStoreHeader, kSiteStoreArchive);
     if (read.result == 0) {
       const std::vector<std::string> fields = SplitFields(read.text);
@@ -30,7 +30,7 @@ int16_t ReadSite(SiteEntry& entry, int32_t n) {
 }
 
 void WriteSite(const SiteEntry& entry, int32_t n) {
-  InStep(kSiteDataErrorText, [&] {
+  InStep(Tr(kSiteDataErrorText), [&] {
     const std::string text =
         JoinFields({FlagField(entry.urlFollow), FlagField(entry.excluded), FlagField(entry.noProxy),
                     entry.lastModified, entry.name, entry.address, entry.pluginName});
@@ -49,7 +49,7 @@ void DeleteSite(int32_t n) {
     });
   }
   for (const std::string& file : {files.header, files.archive}) {
-    InStep(file + kTextCannotDelete, [&] {
+    InStep(Tr(kTextCannotDelete, {file}), [&] {
       if (StoreFileExists(DataDir + file)) DeleteStoreFileNamed(file);
     });
   }

@@ -5,12 +5,14 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "core/ui_text.h"
 
 namespace tdw {
 
 inline constexpr const char* kSiteStoreHeader = "TDWSITE.HED";
 inline constexpr const char* kSiteStoreArchive = "TDWSITE.ARC";
-inline constexpr const char* kSiteDataErrorText = "サイトデータの入出力時に異常が発生しました。";
+inline constexpr UiText kSiteDataErrorText =
+    TDW_TEXT("SiteStore", "サイトデータの入出力時に異常が発生しました。");
 
 // 0: entry filled from record n; -1: record n is deleted; -2: no record n. The entry is left
 // unchanged for -1 and -2; a damaged record fails with the site-data text, the fields read

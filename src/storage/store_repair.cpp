@@ -48,7 +48,7 @@ void RepairStore(const StoreNames& store) {
     const std::string journal = DataDir + JournalNameFor(store.header);
     // A journal outlives its store only when the store was being deleted.
     if (!StoreFileExists(DataDir + store.header) && StoreFileExists(journal)) {
-      InStep(journal + kTextCannotDelete, [&] { DeleteStoreFile(journal); });
+      InStep(Tr(kTextCannotDelete, {journal}), [&] { DeleteStoreFile(journal); });
     }
     return;
   }
@@ -69,7 +69,7 @@ void RemoveTemporaryStoreFiles() {
       return name.size() > t.size() && name.ends_with(t);
     });
     if (!temporary) continue;
-    InStep(DataDir + name + kTextCannotDelete, [&] { DeleteStoreFile(DataDir + name); });
+    InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] { DeleteStoreFile(DataDir + name); });
   }
 }
 

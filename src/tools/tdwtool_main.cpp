@@ -45,7 +45,7 @@ std::vector<std::string> UseFolders(const ToolCommand& command, std::vector<std:
     tdw::AddDirSep(tdw::DataDir);
     args.erase(args.begin());
   } else if (tdw::DataDir.empty()) {
-    tdw::Fail(tdw::kNoHomeText);
+    tdw::Fail(tdw::Tr(tdw::kNoHomeText));
   }
   return args;
 }
@@ -54,9 +54,9 @@ std::vector<std::string> UseFolders(const ToolCommand& command, std::vector<std:
 // another program holds it.
 void LockForWriting(const ToolCommand& command, std::optional<tdw::DataFolderLock>& lock) {
   if (command.dataFolder != DataFolderUse::kWrites) return;
-  if (!tdw::DirExists(tdw::DataDir)) tdw::Fail(tdw::DataDir + tdw::kTextNotFound);
+  if (!tdw::DirExists(tdw::DataDir)) tdw::Fail(tdw::Tr(tdw::kTextNotFound, {tdw::DataDir}));
   lock.emplace(tdw::DataDir);
-  if (!lock->IsHeld()) tdw::Fail(tdw::DataDir + tdw::kDataFolderInUseText);
+  if (!lock->IsHeld()) tdw::Fail(tdw::Tr(tdw::kDataFolderInUseText, {tdw::DataDir}));
 }
 
 int Run(const ToolCommand& command, const std::vector<std::string>& args) {

@@ -29,13 +29,13 @@ void PrintOrderedJsonLine(const nlohmann::ordered_json& object) { PrintLine(obje
 
 void RequireSiteStore() {
   for (const char* file : {kSiteStoreHeader, kSiteStoreArchive}) {
-    if (!FileExists(DataDir + file)) Fail(DataDir + file + kTextNotFound);
+    if (!FileExists(DataDir + file)) Fail(Tr(kTextNotFound, {DataDir + file}));
   }
 }
 
 std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) Fail(path + kTextCannotOpen);
+  if (!in) Fail(Tr(kTextCannotOpen, {path}));
   // A read error may also escape as an exception (a folder given as the file, for one).
   const std::string unreadable = path + "が読めません。";
   return InStep(unreadable, [&] {

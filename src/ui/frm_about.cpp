@@ -1,5 +1,6 @@
 #include "ui/frm_about.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -39,12 +40,22 @@ frmAbout::frmAbout() {
   picTDW = Place(new QLabel(this), "picTDW", TwipRect(2760, 840, 495, 495));
   picTDW->setPixmap(ProgramIcon().pixmap(picTDW->size()));
   picTDW->setCursor(Qt::PointingHandCursor);
+  // Reached by the keyboard too, and named for screen readers by what it does.
+  picTDW->setFocusPolicy(Qt::StrongFocus);
+  picTDW->setAccessibleName(tr("ホームページを開く"));
   picTDW->installEventFilter(this);
 }
 
 void frmAbout::picTDW_Click() { OpenOnDesktop(TDW_MAKER_HOMEPAGE, DesktopUse::kWebAddress); }
 
 bool frmAbout::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == picTDW && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+      picTDW_Click();
+      return true;
+    }
+  }
   if (watched != picTDW || event->type() != QEvent::MouseButtonRelease) {
     return QWidget::eventFilter(watched, event);
   }

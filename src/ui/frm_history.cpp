@@ -18,12 +18,14 @@
 #include <optional>
 
 #include "client/arrivals.h"
+#include "client/notice_texts.h"
 #include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "storage/message_store.h"
+#include "ui/accessible_columns.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
 #include "ui/qt_text.h"
@@ -103,6 +105,17 @@ void frmHistory::BuildControls() {
       Place(new QPushButton(tr("削除"), this), "cmdDelete", TwipRect(4620, 4680, 1215, 405));
   cmdAllDel =
       Place(new QPushButton(tr("全て削除"), this), "cmdAllDel", TwipRect(5940, 4680, 1215, 405));
+
+  // For screen readers: the combo is named by its frame, the list's lines are read as a table.
+  cmbSiteName->setAccessibleName(Frame1->title());
+  BindLabels(this, {{"lblURL", "txtURL"}});
+  lstHeader->setAccessibleName(tr("履歴"));
+  ExposeColumns(lstHeader, {tr("日時"), tr("ｻﾌﾞｼﾞｪｸﾄ")}, [this](int row, int column) {
+    if (row < 0 || static_cast<size_t>(row) >= lines_.size()) return QString();
+    const HistoryLine& line = lines_[static_cast<size_t>(row)];
+    return Q(column == 0 ? line.dateTime : line.subject);
+  });
+  txtBody->setAccessibleName(tr("ﾒｯｾｰｼﾞ"));
 
   connect(cmbSiteName, &QComboBox::currentIndexChanged, this, [this] { cmbSiteName_Click(); });
   connect(lstHeader, &QListWidget::itemSelectionChanged, this, [this] {
@@ -190,7 +203,7 @@ void frmHistory::ShowRecord() {
       RefreshLines();  // the line no longer stands for what the store holds there
       return;
     }
-    const PopupInfo& record = *found;
+    const PopupInfo record = ShownRecord(*found);
     // A sent file shows as in the popup window, where an address sent as well comes first.
     const bool fileOnly = record.Kind == PostingKind::kSendFile && record.SendURL.empty();
     switch (record.Kind) {

@@ -108,14 +108,12 @@ void frmOption::BuildControls() {
   chkStartAtLogin->setToolTip(tr("チェックすると、ログインした時に自動的に起動します"));
 
   const int languageTop = 2040 + kStartAtLoginRow + kLanguageRow - 30;
-  auto* lblLanguage = Place(new QLabel(tr("言語"), this), "lblLanguage",
-                            TwipRect(120, languageTop + 30, 1200, 255));
+  Place(new QLabel(tr("言語"), this), "lblLanguage", TwipRect(120, languageTop + 30, 1200, 255));
   cmbLanguage = Place(new QComboBox(this), "cmbLanguage", TwipRect(1320, languageTop, 2400, 315));
   // Each language is named in its own words, so that a user who reads one finds it.
   cmbLanguage->addItems(
       {tr("システムの設定に従う"), QStringLiteral("日本語"), QStringLiteral("English")});
   cmbLanguage->setToolTip(tr("表示する言語です。次に起動した時から切り替わります"));
-  lblLanguage->setBuddy(cmbLanguage);
 
   const int buttonsTop = 2460 + kAddedRows;
   cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(1320, buttonsTop, 1095, 375));
@@ -123,6 +121,14 @@ void frmOption::BuildControls() {
       Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(2520, buttonsTop, 1095, 375));
   cmdUpdate =
       Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3720, buttonsTop, 1095, 375));
+
+  BindLabels(this, {{"Label1(0)", "txtProxyAddress"},
+                    {"Label2", "txtProxyPort"},
+                    {"Label3", "txtReloadTime"},
+                    {"Label1(1)", "txtWavFile"},
+                    {"lblLanguage", "cmbLanguage"}});
+  // The interval's unit stands after its box.
+  txtReloadTime->setAccessibleDescription(tr("分ごと"));
 
   // Design-time state: both check boxes off, so their boxes start disabled.
   SetBoxEnabled(txtProxyAddress, false);
@@ -205,7 +211,7 @@ void frmOption::MarkFirstFault() {
 
 bool frmOption::SaveOptions() {
   return RunUserCommand([this] {
-    InStep(kOptionDataErrorText, [this] {
+    InStep(Tr(kOptionDataErrorText), [this] {
       Options.startMinimized = chkStartMinimize->isChecked();
       Options.useProxy = chkUseProxy->isChecked();
       Options.useWav = chkUseWav->isChecked();

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "client/arrivals.h"
+#include "client/notice_texts.h"
 #include "core/desktop_target.h"
 #include "core/enclosure.h"
 #include "core/globals.h"
@@ -85,6 +86,11 @@ void frmPopUp::BuildControls() {
   cmdMore->setToolTip(tr("ウィンドウを開かずに受信した新着を新着一覧に表示します"));
   cmdMore->hide();
 
+  BindLabels(frame, {{"Label1(0)", "txtSiteName"},
+                     {"Label3", "txtSubject"},
+                     {"lblURL", "txtURL"},
+                     {"lblEnclosure", "txtEnclosure"},
+                     {"Label5", "txtBody"}});
   setTabOrder(cmdOK, cmdHistory);
   setTabOrder(cmdHistory, cmdMore);
   setTabOrder(cmdMore, txtSiteName);
@@ -109,7 +115,8 @@ void frmPopUp::PlaceBody(bool belowEnclosure) {
   txtBody->setGeometry(TwipRect(1080, top, 5880, 2760 - top));
 }
 
-void frmPopUp::Fill(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown) {
+void frmPopUp::Fill(const PopupInfo& stored, int32_t site, const std::vector<uint64_t>& unshown) {
+  const PopupInfo record = ShownRecord(stored);
   txtBody->setPlainText(Q(record.Body));
   if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
     txtSiteName->setText(Q(SiteTable[static_cast<size_t>(site)].name));
@@ -144,7 +151,7 @@ void frmPopUp::Fill(const PopupInfo& record, int32_t site, const std::vector<uin
   txtSiteName->setCursorPosition(0);
   txtSubject->setCursorPosition(0);
   txtURL->setCursorPosition(0);
-  digest_ = ArrivalDigestOf(record);
+  digest_ = ArrivalDigestOf(stored);
   unshown_ = unshown;
   cmdMore->setText(MoreArrivedText(static_cast<int32_t>(unshown.size())));
   cmdMore->setVisible(!unshown.empty());

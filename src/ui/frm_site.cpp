@@ -112,6 +112,11 @@ void frmSite::BuildControls() {
       Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(1680, buttonsTop, 1335, 375));
   cmdUpdate =
       Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3240, buttonsTop, 1335, 375));
+  BindLabels(this, {{"lblSiteName", "txtSiteName"},
+                    {"lblSiteURL", "txtSiteURL"},
+                    {"lblPlugin", "txtPlugin"},
+                    {"lblUser", "txtUser"},
+                    {"lblPassword", "txtPassword"}});
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
@@ -176,7 +181,7 @@ bool frmSite::FindFeedOfAddress() {
   if (!txtPlugin->text().isEmpty() || !AddressIsNew()) return true;
   announcedName_.clear();
   const std::string typed = U8(txtSiteURL->text());
-  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked() ? 1 : 0);
+  const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked());
   if (discarded_) return false;
   switch (finding.kind) {
     case FeedFindingKind::kAsGiven: return true;

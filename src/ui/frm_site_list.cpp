@@ -22,6 +22,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "storage/option_store.h"
+#include "ui/accessible_columns.h"
 #include "ui/controls.h"
 #include "ui/frm_about.h"
 #include "ui/frm_arrivals.h"
@@ -31,6 +32,7 @@
 #include "ui/key_preview.h"
 #include "ui/key_state.h"
 #include "ui/poll_interval.h"
+#include "ui/qt_text.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
 #include "ui/unread_count_delegate.h"
@@ -100,6 +102,9 @@ void frmSiteList::BuildControls() {
   label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lstSite->setToolTip(tr("サイトの一覧です"));
   lstSite->addItem(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
+  lstSite->setAccessibleName(tr("サイト一覧"));
+  ExposeColumns(lstSite, {tr("サイト名"), tr("アドレス"), tr("最終更新日"), tr("有効")},
+                [this](int row, int column) { return SiteField(row, column); });
 
   chkPopupDialog =
       Named(new QCheckBox(tr("ポップアップ情報を取得したらポップアップして表示する"), this),
@@ -156,6 +161,23 @@ void frmSiteList::BuildTrayMenu() {
           &frmSiteList::OpenVersionWindow);
   connect(Item(mnuTaskRight, "mnuEnd2", tr("終了(&X)")), &QAction::triggered, this,
           &frmSiteList::EndProgram);
+}
+
+// The whole name and address, which the line cuts to fit its columns; the date and the mark as
+// the line shows them (it ends with the date, a blank and the mark).
+QString frmSiteList::SiteField(int row, int column) const {
+  if (row < 0 || static_cast<size_t>(row) >= SiteTable.size()) return {};
+  const SiteEntry& site = SiteTable[static_cast<size_t>(row)];
+  const QString line = lstSite->model()->index(row, 0).data().toString();
+  switch (column) {
+    case 0: return Q(site.name);
+    case 1: return Q(site.address);
+    case 2: {
+      const qsizetype markLength = line.endsWith(u'○') || line.endsWith(u'×') ? 1 : 0;
+      return line.mid(line.size() - markLength - 11, 10).trimmed();
+    }
+    default: return site.excluded ? tr("いいえ") : tr("はい");
+  }
 }
 
 void frmSiteList::SetPollInterval(int32_t milliseconds) {
@@ -252,8 +274,13 @@ void frmSiteList::timKeyCheck_Timer() { SelectAllWhileCtrlAHeld(*keys_); }
 
 void frmSiteList::timLoadNews_Timer() {
   ++ticks_;
-  if (ticks_ < kTicksPerPoll) return;
+  if (ticks_ < kTicksPerPoll) {
+    // The sites of their own interval are looked at every tick, once the first period is over.
+    if (firstPeriodEnded_) PollDueSites();
+    return;
+  }
   ticks_ = 0;
+  firstPeriodEnded_ = true;
   PollAllSites(RunOrigin::kTimer);
   SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
 }

@@ -78,6 +78,8 @@ class frmSiteList : public QWidget {
 
  private:
   void BuildControls();
+  // The text of a line's field (name, address, date, polled), as screen readers read it.
+  QString SiteField(int row, int column) const;
   void BuildSiteMenu();
   void BuildTrayMenu();
   void Form_KeyDown(int key);
@@ -114,6 +116,7 @@ class frmSiteList : public QWidget {
 
   int16_t ticks_ = 0;
   bool unreadDue_ = false;  // the counts wait for the next turn of the event loop
+  bool firstPeriodEnded_ = false;  // the first poll of all sites has come
   std::unique_ptr<KeyState> keys_;
   std::unique_ptr<TrayIcon> tray_;
 };

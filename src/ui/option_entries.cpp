@@ -12,7 +12,6 @@ namespace tdw {
 
 namespace {
 
-constexpr std::string_view kEmpty = kNoValueText;
 constexpr UiText kNotDigits = TDW_TEXT("frmOption", "数字以外の文字が入力されています。");
 constexpr UiText kAtLeastOne = TDW_TEXT("frmOption", "0以上の値を入力して下さい。");
 constexpr UiText kAtMostSixty = TDW_TEXT("frmOption", "60以下の値を入力して下さい。");
@@ -36,16 +35,16 @@ bool IsZero(const std::string& digits) {
 std::optional<EntryFault> FindEntryFault(const OptionEntries& e) {
   using F = OptionField;
   if (e.useProxy) {
-    if (Trim(e.proxyAddress).empty()) return EntryFault{std::string(kEmpty), F::ProxyAddress};
+    if (Trim(e.proxyAddress).empty()) return EntryFault{Tr(kNoValueText), F::ProxyAddress};
     if (!IsDigits(e.proxyPort, true)) return EntryFault{Tr(kNotDigits), F::ProxyPort};
-    if (Trim(e.proxyPort).empty()) return EntryFault{std::string(kEmpty), F::ProxyPort};
+    if (Trim(e.proxyPort).empty()) return EntryFault{Tr(kNoValueText), F::ProxyPort};
   }
   if (!IsDigits(e.reloadTime, true)) return EntryFault{Tr(kNotDigits), F::ReloadTime};
-  if (Trim(e.reloadTime).empty()) return EntryFault{std::string(kEmpty), F::ReloadTime};
+  if (Trim(e.reloadTime).empty()) return EntryFault{Tr(kNoValueText), F::ReloadTime};
   if (IsZero(e.reloadTime)) return EntryFault{Tr(kAtLeastOne), F::ReloadTime};
   if (ExceedsSixty(e.reloadTime)) return EntryFault{Tr(kAtMostSixty), F::ReloadTime};
   if (e.useWav && !FileExists(e.wavFile)) {
-    return EntryFault{kWavFileMissingText, F::WavFile};
+    return EntryFault{Tr(kWavFileMissingText), F::WavFile};
   }
   return std::nullopt;
 }

@@ -131,8 +131,8 @@ std::optional<std::string> QtPlatform::AskPassword(const std::string& prompt,
   dialog.setWindowIcon(ProgramIcon());
   dialog.setLabelText(BreakableText(Q(prompt)));
   dialog.setTextEchoMode(QLineEdit::Password);
-  dialog.setOkButtonText(QStringLiteral("OK"));
-  dialog.setCancelButtonText(QStringLiteral("キャンセル"));
+  dialog.setOkButtonText(QCoreApplication::translate("QtPlatform", "OK"));
+  dialog.setCancelButtonText(QCoreApplication::translate("QtPlatform", "キャンセル"));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return U8(dialog.textValue());
 }

@@ -46,7 +46,7 @@ void SetUpOptionStore() {
 
 bool PrepareDataFolder() {
   try {
-    if (DataDir.empty()) Fail(kNoHomeText);
+    if (DataDir.empty()) Fail(Tr(kNoHomeText));
     MakeFolder(DataDir);
     MakeFolder(JoinPath({DataDir, kPluginMarkerFolder}));
     return true;

@@ -256,7 +256,7 @@ TEST_F(BinaryTest, ToolCheckLeavesAFolderTheClientHoldsUntouchedWhileReadingWork
   const ProcessResult check = RunProcess({TDW_TOOL_PATH, "check", DataDir});
   EXPECT_EQ(check.exitStatus, 1);
   EXPECT_EQ(check.out, "");
-  EXPECT_EQ(check.err, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(check.err, Tr(kDataFolderInUseText, {DataDir}) + "\n");
   EXPECT_EQ(Snapshot(DataDir), before);
 
   const ProcessResult sites = RunProcess({TDW_TOOL_PATH, "sites", DataDir});

@@ -44,7 +44,8 @@ TEST_F(InstallTest, EveryFileLiesInItsPlace) {
         "share/applications/tidewell.desktop", "share/icons/hicolor/scalable/apps/tidewell.svg",
         "include/tidewell/plugin.h", "share/pkgconfig/tidewell-plugin.pc",
         "lib/tidewell/plugins/PlainList.so", "share/man/man1/tidewell.1.gz",
-        "share/man/man1/tdwtool.1.gz", "share/tidewell/translations/tidewell_en.qm"}) {
+        "share/man/man1/tdwtool.1.gz", "share/tidewell/translations/tidewell_en.qm",
+        "share/metainfo/example.tidewell.Client.metainfo.xml"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix + file)) << file;
   }
   for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
@@ -56,6 +57,10 @@ TEST_F(InstallTest, EveryFileLiesInItsPlace) {
   const ProcessResult desktop = RunProcess(
       {"/usr/bin/desktop-file-validate", prefix + "share/applications/tidewell.desktop"});
   EXPECT_EQ(desktop.exitStatus, 0) << desktop.out << desktop.err;
+  const ProcessResult metainfo =
+      RunProcess({"/usr/bin/appstreamcli", "validate", "--no-net",
+                  prefix + "share/metainfo/example.tidewell.Client.metainfo.xml"});
+  EXPECT_EQ(metainfo.exitStatus, 0) << metainfo.out << metainfo.err;
   EXPECT_FALSE(std::filesystem::exists(prefix + "bin/Tidewell.wav"));
   EXPECT_FALSE(std::filesystem::exists(prefix + "bin/translations"));
 }

@@ -29,7 +29,7 @@ class AnnouncedOnce : public test::ReceptionTest {
     for (int run = 2; run <= 3; ++run) {
       SCOPED_TRACE("run " + std::to_string(run));
       const size_t popups = platform.popups.size();
-      platform.ExpectMessage(kNothingNewText, MessageStyle::kInformation);
+      platform.ExpectMessage(Tr(kNothingNewText), MessageStyle::kInformation);
       Receive(site, document, RunOrigin::kUser);
       EXPECT_EQ(platform.popups.size(), popups);
     }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/fetch_state.h"
+#include "client/poll_clock.h"
 #include "client/poll_scheduler.h"
 #include "client/site_check.h"
 #include "core/cp932.h"
@@ -66,12 +67,15 @@ class ConcurrentCheckTest : public test::ReceptionTest {
   void SetUp() override {
     ReceptionTest::SetUp();
     started_ = std::time(nullptr);
+    // Both runs ask at the same moment, so that their fetch status is the same.
+    SetPollClock([this] { return started_; });
     std::filesystem::copy_file(TDW_EXAMPLE_PLUGIN, PluginDir + "PlainList.so");
     std::filesystem::copy_file(TDW_BROKEN_PLUGIN, PluginDir + "Disabled.so");
     secure_.UseTls(ca_.Issue(secure_.host()));
     unreachable_ = test::RandomLoopbackHost() + "/nobody.txt";
   }
   void TearDown() override {
+    SetPollClock(nullptr);
     SetTransferSettings(BuiltTransferSettings());
     ReceptionTest::TearDown();
   }
@@ -172,13 +176,16 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     }
     outcome.results = results;
 
+    const std::string host = server_.host();
     platform.ExpectMessage(
-        server_.host() +
-            "/elsewhere.txtは許可されていない転送先へ転送されたため受信できません。\r\n" +
-            TooLargeText(server_.host() + "/big.txt"),
+        FailedSitesText(
+            {{"nobody (" + unreachable_ + ")", "サーバーが接続を拒否しました。"},
+             {"stall (" + host + "/stall.txt)", "サーバーが時間内に応答しませんでした。"},
+             {"elsewhere (" + host + "/elsewhere.txt)",
+              host + "/elsewhere.txtは許可されていない転送先へ転送されたため受信できません。"},
+             {"big (" + host + "/big.txt)", TooLargeText(host + "/big.txt")}}),
         MessageStyle::kStop);
-    platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
-    ReceiveCheckedSites(list, results, false, RunOrigin::kUser);
+    ReceiveCheckedSites(list, results, RunOrigin::kUser);
     ServeSecondReplies();
     PollAllSites(RunOrigin::kTimer);
 

@@ -137,7 +137,11 @@ TEST_F(ConditionalPollTest, RetryAfterKeepsTheSiteOutOfTimerPollsUntilThen) {
     } else {
       EXPECT_EQ(memories.count(SiteTable[0].address), 0u);
     }
-    // The user's own poll asks the site all the same.
+    // The user's own poll asks the site all the same; its failure goes on, so its notice opens
+    // no window again and the failure is named in the run's message.
+    platform.ExpectMessage(
+        FailedSitesText({{SiteLabel(busy), "サーバーがエラー 503 を返しました。"}}),
+        MessageStyle::kStop);
     PollAllSites(RunOrigin::kUser);
     EXPECT_EQ(server.Hits("/busy.txt"), before + (c.heldBack ? 2 : 3));
   }
@@ -155,21 +159,22 @@ TEST_F(ConditionalPollTest, TooLargeDocumentIsNamedAtTheEndOfAUsersRunOnly) {
   EXPECT_THAT(Subjects(c), ElementsAre("三"));
   EXPECT_TRUE(platform.messages.empty()) << "a timer run stays silent";
 
-  platform.ExpectMessage(
-      TooLargeText(SiteTable[1].address) + "\r\n" + TooLargeText(SiteTable[3].address),
-      MessageStyle::kStop);
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(1), TooLargeText(SiteTable[1].address)},
+                                          {SiteLabel(3), TooLargeText(SiteTable[3].address)}}),
+                         MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   EXPECT_EQ(platform.messages.size(), 1u) << "nothing new is not said beside the failure";
-  EXPECT_EQ(
+  EXPECT_NE(
       platform.messages[0].prompt.find(server.host() + "/large1.txtのポップアップ情報は 32703 "
                                                        "バイトを超えているため受信できません。"),
-      0u);
+      std::string::npos);
   EXPECT_FALSE(platform.busy);
 }
 
 TEST_F(ConditionalPollTest, TooLargeDocumentOfASingleSiteReload) {
   AddServedSite("large", HttpReply(200, std::string(40000, 'x')));
-  platform.ExpectMessage(TooLargeText(SiteTable[0].address), MessageStyle::kStop);
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(0), TooLargeText(SiteTable[0].address)}}),
+                         MessageStyle::kStop);
   ReloadSite(0);
   EXPECT_TRUE(History(0).empty());
 }

@@ -275,8 +275,8 @@ TEST_F(FeedSiteTest, AFeedThatCannotBeReadIsNamedToTheUserAndAskedWholeNextTime)
   Serve("/other.xml", Rss(HourlyItems(1, 1)));
   const std::string problem = SiteTable[static_cast<size_t>(site)].address +
                               "のフィードを受信できません。フィードが 5 行目で途切れています。";
-  platform.ExpectMessage(problem, MessageStyle::kStop);
-  platform.ExpectMessage(problem, MessageStyle::kStop);
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(site), problem}}), MessageStyle::kStop);
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(site), problem}}), MessageStyle::kStop);
 
   ReloadSite(site);
   PollAllSites(RunOrigin::kUser);
@@ -288,6 +288,31 @@ TEST_F(FeedSiteTest, AFeedThatCannotBeReadIsNamedToTheUserAndAskedWholeNextTime)
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(requests[1].headers.find("If-None-Match"), std::string::npos)
       << "the validators of a broken feed are not kept";
+}
+
+TEST_F(FeedSiteTest, AnAddressThatTurnsIntoAWebPageFailsItsRowAndStoresNothing) {
+  const int32_t site = AddFeedSite("/feed.xml");
+  Serve("/feed.xml", Rss(HourlyItems(2, 2)));
+  Poll();
+  ASSERT_EQ(History(site).size(), 2u);
+  Serve("/feed.xml",
+        "<!DOCTYPE html>\n<html><head><title>Moved</title></head><body><p>This feed has moved."
+        "</p></body></html>",
+        {"ETag: \"page\""});
+  const std::string problem =
+      SiteTable[static_cast<size_t>(site)].address +
+      "からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。";
+
+  PollAllSites(RunOrigin::kTimer);  // says nothing
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(site), problem}}), MessageStyle::kStop);
+  PollAllSites(RunOrigin::kUser);
+
+  EXPECT_TRUE(platform.AllMessagesShown());
+  EXPECT_EQ(History(site).size(), 2u) << "no blank posting, no notice";
+  const std::vector<RecordedRequest> requests = server.Requests();
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests.back().headers.find("If-None-Match"), std::string::npos)
+      << "the page's validators are not kept";
 }
 
 }  // namespace

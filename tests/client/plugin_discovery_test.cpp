@@ -21,7 +21,7 @@ namespace tdw::test {
 namespace {
 
 std::string Question(const std::string& pluginName) {
-  return pluginName + "\r\n" + kPluginQuestion;
+  return pluginName + "\r\n" + Tr(kPluginQuestion);
 }
 
 class PluginDiscoveryTest : public SitesTest {
@@ -233,7 +233,7 @@ TEST_F(PluginDiscoveryTest, APluginThatDoesNotLoadIsReportedOnceAndTheOthersAreS
   InstallNamed("Later.so");
   const std::string reason = LoaderFailure("Broken");
   platform.ExpectMessage(Question("Broken"), MessageStyle::kYesNo, MessageAnswer::kYes);
-  platform.ExpectMessage("Broken\r\n" + std::string(kPluginNotRegisteredText) + "\r\n" + reason,
+  platform.ExpectMessage("Broken\r\n" + Tr(kPluginNotRegisteredText) + "\r\n" + reason,
                          MessageStyle::kStop);
   platform.ExpectMessage(Question("Later"), MessageStyle::kYesNo, MessageAnswer::kYes);
 
@@ -259,7 +259,7 @@ TEST_F(PluginDiscoveryTest, ASiteWhosePluginNoLongerLoadsStaysExcludedAndIsRepor
   for (const int32_t site : {broken, gone}) {
     const std::string& plugin = SiteTable[site].pluginName;
     std::string message = SiteTable[site].name;
-    message += "\r\n" + plugin + kPluginSiteExcludedText;
+    message += "\r\n" + Tr(kPluginSiteExcludedText, {plugin});
     message += "\r\n" + LoaderFailure(plugin);
     platform.ExpectMessage(message, MessageStyle::kStop);
   }

@@ -28,6 +28,8 @@
 #include "client/arrivals.h"
 #include "client/fetch_state.h"
 #include "client/poll_scheduler.h"
+#include "client/site_settings.h"
+#include "client/site_status.h"
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
@@ -106,7 +108,8 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
 void Report(const std::string& when) {
   Print(when);
   LoadArrivals(ArrivalFiles::kReadOnly);
-  std::set<std::string> owned = {kSiteStoreHeader, kSiteStoreArchive, kFetchStateFileName};
+  std::set<std::string> owned = {kSiteStoreHeader, kSiteStoreArchive, kFetchStateFileName,
+                                 kSiteStatusFile.fileName, kSiteSettingsFile.fileName};
   for (int32_t row = 0; row < static_cast<int32_t>(SiteTable.size()); ++row) {
     ReportSite(row, owned);
   }

@@ -94,25 +94,30 @@ TEST_F(PollAllSitesTest, TimerRunGoesPastAnUnreachableSiteSilently) {
 
 TEST_F(PollAllSitesTest, UserRunProcessesWhatArrivedThenReportsTheUnreachableSiteOnce) {
   const int32_t a = AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
-  AddUnreachableSite("dead1");
-  AddUnreachableSite("dead2");
+  const int32_t dead1 = AddUnreachableSite("dead1");
+  const int32_t dead2 = AddUnreachableSite("dead2");
   const int32_t d = AddServedSite("d", {Posting("四", "2024/01/04 00:00:00")});
-  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+  const std::string failed =
+      FailedSitesText({{SiteLabel(dead1), "サーバーが接続を拒否しました。"},
+                       {SiteLabel(dead2), "サーバーが接続を拒否しました。"}});
+  platform.ExpectMessage(failed, MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   EXPECT_THAT(Subjects(a), ElementsAre("一"));
   EXPECT_THAT(Subjects(d), ElementsAre("四"));
   EXPECT_THAT(platform.events, ElementsAre("popup", "popup"));
   ASSERT_EQ(platform.messages.size(), 1u) << "the popups came before the message";
 
-  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+  platform.ExpectMessage(failed, MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   EXPECT_EQ(platform.messages.size(), 2u) << "nothing new is not said beside the failure";
 }
 
-TEST_F(PollAllSitesTest, EverySiteUnreachableShowsOnlyTheConnectionMessage) {
-  AddUnreachableSite("dead1");
-  AddUnreachableSite("dead2");
-  platform.ExpectMessage(kConnectionFailedText, MessageStyle::kStop);
+TEST_F(PollAllSitesTest, EverySiteUnreachableShowsOnlyTheFailuresMessage) {
+  const int32_t dead1 = AddUnreachableSite("dead1");
+  const int32_t dead2 = AddUnreachableSite("dead2");
+  platform.ExpectMessage(FailedSitesText({{SiteLabel(dead1), "サーバーが接続を拒否しました。"},
+                                          {SiteLabel(dead2), "サーバーが接続を拒否しました。"}}),
+                         MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   PollAllSites(RunOrigin::kTimer);
   EXPECT_EQ(platform.messages.size(), 1u);

@@ -133,7 +133,7 @@ TEST_F(PopupCapTest, FloodOfUndatedPostingsOpensOneScreenfulOnceAndNeverAgain) {
   EXPECT_EQ(platform.popups.back().moreArrived, 2113 - kPopupLimit);
   EXPECT_EQ(History(site).size(), 2113u);
 
-  platform.ExpectMessage(kNothingNewText, MessageStyle::kInformation);
+  platform.ExpectMessage(Tr(kNothingNewText), MessageStyle::kInformation);
   Receive(site, document, RunOrigin::kUser);
   EXPECT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
   EXPECT_EQ(History(site).size(), 2113u);

@@ -77,6 +77,18 @@ void ReceptionTest::EnableSound() {
   Options.wavFile = WriteFile("arrival.wav", "RIFF");
 }
 
+std::string ReceptionTest::FailedSitesText(
+    const std::vector<std::pair<std::string, std::string>>& sitesAndCauses) {
+  std::string text = "次のサイトから受信できませんでした。";
+  for (const auto& [site, cause] : sitesAndCauses) text += "\r\n" + site + "\r\n    " + cause;
+  return text;
+}
+
+std::string ReceptionTest::SiteLabel(int32_t site) {
+  const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+  return entry.name + " (" + entry.address + ")";
+}
+
 void ReceptionTest::FreshDataDir(const std::string& folder) {
   SiteTable.clear();
   platform.siteLines.clear();

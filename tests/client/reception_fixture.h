@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "client/run_origin.h"
@@ -38,6 +39,12 @@ class ReceptionTest : public AppStateTest {
 
   // Starts a table case afresh: no sites, no lines, an empty DataDir of its own below the root.
   void FreshDataDir(const std::string& folder);
+
+  // What a user's run says of the sites that failed: each site (its name and address) with why.
+  static std::string FailedSitesText(
+      const std::vector<std::pair<std::string, std::string>>& sitesAndCauses);
+  // The label of site number `site` in that message: "name (address)".
+  static std::string SiteLabel(int32_t site);
 
   bool MessageFileExists(const std::string& siteName, const std::string& extension) const;
 };

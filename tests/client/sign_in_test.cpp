@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "core/messages.h"
 #include "net/web_address.h"
 #include "secrets/secret_store.h"
+#include "storage/store_file.h"
 #include "support/app_state_test.h"
+#include "support/error_of.h"
 #include "support/loopback_http_server.h"
 #include "support/private_session_bus.h"
 #include "support/tinyproxy_process.h"
@@ -31,7 +34,7 @@ class SignInTest : public AppStateTest {
  protected:
   // Checks the one address; its row afterwards.
   CheckEntry CheckOne(const std::string& address) {
-    CheckList list(2);
+    CheckList list(1);
     list[0].address = address;
     ResultList results;
     CheckSites(list, results);
@@ -159,6 +162,39 @@ TEST_F(SignInTest, KeptInTheSecretServiceAndTheFileHoldsNoPassword) {
   EXPECT_EQ(LookUpSecret({"site", origin, "ed"}, secret), SecretOutcome::kNotFound);
   EXPECT_EQ(ReadFileBytes(DataDir + kSignInFileName).find("site\t"), std::string::npos);
   EXPECT_FALSE(KeptSignIn(SignInKind::kSite, origin).Given());
+}
+
+TEST_F(SignInTest, ASignInWhoseFileCannotBeWrittenIsNotKept) {
+  const PrivateSessionBus bus(true);
+  const std::string origin = "https://tide.example:443";
+  KeepSignIn(SignInKind::kSite, origin, {"ed", "s3cret"});
+  const std::string before = ReadFileBytes(DataDir + kSignInFileName);
+  const struct {
+    const char* name;
+    SignIn signIn;
+    const char* target;
+    SignIn kept;  // what the program holds afterwards: what it held before
+  } cases[] = {
+      {"a changed sign-in", {"al", "other"}, "https://tide.example:443", {"ed", "s3cret"}},
+      {"a removed sign-in", {}, "https://tide.example:443", {"ed", "s3cret"}},
+      {"a new sign-in", {"al", "new"}, "http://new.example:80", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InjectFileFault(FileOp::kWrite, 1, ENOSPC);
+    const AppError failure = ErrorOf([&] { KeepSignIn(SignInKind::kSite, c.target, c.signIn); });
+    ClearFileFault();
+    EXPECT_EQ(failure.text, DataDir + kSignInFileName + "への書き込み時にエラーが発生しました。");
+    const SignIn kept = KeptSignIn(SignInKind::kSite, c.target);
+    EXPECT_EQ(kept.user, c.kept.user);
+    EXPECT_EQ(kept.password, c.kept.password);
+    EXPECT_EQ(ReadFileBytes(DataDir + kSignInFileName), before);
+  }
+  std::string secret;
+  ASSERT_EQ(LookUpSecret({"site", origin, "ed"}, secret), SecretOutcome::kDone);
+  EXPECT_EQ(secret, "s3cret");
+  EXPECT_EQ(LookUpSecret({"site", "http://new.example:80", "al"}, secret),
+            SecretOutcome::kNotFound);
 }
 
 TEST_F(SignInTest, WithoutASecretServiceAPasswordLivesForTheRunAndIsAskedAtTheNextStart) {

@@ -33,13 +33,12 @@ class SiteAddressTest : public AppStateTest {
       list.emplace_back();
       list.back().address = address;
     }
-    list.emplace_back();
     CheckSites(list, results);
     std::vector<std::vector<std::string>> subjects;
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
+    for (const CheckEntry& row : list) {
       subjects.emplace_back();
-      for (int32_t r = list[i].firstResult; r < list[i + 1].firstResult; ++r) {
-        subjects.back().push_back(results[static_cast<size_t>(r)].Subject);
+      for (int32_t r = row.firstResult; r < row.firstResult + row.resultCount; ++r) {
+        subjects.back().push_back(results.at(static_cast<size_t>(r)).Subject);
       }
     }
     return subjects;

@@ -74,7 +74,10 @@ TEST_F(SiteReloadTest, ExcludedSiteIsNotFetchedAndHasNothingNew) {
 
 TEST_F(SiteReloadTest, UnreachableServerIsReportedAndNothingProcessed) {
   SiteTable[static_cast<size_t>(site)].address = RandomLoopbackHost() + "/info.txt";
-  platform.ExpectMessage("プロキシまたはサーバーへの接続に失敗しました。", MessageStyle::kStop);
+  const SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
+  platform.ExpectMessage("次のサイトから受信できませんでした。\r\n" + entry.name + " (" +
+                             entry.address + ")\r\n    サーバーが接続を拒否しました。",
+                         MessageStyle::kStop);
 
   ReloadSite(site);
 

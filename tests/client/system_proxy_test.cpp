@@ -17,7 +17,7 @@ class SystemProxyTest : public AppStateTest {
  protected:
   // Checks the one site and tells whether its request came through tinyproxy.
   bool CameThroughTinyproxy(const std::string& address, bool noProxy) {
-    CheckList list(2);
+    CheckList list(1);
     list[0].address = address;
     list[0].noProxy = noProxy;
     ResultList results;
@@ -78,7 +78,7 @@ TEST_F(SystemProxyTest, AnHttpsSiteTunnelsThroughHttpsProxy) {
   ScopedEnvironment variables;
   variables.Set("https_proxy", ProxyUrl(standIn.host(), standIn.port()));
   variables.Set("http_proxy", ProxyUrl(tinyproxy.host(), tinyproxy.port()));
-  CheckList list(2);
+  CheckList list(1);
   list[0].address = "https://secure.example/feed.xml";
   ResultList results;
   EXPECT_FALSE(CheckSites(list, results));

@@ -199,8 +199,8 @@ TEST_F(MessageStoreTest, DamagedRecordFailsWithThePostingText) {
     SCOPED_TRACE(name);
     PutRecord(record);
     PopupInfo read;
-    EXPECT_EQ(FailureText([&read] { ReadMessage(read, 0, 0); }), kMessageDataErrorText);
-    EXPECT_EQ(FailureText([] { LastUpdateDate(0); }), kMessageDataErrorText);
+    EXPECT_EQ(FailureText([&read] { ReadMessage(read, 0, 0); }), Tr(kMessageDataErrorText));
+    EXPECT_EQ(FailureText([] { LastUpdateDate(0); }), Tr(kMessageDataErrorText));
   }
 }
 

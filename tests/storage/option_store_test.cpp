@@ -119,7 +119,7 @@ TEST_F(OptionStoreTest, DamagedRecordFailsWithTheOptionDataText) {
     SCOPED_TRACE(name);
     PutRecord(record);
     OptionSet options;
-    EXPECT_EQ(FailureText([&options] { ReadOptions(options); }), kOptionDataErrorText);
+    EXPECT_EQ(FailureText([&options] { ReadOptions(options); }), Tr(kOptionDataErrorText));
   }
 }
 
@@ -156,20 +156,24 @@ TEST_F(OptionStoreTest, CheckStoredOptionsInItsOrder) {
   const std::vector<CheckCase> cases = {
       {"plausible", [](OptionFields&) {}, nullptr},
       {"popup flag 2", [](OptionFields& o) { o.popupDialog = "2"; }, nullptr},
-      {"popup flag 3", [](OptionFields& o) { o.popupDialog = "3"; }, kOptionSettingsDamagedText},
+      {"popup flag 3", [](OptionFields& o) { o.popupDialog = "3"; },
+       kOptionSettingsDamagedText.source},
       {"minimized -1", [](OptionFields& o) { o.startMinimized = "-1"; },
-       kOptionSettingsDamagedText},
-      {"proxy 3", [](OptionFields& o) { o.useProxy = "3"; }, kOptionSettingsDamagedText},
-      {"wav flag -1", [](OptionFields& o) { o.useWav = "-1"; }, kOptionSettingsDamagedText},
+       kOptionSettingsDamagedText.source},
+      {"proxy 3", [](OptionFields& o) { o.useProxy = "3"; }, kOptionSettingsDamagedText.source},
+      {"wav flag -1", [](OptionFields& o) { o.useWav = "-1"; }, kOptionSettingsDamagedText.source},
       {"wav flag 0", [](OptionFields& o) { o.useWav = "0"; }, nullptr},
       {"empty port", [](OptionFields& o) { o.proxyPort = ""; }, nullptr},
-      {"port 1a", [](OptionFields& o) { o.proxyPort = "1a"; }, kOptionSettingsDamagedText},
+      {"port 1a", [](OptionFields& o) { o.proxyPort = "1a"; }, kOptionSettingsDamagedText.source},
       {"port with blanks", [](OptionFields& o) { o.proxyPort = " 80 "; }, nullptr},
       {"empty reload", [](OptionFields& o) { o.reloadTime = ""; }, nullptr},
-      {"reload 1a", [](OptionFields& o) { o.reloadTime = "1a"; }, kOptionSettingsDamagedText},
-      {"reload -1", [](OptionFields& o) { o.reloadTime = "-1"; }, kOptionSettingsDamagedText},
-      {"missing wav, flag 1", [](OptionFields& o) { o.wavFile += ".gone"; }, kWavFileMissingText},
-      {"empty wav, flag 1", [](OptionFields& o) { o.wavFile = ""; }, kWavFileMissingText},
+      {"reload 1a", [](OptionFields& o) { o.reloadTime = "1a"; },
+       kOptionSettingsDamagedText.source},
+      {"reload -1", [](OptionFields& o) { o.reloadTime = "-1"; },
+       kOptionSettingsDamagedText.source},
+      {"missing wav, flag 1", [](OptionFields& o) { o.wavFile += ".gone"; },
+       kWavFileMissingText.source},
+      {"empty wav, flag 1", [](OptionFields& o) { o.wavFile = ""; }, kWavFileMissingText.source},
       {"missing wav, flag 0",
        [](OptionFields& o) {
          o.wavFile += ".gone";
@@ -187,7 +191,7 @@ TEST_F(OptionStoreTest, CheckStoredOptionsInItsOrder) {
          o.wavFile += ".gone";
          o.popupDialog = "3";
        },
-       kOptionSettingsDamagedText},
+       kOptionSettingsDamagedText.source},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,7 +221,7 @@ TEST_F(OptionStoreTest, OptionsThatWereNotReadAreCheckedAsTheyWouldBeStored) {
   ASSERT_EQ(ReadOptions(options, stored), -2);
   EXPECT_EQ(stored.useWav, 1);
   EXPECT_EQ(stored.popupDialog, 1);
-  EXPECT_EQ(FailureText([&] { CheckStoredOptions(options, stored); }), kWavFileMissingText);
+  EXPECT_EQ(FailureText([&] { CheckStoredOptions(options, stored); }), Tr(kWavFileMissingText));
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST_F(SiteStoreTest, DamagedRecordFailsWithTheSiteDataText) {
     SCOPED_TRACE(name);
     PutRecord(record);
     SiteEntry entry;
-    EXPECT_EQ(FailureText([&entry] { ReadSite(entry, 0); }), kSiteDataErrorText);
+    EXPECT_EQ(FailureText([&entry] { ReadSite(entry, 0); }), Tr(kSiteDataErrorText));
   }
 }
 

@@ -92,7 +92,8 @@ TEST_F(StoreSessionTest, FileReplacedOrRemovedInARunIsReadAnew) {
   CreateStoreFile(kHed);
   EXPECT_EQ(EntryCount(kHed), 0);
   DeleteStoreFileNamed(kArc);
-  EXPECT_EQ(FailureText([] { WriteRecord("lone", 0, kHed, kArc); }), Path(kArc) + kTextNotFound);
+  EXPECT_EQ(FailureText([] { WriteRecord("lone", 0, kHed, kArc); }),
+            Tr(kTextNotFound, {Path(kArc)}));
 }
 
 TEST_F(StoreSessionTest, AppendsAreSyncedOnceAtTheEndOverwritesAtOnce) {

@@ -59,7 +59,6 @@ std::optional<std::string> FakePlatform::AskPassword(const std::string& prompt,
 }
 
 void FakePlatform::DoEvents() {
-  ++doEventsCalls;
   if (onDoEvents) onDoEvents();
 }
 

@@ -92,7 +92,6 @@ class FakePlatform : public Platform {
   std::vector<ShownMessage> messages;
   std::deque<std::optional<std::string>> passwordAnswers;
   std::vector<std::string> passwordPrompts;
-  int doEventsCalls = 0;
   bool busy = false;
   std::vector<bool> busyCalls;
   std::vector<std::string> shellOpened;

@@ -89,7 +89,9 @@ TEST_F(CheckCommandTest, PrintsWhatAUsersPollShowsAndStoresItAsTheProgramDoes) {
   EXPECT_EQ(run.events[5]["Body"], "本文\r\n");
   EXPECT_EQ(run.events[4]["site"], 0);
   EXPECT_EQ(run.events[4]["text"].get<std::string>().rfind("新しい名前 ", 0), 0u);
-  EXPECT_EQ(run.events[6]["text"], "プロキシまたはサーバーへの接続に失敗しました。");
+  EXPECT_EQ(run.events[6]["text"], "次のサイトから受信できませんでした。\r\ndead (" +
+                                       SiteTable[1].address +
+                                       ")\r\n    サーバーが接続を拒否しました。");
   EXPECT_EQ(run.events[6]["style"], 16);
 
   // The stores read back in this process.
@@ -210,7 +212,7 @@ TEST_F(CheckCommandTest, ASecondCheckOfTheFolderIsRefusedAndTouchesNothingWhileT
   const ToolRun second = RunTool(DataDir);
   EXPECT_EQ(second.status, 1);
   EXPECT_TRUE(second.events.empty());
-  EXPECT_EQ(second.errors, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(second.errors, Tr(kDataFolderInUseText, {DataDir}) + "\n");
   EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreHeader), header);
   EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreArchive), archive);
   EXPECT_EQ(server.Requests().size(), 1u);
@@ -260,7 +262,7 @@ TEST_F(CheckCommandTest, DamagedSiteHeaderIsReportedOnceAndNothingIsPolled) {
   const ToolRun run = RunTool(DataDir);
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.events.size(), 1u) << run.events.back().dump();
-  EXPECT_EQ(run.events[0]["text"], header + kTextDamaged);
+  EXPECT_EQ(run.events[0]["text"], Tr(kTextDamaged, {header}));
   EXPECT_EQ(server.Hits("/info.txt"), 0);
 }
 

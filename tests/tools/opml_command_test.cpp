@@ -190,7 +190,7 @@ TEST_F(OpmlCommandTest, ImportAddsNothingWhileTheClientHoldsTheDataFolder) {
 
   const test::ProcessResult result = Tool({"opml", "import", DataDir, opml});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(result.err, DataDir + kDataFolderInUseText + "\n");
+  EXPECT_EQ(result.err, Tr(kDataFolderInUseText, {DataDir}) + "\n");
   EXPECT_EQ(EntryCount(kSiteStoreHeader), 2);
   EXPECT_FALSE(FileExists(DataDir + "MSGNew.HED"));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/globals.h"
+#include "core/text.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "storage/store_image.h"
@@ -128,9 +130,54 @@ TEST_F(StoreCommandsTest, SitesListsEverySite) {
        {"pluginName", ""}},
       {{"n", 2}, {"result", -1}},
   };
-  EXPECT_EQ(JsonLines(Tool("sites")), expected);
+  std::vector<json> lines = JsonLines(Tool("sites"));
+  for (json& line : lines) {
+    if (line["result"] != 0) continue;
+    EXPECT_EQ(line["settings"]["announce"], "popup") << "a site without settings has the defaults";
+    EXPECT_EQ(line["status"]["answer"], "none") << "nothing is known of a site never asked";
+    EXPECT_EQ(line["status"]["lastAsked"], nullptr);
+    line.erase("settings");
+    line.erase("status");
+  }
+  EXPECT_EQ(lines, expected);
   std::remove((DataDir + "TDWSITE.HED").c_str());
   ExpectMissingStore(Tool("sites"), "TDWSITE.HED");
+}
+
+TEST_F(StoreCommandsTest, SitesPrintsEachSitesOwnSettingsAndItsFetchStatus) {
+  PutStore("TDWSITE", {"1\0"
+                       "0\0"
+                       "0\0"
+                       "\0"
+                       "Feed\0"
+                       "https://a.example/feed.xml\0"
+                       "\0"s});
+  std::ofstream(DataDir + "TDWSITESET.TXT", std::ios::binary)
+      << "Tidewell site settings 1\n"
+         "https://a.example/feed.xml\t15\tnone\t\thistory\tonly\tregex\tRust|C%2525\t0\t1\n";
+  std::ofstream(DataDir + "TDWSTATUS.TXT", std::ios::binary)
+      << "Tidewell site status 1\n"
+         "https://a.example/feed.xml\t1700000000\tunreachable\t0\tcertificate-expired\t0\t"
+         "1690000000\t4\t\n";
+  const std::vector<json> lines = JsonLines(Tool("sites"));
+  ASSERT_EQ(lines.size(), 1u);
+  const json expectedSettings = {
+      {"interval", 15},
+      {"sound", "none"},
+      {"soundFile", ""},
+      {"announce", "history"},
+      {"alert",
+       {{"mode", "only"}, {"syntax", "regex"}, {"text", "Rust|C%25"}, {"storeHeldBack", false}}},
+      {"nameByUser", true}};
+  EXPECT_EQ(lines[0]["settings"], expectedSettings);
+  const json& status = lines[0]["status"];
+  EXPECT_EQ(status["answer"], "unreachable");
+  EXPECT_EQ(status["failure"], "certificate-expired");
+  EXPECT_EQ(status["text"], "サーバーの証明書の有効期限が切れています。");
+  EXPECT_EQ(status["failuresInARow"], 4);
+  EXPECT_EQ(status["backedOff"], true);
+  EXPECT_EQ(status["lastAsked"], LocalTimeText(1700000000));
+  EXPECT_EQ(status["lastPosting"], LocalTimeText(1690000000));
 }
 
 TEST_F(StoreCommandsTest, OptionsPrintsTheOptionRecord) {

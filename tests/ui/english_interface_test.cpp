@@ -12,9 +12,11 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "client/site_commands.h"
 #include "core/globals.h"
 #include "core/platform.h"
 #include "qt_app_test.h"
@@ -159,6 +161,13 @@ TEST_F(EnglishInterfaceTest, MessageBoxesAndTheTextsBelowTheWindowsAreEnglish) {
   Options.reloadTime = "0";
   qt.SiteList().OpenOptionDialog();
   frmOption::Open()->ValidateOptions();
+
+  platform.ExpectMessage("The maker's site cannot be edited or removed.", MessageStyle::kStop);
+  RemoveSite(0);
+  const std::string header = MessagePath("Seaside Shop", ".HED");
+  std::filesystem::remove(header);
+  platform.ExpectMessage(header + " was not found.", MessageStyle::kStop);
+  OpenHomePage(1);
 }
 
 }  // namespace

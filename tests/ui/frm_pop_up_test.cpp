@@ -99,8 +99,10 @@ TEST_F(PopUpTest, TheAddressRowShowsTheSentAddressOrFileOrNothing) {
     PopupInfo posting;
     posting.SendURL = c.sendURL;
     posting.SendFile = c.sendFile;
+    posting.Version = "1.0";  // popup information's own: its sent file is no enclosure
     QWidget* popup = Show(posting, 0);
     ASSERT_NE(popup, nullptr);
+    EXPECT_FALSE(Child<QWidget>(popup, "txtEnclosure")->isVisible());
     auto* label = Child<QLabel>(popup, "lblURL");
     auto* address = Child<QLineEdit>(popup, "txtURL");
     auto* view = Child<QPushButton>(popup, "cmdView");
@@ -160,17 +162,6 @@ TEST_F(PopUpTest, AFeedsEnclosureHasARowOfItsOwnWithItsTypeAndSize) {
     open->click();
     EXPECT_EQ(platform.shellOpened, std::vector<std::string>{c.enclosure.address});
   }
-}
-
-TEST_F(PopUpTest, PopupInformationsSentFileIsNoEnclosure) {
-  PopupInfo posting;
-  posting.Version = "1.0";
-  posting.SendFile = "/tmp/f.txt";
-  QWidget* popup = Show(posting, 0);
-  ASSERT_NE(popup, nullptr);
-  EXPECT_FALSE(Child<QWidget>(popup, "txtEnclosure")->isVisible());
-  EXPECT_TRUE(Child<QLineEdit>(popup, "txtURL")->isVisible());
-  EXPECT_EQ(Child<QLineEdit>(popup, "txtURL")->text(), QStringLiteral("/tmp/f.txt"));
 }
 
 TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {

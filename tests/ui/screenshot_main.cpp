@@ -1,6 +1,7 @@
-// Renders the program's windows with Japanese sample data into PNG files, so that a person can
-// look at the real rendering (run it on an X display: scripts/screenshot does, under Xvfb).
-// Usage: tdw_screenshot OUTPUT_FOLDER
+// Renders the program's windows into PNG files in one of its languages, with sample data of that
+// language, so that a person can look at the real rendering (run it on an X display:
+// scripts/screenshot does, under Xvfb, for each language).
+// Usage: tdw_screenshot OUTPUT_FOLDER [ja|en]
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
@@ -11,40 +12,40 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "client/other_windows.h"
 #include "client/site_list_line.h"
-#include "core/enclosure.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
+#include "screenshot_samples.h"
 #include "screenshot_site_windows.h"
 #include "screenshot_tray.h"
+#include "storage/record_store.h"
 #include "ui/frm_about.h"
 #include "ui/frm_option.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
+#include "ui/language.h"
 #include "ui/qt_platform.h"
 
 namespace {
 
-using tdw::SiteEntry;
+using tdw::screenshot::Samples;
 
-QWidget* SiteListWindow(tdw::QtPlatform& platform) {
-  tdw::SiteTable = {
-      SiteEntry{"たいどうぇるさぽーと", "support.tidewell.example/popup/tdwinfo.txt", false, true,
-                false, "", ""},
-      SiteEntry{"海辺の雑貨店", "shop.example/popup.txt", false, true, false, "", ""},
-      SiteEntry{"Weather Report", "weather.example/info.txt", false, true, true, "", ""},
-      SiteEntry{"ｶﾀｶﾅ半角のサイト名ABC", "halfwidth.example/p.txt", false, true, false, "", ""},
-  };
-  const char* dates[] = {"", "2026/12/19", "2026/11/02", "2026/12/20"};
+using Render = std::function<QPixmap(tdw::QtPlatform&)>;
+using Open = std::function<QWidget*(tdw::QtPlatform&)>;
+
+QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
+  tdw::SiteTable.clear();
   platform.ClearSiteLines();
-  for (size_t i = 0; i < tdw::SiteTable.size(); ++i) {
-    const SiteEntry& s = tdw::SiteTable[i];
-    platform.AppendSiteLine(tdw::SiteListLine(s.name, s.address, dates[i], s.excluded));
+  for (const tdw::screenshot::SampleSite& site : samples.sites) {
+    tdw::SiteTable.push_back({site.name, site.address, false, true, site.excluded, "", ""});
+    platform.AppendSiteLine(tdw::SiteListLine(site.name, site.address, site.date, site.excluded));
   }
   tdw::frmSiteList& window = platform.SiteList();
   window.findChild<QListWidget*>(QStringLiteral("lstSite"))->setCurrentRow(1);
@@ -59,15 +60,9 @@ QWidget* OptionDialog(tdw::QtPlatform& platform) {
   return tdw::frmOption::Open();
 }
 
-// The popup window of a posting; `moreArrived` > 0 makes it the last window of a full run.
-QWidget* PopupWindowOf(int32_t moreArrived) {
-  tdw::PopupInfo posting;
-  posting.Subject = "年末年始の営業時間のお知らせ";
-  posting.SendURL = "http://shop.example/news/2026-12.html";
-  posting.Body =
-      "いつも海辺の雑貨店をご利用いただきありがとうございます。\r\n"
-      "12月30日から1月3日まではお休みをいただきます。\r\n"
-      "ご注文は通常どおり承ります。～よいお年を～\r\n";
+// The popup window of the shop's posting; `moreArrived` > 0 makes it the last window of a full
+// run.
+QWidget* PopupWindowOf(const tdw::PopupInfo& posting, int32_t moreArrived) {
   const QWidgetList before = QApplication::topLevelWidgets();
   tdw::ShowPopup(posting, 1, std::vector<uint64_t>(static_cast<size_t>(moreArrived)));
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -75,28 +70,6 @@ QWidget* PopupWindowOf(int32_t moreArrived) {
   }
   return nullptr;
 }
-
-QWidget* PopupWindow(tdw::QtPlatform&) { return PopupWindowOf(0); }
-
-// A podcast's episode: the item's page and the enclosure it brings along.
-QWidget* EnclosurePopupWindow(tdw::QtPlatform&) {
-  tdw::PopupInfo posting;
-  posting.Subject = "第42回 潮見町の夏祭りを振り返る";
-  posting.SendURL = "https://radio.shiomi.example/episodes/42";
-  tdw::KeepEnclosure(posting,
-                     {"https://cdn.shiomi.example/audio/episode-42.mp3", "audio/mpeg", 24986239});
-  posting.Kind = tdw::PostingKind::kSendURL;
-  posting.Body =
-      "今回は夏祭りの実行委員のお二人をお迎えしました。\r\n"
-      "盆踊りの練習から当日の裏話まで、たっぷりお話を伺います。\r\n";
-  const QWidgetList before = QApplication::topLevelWidgets();
-  tdw::ShowPopup(posting, 1);
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!before.contains(w)) return w;
-  }
-  return nullptr;
-}
-QWidget* LastPopupWindow(tdw::QtPlatform&) { return PopupWindowOf(2103); }
 
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
   platform.SiteList().OpenVersionWindow();
@@ -108,8 +81,7 @@ void Settle() {
 }
 
 // The picture of the window that `open` shows; a null one when it shows none.
-std::function<QPixmap(tdw::QtPlatform&)> Grabbed(
-    const std::function<QWidget*(tdw::QtPlatform&)>& open) {
+Render Grabbed(const Open& open) {
   return [open](tdw::QtPlatform& platform) {
     QWidget* window = open(platform);
     Settle();
@@ -118,8 +90,7 @@ std::function<QPixmap(tdw::QtPlatform&)> Grabbed(
 }
 
 // A message box as the program shows it, grabbed while it waits for its answer, then answered.
-std::function<QPixmap(tdw::QtPlatform&)> MessageBoxShot(const char* prompt,
-                                                        tdw::MessageStyle style) {
+Render MessageBoxShot(const std::string& prompt, tdw::MessageStyle style) {
   return [prompt, style](tdw::QtPlatform& platform) {
     QPixmap picture;
     QTimer::singleShot(100, [&picture] {
@@ -133,10 +104,12 @@ std::function<QPixmap(tdw::QtPlatform&)> MessageBoxShot(const char* prompt,
   };
 }
 
-// Two history windows opened one after the other, as they stand on the screen.
-QPixmap TwoHistoryWindows(tdw::QtPlatform& platform) {
-  QWidget* first = tdw::screenshot::HistoryWindow(platform);
-  QWidget* second = tdw::screenshot::HistoryWindow(platform);
+// Two history windows opened one after the other, as they stand on the screen, with the other
+// shots' windows out of their way.
+QPixmap TwoHistoryWindows(const Samples& samples) {
+  for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
+  QWidget* first = tdw::screenshot::HistoryWindow(samples);
+  QWidget* second = tdw::screenshot::HistoryWindow(samples);
   Settle();
   const QRect both = first->frameGeometry().united(second->frameGeometry());
   return QGuiApplication::primaryScreen()->grabWindow(0, both.x(), both.y(), both.width(),
@@ -145,42 +118,56 @@ QPixmap TwoHistoryWindows(tdw::QtPlatform& platform) {
 
 struct Shot {
   const char* file;
-  std::function<QPixmap(tdw::QtPlatform&)> render;
+  Render render;
 };
+
+std::vector<Shot> Shots(const Samples& samples) {
+  using tdw::screenshot::HistoryWindow;
+  using tdw::screenshot::SiteDialogToAdd;
+  using tdw::screenshot::SiteDialogToEdit;
+  const auto& s = samples;
+  return {
+      {"site_list.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteListWindow(p, s); })},
+      {"options.png", Grabbed(OptionDialog)},
+      {"popup.png", Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 0); })},
+      {"popup_more.png",
+       Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 2103); })},
+      {"popup_enclosure.png",
+       Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.enclosurePosting, 0); })},
+      {"about.png", Grabbed(VersionWindow)},
+      {"history.png", Grabbed([&s](tdw::QtPlatform&) { return HistoryWindow(s); })},
+      {"history_two.png", [&s](tdw::QtPlatform&) { return TwoHistoryWindows(s); }},
+      {"site_add.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogToAdd(p, s); })},
+      {"site_edit.png", Grabbed(SiteDialogToEdit)},
+      {"question.png",
+       MessageBoxShot(tdw::Tr(tdw::kCloseWindowsToRemove), tdw::MessageStyle::kYesNoCancel)},
+      {"error_long_path.png",
+       MessageBoxShot(tdw::Tr(tdw::kTextNotFound, {s.missingFile}), tdw::MessageStyle::kStop)},
+  };
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tdw_screenshot OUTPUT_FOLDER\n");
+  const bool english = argc == 3 && std::strcmp(argv[2], "en") == 0;
+  if (argc < 2 || argc > 3 || (argc == 3 && !english && std::strcmp(argv[2], "ja") != 0)) {
+    std::fprintf(stderr, "usage: tdw_screenshot OUTPUT_FOLDER [ja|en]\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));
+  const tdw::InterfaceLanguage language(
+      english ? tdw::Language::kEnglish : tdw::Language::kJapanese, TDW_TRANSLATIONS_DIR);
+  if (!language.loaded()) {
+    std::fprintf(stderr, "the translation was not found in %s\n", TDW_TRANSLATIONS_DIR);
+    return 1;
+  }
   tdw::QtPlatform platform;
   tdw::InstallPlatform(&platform);
 
-  const std::vector<Shot> shots = {
-      {"site_list.png", Grabbed(SiteListWindow)},
-      {"options.png", Grabbed(OptionDialog)},
-      {"popup.png", Grabbed(PopupWindow)},
-      {"popup_more.png", Grabbed(LastPopupWindow)},
-      {"popup_enclosure.png", Grabbed(EnclosurePopupWindow)},
-      {"about.png", Grabbed(VersionWindow)},
-      {"history.png", Grabbed(tdw::screenshot::HistoryWindow)},
-      {"history_two.png", TwoHistoryWindows},
-      {"site_add.png", Grabbed(tdw::screenshot::SiteDialogToAdd)},
-      {"site_edit.png", Grabbed(tdw::screenshot::SiteDialogToEdit)},
-      {"question.png",
-       MessageBoxShot("サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを"
-                      "閉じます。よろしいですか?",
-                      tdw::MessageStyle::kYesNoCancel)},
-      {"error_long_path.png",
-       MessageBoxShot("/home/tidewell-user/.local/share/applications/tidewell-client-1.14/dat/"
-                      "MSG海辺の雑貨店のとても長い名前のサイト.HEDが見つかりません。",
-                      tdw::MessageStyle::kStop)},
-  };
+  const std::vector<Shot> shots =
+      Shots(english ? tdw::screenshot::EnglishSamples() : tdw::screenshot::JapaneseSamples());
   int failures = 0;
   for (const Shot& shot : shots) {
     const QPixmap picture = shot.render(platform);

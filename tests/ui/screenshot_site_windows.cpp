@@ -20,19 +20,8 @@ namespace {
 
 constexpr int32_t kShopSite = 1;
 
-PopupInfo Posting(const char* dateTime, const char* subject, const char* body,
-                  const char* sendURL = "") {
-  PopupInfo posting;
-  posting.UpdateDateTime = dateTime;
-  posting.Subject = subject;
-  posting.Body = body;
-  posting.SendURL = sendURL;
-  posting.Kind = posting.SendURL.empty() ? PostingKind::kPlain : PostingKind::kSendURL;
-  return posting;
-}
-
 // A data folder for the program's run, holding the shop's message history; made once.
-void KeepShopHistory() {
+void KeepShopHistory(const Samples& samples) {
   static QTemporaryDir folder;
   static bool kept = false;
   if (kept) return;
@@ -41,34 +30,22 @@ void KeepShopHistory() {
   QDir().mkpath(QString::fromStdString(DataDir));
   CreateStoreFile(MessageFileName(kMessageArchiveTemplate, kShopSite));
   CreateStoreFile(MessageFileName(kMessageHeaderTemplate, kShopSite));
-  const PopupInfo postings[] = {
-      Posting("2026/11/02 10:00:00", "冬物セールのご案内",
-              "冬物衣料を全品二割引でご提供いたします。\r\n"),
-      Posting("2026/12/01 09:30:00", "臨時休業のお知らせ",
-              "12月5日は棚卸しのため臨時休業いたします。\r\n"),
-      Posting("2026/12/19 18:00:00", "年末年始の営業時間のお知らせ",
-              "いつも海辺の雑貨店をご利用いただきありがとうございます。\r\n"
-              "12月30日から1月3日まではお休みをいただきます。\r\n"
-              "ご注文は通常どおり承ります。～よいお年を～\r\n",
-              "http://shop.example/news/2026-12.html"),
-  };
   int32_t n = 0;
-  for (const PopupInfo& posting : postings) WriteMessage(posting, n++, kShopSite);
+  for (const PopupInfo& posting : samples.history) WriteMessage(posting, n++, kShopSite);
 }
 
 }  // namespace
 
-QWidget* HistoryWindow(QtPlatform&) {
-  KeepShopHistory();
+QWidget* HistoryWindow(const Samples& samples) {
+  KeepShopHistory(samples);
   frmHistory* window = ShowHistory(kShopSite);
   window->findChild<QListWidget*>(QStringLiteral("lstHeader"))->setCurrentRow(0);
   return window;
 }
 
-QWidget* SiteDialogToAdd(QtPlatform& platform) {
+QWidget* SiteDialogToAdd(QtPlatform& platform, const Samples& samples) {
   frmSite* dialog = OpenSiteDialogToAdd(&platform.SiteList());
-  dialog->findChild<QLineEdit*>(QStringLiteral("txtSiteURL"))
-      ->setText("http://bakery.example/popup/info.txt");
+  dialog->findChild<QLineEdit*>(QStringLiteral("txtSiteURL"))->setText(samples.typedAddress);
   return dialog;
 }
 

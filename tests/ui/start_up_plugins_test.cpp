@@ -64,7 +64,7 @@ class StartUpPluginsTest : public QtAppTest {
 
 TEST_F(StartUpPluginsTest, ANewPluginIsOfferedAfterTheSitesAreLoaded) {
   std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
-  platform.ExpectMessage(std::string("PlainList\r\n") + kPluginQuestion, MessageStyle::kYesNo,
+  platform.ExpectMessage("PlainList\r\n" + Tr(kPluginQuestion), MessageStyle::kYesNo,
                          MessageAnswer::kYes);
 
   ASSERT_TRUE(Start());
@@ -84,9 +84,9 @@ TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedIsReportedOnceAndStartUpGoes
   std::ofstream(plugins + "Broken.so") << "not a library";
   const std::string failure = LoaderFailure("Broken");
   ASSERT_EQ(failure.rfind(ErrorDescription(kErrCannotCreateObject), 0), 0u);
-  platform.ExpectMessage(std::string("Broken\r\n") + kPluginQuestion, MessageStyle::kYesNo,
+  platform.ExpectMessage("Broken\r\n" + Tr(kPluginQuestion), MessageStyle::kYesNo,
                          MessageAnswer::kYes);
-  platform.ExpectMessage("Broken\r\n" + std::string(kPluginNotRegisteredText) + "\r\n" + failure,
+  platform.ExpectMessage("Broken\r\n" + Tr(kPluginNotRegisteredText) + "\r\n" + failure,
                          MessageStyle::kStop);
 
   ASSERT_TRUE(Start());
@@ -103,14 +103,14 @@ TEST_F(StartUpPluginsTest, APluginThatCannotBeLoadedIsReportedOnceAndStartUpGoes
 
 TEST_F(StartUpPluginsTest, ASiteWhosePluginNoLongerLoadsIsExcludedAndStartUpGoesOn) {
   std::filesystem::copy_file(TDW_PLAIN_LIST_PLUGIN, plugins + "PlainList.so");
-  platform.ExpectMessage(std::string("PlainList\r\n") + kPluginQuestion, MessageStyle::kYesNo,
+  platform.ExpectMessage("PlainList\r\n" + Tr(kPluginQuestion), MessageStyle::kYesNo,
                          MessageAnswer::kYes);
   ASSERT_TRUE(Start());
   ASSERT_EQ(SiteTable.size(), 2u);
   qt.SiteList().RemoveTrayIcon();
   // The plugin file is replaced by one that does not load.
   std::ofstream(plugins + "PlainList.so", std::ios::trunc) << "not a library";
-  platform.ExpectMessage(std::string("Plain List Example\r\nPlainList") + kPluginSiteExcludedText +
+  platform.ExpectMessage("Plain List Example\r\n" + Tr(kPluginSiteExcludedText, {"PlainList"}) +
                              "\r\n" + LoaderFailure("PlainList"),
                          MessageStyle::kStop);
 

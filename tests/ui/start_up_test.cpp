@@ -236,7 +236,7 @@ TEST_F(StartUpTest, ADamagedSiteHeaderShowsOneMessageInsteadOfLoopingForever) {
   // partial entry at the end, what a cut-off append leaves, it would cut off).
   std::filesystem::resize_file(header, 100);
   PrepareOptions();
-  platform.ExpectMessage(header + kTextDamaged, MessageStyle::kStop);
+  platform.ExpectMessage(Tr(kTextDamaged, {header}), MessageStyle::kStop);
   ASSERT_TRUE(Start());
   EXPECT_TRUE(SiteTable.empty());
   EXPECT_TRUE(Lines().isEmpty());
@@ -249,7 +249,7 @@ TEST_F(StartUpTest, ASiteWhoseMessageFilesCannotBeMadeStillGetsItsLine) {
   SiteTable = {BuiltInSite(), Site("one")};
   const std::string archive = DataDir + MessageFileName(kMessageArchiveTemplate, 1);
   std::filesystem::create_directories(archive + "/inside");
-  platform.ExpectMessage(archive + kTextCannotOpen, MessageStyle::kStop);
+  platform.ExpectMessage(Tr(kTextCannotOpen, {archive}), MessageStyle::kStop);
   ASSERT_TRUE(Start());
   EXPECT_EQ(Lines(),
             QStringList({LineOf(BuiltInSite()), LineOf(Site("one")), LineOf(Site("two"))}));
@@ -351,7 +351,7 @@ TEST_F(StartUpTest, ADataFolderThatCannotBeMadeEndsTheProgramAfterItsMessage) {
       // The folder is named, as for a program folder its user may not write to.
       {"below a file", root + "file/dat/",
        root + "file/dat/が作成できません。\r\n(" + ErrorDescription(75) + ")"},
-      {"no home to lie in", "", kNoHomeText},
+      {"no home to lie in", "", kNoHomeText.source},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -132,7 +132,7 @@ class StoredFlagsTest : public QtAppTest {
 
   // A user's poll of all sites, which says so when it brought nothing new.
   void PollAsTheUser(bool nothingNew) {
-    if (nothingNew) platform.ExpectMessage(kNothingNewText, MessageStyle::kInformation);
+    if (nothingNew) platform.ExpectMessage(Tr(kNothingNewText), MessageStyle::kInformation);
     PollAllSites(RunOrigin::kUser);
     ProcessEvents();
   }
@@ -249,7 +249,7 @@ TEST_F(StoredFlagsTest, EveryStoredNumberOfAFlagMeansOneThingToTheWholeProgram) 
       const bool refused = c.optionFlag && std::string(number) == "-1";
       firstRunSeen = false;
       if (refused) {
-        platform.ExpectMessage(kOptionSettingsDamagedText, MessageStyle::kStop);
+        platform.ExpectMessage(Tr(kOptionSettingsDamagedText), MessageStyle::kStop);
         ConfirmTheFirstRunDialog();
       }
 
