@@ -105,16 +105,15 @@ bool AnnouncedPostings::WasAnnounced(const PopupInfo& stored) {
   const std::vector<std::string> keys = KeysFinding(stored);
   if (keys.empty()) return false;
   const std::unordered_set<uint64_t>& record = Record();
-  return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
-    return record.count(TextDigest(key)) > 0;
-  });
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const std::string& key) { return record.count(TextDigest(key)) > 0; });
 }
 
 void AnnouncedPostings::Add(const PopupInfo& stored) {
   const std::vector<std::string> keys = KeysKnowing(stored);
   if (keys.empty()) return;
-  std::vector<uint64_t> digests;
-  for (const std::string& key : keys) digests.push_back(TextDigest(key));
+  std::vector<uint64_t> digests(keys.size());
+  std::transform(keys.begin(), keys.end(), digests.begin(), TextDigest);
   // Read first, so that what this run appends is counted once.
   Record();
   AppendSeenPostings(SiteName(site_), digests);

@@ -7,12 +7,12 @@
 // Two memories answer: the site's history, and the site's record of the postings it announced
 // (storage/seen_postings_file.h), written as each posting is stored, so that a posting the user
 // deleted from the history, or that another program removed, stays announced. A site without a
-// record yet (one kept before records were) starts it with every posting its history holds. The history is read
-// from its newest record back, only as far as a question needs, and no record twice: a document
-// that lists again what the site posted last is found in the last few records; only a posting
-// that the history does not hold reads the rest, once, and then the record. A site whose postings
-// the newness rule already turns away costs no reading at all. One object serves one site's
-// records of one reception run, during which only reception changes the history;
+// record yet (one kept before records were) starts it with every posting its history holds. The
+// history is read from its newest record back, only as far as a question needs, and no record
+// twice: a document that lists again what the site posted last is found in the last few records;
+// only a posting that the history does not hold reads the rest, once, and then the record. A site
+// whose postings the newness rule already turns away costs no reading at all. One object serves one
+// site's records of one reception run, during which only reception changes the history;
 // user-interface thread only.
 #pragma once
 

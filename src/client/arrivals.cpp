@@ -105,7 +105,8 @@ void LoadArrivals(ArrivalFiles files) {
       if (state.arrivals.empty() && state.fileLines == 0) continue;
       ReadArrivalPostings(static_cast<int32_t>(site));
       DropOldReadArrivals(state);
-      if (files == ArrivalFiles::kTidy && state.fileLines != static_cast<int32_t>(state.arrivals.size())) {
+      if (files == ArrivalFiles::kTidy &&
+          state.fileLines != static_cast<int32_t>(state.arrivals.size())) {
         Rewrite(name, state);
       }
     } catch (const AppError&) {

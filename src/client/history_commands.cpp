@@ -21,7 +21,8 @@ SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); 
 // Deletes the records with these numbers, the highest first, so that each deletion (which moves
 // the records after it one number down) leaves the numbers still to be deleted where they were.
 // The postings leave the unread state with them (`digests`).
-void DeleteRecords(int32_t site, std::vector<int32_t> numbers, const std::vector<uint64_t>& digests) {
+void DeleteRecords(int32_t site, std::vector<int32_t> numbers,
+                   const std::vector<uint64_t>& digests) {
   const HistoryChangeNotice notice(site);
   std::sort(numbers.rbegin(), numbers.rend());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());

@@ -93,7 +93,7 @@ std::string SetHistoryAside(int32_t site) {
   for (const std::string& name : SideFilesFor(siteName)) {
     if (!FileExists(DataDir + name)) continue;
     if (folder.empty()) {
-      InStep(DataDir + name + kTextCannotDelete, [&] { DeleteStoreFile(DataDir + name); });
+      InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] { DeleteStoreFile(DataDir + name); });
     } else {
       MoveAside(name, folder);
     }

@@ -200,7 +200,7 @@ void RemoveStraySideFiles() {
   for (const std::string& name : FolderFileNames(DataDir)) {
     const std::optional<std::string> siteName = SideFileSiteName(name);
     if (!siteName || HeaderExists(*siteName)) continue;
-    InStep(DataDir + name + kTextCannotDelete, [&] { DeleteStoreFile(DataDir + name); });
+    InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] { DeleteStoreFile(DataDir + name); });
   }
 }
 

@@ -42,7 +42,7 @@ void DeleteMessageFile(const std::string& name) {
 }
 
 void DeleteSideFile(const std::string& name) {
-  InStep(DataDir + name + kTextCannotDelete, [&] {
+  InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] {
     if (StoreFileExists(DataDir + name)) DeleteStoreFile(DataDir + name);
   });
 }

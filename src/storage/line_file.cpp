@@ -1,7 +1,9 @@
 #include "storage/line_file.h"
 
 #include "core/error_step.h"
+#include "core/ui_text.h"
 #include "storage/record_store.h"
+#include "storage/side_file.h"
 #include "storage/store_file.h"
 #include "storage/store_session.h"
 
@@ -35,7 +37,7 @@ std::optional<std::vector<std::string>> ReadLineFile(const std::string& path,
                                                      std::string_view format) {
   if (!StoreFileExists(path)) return std::nullopt;
   std::string bytes;
-  InStep(path + kTextCannotOpen, [&] {
+  InStep(Tr(kTextCannotOpen, {path}), [&] {
     StoreFile file(path, OpenMode::kRead);
     bytes = file.Read(0, static_cast<size_t>(file.Size()));
     file.Close();
@@ -55,7 +57,7 @@ void AppendLines(const std::string& path, std::string_view format,
                  const std::vector<std::string>& lines) {
   if (lines.empty()) return;
   if (!StoreFileExists(path)) return ReplaceLineFile(path, format, lines);
-  InStep(path + kTextAccessError, [&] {
+  InStep(Tr(kTextAccessError, {path}), [&] {
     StoreFile file(path, OpenMode::kReadWrite);
     const int64_t offset = AppendOffset(file, format);
     if (offset == 0) {
@@ -75,21 +77,7 @@ void AppendLines(const std::string& path, std::string_view format,
 
 void ReplaceLineFile(const std::string& path, std::string_view format,
                      const std::vector<std::string>& lines) {
-  InStep(path + kTextAccessError, [&] {
-    const std::string fresh = TemporaryFileFor(path);
-    OnFailure(
-        [&] {
-          StoreFile file(fresh, OpenMode::kCreate);
-          file.Write(0, FirstLine(format) + JoinLines(lines));
-          file.Sync();
-          file.Close();
-          MoveStoreFile(fresh, path);
-        },
-        [&] {
-          if (StoreFileExists(fresh)) DeleteStoreFile(fresh);
-        });
-  });
-  SyncFolderAfterChange(FolderOf(path));
+  ReplaceSideFile(path, FirstLine(format) + JoinLines(lines));
 }
 
 }  // namespace tdw

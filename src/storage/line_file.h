@@ -5,7 +5,7 @@
 //
 // Invariants, each kept by the function named:
 // (1) A file that exists holds its first line whole: a new file is written under a temporary
-//     name, synced and only then renamed to its own (ReplaceLineFile).
+//     name, synced and only then renamed to its own (ReplaceLineFile, on storage/side_file.h).
 // (2) An append writes its lines in one call, after the last line feed of the file: a crash
 //     leaves the lines before it whole, and at most a cut-off line at the end (AppendLines).
 // (3) A cut-off line at the end is never read as an entry (ReadLineFile) and is cut away before

@@ -77,7 +77,9 @@ MessageFiles MessageFilesFor(const std::string& siteName) {
 
 MessageFiles MessageFilesOf(int32_t s) { return MessageFilesFor(SiteName(s)); }
 
-std::vector<std::string> SideFileTemplates() { return {kSeenPostingsTemplate, kUnreadStateTemplate}; }
+std::vector<std::string> SideFileTemplates() {
+  return {kSeenPostingsTemplate, kUnreadStateTemplate};
+}
 
 std::vector<std::string> SideFilesFor(const std::string& siteName) {
   std::vector<std::string> names;

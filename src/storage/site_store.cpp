@@ -44,7 +44,7 @@ void DeleteSite(int32_t n) {
   // The side files first: a header left behind keeps its name from a new site that would
   // otherwise find them.
   for (const std::string& file : SideFilesFor(SiteTable.at(static_cast<size_t>(n)).name)) {
-    InStep(DataDir + file + kTextCannotDelete, [&] {
+    InStep(Tr(kTextCannotDelete, {DataDir + file}), [&] {
       if (StoreFileExists(DataDir + file)) DeleteStoreFile(DataDir + file);
     });
   }

@@ -22,8 +22,8 @@ std::string PathFor(const std::string& siteName) {
 }
 
 std::string LineOf(const Arrival& arrival) {
-  return std::string(1, arrival.read ? kRead : kUnread) + ' ' + std::to_string(arrival.time) +
-         ' ' + DigestText(arrival.digest);
+  return std::string(1, arrival.read ? kRead : kUnread) + ' ' + std::to_string(arrival.time) + ' ' +
+         DigestText(arrival.digest);
 }
 
 // "U" or "R", a blank, the time in decimal digits, a blank, the digest.

@@ -158,8 +158,8 @@ void frmArrivals::Refresh() {
     for (const std::string& name : all ? std::set<std::string>{} : stale) {
       const std::optional<int32_t> site = SiteWithName(name);
       try {
-        std::vector<ArrivalPosting> read = site ? ReadArrivalPostings(*site)
-                                                : std::vector<ArrivalPosting>{};
+        std::vector<ArrivalPosting> read =
+            site ? ReadArrivalPostings(*site) : std::vector<ArrivalPosting>{};
         if (read.empty()) {
           postings_.erase(name);
         } else {
@@ -207,8 +207,7 @@ void frmArrivals::Fill() {
         std::count_if(postings.begin(), postings.end(),
                       [](const ArrivalPosting* p) { return !p->arrival.read; }));
     auto* group = new QTreeWidgetItem(tvwArrivals);
-    group->setText(kSubjectColumn,
-                   tr("%1　（未読 %n 件）", nullptr, unreadHere).arg(Q(name)));
+    group->setText(kSubjectColumn, tr("%1　（未読 %n 件）", nullptr, unreadHere).arg(Q(name)));
     group->setData(0, kSiteRole, Q(name));
     group->setFirstColumnSpanned(true);
     group->setExpanded(true);

@@ -76,7 +76,7 @@ class frmArrivals : public QWidget {
   QPushButton* cmdClose = nullptr;
 
   std::map<std::string, std::vector<ArrivalPosting>> postings_;  // by site name, as last read
-  std::set<std::string> stale_;                                   // site names to read again
+  std::set<std::string> stale_;                                  // site names to read again
   bool allStale_ = true;
   bool refreshDue_ = false;
   std::optional<std::unordered_set<uint64_t>> only_;  // the digests listed; every one when none

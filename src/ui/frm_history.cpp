@@ -217,8 +217,7 @@ void frmHistory::ShowRecord() {
     addressUse_ = fileOnly ? DesktopUse::kSentFile : DesktopUse::kWebAddress;
     txtBody->setPlainText(BodyText(record.Body));
     // Its body is before the user's eyes: the posting has been seen.
-    MarkArrivalsRead(SiteTable.at(static_cast<size_t>(ChosenSite())).name,
-                     {PostingDigest(record)});
+    MarkArrivalsRead(SiteTable.at(static_cast<size_t>(ChosenSite())).name, {PostingDigest(record)});
   });
 }
 

@@ -78,11 +78,12 @@ void frmPopUp::BuildControls() {
   lblSiteIndex = Place(new QLabel(this), "lblSiteIndex", QRect());
   lblSiteIndex->hide();
   // In the free room right of 履歴; a link to the postings it counts, whichever sites they are of.
-  cmdMore = Place(new QPushButton(this), "cmdMore", TwipRect(5040, 3060, 2160, 375));
+  cmdMore = Place(new QPushButton(this), "cmdMore", TwipRect(4980, 3060, 2280, 375));
   cmdMore->setFlat(true);
   cmdMore->setCursor(Qt::PointingHandCursor);
-  cmdMore->setStyleSheet(QStringLiteral("QPushButton { text-align: left; color: palette(link); "
-                                        "text-decoration: underline; }"));
+  cmdMore->setStyleSheet(
+      QStringLiteral("QPushButton { text-align: left; color: palette(link); "
+                     "text-decoration: underline; }"));
   cmdMore->setToolTip(tr("ウィンドウを開かずに受信した新着を新着一覧に表示します"));
   cmdMore->hide();
 

@@ -100,10 +100,11 @@ void frmSiteList::BuildControls() {
   label5->setGeometry(lstSite->x() + lstSite->frameWidth() + counts.left(), label5->y(),
                       counts.width(), label5->height());
   label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label5->setToolTip(tr("まだ読んでいない新着の数です"));
   lstSite->setToolTip(tr("サイトの一覧です"));
   lstSite->addItem(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
   lstSite->setAccessibleName(tr("サイト一覧"));
-  ExposeColumns(lstSite, {tr("サイト名"), tr("アドレス"), tr("最終更新日"), tr("有効")},
+  ExposeColumns(lstSite, {tr("サイト名"), tr("アドレス"), tr("最終更新日"), tr("有効"), tr("未読")},
                 [this](int row, int column) { return SiteField(row, column); });
 
   chkPopupDialog =
@@ -176,7 +177,8 @@ QString frmSiteList::SiteField(int row, int column) const {
       const qsizetype markLength = line.endsWith(u'○') || line.endsWith(u'×') ? 1 : 0;
       return line.mid(line.size() - markLength - 11, 10).trimmed();
     }
-    default: return site.excluded ? tr("いいえ") : tr("はい");
+    case 3: return site.excluded ? tr("いいえ") : tr("はい");
+    default: return QString::number(UnreadCount(row));
   }
 }
 

@@ -115,7 +115,7 @@ class frmSiteList : public QWidget {
   QAction* mnuSiteRm = nullptr;
 
   int16_t ticks_ = 0;
-  bool unreadDue_ = false;  // the counts wait for the next turn of the event loop
+  bool unreadDue_ = false;         // the counts wait for the next turn of the event loop
   bool firstPeriodEnded_ = false;  // the first poll of all sites has come
   std::unique_ptr<KeyState> keys_;
   std::unique_ptr<TrayIcon> tray_;

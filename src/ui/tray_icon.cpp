@@ -16,7 +16,8 @@ namespace tdw {
 
 QString TrayTipText(int32_t unread) {
   QString tip = Q(std::string(kProductName) + " " + VersionText());
-  if (unread > 0) tip += "\n" + QCoreApplication::translate("TrayIcon", "未読 %n 件", nullptr, unread);
+  if (unread > 0)
+    tip += "\n" + QCoreApplication::translate("TrayIcon", "未読 %n 件", nullptr, unread);
   return tip;
 }
 
@@ -35,7 +36,8 @@ QIcon UnreadIcon(int32_t unread) {
     painter.setFont(font);
     // A badge in the lower right corner, as wide as the number needs.
     const int height = std::max(9, size * 5 / 8);
-    const int width = std::min(size, std::max(height, QFontMetrics(font).horizontalAdvance(text) + 4));
+    const int width =
+        std::min(size, std::max(height, QFontMetrics(font).horizontalAdvance(text) + 4));
     const QRect badge(size - width, size - height, width, height);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xd0, 0x20, 0x20));

@@ -24,8 +24,7 @@ QRect UnreadCountDelegate::CountField(const QRect& line, const QFont& font) {
   const int column = metrics.horizontalAdvance(QLatin1Char('0'));
   // The item's text starts after the style's margin, as QStyledItemDelegate lays it out.
   const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
-  const int left =
-      line.left() + margin + column * (kLineColumns + kGapCharacters);
+  const int left = line.left() + margin + column * (kLineColumns + kGapCharacters);
   return {left, line.top(), column * kFieldDigits, line.height()};
 }
 

@@ -144,7 +144,7 @@ TEST_F(AnnouncedOnce, HistoryWhosePostingsRunAgainstTheirDatesRepeatsNone) {
   WriteMessage(Posting("先", "2024/01/05 00:00:00"), 1, site);
   for (int run = 1; run <= 3; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    platform.ExpectMessage(kNothingNewText, MessageStyle::kInformation);
+    platform.ExpectMessage(Tr(kNothingNewText), MessageStyle::kInformation);
     Receive(site, {Posting("後", "2024/01/09 00:00:00"), Posting("先", "2024/01/05 00:00:00")},
             RunOrigin::kUser);
   }

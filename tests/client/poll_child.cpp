@@ -97,7 +97,8 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
       }
     }
     for (const ArrivalPosting& arrival : ReadArrivalPostings(row)) {
-      if (!arrival.arrival.read) Print("unread " + std::to_string(row) + " " + arrival.record.Subject);
+      if (!arrival.arrival.read)
+        Print("unread " + std::to_string(row) + " " + arrival.record.Subject);
     }
   } catch (const AppError& failure) {
     Print("damaged " + ErrorMessageText(failure));

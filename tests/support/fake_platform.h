@@ -33,7 +33,7 @@ struct ShownMessage {
 struct ShownPopup {
   PopupInfo record;
   int32_t site = 0;
-  int32_t moreArrived = 0;         // how many postings the window tells of
+  int32_t moreArrived = 0;        // how many postings the window tells of
   std::vector<uint64_t> unshown;  // and which
 };
 

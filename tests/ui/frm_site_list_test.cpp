@@ -126,23 +126,23 @@ TEST_F(SiteListTest, MenusHoldTheirItemsInOrder) {
     return items;
   };
   EXPECT_EQ(mnuSite()->title(), QStringLiteral("ｻｲﾄ情報(&S)"));
-  EXPECT_EQ(
-      captions(mnuSite()),
-      QStringList(
-          {QStringLiteral("mnuSiteReload=新着情報受信(&L)"), "-",
-           QStringLiteral("mnuViewHistory=履歴(&H)"), QStringLiteral("mnuViewArrivals=新着一覧(&N)"),
-           QStringLiteral("mnuViewHomePage=ﾎｰﾑﾍﾟｰｼﾞ(P)"),
-           QStringLiteral("mnuSendMail=ｻｲﾄ管理者にﾒｰﾙを送信(&S)"), "-",
-           QStringLiteral("mnuSiteAdd=ｻｲﾄの追加(&A)"), QStringLiteral("mnuSiteEdit=ｻｲﾄの修正(&R)"),
-           QStringLiteral("mnuSiteRm=ｻｲﾄの削除(&D)")}));
+  EXPECT_EQ(captions(mnuSite()),
+            QStringList({QStringLiteral("mnuSiteReload=新着情報受信(&L)"), "-",
+                         QStringLiteral("mnuViewHistory=履歴(&H)"),
+                         QStringLiteral("mnuViewArrivals=新着一覧(&N)"),
+                         QStringLiteral("mnuViewHomePage=ﾎｰﾑﾍﾟｰｼﾞ(P)"),
+                         QStringLiteral("mnuSendMail=ｻｲﾄ管理者にﾒｰﾙを送信(&S)"), "-",
+                         QStringLiteral("mnuSiteAdd=ｻｲﾄの追加(&A)"),
+                         QStringLiteral("mnuSiteEdit=ｻｲﾄの修正(&R)"),
+                         QStringLiteral("mnuSiteRm=ｻｲﾄの削除(&D)")}));
   EXPECT_EQ(mnuTaskRight()->title(), QStringLiteral("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"));
-  EXPECT_EQ(captions(mnuTaskRight()),
-            QStringList({QStringLiteral("mnuSiteList=ｻｲﾄﾘｽﾄ表示(&L)"),
-                         QStringLiteral("mnuArrivals=新着一覧(&N)"),
-                         QStringLiteral("mnuReloadALL=全てのｻｲﾄの新着受信(&R)"),
-                         QStringLiteral("mnuOption=ｵﾌﾟｼｮﾝ設定(&O)"),
-                         QStringLiteral("mnuVersion=ﾊﾞｰｼﾞｮﾝ情報(&V)"),
-                         QStringLiteral("mnuEnd2=終了(&X)")}));
+  EXPECT_EQ(
+      captions(mnuTaskRight()),
+      QStringList(
+          {QStringLiteral("mnuSiteList=ｻｲﾄﾘｽﾄ表示(&L)"), QStringLiteral("mnuArrivals=新着一覧(&N)"),
+           QStringLiteral("mnuReloadALL=全てのｻｲﾄの新着受信(&R)"),
+           QStringLiteral("mnuOption=ｵﾌﾟｼｮﾝ設定(&O)"), QStringLiteral("mnuVersion=ﾊﾞｰｼﾞｮﾝ情報(&V)"),
+           QStringLiteral("mnuEnd2=終了(&X)")}));
 }
 
 TEST_F(SiteListTest, WithoutSelectionOnlyAddingASiteAndTheArrivalsAreEnabled) {
