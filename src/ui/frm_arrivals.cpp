@@ -95,8 +95,10 @@ void frmArrivals::BuildControls() {
   tvwArrivals->setAllColumnsShowFocus(true);
   tvwArrivals->setToolTip(tr("受信した新着の一覧です　太字はまだ読んでいない新着です"));
   tvwArrivals->header()->setStretchLastSection(true);
-  tvwArrivals->setColumnWidth(kSubjectColumn, Px(3000));
-  tvwArrivals->setColumnWidth(kDateColumn, Px(1680));
+  // A site's postings stand a little in from its line, so that the subjects keep their room.
+  tvwArrivals->setIndentation(Px(210));
+  tvwArrivals->setColumnWidth(kSubjectColumn, Px(3150));
+  tvwArrivals->setColumnWidth(kDateColumn, Px(1950));
 
   const int top = 4680;
   cmdOpen = Place(new QPushButton(tr("開く"), this), "cmdOpen", TwipRect(120, top, 1215, 405));

@@ -47,6 +47,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
     tdw::SiteTable.push_back({site.name, site.address, false, true, site.excluded, "", ""});
     platform.AppendSiteLine(tdw::SiteListLine(site.name, site.address, site.date, site.excluded));
   }
+  // With their histories and arrivals, for the unread counts.
+  tdw::screenshot::KeepSampleHistories(samples);
   tdw::frmSiteList& window = platform.SiteList();
   window.findChild<QListWidget*>(QStringLiteral("lstSite"))->setCurrentRow(1);
   window.show();
@@ -128,6 +130,9 @@ std::vector<Shot> Shots(const Samples& samples) {
   const auto& s = samples;
   return {
       {"site_list.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteListWindow(p, s); })},
+      // Before the history's shot, whose current line counts as read.
+      {"arrivals.png",
+       Grabbed([&s](tdw::QtPlatform&) { return tdw::screenshot::ArrivalsWindow(s); })},
       {"options.png", Grabbed(OptionDialog)},
       {"popup.png", Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 0); })},
       {"popup_more.png",
