@@ -71,7 +71,8 @@ TEST_F(LineFileTest, AnAppendCutsALineCutOffBeforeItAndMakesAForeignFileAnew) {
   } cases[] = {
       {"no file", std::nullopt, "Tidewell unread state 1\nnew\n"},
       {"whole lines", "Tidewell unread state 1\nold\n", "Tidewell unread state 1\nold\nnew\n"},
-      {"a line cut off", "Tidewell unread state 1\nold\nhal", "Tidewell unread state 1\nold\nnew\n"},
+      {"a line cut off", "Tidewell unread state 1\nold\nhal",
+       "Tidewell unread state 1\nold\nnew\n"},
       {"only the first line, cut off", "Tidewell un", "Tidewell unread state 1\nnew\n"},
       {"another format", "Something else\nx\n", "Tidewell unread state 1\nnew\n"},
   };
@@ -95,10 +96,17 @@ std::vector<Change> Changes() {
   const std::string file = "Tidewell unread state 1\nold 1\nold 2\n";
   return {
       {"an append that makes the file", std::nullopt,
-       [] { AppendLines(DataDir + kFile, kFormat, {"new 1", "new 2"}); }},
-      {"an append", file, [] { AppendLines(DataDir + kFile, kFormat, {"new 1", "new 2"}); }},
+       [] {
+         AppendLines(DataDir + kFile, kFormat, {"new 1", "new 2"});
+       }},
+      {"an append", file,
+       [] {
+         AppendLines(DataDir + kFile, kFormat, {"new 1", "new 2"});
+       }},
       {"an append after a line cut off", file + "cut",
-       [] { AppendLines(DataDir + kFile, kFormat, {"new 1", "new 2"}); }},
+       [] {
+         AppendLines(DataDir + kFile, kFormat, {"new 1", "new 2"});
+       }},
       {"an append in a store session", file,
        [] {
          StoreSession session;
@@ -180,15 +188,29 @@ TEST_F(LineFileChangeTest, AFullDiskAtAnyCallFailsNamingTheFileAndLeavesTheLines
 TEST_F(LineFileTest, TheUnreadStateIsTheLastLineOfEachPostingInTheOrderTheyCame) {
   const uint64_t a = TextDigest("a");
   const uint64_t b = TextDigest("b");
-  Put(kFile, "Tidewell unread state 1\n"
-             "U 100 " + DigestText(a) + "\n"
-             "U 200 " + DigestText(b) + "\n"
-             "R 100 " + DigestText(a) + "\n"
-             "U -5 " + DigestText(b) + "\n"      // no time
-             "U 300 0123\n"                      // no digest
-             "X 300 " + DigestText(b) + "\n"     // no state
-             "U 3x0 " + DigestText(b) + "\n"     // no number
-             "R 200 " + DigestText(b) + " more\n");
+  Put(kFile,
+      "Tidewell unread state 1\n"
+      "U 100 " +
+          DigestText(a) +
+          "\n"
+          "U 200 " +
+          DigestText(b) +
+          "\n"
+          "R 100 " +
+          DigestText(a) +
+          "\n"
+          "U -5 " +
+          DigestText(b) +
+          "\n"            // no time
+          "U 300 0123\n"  // no digest
+          "X 300 " +
+          DigestText(b) +
+          "\n"  // no state
+          "U 3x0 " +
+          DigestText(b) +
+          "\n"  // no number
+          "R 200 " +
+          DigestText(b) + " more\n");
   const SiteArrivals state = ReadUnreadState("site");
   EXPECT_EQ(state.arrivals, (std::vector<Arrival>{{100, a, true}, {200, b, false}}));
   EXPECT_EQ(state.fileLines, 8);
@@ -206,7 +228,8 @@ TEST_F(LineFileTest, TheRecordOfAnnouncedPostingsIsItsDigestsInTheOrderWritten) 
   EXPECT_EQ(ReadSeenPostings("site"), (std::vector<uint64_t>{3, 1, 2}));
   EXPECT_EQ(Bytes("MSGsite.IDS"),
             "Tidewell seen postings 1\n0000000000000003\n0000000000000001\n0000000000000002\n");
-  Put("MSGsite.IDS", "Tidewell seen postings 1\n0000000000000003\nnot a digest\nFFFFFFFFFFFFFFFF\n");
+  Put("MSGsite.IDS",
+      "Tidewell seen postings 1\n0000000000000003\nnot a digest\nFFFFFFFFFFFFFFFF\n");
   EXPECT_EQ(ReadSeenPostings("site"), (std::vector<uint64_t>{3}));
 }
 

@@ -21,6 +21,7 @@
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
 #include "support/run_process.h"
+#include "tool_output.h"
 
 namespace tdw {
 namespace {
@@ -33,8 +34,8 @@ std::string PopupDocument(int first, int count) {
   for (int p = first + count - 1; p >= first; --p) {
     if (!text.empty()) text += "\x01\r\n";
     text += "Subject:お知らせ" + std::to_string(p) + "\r\nUpdateDateTime:2024/01/" +
-            (p < 10 ? "0" : "") + std::to_string(p) + " 12:00:00\r\n\r\n本文" +
-            std::to_string(p) + "\r\n";
+            (p < 10 ? "0" : "") + std::to_string(p) + " 12:00:00\r\n\r\n本文" + std::to_string(p) +
+            "\r\n";
   }
   return Cp932Encode(text);
 }
@@ -70,15 +71,8 @@ class ArrivalsCommandTest : public test::AppStateTest {
   }
 
   // Runs a tdwtool command on the data folder; its JSON lines.
-  std::vector<json> Tool(const std::string& command) {
-    const test::ProcessResult result = test::RunProcess({TDW_TOOL_PATH, command, DataDir});
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    std::vector<json> lines;
-    size_t start = 0;
-    for (size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(json::parse(result.out.substr(start, end - start)));
-    }
-    return lines;
+  static std::vector<json> Tool(const std::string& command) {
+    return test::JsonLinesOf(test::RunProcess({TDW_TOOL_PATH, command, DataDir}));
   }
 
   // The subjects of the popups one poll of tdwtool check opened.

@@ -194,8 +194,8 @@ TEST_F(ArrivalsWindowTest, TheWindowFollowsWhatArrivesAndWhatIsDeleted) {
   EXPECT_EQ(Lines(window).size(), 4u);
   ASSERT_EQ(DeleteAllHistory(shop, ReadHistoryLines(shop)), HistoryDeletion::kDeleted);
   ProcessEvents();
-  EXPECT_EQ(Lines(window),
-            (std::vector<std::string>{"お天気　（未読 1 件）", "* 二|2026/12/19 10:00|一行目の二"}));
+  EXPECT_EQ(Lines(window), (std::vector<std::string>{"お天気　（未読 1 件）",
+                                                     "* 二|2026/12/19 10:00|一行目の二"}));
 }
 
 TEST_F(ArrivalsWindowTest, APopupClosedByTheUserMarksItsPostingReadOneTheProgramClosesDoesNot) {
@@ -278,7 +278,8 @@ TEST_F(ArrivalsWindowTest, TheSiteListShowsEachSitesUnreadCountBesideItsLine) {
   EXPECT_EQ(after.copy(text), before.copy(text)) << "the line itself stays as it was";
   const QRect otherLine = list->visualItemRect(list->item(weather));
   EXPECT_EQ(after.copy(otherLine), before.copy(otherLine)) << "nothing for a site without any";
-  EXPECT_EQ(list->item(shop)->text(), QString::fromStdString(Line("海辺の雑貨店", "shop.example/", "")));
+  EXPECT_EQ(list->item(shop)->text(),
+            QString::fromStdString(Line("海辺の雑貨店", "shop.example/", "")));
 }
 
 }  // namespace
