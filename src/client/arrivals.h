@@ -1,6 +1,6 @@
 // The unread state: every posting a run stores arrives unread, and stays so until the user has
-// seen it. What counts as seen (docs/side-files.md, "What counts as read"): its popup window
-// closed by the user, its opening from the arrivals window or its line clicked in a history
+// seen it. What counts as seen (docs/history-side-files.md, "What counts as read"): its popup
+// window closed by the user, its opening from the arrivals window or its line clicked in a history
 // window, or the user marking it read; a posting deleted from its history leaves the state
 // altogether. Kept in memory in Arrivals (core/globals.h) and in each site's file beside its
 // history (storage/unread_state_file.h), written as each change is made; bounded by the

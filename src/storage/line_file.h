@@ -1,5 +1,5 @@
-// The form of the side files of our own that a run adds to as it goes (docs/side-files.md): a
-// first line that names the format, then one entry a line, each ended by a line feed. Lines are
+// The form of the side files of our own that a run adds to as it goes (docs/history-side-files.md):
+// a first line that names the format, then one entry a line, each ended by a line feed. Lines are
 // appended as they come, and the file is replaced whole when it is tidied; everything goes through
 // the file layer (store_file.h), so that faults and crashes can be made at every call.
 //

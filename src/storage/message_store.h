@@ -35,11 +35,11 @@ MessageFiles MessageFilesFor(const std::string& siteName);
 // The files of the site in SiteTable row s (error 9 when there is no such row).
 MessageFiles MessageFilesOf(int32_t s);
 
-// The side files of our own that stand beside a site's history (docs/side-files.md): named after
-// the site by the same rule, and going wherever its message files go. A rename copies them before
-// the message files, so that whole message files under the new name mean whole side files too;
-// a site's removal deletes them before its message files, so that no site's name ever finds side
-// files of another; a history set aside takes them along. Start-up removes those whose history
+// The side files of our own that stand beside a site's history (docs/history-side-files.md): named
+// after the site by the same rule, and going wherever its message files go. A rename copies them
+// before the message files, so that whole message files under the new name mean whole side files
+// too; a site's removal deletes them before its message files, so that no site's name ever finds
+// side files of another; a history set aside takes them along. Start-up removes those whose history
 // is gone.
 inline constexpr const char* kSeenPostingsTemplate = "MSG.IDS";  // storage/seen_postings_file.h
 inline constexpr const char* kUnreadStateTemplate = "MSG.UNR";   // storage/unread_state_file.h

@@ -1,7 +1,8 @@
 // The file of the postings a site has announced, "MSG" + site name + ".IDS" beside its history
-// (docs/side-files.md): the digest of each posting's sameness key (client/announced_postings.h),
-// one a line in the order they were written, so that a posting the history no longer holds is
-// still known. On the line file layer (storage/line_file.h). User-interface thread only.
+// (docs/history-side-files.md): the digest of each posting's sameness key
+// (client/announced_postings.h), one a line in the order they were written, so that a posting the
+// history no longer holds is still known. On the line file layer (storage/line_file.h).
+// User-interface thread only.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The file of a site's arrivals and whether the user has seen them, "MSG" + site name + ".UNR"
-// beside its history (docs/side-files.md): a line for each arrival as it comes, and a later line
-// for the same posting when the user has seen it; the last line of a posting tells its state. On
-// the line file layer (storage/line_file.h). User-interface thread only.
+// beside its history (docs/history-side-files.md): a line for each arrival as it comes, and a later
+// line for the same posting when the user has seen it; the last line of a posting tells its state.
+// On the line file layer (storage/line_file.h). User-interface thread only.
 #pragma once
 
 #include <string>
