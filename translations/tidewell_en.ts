@@ -126,6 +126,29 @@
     </message>
 </context>
 <context>
+    <name>FetchLog</name>
+    <message>
+        <source>受信したものを履歴に保存できませんでした。</source>
+        <translation>What arrived could not be kept in the history.</translation>
+    </message>
+    <message>
+        <source>新着 %1 件: ポップアップ %2 件、履歴のみ %3 件、条件で告知しない %4 件</source>
+        <translation>%1 new: %2 in a popup, %3 to the history only, %4 held back by the rule</translation>
+    </message>
+    <message>
+        <source>新着なし</source>
+        <translation>nothing new</translation>
+    </message>
+    <message>
+        <source>新着なし (更新なし 304)</source>
+        <translation>nothing new (not modified, 304)</translation>
+    </message>
+    <message>
+        <source> (お知らせを表示しました)</source>
+        <translation> (a notice was shown)</translation>
+    </message>
+</context>
+<context>
     <name>HistoryDamage</name>
     <message>
         <source>%1を%2に移動できません。</source>
@@ -144,7 +167,7 @@
     <name>MessageStore</name>
     <message>
         <source>ポップアップ情報の入出力時に異常が発生しました。</source>
-        <translation>The popup information could not be read or written.</translation>
+        <translation>A history could not be read or written.</translation>
     </message>
 </context>
 <context>
@@ -202,7 +225,7 @@
     </message>
     <message>
         <source>サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。よろしいですか?</source>
-        <translation>To remove the site, every history, popup and site window will be closed. Go on?</translation>
+        <translation>To delete the site, every history, popup and site window will be closed. Go on?</translation>
     </message>
 </context>
 <context>
@@ -280,7 +303,7 @@
     </message>
     <message>
         <source>次のサイトから受信できませんでした。</source>
-        <translation>These sites could not be received:</translation>
+        <translation>Nothing could be received from these sites:</translation>
     </message>
 </context>
 <context>
@@ -288,6 +311,41 @@
     <message>
         <source>ホームフォルダが分かりません。(HOME が設定されていません)</source>
         <translation>The home folder is not known. (HOME is not set)</translation>
+    </message>
+</context>
+<context>
+    <name>ProxyInUse</name>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: %1</source>
+        <translation>Proxy in use: %1</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: ｱﾄﾞﾚｽとﾎﾟｰﾄ番号を入力してください</source>
+        <translation>Proxy in use: enter its address and port number</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: なし（直接接続）</source>
+        <translation>Proxy in use: none (direct connection)</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: %1（%2）</source>
+        <translation>Proxy in use: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: http は %1（%2）、https は直接接続</source>
+        <translation>Proxy in use: %1 for http (%2), none for https</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: https は %1（%2）、http は直接接続</source>
+        <translation>Proxy in use: %1 for https (%2), none for http</translation>
+    </message>
+    <message>
+        <source>使用中のﾌﾟﾛｷｼ: http は %1（%2）、https は %3（%4）</source>
+        <translation>Proxy in use: %1 for http (%2), %3 for https (%4)</translation>
+    </message>
+    <message>
+        <source>直接接続: %1（%2）</source>
+        <translation>Direct: %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -317,7 +375,7 @@
     </message>
     <message>
         <source>新着 %1 件を履歴に保存しました。</source>
-        <translation>%1 new postings were kept in the histories.</translation>
+        <translation>New postings kept in the histories: %1.</translation>
     </message>
 </context>
 <context>
@@ -425,18 +483,18 @@
     </message>
     <message>
         <source>サイトデータを削除してよろしいですか?</source>
-        <translation>Remove the site?</translation>
+        <translation>Delete the site?</translation>
     </message>
     <message>
         <source>ケルモラのサイトは更新・削除できません。</source>
-        <translation>The maker&apos;s site cannot be edited or removed.</translation>
+        <translation>The maker&apos;s site cannot be edited or deleted.</translation>
     </message>
 </context>
 <context>
     <name>SiteForm</name>
     <message>
         <source>サイト名には \/:,;*?&quot;&lt;&gt;| の文字は使用できません。</source>
-        <translation>A site name cannot hold the characters \/:,;*?&quot;&lt;&gt;|.</translation>
+        <translation>A site name cannot contain any of the characters \/:,;*?&quot;&lt;&gt;|</translation>
     </message>
     <message>
         <source>既に同じURLのサイトが登録されています。</source>
@@ -534,7 +592,7 @@
     </message>
     <message>
         <source>最後の確認: %1  %2</source>
-        <translation>Last asked: %1  %2</translation>
+        <translation>Last checked: %1  %2</translation>
     </message>
     <message>
         <source>最後の新着: なし</source>
@@ -546,11 +604,11 @@
     </message>
     <message>
         <source>%1 回続けて失敗しています。</source>
-        <translation>Failed %1 times in a row.</translation>
+        <translation>Failures in a row: %1.</translation>
     </message>
     <message>
         <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
-        <translation> Asked every %1 for now (next: %2).</translation>
+        <translation> Checking every %1 for now (next check: %2).</translation>
     </message>
 </context>
 <context>
@@ -681,7 +739,7 @@
     </message>
     <message>
         <source>ポップアップ情報を削除してよろしいですか?</source>
-        <translation>Delete the popup information?</translation>
+        <translation>Delete the postings?</translation>
     </message>
     <message>
         <source>全件削除が選択されています。本当によろしいですか?</source>
@@ -853,6 +911,22 @@
     <message>
         <source>表示する言語は次に起動した時から切り替わります。</source>
         <translation>The new language applies from the next start of the program.</translation>
+    </message>
+    <message>
+        <source>ﾕｰｻﾞｰ</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>プロキシがサインインを求める時のユーザー名を指定します</source>
+        <translation>The user name, when the proxy asks you to sign in</translation>
+    </message>
+    <message>
+        <source>ﾊﾟｽﾜｰﾄﾞ</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>パスワードはデスクトップのパスワード保管庫に保存されます</source>
+        <translation>The password is kept in the desktop&apos;s password store</translation>
     </message>
 </context>
 <context>
@@ -1026,6 +1100,134 @@
     <message>
         <source>ｻｲﾄの修正</source>
         <translation>Edit the site</translation>
+    </message>
+    <message>
+        <source>サイト</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>Alerts</translation>
+    </message>
+    <message>
+        <source>受信状況</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>巡回間隔</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source> 分</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>オプションの設定</source>
+        <translation>As in the options</translation>
+    </message>
+    <message>
+        <source>このサイトを自動巡回で確認する間隔です</source>
+        <translation>How often the timer checks this site</translation>
+    </message>
+    <message>
+        <source>音</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>オプションの音</source>
+        <translation>The options&apos; sound</translation>
+    </message>
+    <message>
+        <source>このサイトの音</source>
+        <translation>This site&apos;s sound</translation>
+    </message>
+    <message>
+        <source>鳴らさない</source>
+        <translation>No sound</translation>
+    </message>
+    <message>
+        <source>新着を知らせる音です</source>
+        <translation>The sound that tells of new postings</translation>
+    </message>
+    <message>
+        <source>このサイトの新着で鳴らす WAV ファイルです</source>
+        <translation>The WAV file played for this site&apos;s new postings</translation>
+    </message>
+    <message>
+        <source>告知</source>
+        <translation>Announce</translation>
+    </message>
+    <message>
+        <source>ポップアップで告知する</source>
+        <translation>In a popup</translation>
+    </message>
+    <message>
+        <source>履歴にだけ保存する</source>
+        <translation>To the history only</translation>
+    </message>
+    <message>
+        <source>ミュート (お知らせも表示しない)</source>
+        <translation>Muted (no notices either)</translation>
+    </message>
+    <message>
+        <source>新着の告知のしかたです</source>
+        <translation>How new postings are announced</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>Rule</translation>
+    </message>
+    <message>
+        <source>すべての記事を告知する</source>
+        <translation>Announce every posting</translation>
+    </message>
+    <message>
+        <source>一致する記事だけ告知する</source>
+        <translation>Only postings that match</translation>
+    </message>
+    <message>
+        <source>一致する記事は告知しない</source>
+        <translation>Never postings that match</translation>
+    </message>
+    <message>
+        <source>件名と本文に語句が含まれる記事を選びます</source>
+        <translation>Chooses postings by words in their subject and text</translation>
+    </message>
+    <message>
+        <source>空白で区切った語句のどれか、または正規表現です。全角と半角、大文字と小文字は区別しません</source>
+        <translation>Words separated by blanks (any of them), or a regular expression; full-width and half-width forms and letter case count as the same</translation>
+    </message>
+    <message>
+        <source>正規表現</source>
+        <translation>Regex</translation>
+    </message>
+    <message>
+        <source>外すと、条件で告知しない記事は保存もしません</source>
+        <translation>When cleared, postings the rule holds back are not kept either</translation>
+    </message>
+    <message>
+        <source>このサイトの受信の記録です (新しいものが下)</source>
+        <translation>This site&apos;s fetches, the newest last</translation>
+    </message>
+    <message>
+        <source>サイト情報</source>
+        <translation>Site</translation>
+    </message>
+    <message>
+        <source>告知しない記事も保存する</source>
+        <translation>Keep held-back ones too</translation>
+    </message>
+    <message>
+        <source>このサイトの音のファイル</source>
+        <translation>This site&apos;s sound file</translation>
+    </message>
+    <message>
+        <source>条件の語句</source>
+        <translation>Rule words</translation>
+    </message>
+    <message>
+        <source>受信の記録</source>
+        <translation>Fetch log</translation>
     </message>
 </context>
 <context>

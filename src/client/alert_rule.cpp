@@ -165,9 +165,16 @@ std::optional<std::string> AlertRuleProblem(const AlertRule& rule) {
   if (!Usable(rule)) return std::nullopt;
   std::string message;
   size_t offset = 0;
-  if (Compile(PatternOf(rule), message, offset)) return std::nullopt;
+  const std::string pattern = PatternOf(rule);
+  if (Compile(pattern, message, offset)) return std::nullopt;
+  // The compiler counts bytes; the user counts characters.
+  size_t characters = 0;
+  for (std::string_view before = std::string_view(pattern).substr(0, offset); !before.empty();
+       before.remove_prefix(Utf8CharLength(before))) {
+    ++characters;
+  }
   return Tr(TDW_TEXT("AlertRule", "正規表現が正しくありません (%1 文字目): %2"),
-            {std::to_string(offset + 1), message});
+            {std::to_string(characters + 1), message});
 }
 
 struct AlertMatcher::Compiled {

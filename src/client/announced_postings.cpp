@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/site_rename.h"
 #include "core/digest.h"
 #include "core/globals.h"
 #include "storage/message_store.h"
@@ -124,6 +125,8 @@ void AnnouncedPostings::Add(const PopupInfo& stored) {
 
 void AnnouncedPostings::Bound(const std::vector<PopupInfo>& listed) {
   if (!record_ || recordLines_ <= 2 * kAnnouncedPostingsKept + 2 * listed.size()) return;
+  // A file written anew under one of the names a run's rename gave it would leave the others.
+  if (RenamePending(SiteName(site_))) return;
   std::unordered_set<uint64_t> wanted;
   for (const PopupInfo& stored : listed) {
     for (const std::string& key : KeysKnowing(stored)) wanted.insert(TextDigest(key));

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "client/site_rename.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/platform.h"
@@ -69,6 +70,8 @@ void Rewrite(const std::string& siteName, SiteArrivals& state) {
 }
 
 void RewriteWhenOutgrown(const std::string& siteName, SiteArrivals& state) {
+  // A file written anew under one of the names a run's rename gave it would leave the others.
+  if (RenamePending(siteName)) return;
   if (state.fileLines > 2 * static_cast<int32_t>(state.arrivals.size()) + kSpareLines) {
     Rewrite(siteName, state);
   }

@@ -5,6 +5,7 @@
 
 #include "client/arrivals.h"
 #include "client/site_files.h"
+#include "client/site_rename.h"
 #include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
@@ -80,6 +81,8 @@ bool HistoryDamaged(int32_t site) {
 }
 
 std::string SetHistoryAside(int32_t site) {
+  // The files' other names would keep the damaged history the site's after a crash.
+  FinishRenameOf(site);
   const std::string& siteName = SiteTable.at(static_cast<size_t>(site)).name;
   const MessageFiles files = MessageFilesOf(site);
   std::vector<std::string> present;

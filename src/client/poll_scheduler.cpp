@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "client/built_in_site.h"
+#include "client/fetch_log.h"
 #include "client/history_commands.h"
 #include "client/poll_clock.h"
 #include "client/reception.h"
 #include "client/run_driver.h"
+#include "client/site_list_line.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
 #include "core/globals.h"
@@ -157,7 +159,7 @@ std::string FailuresText(const CheckList& list, const ReceptionOutcome& outcome)
   bool onlyTheProxy = true;
   for (size_t i = 0; i < list.size(); ++i) {
     const CheckEntry& row = list[i];
-    if (!Failed(row) || outcome.noticesShown.count(i) > 0) continue;
+    if (!Failed(row) || (i < outcome.rows.size() && outcome.rows[i].noticeShown)) continue;
     onlyTheProxy = onlyTheProxy && row.failure == ResponseFailure::kProxy;
     lines += "\r\n" + SiteLabel(row) + "\r\n    " +
              FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
@@ -172,10 +174,51 @@ std::vector<RowAnswer> AnswersOf(const CheckList& list, const ReceptionOutcome& 
   std::vector<RowAnswer> answers;
   answers.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
-    const int32_t postings = i < outcome.postingsStored.size() ? outcome.postingsStored[i] : 0;
+    const int32_t postings = i < outcome.rows.size() ? outcome.rows[i].postings : 0;
     answers.push_back({list[i], postings, outcome.failedRows.count(i) == 0});
   }
   return answers;
+}
+
+// The site list's marks and tool tips of the sites the run asked.
+void ShowStatuses(const CheckList& list, const SiteStatusTable& statuses) {
+  const SiteSettingsTable settings = ReadSiteSettings();
+  for (const CheckEntry& row : list) {
+    if (row.outcome == FetchOutcome::kNotFetched) continue;
+    const std::optional<int32_t> site = SiteWithAddress(row.address);
+    if (!site) continue;
+    RefreshSiteStatus(*site, StatusIn(statuses, row.address),
+                      IntervalSecondsOf(SettingsIn(settings, row.address)));
+  }
+}
+
+// What the fetch log says of a row: what came back and what became of its postings.
+std::string LoggedText(const CheckEntry& row, const RowReception& received, bool failed) {
+  if (failed) return Tr(TDW_TEXT("FetchLog", "受信したものを履歴に保存できませんでした。"));
+  switch (AnswerOf(row, received.postings)) {
+    case FetchAnswer::kNewPostings:
+      return Tr(TDW_TEXT("FetchLog",
+                         "新着 %1 件: ポップアップ %2 件、履歴のみ %3 件、条件で告知しない %4 件"),
+                {std::to_string(received.postings), std::to_string(received.windows),
+                 std::to_string(received.keptQuiet), std::to_string(received.heldBack)});
+    case FetchAnswer::kNothingNew: return Tr(TDW_TEXT("FetchLog", "新着なし"));
+    case FetchAnswer::kNotModified: return Tr(TDW_TEXT("FetchLog", "新着なし (更新なし 304)"));
+    default: break;
+  }
+  std::string text = FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
+  if (received.noticeShown) text += Tr(TDW_TEXT("FetchLog", " (お知らせを表示しました)"));
+  return text;
+}
+
+std::vector<FetchLogEntry> LogEntriesOf(const CheckList& list, const ReceptionOutcome& outcome) {
+  std::vector<FetchLogEntry> entries;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i].outcome == FetchOutcome::kNotFetched) continue;
+    const RowReception received = i < outcome.rows.size() ? outcome.rows[i] : RowReception{};
+    entries.push_back(
+        {list[i].address, LoggedText(list[i], received, outcome.failedRows.count(i) > 0)});
+  }
+  return entries;
 }
 
 // ReceiveCheckedSites as a run's steps: reception's, then, in the step of its end, what the user
@@ -190,7 +233,8 @@ class CheckedSitesReception : public RunSteps {
     if (next != StepResult::kDone) return next;
     Tell(reception_.Outcome());
     RememberFetches(list_, reception_.Outcome().failedRows);
-    RecordRunStatus(AnswersOf(list_, reception_.Outcome()));
+    ShowStatuses(list_, RecordRunStatus(AnswersOf(list_, reception_.Outcome())));
+    AppendFetchLog(LogEntriesOf(list_, reception_.Outcome()), PollClockNow());
     notice_.reset();
     return StepResult::kDone;
   }
@@ -330,6 +374,10 @@ void ReceiveCheckedSites(const CheckList& list, const ResultList& results, RunOr
 }
 
 bool PollRunning() { return currentRun.running; }
+
+int64_t IntervalSecondsOf(const SiteSettings& settings) {
+  return settings.intervalMinutes > 0 ? int64_t{settings.intervalMinutes} * 60 : ReloadSeconds();
+}
 
 void PollAllSites(RunOrigin origin) {
   if (currentRun.running) {

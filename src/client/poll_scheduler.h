@@ -19,6 +19,7 @@
 
 #include "client/run_origin.h"
 #include "client/site_check.h"
+#include "client/site_settings.h"
 #include "core/ui_text.h"
 
 namespace tdw {
@@ -49,6 +50,10 @@ void ReloadSite(int32_t site);
 // fetches taught is remembered, and each site's fetch status kept, once reception has taken the
 // records in.
 void ReceiveCheckedSites(const CheckList& list, const ResultList& results, RunOrigin origin);
+
+// The seconds between the timer's asks of a site with these settings: its own interval, else the
+// options' reload time (0 when that cannot be read).
+int64_t IntervalSecondsOf(const SiteSettings& settings);
 
 // True while a run is under way.
 bool PollRunning();

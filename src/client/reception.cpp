@@ -152,8 +152,13 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
     FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
   }
-  WriteSite(Site(site), site);
-  RefreshSiteLine(site, record.UpdateDateTime);
+  WriteSite(EntryToStore(site), site);
+  // 最終更新日 is the last posting's: a notice leaves it, and a posting without a date arrived now.
+  if (!posting) {
+    RefreshSiteLine(site, LastPostingDate(site));
+  } else {
+    RefreshSiteLine(site, record.UpdateDateTime.empty() ? NowText() : record.UpdateDateTime);
+  }
   if (renamed) DeleteRenamedFiles(*renamed);
   return true;
 }
@@ -215,20 +220,14 @@ void PlaySiteSound(const SiteSettings& settings) {
   }
 }
 
-// What a row brought: the postings it stored, and whether a notice of it opened a window.
-struct RowReceived {
-  int32_t postings = 0;
-  bool noticeShown = false;
-};
-
 // Stores the row's new records and announces them.
-RowReceived ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
+RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
   const SiteAnnounce announce = rules.settings.announce;
   std::vector<uint64_t> passed;  // the postings stored without a window, for the newest window
-  RowReceived received;
+  RowReception received;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
     const PopupInfo& storedRecord = stored.at(static_cast<size_t>(k - row.first));
@@ -247,8 +246,8 @@ RowReceived ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowA
       continue;
     }
     ++received.postings;
-    RefreshSiteLine(site, LastPostingDate(site));
     if (!announced || announce != SiteAnnounce::kPopup) {
+      ++(announced ? received.keptQuiet : received.heldBack);
       ++run.postingsKeptQuiet;
       continue;
     }
@@ -260,6 +259,7 @@ RowReceived ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowA
       if (!run.postingSounded && run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.postingSounded = true;
       run.popups.Show(record, site, k == windows.newest ? passed : std::vector<uint64_t>{});
+      ++received.windows;
     }
   }
   history.announced.Bound(stored);
@@ -308,7 +308,7 @@ StepResult Reception::Step() {
       session_.emplace();
       run_.settings = ReadSiteSettings();
       run_.statuses = ReadSiteStatus();
-      outcome_.postingsStored.assign(list_.size(), 0);
+      outcome_.rows.assign(list_.size(), {});
       stage_ = Stage::kRows;
       return list_.empty() ? EndRows() : StepResult::kNext;
     case Stage::kRows:
@@ -334,11 +334,9 @@ void Reception::ReceiveNextRow() {
     const RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
                               AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
                               SameFailureAgain(StatusIn(run_.statuses, entry.address), entry)};
-    const RowReceived received = ReceiveRow(
+    outcome_.rows[row] = ReceiveRow(
         run_, *site,
         {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed}, rules);
-    outcome_.postingsStored[row] = received.postings;
-    if (received.noticeShown) outcome_.noticesShown.insert(row);
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.
@@ -349,6 +347,13 @@ void Reception::ReceiveNextRow() {
 }
 
 StepResult Reception::EndRows() {
+  try {
+    FinishRenames();
+  } catch (const std::exception& failure) {
+    // The sites keep their new names and their histories, which the next run's end stores.
+    if (!failures_.empty()) failures_ += "\r\n";
+    failures_ += ErrorMessageText(failure);
+  }
   run_.popups.Finish();
   outcome_.shown = run_.popups.AnyShown();
   outcome_.postingsKeptQuiet = run_.postingsKeptQuiet;

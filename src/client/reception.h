@@ -35,12 +35,20 @@ inline constexpr UiText kNothingNewText = TDW_TEXT("Reception", "ポップアッ
 // line.
 bool StorePosting(int32_t site, const PopupInfo& record);
 
+// What one row brought.
+struct RowReception {
+  int32_t postings = 0;      // new postings stored
+  int32_t windows = 0;       // of them, the ones that opened a window
+  int32_t keptQuiet = 0;     // stored without a window: the site's postings go to the history only
+  int32_t heldBack = 0;      // stored without a window: the site's alert rule held them back
+  bool noticeShown = false;  // a notice of the row opened a window
+};
+
 // What reception made of one check run.
 struct ReceptionOutcome {
-  bool shown = false;                   // some popup window was opened
-  std::set<size_t> failedRows;          // check list rows whose records could not all be taken in
-  std::vector<int32_t> postingsStored;  // by check list row: the new postings it stored
-  std::set<size_t> noticesShown;        // rows whose notice opened a window
+  bool shown = false;              // some popup window was opened
+  std::set<size_t> failedRows;     // check list rows whose records could not all be taken in
+  std::vector<RowReception> rows;  // by check list row
   // New postings stored without a window because their site's settings keep them quiet.
   int32_t postingsKeptQuiet = 0;
 };

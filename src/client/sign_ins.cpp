@@ -183,6 +183,12 @@ void KeepSignIn(SignInKind kind, const std::string& target, const SignIn& signIn
   if (outcome == SecretOutcome::kNoService && signIn.Given()) TellNoSecretService();
 }
 
+void KeepProxySignIn(const std::string& formerTarget, const SignIn& signIn) {
+  const std::string target = NamedProxyTarget();
+  if (formerTarget != target) KeepSignIn(SignInKind::kProxy, formerTarget, {});
+  KeepSignIn(SignInKind::kProxy, target, signIn);
+}
+
 void LoadSignIns() {
   SignIns.clear();
   for (const FileEntry& entry : ReadFile()) {

@@ -28,6 +28,11 @@ SignIn KeptSignIn(SignInKind kind, const std::string& target);
 // raises AppError whose text names it; nothing is changed then.
 void KeepSignIn(SignInKind kind, const std::string& target, const SignIn& signIn);
 
+// The options saved: `signIn` is kept for the proxy they name now (NamedProxyTarget), and a sign-in
+// kept for `formerTarget`, the proxy they named before, is forgotten when that was another one.
+// Raises what KeepSignIn raises.
+void KeepProxySignIn(const std::string& formerTarget, const SignIn& signIn);
+
 // Start-up: every sign-in of the file, its password from the secret store; one the store cannot
 // give (no secret service runs, or it holds none) is asked of the user, once the message has said
 // why. A file that cannot be read leaves no sign-ins.

@@ -7,6 +7,7 @@
 #include "client/history_commands.h"
 #include "client/other_windows.h"
 #include "client/site_keys.h"
+#include "client/site_rename.h"
 #include "core/app_error.h"
 #include "core/desktop_target.h"
 #include "core/error_step.h"
@@ -80,6 +81,8 @@ void RemoveSite(int32_t site) {
     // The sites after it are numbered anew.
     const HistoryChangeNotice notice(kEverySite);
     BusyPointerOn();
+    // A run's rename under way ends first: the files' other names would outlive the site.
+    FinishRenameOf(site);
     const bool storedBefore = StoreHoldsSite(site);
     const std::string name = SiteTable.at(static_cast<size_t>(site)).name;
     const std::string address = SiteTable.at(static_cast<size_t>(site)).address;

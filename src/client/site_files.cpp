@@ -1,6 +1,7 @@
 #include "client/site_files.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -137,9 +138,13 @@ std::string FitWith(const std::string& name, const std::string& suffix) {
 
 std::string FittingSiteName(const std::string& name) { return FitWith(name, ""); }
 
-std::string FreeSiteName(const std::string& name) {
+std::string FreeSiteName(const std::string& name, const std::vector<std::string>& alsoFree) {
+  const auto taken = [&](const std::string& candidate) {
+    return std::find(alsoFree.begin(), alsoFree.end(), candidate) == alsoFree.end() &&
+           HeaderExists(candidate);
+  };
   std::string candidate = FittingSiteName(name);
-  for (int c = 1; HeaderExists(candidate); ++c) {
+  for (int c = 1; taken(candidate); ++c) {
     const std::string number = " #" + std::to_string(c);
     candidate = FitWith(name, number) + number;
   }
@@ -193,6 +198,42 @@ void DiscardNewSiteFiles(const std::string& newName) {
 void SettleNewSiteFiles() {
   for (const std::string& name : FolderFileNames(DataDir)) {
     if (NewNameOf(name)) SettleRecord(name);
+  }
+}
+
+void RemoveStrayNames() {
+  std::vector<std::string> linked;
+  for (const std::string& name : FolderFileNamesWithOtherNames(DataDir)) {
+    if (name.starts_with(kRecordPrefix) &&
+        (name.ends_with(kHeaderExtension) || name.ends_with(kArchiveExtension))) {
+      linked.push_back(name);
+    }
+  }
+  if (linked.empty()) return;
+  std::set<std::string> borneFiles;
+  for (const std::string& name : StoredSiteNames()) {
+    try {
+      const MessageFiles files = MessageFilesFor(name);
+      borneFiles.insert(files.header);
+      borneFiles.insert(files.archive);
+    } catch (const AppError&) {
+      // A name that cannot name files has none.
+    }
+  }
+  std::vector<std::string> strays;
+  std::copy_if(linked.begin(), linked.end(), std::back_inserter(strays),
+               [&](const std::string& name) { return borneFiles.count(name) == 0; });
+  if (strays.empty()) return;
+  std::set<StoreFileIdentity> borne;
+  for (const std::string& name : borneFiles) {
+    if (const std::optional<StoreFileIdentity> identity = IdentityOf(DataDir + name)) {
+      borne.insert(*identity);
+    }
+  }
+  for (const std::string& name : strays) {
+    const std::optional<StoreFileIdentity> identity = IdentityOf(DataDir + name);
+    if (!identity || borne.count(*identity) == 0) continue;
+    InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] { DeleteStoreFileNamed(name); });
   }
 }
 

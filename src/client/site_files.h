@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tdw {
 
@@ -13,8 +14,9 @@ namespace tdw {
 std::string FittingSiteName(const std::string& name);
 
 // The fitting name when DataDir holds no header file of it, else the fitting name + " #" + the
-// smallest free c, the name cut further where the number needs the room.
-std::string FreeSiteName(const std::string& name);
+// smallest free c, the name cut further where the number needs the room. A name in `alsoFree`
+// counts as free whatever DataDir holds (names a site's own files bear besides its current one).
+std::string FreeSiteName(const std::string& name, const std::vector<std::string>& alsoFree = {});
 
 // "(サイト名未取得[k])" with the smallest k whose header file does not exist.
 std::string FreeTemporarySiteName();
@@ -42,8 +44,14 @@ void DiscardNewSiteFiles(const std::string& newName);
 // while it was written is removed alone. Reads and writes the site store, which must exist.
 void SettleNewSiteFiles();
 
+// Takes away every message file name no site of the site store bears whose file has another
+// name a site bears: what a run's renames left when the program stopped before the run's end
+// (site_rename.h). Reads the site store, which must exist.
+void RemoveStrayNames();
+
 // Removes the side files (storage/message_store.h SideFilesFor) whose site's history is gone: what
-// a crash between deleting a site's files can leave. Call it once renames are settled.
+// a crash between deleting a site's files, or a run's rename cut short (RemoveStrayNames), can
+// leave. Call it once renames are settled.
 void RemoveStraySideFiles();
 
 // Deletes whatever DataDir holds of the message files of the name and of their side files

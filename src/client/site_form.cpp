@@ -1,5 +1,6 @@
 #include "client/site_form.h"
 
+#include "client/alert_rule.h"
 #include "client/built_in_site.h"
 #include "client/history_commands.h"
 #include "client/site_files.h"
@@ -30,6 +31,13 @@ constexpr UiText kDuplicateAddressText =
 SiteFormField Refuse(const std::string& text, SiteFormField field) {
   ShowMessage(text, MessageStyle::kStop);
   return field;
+}
+
+SiteFormField AlertRuleRefused(const SiteForm& form) {
+  const std::optional<std::string> problem = AlertRuleProblem(form.settings.alert);
+  if (!problem) return SiteFormField::kNone;
+  ShowMessage(*problem, MessageStyle::kStop);
+  return SiteFormField::kAlertRule;
 }
 
 bool AddressTaken(const std::string& address, int32_t site) {
@@ -95,6 +103,7 @@ void Save(SiteForm& form, int32_t site) {
     entry.excluded = form.excluded;
     entry.noProxy = form.noProxy;
     WriteSite(entry, site);
+    KeepSiteSettings(entry.address, form.settings);
     return;
   }
   // The history files bear the name as the site store gives it back and the file system takes it.
@@ -103,6 +112,7 @@ void Save(SiteForm& form, int32_t site) {
     entry.name = typed.empty() ? NameForNewSite(form.announcedName) : FreeSiteName(typed);
     TakeFields(entry, form);
     AddSite(entry, site);
+    KeepSiteSettings(entry.address, form.settings);
     return;
   }
   // A stored name that only loses blanks or characters a file name cannot hold is a rename all
@@ -111,23 +121,28 @@ void Save(SiteForm& form, int32_t site) {
     // An emptied name box moves the history to a temporary name, as a rename would.
     const std::string newName = typed.empty() ? FreeTemporarySiteName() : FreeSiteName(typed);
     form.name = newName;
+    // A name the user gave is the site's from now on, whatever its feed calls itself; an emptied
+    // box gives it back to the feed.
+    form.settings.nameByUser = !typed.empty();
     RenameAndWrite(entry, site, form, newName);
+    KeepSiteSettings(entry.address, form.settings);
     return;
   }
   TakeFields(entry, form);
   WriteSite(entry, site);
+  KeepSiteSettings(entry.address, form.settings);
 }
 
 }  // namespace
 
 SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
-  if (!form.addMode && site == kBuiltInSite) return SiteFormField::kNone;  // its boxes are fixed
+  if (!form.addMode && site == kBuiltInSite) return AlertRuleRefused(form);  // its boxes are fixed
   if (!IsValidFileName(form.name)) return Refuse(Tr(kInvalidNameText), SiteFormField::kName);
   if (form.address.empty()) return Refuse(Tr(kNoValueText), SiteFormField::kAddress);
   if (AddressTaken(form.address, site)) {
     return Refuse(Tr(kDuplicateAddressText), SiteFormField::kAddress);
   }
-  return SiteFormField::kNone;
+  return AlertRuleRefused(form);
 }
 
 bool SaveSiteEntry(SiteForm& form, int32_t site) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "client/site_settings.h"
+
 namespace tdw {
 
 // The dialog's boxes; a flag is set while its box is ticked.
@@ -21,15 +23,20 @@ struct SiteForm {
   // The name the site's own document gives it (a feed's title): a site added without one takes it
   // as a site takes the name its first arrival announces, instead of a temporary name.
   std::string announcedName;
+  // The second page: the site's own interval, sound, announcing and alert rule. Its nameByUser is
+  // set when the user changes the name.
+  SiteSettings settings;
 };
 
-enum class SiteFormField { kNone, kName, kAddress };
+enum class SiteFormField { kNone, kName, kAddress, kAlertRule };
 
 // The first failing check shows its message (kStop); returns the box to focus, kNone when
 // every check passed. The built-in site's name and address are not checked: they are not taken.
+// An alert rule whose regular expression cannot be used is refused last.
 SiteFormField ValidateSite(const SiteForm& form, int32_t site);
 
-// Stores the form as site `site` (SiteTable grows to hold it). A new name moves the site's
+// Stores the form as site `site` (SiteTable grows to hold it), and its settings
+// (client/site_settings.h) for the site's address. A new name moves the site's
 // message files; adding creates them, the site named by form.announcedName when it has one. The
 // built-in site takes only its excluded and no-proxy flags.
 // Failures are shown by ShowError and give false, and a failed rename leaves the site under its old

@@ -40,6 +40,13 @@ std::string LastPostingDate(int32_t site, const SiteStatusTable& statuses) {
   return status.lastPosting == 0 ? "" : LocalTimeText(status.lastPosting);
 }
 
+void RefreshSiteStatus(int32_t site, const SiteStatus& status, int64_t intervalSeconds) {
+  const SiteMark mark = status.BackedOff() ? SiteMark::kBackedOff
+                        : status.Failing() ? SiteMark::kFailing
+                                           : SiteMark::kNone;
+  CurrentPlatform().ShowSiteStatus(site, mark, StatusDescription(status, intervalSeconds));
+}
+
 void RefreshSiteLine(int32_t site, std::string_view updateDateTime) {
   CurrentPlatform().ReplaceSiteLine(
       site, SiteListLine(SiteTable.at(static_cast<size_t>(site)), updateDateTime));

@@ -27,6 +27,10 @@ std::string SiteListLine(const SiteEntry& site, std::string_view updateDateTime)
 std::string LastPostingDate(int32_t site);
 std::string LastPostingDate(int32_t site, const SiteStatusTable& statuses);
 
+// Gives line `site` of the site list the mark and the tool tip of the site's fetch status, polled
+// every `intervalSeconds`.
+void RefreshSiteStatus(int32_t site, const SiteStatus& status, int64_t intervalSeconds);
+
 // Replaces line `site` of the site list with the line of SiteTable row `site`.
 void RefreshSiteLine(int32_t site, std::string_view updateDateTime);
 

@@ -1,16 +1,23 @@
 #include "client/site_rename.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "client/arrivals.h"
 #include "client/site_files.h"
 #include "core/cp932.h"
+#include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/text.h"
 #include "core/ui_text.h"
 #include "storage/record_store.h"
+#include "storage/site_store.h"
 #include "storage/store_file.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -47,16 +54,124 @@ void DeleteSideFile(const std::string& name) {
   });
 }
 
-// The side files the site has go to the new name; one it has not must not wait there.
-void CopySideFiles(const std::string& from, const std::string& to, CopyNames names) {
+// What the run's session appended to a side file under one name stays to be synced under the
+// other, which stays when the first goes.
+void CarryUnsynced(const std::string& from, const std::string& to) {
+  if (!IsUnsynced(DataDir + from)) return;
+  NoteSynced(DataDir + from);
+  NoteUnsynced(DataDir + to);
+}
+
+// The side files the site has go to the new name, copied or (`link`) given it as a second name;
+// one it has not must not wait there.
+void CarrySideFiles(const std::string& from, const std::string& to, CopyNames names, bool link) {
   const std::vector<std::string> old = SideFilesFor(from);
   const std::vector<std::string> renamed = SideFilesFor(to);
   for (size_t i = 0; i < old.size(); ++i) {
-    if (StoreFileExists(DataDir + old[i])) {
-      InStep(CopyText(old[i], renamed[i], names),
-             [&] { CopyStoreFile(DataDir + old[i], DataDir + renamed[i]); });
-    } else {
+    if (!StoreFileExists(DataDir + old[i])) {
       DeleteSideFile(renamed[i]);
+      continue;
+    }
+    InStep(CopyText(old[i], renamed[i], names), [&] {
+      if (!link) return CopyStoreFile(DataDir + old[i], DataDir + renamed[i]);
+      // A second name must be free; the message files beside it took theirs already.
+      if (StoreFileExists(DataDir + renamed[i])) DeleteStoreFile(DataDir + renamed[i]);
+      if (!LinkStoreFile(DataDir + old[i], DataDir + renamed[i])) RaiseError(kErrPathAccess);
+      CarryUnsynced(old[i], renamed[i]);
+    });
+  }
+}
+
+// A site the run renamed by giving its files second names. Every name in `names` is one of its
+// files' until FinishRenames; the site store bears the first.
+struct LinkedRename {
+  std::string current;             // the site's name in SiteTable
+  std::vector<std::string> names;  // every name the run gave the files, the stored one first
+};
+
+std::vector<LinkedRename>& LinkedRenames() {
+  static std::vector<LinkedRename> renames;
+  return renames;
+}
+
+LinkedRename* LinkedRenameOf(const std::string& siteName) {
+  std::vector<LinkedRename>& renames = LinkedRenames();
+  const auto found = std::find_if(renames.begin(), renames.end(),
+                                  [&](const LinkedRename& r) { return r.current == siteName; });
+  return found == renames.end() ? nullptr : &*found;
+}
+
+// The site's files get `newName` as a second name, the header's first; false, with nothing done,
+// when the file system holds no second names. A failure takes back the header's link.
+bool LinkHistoryToName(const std::string& name, const std::string& newName) {
+  const MessageFiles from = MessageFilesFor(name);
+  const MessageFiles to = MessageFilesFor(newName);
+  const std::string text = CopyText(from.header, to.header, CopyNames::kFileNames);
+  if (!InStep(text, [&] { return LinkStoreFileNamed(from.header, to.header); })) return false;
+  bool linked = false;
+  OnFailure(
+      [&] {
+        linked = InStep(CopyText(from.archive, to.archive, CopyNames::kFileNames),
+                        [&] { return LinkStoreFileNamed(from.archive, to.archive); });
+        if (linked) CarrySideFiles(name, newName, CopyNames::kFileNames, true);
+      },
+      [&] { DeleteSiteFiles(newName); });
+  if (!linked) DeleteStoreFileNamed(to.header);
+  return linked;
+}
+
+// The rename of a run: the site's files get the new name as a second name. False when the file
+// system holds no second names.
+bool LinkToAnnounced(int32_t site, const std::string& wanted) {
+  SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+  LinkedRename* rename = LinkedRenameOf(entry.name);
+  // The names its files bore earlier in the run are free for it again; its current name counts
+  // as taken, as any site's own files do.
+  std::vector<std::string> earlier;
+  if (rename != nullptr) {
+    std::copy_if(rename->names.begin(), rename->names.end(), std::back_inserter(earlier),
+                 [&](const std::string& n) { return n != entry.name; });
+  }
+  const std::string newName = FreeSiteName(wanted, earlier);
+  const bool bornAlready = std::find(earlier.begin(), earlier.end(), newName) != earlier.end();
+  if (bornAlready) {
+    const MessageFiles from = MessageFilesFor(entry.name);
+    const MessageFiles to = MessageFilesFor(newName);
+    SwitchStoreFileName(from.header, to.header);
+    SwitchStoreFileName(from.archive, to.archive);
+    const std::vector<std::string> fromSides = SideFilesFor(entry.name);
+    const std::vector<std::string> toSides = SideFilesFor(newName);
+    for (size_t i = 0; i < fromSides.size(); ++i) CarryUnsynced(fromSides[i], toSides[i]);
+  } else if (!LinkHistoryToName(entry.name, newName)) {
+    return false;
+  }
+  if (rename == nullptr)
+    rename = &LinkedRenames().emplace_back(LinkedRename{entry.name, {entry.name}});
+  if (!bornAlready) rename->names.push_back(newName);
+  rename->current = newName;
+  RenameArrivals(entry.name, newName);
+  entry.name = newName;
+  return true;
+}
+
+// The row of every site, by name.
+std::map<std::string, int32_t> SitesByName() {
+  std::map<std::string, int32_t> sites;
+  for (size_t i = 0; i < SiteTable.size(); ++i) {
+    sites.emplace(SiteTable[i].name, static_cast<int32_t>(i));
+  }
+  return sites;
+}
+
+// Takes from the files every name of the rename that no site bears; what cannot be taken away is
+// taken by the next start (RemoveStrayNames).
+void DropUnborneNames(const LinkedRename& rename, const std::map<std::string, int32_t>& sites) {
+  for (const std::string& name : rename.names) {
+    if (sites.count(name) != 0) continue;
+    try {
+      DeleteSiteFiles(name);
+    } catch (const AppError&) {
+      // See above.
     }
   }
 }
@@ -69,7 +184,46 @@ std::optional<HistoryMove> RenameToAnnounced(int32_t site, const std::string& an
   // A name made only of characters a file name cannot hold would leave the site nameless.
   if (wanted.empty() || wanted == FileSafeName(entry.name)) return std::nullopt;
 
+  if (InStoreSession() && LinkToAnnounced(site, wanted)) return std::nullopt;
   return CopyHistoryToName(site, FreeSiteName(wanted), CopyNames::kFileNames);
+}
+
+bool RenamePending(const std::string& siteName) { return LinkedRenameOf(siteName) != nullptr; }
+
+SiteEntry EntryToStore(int32_t site) {
+  SiteEntry entry = SiteTable.at(static_cast<size_t>(site));
+  if (const LinkedRename* rename = LinkedRenameOf(entry.name)) entry.name = rename->names.front();
+  return entry;
+}
+
+void FinishRenames() {
+  std::vector<LinkedRename>& renames = LinkedRenames();
+  if (renames.empty()) return;
+  const std::map<std::string, int32_t> sites = SitesByName();
+  std::vector<int32_t> numbers;
+  std::vector<SiteEntry> entries;
+  for (const LinkedRename& rename : renames) {
+    const auto site = sites.find(rename.current);
+    // Also a site back at its stored name: a command may have stored another of its names.
+    if (site == sites.end()) continue;
+    numbers.push_back(site->second);
+    entries.push_back(SiteTable[static_cast<size_t>(site->second)]);
+  }
+  WriteSites(numbers, entries);
+  const std::vector<LinkedRename> finished = std::exchange(renames, {});
+  for (const LinkedRename& rename : finished) DropUnborneNames(rename, sites);
+}
+
+void FinishRenameOf(int32_t site) {
+  std::vector<LinkedRename>& renames = LinkedRenames();
+  const std::string& name = SiteTable.at(static_cast<size_t>(site)).name;
+  const auto found = std::find_if(renames.begin(), renames.end(),
+                                  [&](const LinkedRename& r) { return r.current == name; });
+  if (found == renames.end()) return;
+  WriteSite(SiteTable[static_cast<size_t>(site)], site);
+  const LinkedRename finished = *found;
+  renames.erase(found);
+  DropUnborneNames(finished, SitesByName());
 }
 
 std::string NameForNewSite(const std::string& announced) {
@@ -78,6 +232,7 @@ std::string NameForNewSite(const std::string& announced) {
 }
 
 HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
+  FinishRenameOf(site);
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   HistoryMove move{MessageFilesFor(entry.name), entry.name, newName};
   const MessageFiles renamed = MessageFilesFor(newName);
@@ -89,7 +244,7 @@ HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyName
       [&] {
         // The side files first, so that whole message files under the new name mean that they
         // are there too (SettleNewSiteFiles).
-        CopySideFiles(entry.name, newName, names);
+        CarrySideFiles(entry.name, newName, names, false);
         CopyMessageFile(move.old.header, renamed.header, names);
         CopyMessageFile(move.old.archive, renamed.archive, names);
       },

@@ -1,15 +1,24 @@
 // Renaming a site: to the name its popup information announces, or to the one typed in the site
-// dialog. A site's message files and their side files are named after it, so a rename copies them
-// to the new name first and deletes the old ones only once the site entry has been written under
-// the new name; a failure never leaves a site without history, and a crash at any point leaves no
-// stray copy: the copies are recorded as new files (site_files.h) until the old files are gone.
-// The site's arrivals (client/arrivals.h) take the new name with it.
+// dialog. A site's message files and their side files are named after it, so a rename gives them
+// the new name first and takes the old one away only once the site entry names the new one; a
+// failure never leaves a site without history, and a crash at any point leaves no stray file. The
+// site's arrivals (client/arrivals.h) take the new name with it.
+//
+// Two ways, argued in docs/store-format.md 2.3:
+// - In a run (a store session open), the files get the new name as a second name (a hard link):
+//   nothing is copied, nothing synced. The site store keeps the old name until the run's end,
+//   when FinishRenames writes every renamed site's entry in one operation and takes the names no
+//   site bears away; a crash before leaves the old names, which hold everything, and the next
+//   start takes the new ones away (RemoveStrayNames, site_files.h).
+// - Otherwise, or where the file system holds no second names, the files are copied, the copies
+//   recorded as new files (site_files.h) until the old files are gone.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "core/records.h"
 #include "storage/message_store.h"
 
 namespace tdw {
@@ -45,6 +54,25 @@ std::string NameForNewSite(const std::string& announced);
 
 // Ends a rename once the site entry is stored under the new name: the old message files go.
 void DeleteRenamedFiles(const HistoryMove& move);
+
+// True while the site of that name has a run's rename pending (FinishRenames): its files bear
+// several names, and a side file written anew under one of them would part from the others, so
+// side files are not tidied then.
+bool RenamePending(const std::string& siteName);
+
+// The entry reception stores for site `site`: its entry in SiteTable, with the name the site store
+// gives it until FinishRenames when the run renamed it.
+SiteEntry EntryToStore(int32_t site);
+
+// Ends the run's renames: the entries of the sites renamed are written in one operation under
+// their new names (a failure raises, and the renames stay pending for the next run's end), then
+// the names no site bears any longer are taken from the files.
+void FinishRenames();
+
+// Ends the run's rename of site `site`, if it has one, before something else changes the site's
+// files (the site dialog's rename, its removal, its history set aside): its entry is written
+// under its name, and its files lose their other names.
+void FinishRenameOf(int32_t site);
 
 // Takes a rename back when the site entry could not be stored under the new name: the site in
 // SiteTable gets `oldName` again and the copies go.

@@ -199,7 +199,7 @@ void TakeAnswer(SiteStatus& status, const RowAnswer& answer, int64_t now) {
   }
 }
 
-void RecordRunStatus(const std::vector<RowAnswer>& answers) {
+SiteStatusTable RecordRunStatus(const std::vector<RowAnswer>& answers) {
   SiteKeyedLines lines = ReadSiteKeyedFile(kSiteStatusFile);
   const SiteKeyedLines before = lines;
   for (const RowAnswer& answer : answers) {
@@ -210,12 +210,16 @@ void RecordRunStatus(const std::vector<RowAnswer>& answers) {
     lines[answer.row.address] = FieldsOf(status);
   }
   DropUnsubscribed(lines);
-  if (lines == before) return;
-  try {
-    WriteSiteKeyedFile(kSiteStatusFile, lines);
-  } catch (const AppError&) {
-    // The next run writes it again.
+  if (lines != before) {
+    try {
+      WriteSiteKeyedFile(kSiteStatusFile, lines);
+    } catch (const AppError&) {
+      // The next run writes it again.
+    }
   }
+  SiteStatusTable table;
+  for (auto& [address, fields] : lines) table.emplace(address, StatusFrom(std::move(fields)));
+  return table;
 }
 
 bool SameFailureAgain(const SiteStatus& status, const CheckEntry& row) {

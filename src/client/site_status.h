@@ -77,8 +77,9 @@ struct RowAnswer {
 void TakeAnswer(SiteStatus& status, const RowAnswer& answer, int64_t now);
 
 // Takes in what each asked row of a run brought and writes the file, dropping the sites that are
-// gone. A failure to write is dropped: the status is only what the program tells the user.
-void RecordRunStatus(const std::vector<RowAnswer>& answers);
+// gone; returns every site's status as it is now. A failure to write is dropped: the status is
+// only what the program tells the user.
+SiteStatusTable RecordRunStatus(const std::vector<RowAnswer>& answers);
 
 // Why a failing row failed, in the user's words ("証明書の期限が切れています。"); "" when it did
 // not fail.

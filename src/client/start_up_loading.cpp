@@ -5,9 +5,11 @@
 
 #include "client/built_in_site.h"
 #include "client/history_damage.h"
+#include "client/poll_scheduler.h"
 #include "client/site_files.h"
 #include "client/site_keys.h"
 #include "client/site_list_line.h"
+#include "client/site_settings.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -27,7 +29,8 @@ namespace {
 // The list line of row i, its message files made when missing. On a failure the site still gets
 // a line (with a blank date), so that line i stays the line of row i. A history that cannot be
 // read is set aside now, so that the user hears of it once, not again at the first check.
-void AppendSiteLineOf(int32_t i, const SiteStatusTable& statuses) {
+void AppendSiteLineOf(int32_t i, const SiteStatusTable& statuses,
+                      const SiteSettingsTable& settings) {
   Platform& platform = CurrentPlatform();
   const SiteEntry& site = SiteTable[static_cast<size_t>(i)];
   try {
@@ -39,6 +42,8 @@ void AppendSiteLineOf(int32_t i, const SiteStatusTable& statuses) {
   }
   try {
     platform.AppendSiteLine(SiteListLine(site, LastPostingDate(i, statuses)));
+    RefreshSiteStatus(i, StatusIn(statuses, site.address),
+                      IntervalSecondsOf(SettingsIn(settings, site.address)));
   } catch (const std::exception& failure) {
     ShowMessage(HistoryFailureText(i, failure), MessageStyle::kStop);
     platform.AppendSiteLine(SiteListLine(site, ""));
@@ -76,7 +81,10 @@ void RepairDataFolder() {
   try {
     RemoveTemporaryStoreFiles();
     RemoveTemporarySiteKeyedFiles();
-    if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) SettleNewSiteFiles();
+    if (StoreExists(kSiteStoreHeader, kSiteStoreArchive)) {
+      SettleNewSiteFiles();
+      RemoveStrayNames();
+    }
     RemoveStraySideFiles();
   } catch (const std::exception& failure) {
     ShowError(failure);
@@ -111,6 +119,7 @@ StoredOptionsCheck LoadStoredOptions() {
 void LoadSites() {
   const StoreSession session;
   const SiteStatusTable statuses = ReadSiteStatus();
+  const SiteSettingsTable settings = ReadSiteSettings();
   SiteTable.clear();
   CurrentPlatform().ClearSiteLines();
   for (int32_t k = 0;; ++k) {
@@ -127,7 +136,7 @@ void LoadSites() {
     if (result == -2) break;
     if (result == -1) continue;
     SiteTable.push_back(entry);
-    AppendSiteLineOf(static_cast<int32_t>(SiteTable.size()) - 1, statuses);
+    AppendSiteLineOf(static_cast<int32_t>(SiteTable.size()) - 1, statuses, settings);
   }
 }
 

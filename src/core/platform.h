@@ -19,6 +19,10 @@ enum class MessageStyle { kOk, kStop, kYesNoCancel, kYesNo, kExclamation, kInfor
 // The button that closed a message box.
 enum class MessageAnswer { kOk, kCancel, kYes, kNo };
 
+// The mark a site's line bears for its fetch status: none while it answers, one while it fails, and
+// another once it is backed off (asked less and less often).
+enum class SiteMark { kNone, kFailing, kBackedOff };
+
 // HistoryChanged for a change that may concern any site.
 inline constexpr int32_t kEverySite = -1;
 
@@ -55,6 +59,9 @@ class Platform {
   virtual void RemoveSiteLine(int32_t index) = 0;
   virtual int32_t SiteLineCount() = 0;
   virtual void ClearSiteLines() = 0;
+  // Line i's status: its mark, and the text its tool tip shows. An index without a line is
+  // passed over.
+  virtual void ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) = 0;
 
   // Opens a popup window for a posting of site number `site`. `unshown` names (by their digests,
   // client/arrivals.h) the postings of the run that went to the histories without a window of

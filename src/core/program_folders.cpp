@@ -62,6 +62,8 @@ std::string UserDataHome() { return XdgHome("XDG_DATA_HOME", ".local/share"); }
 
 std::string UserConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
 
+std::string UserStateHome() { return XdgHome("XDG_STATE_HOME", ".local/state"); }
+
 bool IsInstalledCopy(const std::string& programDir) { return !IsWritableFolder(programDir); }
 
 std::string DataDirOf(const std::string& programDir) {

@@ -24,6 +24,8 @@ bool IsWritableFolder(const std::string& folder);
 // "/"; "" when no home is known at all.
 std::string UserDataHome();
 std::string UserConfigHome();
+// The user's state home: $XDG_STATE_HOME when absolute, else $HOME/.local/state (the same rule).
+std::string UserStateHome();
 
 // False for a copy whose program folder (ending with "/") its user may write.
 bool IsInstalledCopy(const std::string& programDir);

@@ -33,6 +33,7 @@ class QuietPlatform : public Platform {
   void RemoveSiteLine(int32_t) override { --lines_; }
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
+  void ShowSiteStatus(int32_t, SiteMark, const std::string&) override {}
   void ShowPopup(const PopupInfo&, int32_t, const std::vector<uint64_t>&) override {}
   void HistoryChanged(int32_t) override {}
   void ArrivalsChanged(int32_t) override {}

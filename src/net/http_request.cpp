@@ -34,6 +34,7 @@ bool HttpResponse::Arrived() const {
 namespace {
 
 // OpenSSL's certificate check results (X509_V_ERR_*), which libcurl hands on as they are.
+constexpr long kUnspecified = 1;
 constexpr long kCertificateNotYetValid = 9;
 constexpr long kCertificateExpired = 10;
 constexpr long kSelfSignedLeaf = 18;
@@ -52,8 +53,10 @@ ResponseFailure CertificateFailure(long check) {
     case kIssuerNotFound:
     case kIssuerNotFoundLocally:
     case kLeafNotVerifiable: return ResponseFailure::kCertificateUnknownIssuer;
-    // libcurl checks the host name itself once the chain passed.
+    // libcurl checks the host name itself once the chain passed, and gives no number of its own
+    // to a name that does not match (0, or OpenSSL's "unspecified").
     case 0:
+    case kUnspecified:
     case kHostNameMismatch:
     case kAddressMismatch: return ResponseFailure::kCertificateWrongHost;
     case kCertificateNotYetValid:

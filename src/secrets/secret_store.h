@@ -1,7 +1,9 @@
 // The desktop's secret store: the Secret Service of the session bus (GNOME Keyring, KWallet and
 // others), through libsecret. It keeps the passwords of sign-ins, each under a key of three
 // attributes; nothing of it touches a file of the program. Every call is a blocking round trip on
-// the session bus, made from the user-interface thread at start-up or when a dialog saves.
+// the session bus, made from the user-interface thread at start-up or when a dialog saves. A
+// service that does not answer within five seconds is taken for no service for the rest of the
+// run, so that it holds the program once, and briefly.
 #pragma once
 
 #include <string>

@@ -177,15 +177,21 @@ void OpenStore::Commit(std::vector<StoreWrite> writes, SyncTiming timing) {
   } else {
     CommitWithJournal(writes, timing);
   }
+  Stage(writes);
+}
+
+void OpenStore::Stage(const std::vector<StoreWrite>& writes) {
+  texts_.clear();
   for (const StoreWrite& write : writes) {
     if (write.file == StoreFileKind::kHeader) {
+      HeaderBytes();
       std::string& bytes = *headerBytes_;
       const auto end = static_cast<size_t>(write.offset) + write.bytes.size();
       if (bytes.size() < end) bytes.resize(end, '\0');
       bytes.replace(static_cast<size_t>(write.offset), write.bytes.size(), write.bytes);
     } else {
       archiveSize_ =
-          std::max(*archiveSize_, write.offset + static_cast<int64_t>(write.bytes.size()));
+          std::max(ArchiveSize(), write.offset + static_cast<int64_t>(write.bytes.size()));
       for (size_t at = 0; at + kBlockSize <= write.bytes.size(); at += kBlockSize) {
         const auto position = static_cast<int32_t>(write.offset + static_cast<int64_t>(at) + 1);
         blocks_.insert_or_assign(position,

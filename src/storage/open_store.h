@@ -53,6 +53,12 @@
 //     only then renamed to its own (CreateStoreFile in record_store.cpp, CopyStoreFile in
 //     store_file.cpp); creating one deletes any journal of the store it replaces first
 //     (CreateStoreFile), so no rollback lands on the new file.
+// (14) A store whose files have two names (a run's rename, client/site_rename.h) is opened through
+//     one of them at a time: going on under the other closes the session's store of the first,
+//     and what the session left unsynced in the files stays noted under the name it goes on with
+//     (SwitchStoreFileName in record_store.cpp), so that (6) and (11) hold whichever name the
+//     next write uses. Both names are the same files, so a journal beside either rolls back what
+//     both name. The argument for renames by second names is in docs/store-format.md 2.3.
 //
 // The states of a store during one operation, the function that leads into each, and what a start
 // after a crash in that state gives back:
@@ -125,6 +131,11 @@ class OpenStore {
   // changes that overwrite bytes are journaled first. A failure takes back what was written and
   // raises.
   void Commit(std::vector<StoreWrite> writes, SyncTiming timing);
+  // Takes `writes` as made in what the object holds in memory, without touching a file, so that
+  // the plan of the next part of one operation reads them; Forget gives back what the files hold.
+  void Stage(const std::vector<StoreWrite>& writes);
+  // Drops what was loaded or staged: the next look reads the files.
+  void Forget();
   // What an append cut off by a power loss can leave: a partial entry or block at the end of a
   // file is cut, and so is every trailing entry whose chain leads past the end of the archive.
   void CutTornTail();
@@ -148,7 +159,6 @@ class OpenStore {
   void CutTo(int64_t headerSize, int64_t archiveSize);
   void SyncFiles(bool header, bool archive);
   void RemoveJournal(SyncTiming timing);
-  void Forget();
   bool ChainRunsPastEnd(int32_t first, int64_t archiveSize);
 
   std::string headerName_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -395,6 +396,19 @@ void DeleteStoreFileNamed(const std::string& name) {
   }
 }
 
+bool LinkStoreFileNamed(const std::string& fromName, const std::string& toName) {
+  if (!LinkStoreFile(FullPath(fromName), FullPath(toName))) return false;
+  SwitchStoreFileName(fromName, toName);
+  return true;
+}
+
+void SwitchStoreFileName(const std::string& fromName, const std::string& toName) {
+  const std::string from = FullPath(fromName);
+  ForgetSessionFile(from);
+  ForgetSessionFile(FullPath(toName));
+  if (IsUnsynced(from)) NoteUnsynced(FullPath(toName));
+}
+
 int64_t StoreFileSize(const std::string& name) {
   // A file the session holds open has the size the session knows.
   if (OpenStore* store = SessionStoreHolding(FullPath(name))) {
@@ -443,9 +457,28 @@ ArchiveBlock ReadBlock(const std::string& archiveName, int32_t position) {
 
 void WriteRecord(const std::string& text, int32_t n, const std::string& headerName,
                  const std::string& archiveName) {
-  CheckRecordNumber(n);
+  WriteRecords({{n, text}}, headerName, archiveName);
+}
+
+void WriteRecords(const std::vector<NumberedText>& records, const std::string& headerName,
+                  const std::string& archiveName) {
+  for (const NumberedText& record : records) CheckRecordNumber(record.number);
   CommitWrites(headerName, archiveName, [&](OpenStore& store) {
-    return RecordWrites(store, text, n, headerName, archiveName);
+    std::vector<StoreWrite> writes;
+    // Each record is planned from the store as the records before it leave it.
+    OnFailure(
+        [&] {
+          for (const NumberedText& record : records) {
+            std::vector<StoreWrite> part =
+                RecordWrites(store, record.text, record.number, headerName, archiveName);
+            store.Stage(part);
+            writes.insert(writes.end(), std::make_move_iterator(part.begin()),
+                          std::make_move_iterator(part.end()));
+          }
+        },
+        [&] { store.Forget(); });
+    store.Forget();
+    return writes;
   });
 }
 

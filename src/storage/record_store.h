@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ui_text.h"
 
@@ -76,6 +77,14 @@ void CopyStoreFileNamed(const std::string& fromName, const std::string& toName);
 // Deletes store file `name`, and the journal of the store it belongs to. The caller's step names
 // the file.
 void DeleteStoreFileNamed(const std::string& name);
+// Gives store file `fromName` the second name `toName`, which must not exist (store_file's
+// LinkStoreFile), and goes on with it under that name (SwitchStoreFileName). False, with nothing
+// done, when the file system holds no second names.
+bool LinkStoreFileNamed(const std::string& fromName, const std::string& toName);
+// The store file of these two names (names of one file) is used as `toName` from now on: the
+// session's store that holds it as `fromName` closes, so that the file is read and written through
+// one name only, and what the session left unsynced in it stays to be synced under `toName`.
+void SwitchStoreFileName(const std::string& fromName, const std::string& toName);
 int64_t StoreFileSize(const std::string& name);
 // (size - 512) / 6, rounded to the nearest whole number, a half to the even neighbour.
 int32_t EntryCount(const std::string& headerName);
@@ -97,6 +106,17 @@ void WriteBlock(const std::string& archiveName, int32_t position, const ArchiveB
 // new one (docs/store-format.md); a failure means the old one.
 void WriteRecord(const std::string& text, int32_t n, const std::string& headerName,
                  const std::string& archiveName);
+
+// A text and the record number it is stored as.
+struct NumberedText {
+  int32_t number = 0;
+  std::string text;
+};
+// Stores several records in one operation, each as WriteRecord would, one after another (each
+// number once; a number may be the count of entries the records before it leave). After a crash at
+// any point the store holds all of them or none; a failure means none.
+void WriteRecords(const std::vector<NumberedText>& records, const std::string& headerName,
+                  const std::string& archiveName);
 
 // 0 and the record's text (with the padding of its last block); -1 and "" when entry n is
 // deleted or has no block; -2 and "" when the index has no entry n.

@@ -1,6 +1,7 @@
 #include "storage/site_store.h"
 
 #include <string>
+#include <vector>
 
 #include "core/error_step.h"
 #include "core/globals.h"
@@ -29,12 +30,26 @@ int16_t ReadSite(SiteEntry& entry, int32_t n) {
   });
 }
 
-void WriteSite(const SiteEntry& entry, int32_t n) {
+namespace {
+
+std::string SiteRecordText(const SiteEntry& entry) {
+  return JoinFields({FlagField(entry.urlFollow), FlagField(entry.excluded),
+                     FlagField(entry.noProxy), entry.lastModified, entry.name, entry.address,
+                     entry.pluginName});
+}
+
+}  // namespace
+
+void WriteSite(const SiteEntry& entry, int32_t n) { WriteSites({n}, {entry}); }
+
+void WriteSites(const std::vector<int32_t>& numbers, const std::vector<SiteEntry>& entries) {
   InStep(Tr(kSiteDataErrorText), [&] {
-    const std::string text =
-        JoinFields({FlagField(entry.urlFollow), FlagField(entry.excluded), FlagField(entry.noProxy),
-                    entry.lastModified, entry.name, entry.address, entry.pluginName});
-    WriteRecord(text, n, kSiteStoreHeader, kSiteStoreArchive);
+    std::vector<NumberedText> records;
+    records.reserve(numbers.size());
+    for (size_t i = 0; i < numbers.size(); ++i) {
+      records.push_back({numbers[i], SiteRecordText(entries.at(i))});
+    }
+    WriteRecords(records, kSiteStoreHeader, kSiteStoreArchive);
   });
 }
 

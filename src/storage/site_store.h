@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/records.h"
 #include "core/ui_text.h"
@@ -21,6 +22,9 @@ int16_t ReadSite(SiteEntry& entry, int32_t n);
 
 // Stores the entry as record n, replacing it or adding it at n = the number of index entries.
 void WriteSite(const SiteEntry& entry, int32_t n);
+// Stores entries[i] as record numbers[i], each number once, in one operation: after a crash at any
+// point the store holds all of them or none.
+void WriteSites(const std::vector<int32_t>& numbers, const std::vector<SiteEntry>& entries);
 
 // Deletes record n (the later records move one number down), the side files and both message store
 // files of the site in SiteTable row n, which must still hold that site.

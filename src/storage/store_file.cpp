@@ -161,6 +161,20 @@ void MoveStoreFile(const std::string& from, const std::string& to) {
   if (rename(from.c_str(), to.c_str()) != 0) RaiseErrno(errno);
 }
 
+bool LinkStoreFile(const std::string& from, const std::string& to) {
+  if (FaultHits(FileOp::kLink, to)) RaiseErrno(errno);
+  if (link(from.c_str(), to.c_str()) == 0) return true;
+  // What a file system without hard links answers.
+  if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) return false;
+  RaiseErrno(errno);
+}
+
+std::optional<StoreFileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return StoreFileIdentity{info.st_dev, info.st_ino};
+}
+
 namespace {
 
 // Runs `sync` on a descriptor of the folder.
@@ -188,17 +202,34 @@ void SyncFolderAfterChange(const std::string& folder) {
 
 void SyncFileSystemOf(const std::string& folder) { SyncThroughFolder(folder, syncfs); }
 
-std::vector<std::string> FolderFileNames(const std::string& folder) {
+namespace {
+
+// The names of the regular files in a folder whose status `wanted` accepts.
+std::vector<std::string> FolderFilesWhere(const std::string& folder,
+                                          bool (*wanted)(const struct stat&)) {
   std::vector<std::string> names;
   const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) RaiseErrno(errno);
   while (const dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    if (StoreFileExists(prefix + name)) names.push_back(std::move(name));
+    struct stat info {};
+    if (stat((prefix + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) && wanted(info)) {
+      names.push_back(std::move(name));
+    }
   }
   closedir(dir);
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> FolderFileNames(const std::string& folder) {
+  return FolderFilesWhere(folder, [](const struct stat&) { return true; });
+}
+
+std::vector<std::string> FolderFileNamesWithOtherNames(const std::string& folder) {
+  return FolderFilesWhere(folder, [](const struct stat& info) { return info.st_nlink > 1; });
 }
 
 std::string TemporaryFileFor(const std::string& path) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ enum class FileOp {
   kSync,
   kTruncate,
   kMove,
+  kLink,
   kAny,  // for InjectFileFault only: a call of whatever kind
 };
 
@@ -76,6 +78,8 @@ void SyncFileSystemOf(const std::string& folder);
 std::string FolderOf(const std::string& path);
 // The names of the regular files in a folder, in no particular order.
 std::vector<std::string> FolderFileNames(const std::string& folder);
+// The same, of the files that have other names too (hard links).
+std::vector<std::string> FolderFileNamesWithOtherNames(const std::string& folder);
 
 // The name a whole new file is written under before it takes its own: `path` with its last
 // character replaced by "~" ("MSGabc.HED" is written as "MSGabc.HE~"), no longer than the name
@@ -88,6 +92,21 @@ void CopyStoreFile(const std::string& from, const std::string& to);
 // Gives the file `from` the path `to` (on the same file system) in one step, replacing `to` when
 // it exists.
 void MoveStoreFile(const std::string& from, const std::string& to);
+// Gives the file `from` the second name `to` (a hard link, on the same file system; `to` must not
+// exist): both names are then the same file, and whatever is written through one is read through
+// the other. False, with nothing done, when the file system holds no second names (FAT, some
+// network file systems); any other failure raises.
+bool LinkStoreFile(const std::string& from, const std::string& to);
+// Which file a path names: two paths with the same identity are names of one file.
+struct StoreFileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator<(const StoreFileIdentity& other) const {
+    return device != other.device ? device < other.device : inode < other.inode;
+  }
+};
+// Nothing when there is no such file.
+std::optional<StoreFileIdentity> IdentityOf(const std::string& path);
 
 // Test hooks. From now on, the `occurrence`-th call (1-based) of `op` (of any kind for kAny) fails
 // with errno `err` without touching the file; with `path`, only calls on that full path count.

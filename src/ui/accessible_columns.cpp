@@ -75,14 +75,7 @@ class ColumnsTable : public QAccessibleWidget, public QAccessibleTableInterface 
  public:
   ColumnsTable(QListView* list, Columns columns)
       : QAccessibleWidget(list, QAccessible::Table), list_(list), columns_(std::move(columns)) {
-    // The connections end with this interface, which Qt deletes when the list is destroyed,
-    // before the list's model goes (and tells of its last change).
-    const auto forget = [this] { Forget(); };
-    QAbstractItemModel* model = list->model();
-    QObject::connect(model, &QAbstractItemModel::modelReset, &connections_, forget);
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, &connections_, forget);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &connections_, forget);
-    QObject::connect(model, &QAbstractItemModel::rowsMoved, &connections_, forget);
+    Watch();
   }
   ~ColumnsTable() override { Forget(); }
 
@@ -139,7 +132,10 @@ class ColumnsTable : public QAccessibleWidget, public QAccessibleTableInterface 
   int selectedColumnCount() const override { return 0; }
   int selectedRowCount() const override { return static_cast<int>(selectedRows().size()); }
   int columnCount() const override { return static_cast<int>(columns_.heads.size()); }
-  int rowCount() const override { return list_->model()->rowCount(list_->rootIndex()); }
+  int rowCount() const override {
+    Watch();
+    return list_->model()->rowCount(list_->rootIndex());
+  }
   QList<int> selectedColumns() const override { return {}; }
   QList<int> selectedRows() const override {
     QList<int> rows;
@@ -167,6 +163,22 @@ class ColumnsTable : public QAccessibleWidget, public QAccessibleTableInterface 
   void modelChange(QAccessibleTableModelChangeEvent*) override { Forget(); }
 
  private:
+  // Forgets the cells whenever the lines come, go or move, also after the list was given another
+  // model. The connections end with this interface, which Qt deletes when the list is destroyed,
+  // before the list's model goes (and tells of its last change).
+  void Watch() const {
+    QAbstractItemModel* model = list_->model();
+    if (model == watched_) return;
+    if (watched_) QObject::disconnect(watched_, nullptr, &connections_, nullptr);
+    Forget();
+    watched_ = model;
+    const auto forget = [this] { Forget(); };
+    QObject::connect(model, &QAbstractItemModel::modelReset, &connections_, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &connections_, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, &connections_, forget);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &connections_, forget);
+  }
+
   // The cells are made when asked for and kept, registered, until the lines change.
   QAccessibleInterface* Cell(int row, int column) const {
     const QPair<int, int> key(row, column);
@@ -177,13 +189,14 @@ class ColumnsTable : public QAccessibleWidget, public QAccessibleTableInterface 
     cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
     return cell;
   }
-  void Forget() {
+  void Forget() const {
     for (const QAccessible::Id id : std::as_const(cells_))
       QAccessible::deleteAccessibleInterface(id);
     cells_.clear();
   }
 
-  QObject connections_;
+  mutable QObject connections_;
+  mutable QPointer<QAbstractItemModel> watched_;
   QPointer<QListView> list_;
   Columns columns_;
   mutable QHash<QPair<int, int>, QAccessible::Id> cells_;

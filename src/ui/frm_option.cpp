@@ -15,12 +15,15 @@
 #include <iterator>
 
 #include "client/autostart.h"
+#include "client/proxy_in_use.h"
+#include "client/sign_ins.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/proxy_address.h"
 #include "storage/language_choice.h"
 #include "storage/option_store.h"
 #include "ui/controls.h"
@@ -39,11 +42,17 @@ namespace {
 
 QPointer<frmOption> openDialog;
 
+// The rows below the proxy's address, of its sign-in and of the proxy in use (three lines), which
+// move the rows after them down.
+constexpr int kProxySignInRow = 360;
+constexpr int kProxyInUseRow = 780;
+constexpr int kProxyRows = kProxySignInRow + kProxyInUseRow;
+
 // The rows below 起動時は常に最小化, of the start-at-login box and of the language, which move the
 // buttons down.
 constexpr int kStartAtLoginRow = 360;
 constexpr int kLanguageRow = 390;
-constexpr int kAddedRows = kStartAtLoginRow + kLanguageRow;
+constexpr int kAddedRows = kProxyRows + kStartAtLoginRow + kLanguageRow;
 
 // The choices of cmbLanguage, in the order of its items.
 constexpr LanguageChoice kLanguageChoices[] = {LanguageChoice::kLocale, LanguageChoice::kJapanese,
@@ -70,10 +79,17 @@ frmOption::frmOption() {
   SetUpWindow(this, {.name = "frmOption",
                      .title = tr("Tidewell Client - ｵﾌﾟｼｮﾝ"),
                      .frame = kFixedFrame,
-                     // Taller than designed, for the start-at-login box and the language.
+                     // Taller than designed, for the proxy's sign-in and the proxy in use, the
+                     // start-at-login box and the language.
                      .size = TwipSize(5220, 2970 + kAddedRows)});
   BuildControls();
   InstallKeyPreview(this);
+}
+
+frmOption::~frmOption() {
+  // QWidget's destructor hides the window, which ends the editing of a focused address box after
+  // this class's part of the object is gone: its handler must not run then.
+  txtProxyAddress->disconnect(this);
 }
 
 void frmOption::BuildControls() {
@@ -87,27 +103,28 @@ void frmOption::BuildControls() {
   txtProxyPort = TextBox(this, "txtProxyPort", TwipRect(3960, 450, 1095, 300),
                          tr("プロキシのポート番号を指定します"));
   txtProxyPort->setMaxLength(6);
+  BuildProxySignInControls();
 
-  Place(new QLabel(tr("新着確認間隔"), this), "Label3", TwipRect(120, 900, 1200, 255));
-  txtReloadTime = TextBox(this, "txtReloadTime", TwipRect(1320, 870, 420, 300));
+  Place(new QLabel(tr("新着確認間隔"), this), "Label3", TwipRect(120, 900 + kProxyRows, 1200, 255));
+  txtReloadTime = TextBox(this, "txtReloadTime", TwipRect(1320, 870 + kProxyRows, 420, 300));
   txtReloadTime->setMaxLength(2);
-  Place(new QLabel(tr("分ごと"), this), "Label4", TwipRect(1800, 900, 720, 255));
+  Place(new QLabel(tr("分ごと"), this), "Label4", TwipRect(1800, 900 + kProxyRows, 720, 255));
 
   chkUseWav = Place(new QCheckBox(tr("ポップアップ情報を取得したらWAVを鳴らす"), this), "chkUseWav",
-                    TwipRect(120, 1290, 4920, 255));
+                    TwipRect(120, 1290 + kProxyRows, 4920, 255));
   chkUseWav->setToolTip(tr("ポップアップ情報を受信した際にＷＡＶを鳴らします"));
-  Place(new QLabel(tr("ﾌｧｲﾙ名"), this), "Label1(1)", TwipRect(360, 1650, 720, 255));
-  txtWavFile = TextBox(this, "txtWavFile", TwipRect(1080, 1620, 3975, 300),
+  Place(new QLabel(tr("ﾌｧｲﾙ名"), this), "Label1(1)", TwipRect(360, 1650 + kProxyRows, 720, 255));
+  txtWavFile = TextBox(this, "txtWavFile", TwipRect(1080, 1620 + kProxyRows, 3975, 300),
                        tr("ＷＡＶファイルを指定します"));
 
   chkStartMinimize = Place(new QCheckBox(tr("起動時は常に最小化"), this), "chkStartMinimize",
-                           TwipRect(120, 2040, 4920, 255));
+                           TwipRect(120, 2040 + kProxyRows, 4920, 255));
   chkStartMinimize->setToolTip(tr("チェックすると、起動時に自動的にタスクトレイに入ります"));
   chkStartAtLogin = Place(new QCheckBox(tr("ログイン時に起動する"), this), "chkStartAtLogin",
-                          TwipRect(120, 2040 + kStartAtLoginRow, 4920, 255));
+                          TwipRect(120, 2040 + kProxyRows + kStartAtLoginRow, 4920, 255));
   chkStartAtLogin->setToolTip(tr("チェックすると、ログインした時に自動的に起動します"));
 
-  const int languageTop = 2040 + kStartAtLoginRow + kLanguageRow - 30;
+  const int languageTop = 2040 + kProxyRows + kStartAtLoginRow + kLanguageRow - 30;
   Place(new QLabel(tr("言語"), this), "lblLanguage", TwipRect(120, languageTop + 30, 1200, 255));
   cmbLanguage = Place(new QComboBox(this), "cmbLanguage", TwipRect(1320, languageTop, 2400, 315));
   // Each language is named in its own words, so that a user who reads one finds it.
@@ -124,6 +141,8 @@ void frmOption::BuildControls() {
 
   BindLabels(this, {{"Label1(0)", "txtProxyAddress"},
                     {"Label2", "txtProxyPort"},
+                    {"lblProxyUser", "txtProxyUser"},
+                    {"lblProxyPassword", "txtProxyPassword"},
                     {"Label3", "txtReloadTime"},
                     {"Label1(1)", "txtWavFile"},
                     {"lblLanguage", "cmbLanguage"}});
@@ -131,20 +150,69 @@ void frmOption::BuildControls() {
   txtReloadTime->setAccessibleDescription(tr("分ごと"));
 
   // Design-time state: both check boxes off, so their boxes start disabled.
-  SetBoxEnabled(txtProxyAddress, false);
-  SetBoxEnabled(txtProxyPort, false);
+  EnableProxyBoxes(false);
   SetBoxEnabled(txtWavFile, false);
+  UpdateProxyInUse();
 
   connect(chkUseProxy, &QCheckBox::toggled, this, &frmOption::chkUseProxy_Click);
+  connect(txtProxyAddress, &QLineEdit::textChanged, this, &frmOption::UpdateProxyInUse);
+  connect(txtProxyPort, &QLineEdit::textChanged, this, &frmOption::UpdateProxyInUse);
+  connect(txtProxyAddress, &QLineEdit::editingFinished, this,
+          &frmOption::TakeSignInFromProxyAddress);
   connect(chkUseWav, &QCheckBox::toggled, this, &frmOption::chkUseWav_Click);
   connect(cmdOK, &QPushButton::clicked, this, &frmOption::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmOption::cmdCancel_Click);
   connect(cmdUpdate, &QPushButton::clicked, this, &frmOption::Apply);
 }
 
+void frmOption::BuildProxySignInControls() {
+  Place(new QLabel(tr("ﾕｰｻﾞｰ"), this), "lblProxyUser", TwipRect(360, 840, 600, 255));
+  txtProxyUser = TextBox(this, "txtProxyUser", TwipRect(960, 810, 1320, 300),
+                         tr("プロキシがサインインを求める時のユーザー名を指定します"));
+  Place(new QLabel(tr("ﾊﾟｽﾜｰﾄﾞ"), this), "lblProxyPassword", TwipRect(2400, 840, 960, 255));
+  txtProxyPassword = TextBox(this, "txtProxyPassword", TwipRect(3420, 810, 1635, 300),
+                             tr("パスワードはデスクトップのパスワード保管庫に保存されます"));
+  txtProxyPassword->setEchoMode(QLineEdit::Password);
+
+  lblProxyInUse = Place(new QLabel(this), "lblProxyInUse",
+                        TwipRect(120, 810 + kProxySignInRow, 4935, kProxyInUseRow - 60));
+  // The environment's variables are shown as they are, never read as markup.
+  lblProxyInUse->setTextFormat(Qt::PlainText);
+  lblProxyInUse->setWordWrap(true);
+  lblProxyInUse->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void frmOption::EnableProxyBoxes(bool enabled) {
+  for (QLineEdit* box : {txtProxyAddress, txtProxyPort, txtProxyUser, txtProxyPassword}) {
+    SetBoxEnabled(box, enabled);
+  }
+}
+
 void frmOption::chkUseProxy_Click() {
-  SetBoxEnabled(txtProxyAddress, chkUseProxy->isChecked());
-  SetBoxEnabled(txtProxyPort, chkUseProxy->isChecked());
+  EnableProxyBoxes(chkUseProxy->isChecked());
+  UpdateProxyInUse();
+}
+
+void frmOption::UpdateProxyInUse() {
+  const QString text = Q(ProxyInUseText(chkUseProxy->isChecked(), U8(txtProxyAddress->text()),
+                                        U8(txtProxyPort->text())));
+  lblProxyInUse->setText(text);
+  lblProxyInUse->setToolTip(text);  // the whole of a text that is longer than the row
+}
+
+void frmOption::TakeSignInFromProxyAddress() {
+  const std::string typed = U8(txtProxyAddress->text());
+  if (typed.find('@') == std::string::npos) return;
+  const ProxyAddress split = SplitProxyAddress(typed);
+  txtProxyAddress->setText(Q(split.address));
+  txtProxyUser->setText(Q(split.signIn.user));
+  txtProxyPassword->setText(Q(split.signIn.password));
+}
+
+void frmOption::FillProxySignIn() {
+  const SignIn signIn = KeptSignIn(SignInKind::kProxy, NamedProxyTarget());
+  txtProxyUser->setText(Q(signIn.user));
+  txtProxyPassword->setText(Q(signIn.password));
 }
 
 void frmOption::chkUseWav_Click() { SetBoxEnabled(txtWavFile, chkUseWav->isChecked()); }
@@ -152,12 +220,13 @@ void frmOption::chkUseWav_Click() { SetBoxEnabled(txtWavFile, chkUseWav->isCheck
 void frmOption::FillFromOptions() {
   chkStartMinimize->setChecked(Options.startMinimized);
   chkUseProxy->setChecked(Options.useProxy);
-  SetBoxEnabled(txtProxyAddress, Options.useProxy);
-  SetBoxEnabled(txtProxyPort, Options.useProxy);
+  EnableProxyBoxes(Options.useProxy);
   chkUseWav->setChecked(Options.useWav);
   SetBoxEnabled(txtWavFile, Options.useWav);
   txtProxyAddress->setText(Q(Options.proxyAddress));
   txtProxyPort->setText(Q(Options.proxyPort));
+  FillProxySignIn();
+  UpdateProxyInUse();
   txtReloadTime->setText(Q(Options.reloadTime));
   txtWavFile->setText(Q(Options.wavFile));
   chkStartAtLogin->setChecked(IsAutostartOn());
@@ -173,8 +242,7 @@ void frmOption::FillLanguage() {
 void frmOption::FillFirstRun() {
   LetUnLoadCancel(true);
   txtProxyPort->clear();
-  SetBoxEnabled(txtProxyAddress, false);
-  SetBoxEnabled(txtProxyPort, false);
+  EnableProxyBoxes(false);
   chkUseWav->setChecked(true);
   const OptionSet offered = FirstRunOptions();
   txtWavFile->setText(Q(offered.wavFile));
@@ -212,6 +280,7 @@ void frmOption::MarkFirstFault() {
 bool frmOption::SaveOptions() {
   return RunUserCommand([this] {
     InStep(Tr(kOptionDataErrorText), [this] {
+      const std::string formerProxy = NamedProxyTarget();
       Options.startMinimized = chkStartMinimize->isChecked();
       Options.useProxy = chkUseProxy->isChecked();
       Options.useWav = chkUseWav->isChecked();
@@ -222,6 +291,9 @@ bool frmOption::SaveOptions() {
       CurrentPlatform().SetPollInterval(ReloadIntervalMilliseconds(Options.reloadTime));
       CurrentPlatform().ResetPollTicks();
       WriteOptions(Options);
+      // Never in the option record: the user name beside the sign-ins, the password in the
+      // desktop's secret store.
+      KeepProxySignIn(formerProxy, {U8(txtProxyUser->text()), U8(txtProxyPassword->text())});
       if (chkStartAtLogin->isChecked() != IsAutostartOn()) {
         SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
       }
@@ -240,6 +312,7 @@ void frmOption::SaveLanguage() {
 }
 
 bool frmOption::Apply() {
+  TakeSignInFromProxyAddress();
   BusyPointerOn();
   const bool applied = ValidateOptions() && SaveOptions();
   BusyPointerOff();

@@ -1,7 +1,7 @@
-// The options dialog: proxy, poll interval, arrival sound, start in the tray, start at login and
-// the language of the user interface.
-// At most one exists; it deletes itself when closed. In first-run mode it can only be left by a
-// successful ＯＫ. User-interface thread only.
+// The options dialog: proxy (with its sign-in, and which proxy is in use), poll interval, arrival
+// sound, start in the tray, start at login and the language of the user interface. At most one
+// exists; it deletes itself when closed. In first-run mode it can only be left by a successful
+// ＯＫ. User-interface thread only.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -20,6 +21,8 @@ class frmOption : public QWidget {
  public:
   // The open dialog, or a new one.
   static frmOption* Open();
+
+  ~frmOption() override;
 
   // Opens the dialog for a first run, filled with the first-run values, and returns when it has
   // closed, that is when the options were saved; window events run meanwhile.
@@ -50,6 +53,14 @@ class frmOption : public QWidget {
  private:
   frmOption();
   void BuildControls();
+  void BuildProxySignInControls();
+  void EnableProxyBoxes(bool enabled);
+  // The proxy the entries as they stand have the program use, told as the user changes them.
+  void UpdateProxyInUse();
+  // A user and password written into the proxy's address move into the sign-in boxes.
+  void TakeSignInFromProxyAddress();
+  // The sign-in kept for the proxy the options name.
+  void FillProxySignIn();
   void FillFirstRun();
   void FillLanguage();
   void SaveLanguage();
@@ -61,6 +72,9 @@ class frmOption : public QWidget {
   QCheckBox* chkUseProxy = nullptr;
   QLineEdit* txtProxyAddress = nullptr;
   QLineEdit* txtProxyPort = nullptr;
+  QLineEdit* txtProxyUser = nullptr;
+  QLineEdit* txtProxyPassword = nullptr;
+  QLabel* lblProxyInUse = nullptr;
   QLineEdit* txtReloadTime = nullptr;
   QCheckBox* chkUseWav = nullptr;
   QLineEdit* txtWavFile = nullptr;

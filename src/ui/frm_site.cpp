@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "client/built_in_site.h"
 #include "client/feed_finder.h"
 #include "client/other_windows.h"
+#include "client/poll_scheduler.h"
 #include "client/sign_ins.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -21,6 +23,8 @@
 #include "ui/key_preview.h"
 #include "ui/qt_platform.h"
 #include "ui/qt_text.h"
+#include "ui/site_settings_page.h"
+#include "ui/site_status_page.h"
 #include "ui/text_box.h"
 #include "ui/twips.h"
 #include "ui/window_design.h"
@@ -33,6 +37,12 @@ QPointer<frmSite> openDialog;
 
 // The sign-in row below the plugin box, which moves the rows after it down.
 constexpr int kSignInRow = 360;
+// The designed controls stand on the first of the dialog's pages, at their designed places; the
+// pages' tabs and frame take this much more room.
+constexpr int kTabBar = 420;
+constexpr int kPageFrame = 240;
+// The margin around the pages.
+constexpr int kPagesMargin = 60;
 
 QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& text, const QString& tip,
                     QRect place) {
@@ -61,70 +71,98 @@ frmSite* NewDialog(QWidget* siteList, int32_t site, const QString& title) {
 }  // namespace
 
 frmSite::frmSite() {
-  SetUpWindow(this, {.name = "frmSite",
-                     .title = tr("Tidewell Client - サイト情報"),
-                     .frame = kDialogFrame,
-                     // One row taller than designed, for the sign-in boxes.
-                     .size = TwipSize(4680, 2790 + kSignInRow)});
+  SetUpWindow(
+      this, {.name = "frmSite",
+             .title = tr("Tidewell Client - サイト情報"),
+             .frame = kDialogFrame,
+             // One row taller than designed, for the sign-in boxes, and the pages' tabs.
+             .size = TwipSize(4680 + kPageFrame, 2790 + kSignInRow + kTabBar + 2 * kPagesMargin)});
   BuildControls();
   InstallKeyPreview(this);
 }
 
+frmSite::~frmSite() {
+  // QWidget's destructor hides the window, which ends the editing of a focused address box after
+  // this class's part of the object is gone: its handler must not run then.
+  txtSiteURL->disconnect(this);
+}
+
 void frmSite::BuildControls() {
-  chkRMFlag = CheckBox(this, "chkRMFlag", tr("ポップアップ情報の新着確認を行わない"),
-                       tr("ここをチェックすると、一時的に自動巡回からはずされます"),
-                       TwipRect(120, 120, 4455, 255));
-  lblSiteName = Place(new QLabel(tr("ｻｲﾄ名"), this), "lblSiteName", TwipRect(120, 525, 735, 255));
-  txtSiteName = TextBox(this, "txtSiteName", TwipRect(960, 480, 3615, 300),
-                        tr("サイト名が表示されます。一時的に変更することも可能ですが、"
-                           "ポップアップ情報を取得した際に戻ります"));
-  lblSiteURL = Place(new QLabel(tr("ｱﾄﾞﾚｽ"), this), "lblSiteURL", TwipRect(120, 885, 735, 255));
-  txtSiteURL = TextBox(this, "txtSiteURL", TwipRect(960, 840, 3615, 300),
-                       tr("ポップアップ情報ファイルのアドレスを指定します"));
-  lblPlugin = Place(new QLabel(tr("Plugin"), this), "lblPlugin", TwipRect(120, 1245, 735, 255));
-  txtPlugin = TextBox(this, "txtPlugin", TwipRect(960, 1200, 3615, 300));
-  txtPlugin->setReadOnly(true);
-  SetBoxBackground(txtPlugin, ButtonFace(txtPlugin));
-  lblUser = Place(new QLabel(tr("ﾕｰｻﾞｰ"), this), "lblUser", TwipRect(120, 1605, 735, 255));
-  txtUser = TextBox(this, "txtUser", TwipRect(960, 1560, 1335, 300),
-                    tr("サインインが必要なサイトのユーザー名を指定します"));
-  lblPassword =
-      Place(new QLabel(tr("ﾊﾟｽﾜｰﾄﾞ"), this), "lblPassword", TwipRect(2400, 1605, 840, 255));
-  txtPassword = TextBox(this, "txtPassword", TwipRect(3240, 1560, 1335, 300),
-                        tr("パスワードはデスクトップのパスワード保管庫に保存されます"));
-  txtPassword->setEchoMode(QLineEdit::Password);
-  chkUseProxy = CheckBox(this, "chkUseProxy", tr("ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない"),
-                         tr("チェックするとプロキシを経由しないで接続します"),
-                         TwipRect(120, 1605 + kSignInRow, 4455, 255));
-  chkReloadURL = CheckBox(this, "chkReloadURL", tr("URLが変更された時は自動的に更新する"),
-                          tr("対象のサイトのＵＲＬの変更情報を受信した際に、"
-                             "自動的に対象先のＵＲＬの更新をかけます"),
-                          TwipRect(120, 1920 + kSignInRow, 4455, 255));
-  txtLastUpdate = TextBox(this, "txtLastUpdate", TwipRect(0, 0, 0, 0));
-  txtLastUpdate->hide();
-  // A box's background colour fills it to its edges, under the rounded corners of its border.
-  for (QLineEdit* box : {txtSiteName, txtSiteURL, txtPlugin, txtLastUpdate, txtUser, txtPassword}) {
-    box->setAutoFillBackground(true);
-  }
-  const int buttonsTop = 2280 + kSignInRow;
-  cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(120, buttonsTop, 1335, 375));
-  cmdCancel =
-      Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(1680, buttonsTop, 1335, 375));
-  cmdUpdate =
-      Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3240, buttonsTop, 1335, 375));
+  // The designed controls end at the buttons' top.
+  tabSite =
+      Place(new QTabWidget(this), "tabSite",
+            TwipRect(kPagesMargin, kPagesMargin, 4560 + kPageFrame, 2280 + kSignInRow + kTabBar));
+  auto* page = Named(new QWidget(tabSite), "pagSite");
+  settingsPage_ = new SiteSettingsPage(tabSite);
+  statusPage_ = new SiteStatusPage(tabSite);
+  tabSite->addTab(page, tr("サイト"));
+  tabSite->addTab(settingsPage_, tr("通知"));
+  tabSite->addTab(statusPage_, tr("受信状況"));
+  BuildSitePage(page);
   BindLabels(this, {{"lblSiteName", "txtSiteName"},
                     {"lblSiteURL", "txtSiteURL"},
                     {"lblPlugin", "txtPlugin"},
                     {"lblUser", "txtUser"},
                     {"lblPassword", "txtPassword"}});
+  tabSite->setAccessibleName(tr("サイト情報"));
+  for (int i = 0; i < tabSite->count(); ++i) {
+    tabSite->widget(i)->setAccessibleName(tabSite->tabText(i));
+  }
+  const int buttonsTop = 2280 + kSignInRow + kTabBar + 2 * kPagesMargin;
+  cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(120, buttonsTop, 1335, 375));
+  cmdCancel =
+      Place(new QPushButton(tr("ｷｬﾝｾﾙ"), this), "cmdCancel", TwipRect(1680, buttonsTop, 1335, 375));
+  cmdUpdate =
+      Place(new QPushButton(tr("更新"), this), "cmdUpdate", TwipRect(3240, buttonsTop, 1335, 375));
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
+  // Once the address is typed or pasted, a password in it leaves the box where it shows.
+  connect(txtSiteURL, &QLineEdit::editingFinished, this, [this] { TakeSignInFromAddress(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] {
     if (Apply()) close();
   });
   connect(cmdUpdate, &QPushButton::clicked, this, [this] { Apply(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void frmSite::BuildSitePage(QWidget* page) {
+  QWidget* const parent = page;
+  chkRMFlag = CheckBox(parent, "chkRMFlag", tr("ポップアップ情報の新着確認を行わない"),
+                       tr("ここをチェックすると、一時的に自動巡回からはずされます"),
+                       TwipRect(120, 120, 4455, 255));
+  lblSiteName = Place(new QLabel(tr("ｻｲﾄ名"), parent), "lblSiteName", TwipRect(120, 525, 735, 255));
+  txtSiteName = TextBox(parent, "txtSiteName", TwipRect(960, 480, 3615, 300),
+                        tr("サイト名が表示されます。一時的に変更することも可能ですが、"
+                           "ポップアップ情報を取得した際に戻ります"));
+  lblSiteURL = Place(new QLabel(tr("ｱﾄﾞﾚｽ"), parent), "lblSiteURL", TwipRect(120, 885, 735, 255));
+  txtSiteURL = TextBox(parent, "txtSiteURL", TwipRect(960, 840, 3615, 300),
+                       tr("ポップアップ情報ファイルのアドレスを指定します"));
+  lblPlugin = Place(new QLabel(tr("Plugin"), parent), "lblPlugin", TwipRect(120, 1245, 735, 255));
+  txtPlugin = TextBox(parent, "txtPlugin", TwipRect(960, 1200, 3615, 300));
+  txtPlugin->setReadOnly(true);
+  SetBoxBackground(txtPlugin, ButtonFace(txtPlugin));
+  lblUser = Place(new QLabel(tr("ﾕｰｻﾞｰ"), parent), "lblUser", TwipRect(120, 1605, 735, 255));
+  txtUser = TextBox(parent, "txtUser", TwipRect(960, 1560, 1335, 300),
+                    tr("サインインが必要なサイトのユーザー名を指定します"));
+  lblPassword =
+      Place(new QLabel(tr("ﾊﾟｽﾜｰﾄﾞ"), parent), "lblPassword", TwipRect(2400, 1605, 840, 255));
+  txtPassword = TextBox(parent, "txtPassword", TwipRect(3240, 1560, 1335, 300),
+                        tr("パスワードはデスクトップのパスワード保管庫に保存されます"));
+  txtPassword->setEchoMode(QLineEdit::Password);
+  chkUseProxy = CheckBox(parent, "chkUseProxy", tr("ここのｻｲﾄにはﾌﾟﾛｷｼを使用しない"),
+                         tr("チェックするとプロキシを経由しないで接続します"),
+                         TwipRect(120, 1605 + kSignInRow, 4455, 255));
+  chkReloadURL = CheckBox(parent, "chkReloadURL", tr("URLが変更された時は自動的に更新する"),
+                          tr("対象のサイトのＵＲＬの変更情報を受信した際に、"
+                             "自動的に対象先のＵＲＬの更新をかけます"),
+                          TwipRect(120, 1920 + kSignInRow, 4455, 255));
+  txtLastUpdate = TextBox(parent, "txtLastUpdate", TwipRect(0, 0, 0, 0));
+  txtLastUpdate->hide();
+  // A box's background colour fills it to its edges, under the rounded corners of its border.
+  for (QLineEdit* box : {txtSiteName, txtSiteURL, txtPlugin, txtLastUpdate, txtUser, txtPassword}) {
+    box->setAutoFillBackground(true);
+  }
 }
 
 void frmSite::chkRMFlag_Click() {
@@ -158,6 +196,7 @@ SiteForm frmSite::Form() const {
   form.urlFollow = chkReloadURL->isChecked();
   form.excluded = chkRMFlag->isChecked();
   form.noProxy = chkUseProxy->isChecked();
+  form.settings = settingsPage_->Read(settings_);
   return form;
 }
 
@@ -166,6 +205,10 @@ bool frmSite::ValidateSite() {
     case SiteFormField::kNone: return true;
     case SiteFormField::kName: txtSiteName->setFocus(); return false;
     case SiteFormField::kAddress: txtSiteURL->setFocus(); return false;
+    case SiteFormField::kAlertRule:
+      tabSite->setCurrentWidget(settingsPage_);
+      settingsPage_->FocusAlertText();
+      return false;
   }
   return false;
 }
@@ -233,6 +276,7 @@ bool frmSite::SaveSite() {
   SiteForm form = Form();
   if (form.addMode && !CloseOtherWindowsToAdd()) return false;
   const bool saved = SaveSiteEntry(form, siteRecNumber_);
+  if (saved) settings_ = form.settings;
   if (AddMode()) {
     added_ = added_ || saved;
   } else if (U8(txtSiteName->text()) != form.name) {
@@ -296,6 +340,9 @@ void frmSite::FillFrom(const SiteEntry& entry, bool builtIn) {
   txtLastUpdate->setText(Q(entry.lastModified));
   txtPlugin->setText(Q(entry.pluginName));
   FillSignIn(entry.address);
+  settings_ = SiteSettingsOf(entry.address);
+  settingsPage_->Fill(settings_);
+  statusPage_->Fill(entry.address, IntervalSecondsOf(settings_));
   chkRMFlag_Click();
 }
 

@@ -16,14 +16,19 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace tdw {
+
+class SiteSettingsPage;
+class SiteStatusPage;
 
 class frmSite : public QWidget {
   Q_DECLARE_TR_FUNCTIONS(frmSite)
 
  public:
   frmSite();
+  ~frmSite() override;
 
   // The index of the site being edited or added (write-only).
   void SiteRecNumber(int32_t site) { siteRecNumber_ = site; }
@@ -49,6 +54,8 @@ class frmSite : public QWidget {
 
  private:
   void BuildControls();
+  // The first page: the designed controls.
+  void BuildSitePage(QWidget* page);
   void chkRMFlag_Click();
   bool AddMode() const;
   SiteForm Form() const;
@@ -66,6 +73,9 @@ class frmSite : public QWidget {
   // The question before adding; false when the user keeps the other windows.
   bool CloseOtherWindowsToAdd();
 
+  QTabWidget* tabSite = nullptr;
+  SiteSettingsPage* settingsPage_ = nullptr;
+  SiteStatusPage* statusPage_ = nullptr;
   QCheckBox* chkRMFlag = nullptr;
   QLabel* lblSiteName = nullptr;
   QLineEdit* txtSiteName = nullptr;
@@ -90,6 +100,7 @@ class frmSite : public QWidget {
   bool applying_ = false;
   bool discarded_ = false;     // closed while Apply waited: it closes unsaved when the wait ends
   std::string announcedName_;  // the found feed's title, the name a new site takes
+  SiteSettings settings_;      // the site's settings as stored when the dialog opened
 };
 
 // The site menu's openers, placing the new dialog beside `siteList` and showing it non-modally.

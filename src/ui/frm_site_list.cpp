@@ -33,6 +33,7 @@
 #include "ui/key_state.h"
 #include "ui/poll_interval.h"
 #include "ui/qt_text.h"
+#include "ui/site_marks.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
 #include "ui/unread_count_delegate.h"
@@ -64,7 +65,7 @@ frmSiteList::frmSiteList()
   SetUpWindow(this, {.name = "frmSiteList",
                      .title = tr("Tidewell Client - サイト一覧"),
                      .frame = kMinimizableFrame,
-                     .size = TwipSize(5700, 3645),
+                     .size = TwipSize(5925, 3645),
                      .deleteOnClose = false});
   BuildControls();
   BuildSiteMenu();
@@ -82,17 +83,20 @@ frmSiteList::frmSiteList()
 frmSiteList::~frmSiteList() = default;
 
 void frmSiteList::BuildControls() {
-  Label(this, "Label1", tr("サイト名"), TwipRect(120, 120, 1455, 255));
-  Label(this, "Label2", tr("アドレス"), TwipRect(2040, 120, 1215, 255));
-  Label(this, "Label3", tr("最終更新日"), TwipRect(3600, 120, 1095, 255));
-  Label(this, "Label4", tr("有効"), TwipRect(4560, 120, 495, 255));
+  // The heads stand over the fields, past the status marks.
+  const int mark = kSiteMarkTwips;
+  Label(this, "Label1", tr("サイト名"), TwipRect(120 + mark, 120, 1455, 255));
+  Label(this, "Label2", tr("アドレス"), TwipRect(2040 + mark, 120, 1215, 255));
+  Label(this, "Label3", tr("最終更新日"), TwipRect(3600 + mark, 120, 1095, 255));
+  Label(this, "Label4", tr("有効"), TwipRect(4560 + mark, 120, 495, 255));
 
   lstSite = Named(new QListWidget(this), "lstSite");
   // Wider than the line, for the unread counts in a column of their own.
-  lstSite->setGeometry(TwipRect(120, 360, 5475, 2220));
+  lstSite->setGeometry(TwipRect(120, 360, 5700, 2220));
   lstSite->setSelectionMode(QAbstractItemView::SingleSelection);
   lstSite->setSortingEnabled(false);
   lstSite->setFont(SiteListFont());
+  lstSite->setIconSize(SiteMarkSize());
   lstSite->setItemDelegate(new UnreadCountDelegate(lstSite));
   // The column head stands over the counts.
   const QRect counts = UnreadCountDelegate::CountField(QRect(), lstSite->font());
@@ -191,7 +195,16 @@ void frmSiteList::SetPollInterval(int32_t milliseconds) {
   }
 }
 
-void frmSiteList::AppendSiteLine(const QString& text) { lstSite->addItem(text); }
+void frmSiteList::AppendSiteLine(const QString& text) {
+  lstSite->addItem(new QListWidgetItem(SiteMarkIcon(SiteMark::kNone), text));
+}
+
+void frmSiteList::ShowSiteStatus(int32_t index, SiteMark mark, const QString& tip) {
+  QListWidgetItem* item = lstSite->item(index);
+  if (item == nullptr) return;
+  item->setIcon(SiteMarkIcon(mark));
+  item->setToolTip(tip);
+}
 
 void frmSiteList::ReplaceSiteLine(int32_t index, const QString& text) {
   if (QListWidgetItem* item = lstSite->item(index)) item->setText(text);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/platform.h"
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -43,6 +45,8 @@ class frmSiteList : public QWidget {
   void RemoveSiteLine(int32_t index);
   int32_t SiteLineCount() const;
   void ClearSiteLines();
+  // The mark before line `index` and its tool tip; an index without a line is ignored.
+  void ShowSiteStatus(int32_t index, SiteMark mark, const QString& tip);
 
   // Ticks chkPopupDialog or clears it; the option is not written.
   void SetPopupOption(bool popup);

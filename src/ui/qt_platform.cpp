@@ -172,6 +172,10 @@ void QtPlatform::ReplaceSiteLine(int32_t index, const std::string& text) {
   SiteList().ReplaceSiteLine(index, Q(text));
 }
 
+void QtPlatform::ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) {
+  SiteList().ShowSiteStatus(index, mark, Q(tip));
+}
+
 void QtPlatform::RemoveSiteLine(int32_t index) { SiteList().RemoveSiteLine(index); }
 
 int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }

@@ -39,6 +39,7 @@ class QtPlatform : public Platform {
 
   void AppendSiteLine(const std::string& text) override;
   void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) override;
   void RemoveSiteLine(int32_t index) override;
   int32_t SiteLineCount() override;
   void ClearSiteLines() override;

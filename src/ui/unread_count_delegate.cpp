@@ -4,6 +4,8 @@
 #include <QPainter>
 
 #include "client/arrivals.h"
+#include "ui/site_marks.h"
+#include "ui/twips.h"
 
 namespace tdw {
 
@@ -22,9 +24,11 @@ constexpr int kGapCharacters = 1;
 QRect UnreadCountDelegate::CountField(const QRect& line, const QFont& font) {
   const QFontMetrics metrics(font);
   const int column = metrics.horizontalAdvance(QLatin1Char('0'));
-  // The item's text starts after the style's margin, as QStyledItemDelegate lays it out.
+  // The item's text starts after the style's margin and the line's status mark, as
+  // QStyledItemDelegate lays it out.
   const int margin = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
-  const int left = line.left() + margin + column * (kLineColumns + kGapCharacters);
+  const int left =
+      line.left() + margin + Px(kSiteMarkTwips) + column * (kLineColumns + kGapCharacters);
   return {left, line.top(), column * kFieldDigits, line.height()};
 }
 

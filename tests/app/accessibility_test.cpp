@@ -149,9 +149,12 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
                                             "Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報"}))
       << Log();
 
+  // The controls that show, and those on the site dialog's pages behind its first one, which a
+  // user reaches by turning the page.
+  const std::set<std::string> pagesBehind = {"通知", "受信状況"};
   for (const json& node : tree) {
-    if (node["focusable"] && node["showing"] && node["role"] != "frame" &&
-        node["role"] != "dialog") {
+    const bool reachable = node["showing"] || pagesBehind.count(node["parent"]) > 0;
+    if (node["focusable"] && reachable && node["role"] != "frame" && node["role"] != "dialog") {
       EXPECT_NE(node["name"], "") << node.dump();
     }
   }
@@ -163,9 +166,14 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
     std::multiset<std::string> names;
   };
   const Case cases[] = {
-      {"Tidewell Client - ｵﾌﾟｼｮﾝ", "text", {"ｱﾄﾞﾚｽ", "ﾎﾟｰﾄ", "新着確認間隔", "ﾌｧｲﾙ名"}},
-      {"ｻｲﾄの追加", "text", {"ｻｲﾄ名", "ｱﾄﾞﾚｽ", "Plugin", "ﾕｰｻﾞｰ"}},
+      {"Tidewell Client - ｵﾌﾟｼｮﾝ", "text", {"ｱﾄﾞﾚｽ", "ﾎﾟｰﾄ", "ﾕｰｻﾞｰ", "新着確認間隔", "ﾌｧｲﾙ名"}},
+      {"Tidewell Client - ｵﾌﾟｼｮﾝ", "password text", {"ﾊﾟｽﾜｰﾄﾞ"}},
+      {"ｻｲﾄの追加",
+       "text",
+       {"ｻｲﾄ名", "ｱﾄﾞﾚｽ", "Plugin", "ﾕｰｻﾞｰ", "このサイトの音のファイル", "条件の語句",
+        "受信の記録"}},
       {"ｻｲﾄの追加", "password text", {"ﾊﾟｽﾜｰﾄﾞ"}},
+      {"ｻｲﾄの追加", "spin button", {"巡回間隔"}},
       {kPopupTitle, "text", {"ｻｲﾄ名", "ｻﾌﾞｼﾞｪｸﾄ", "URL", "添付", "ﾒｯｾｰｼﾞ"}},
       {"Tidewell Client - 履歴", "text", {"URL", "ﾒｯｾｰｼﾞ"}},
   };
@@ -183,6 +191,9 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
     if (node["role"] != "combo box") continue;
     if (node["window"] == "Tidewell Client - ｵﾌﾟｼｮﾝ") {
       EXPECT_EQ(node["labelledBy"], json::array({"言語"}));
+    } else if (node["window"] == "ｻｲﾄの追加") {
+      // The site's own settings, each named by the label before it.
+      EXPECT_EQ(node["labelledBy"].size(), 1u) << node.dump();
     } else {
       EXPECT_EQ(node["parent"], "ｻｲﾄ");
     }

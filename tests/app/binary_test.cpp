@@ -179,8 +179,9 @@ TEST_F(BinaryTest, AFeedLinkOpensTheSiteDialogFilledInInTheRunningCopy) {
   EXPECT_EQ(WaitForExit(second, seconds(20)), std::optional<int>(0));
   const std::optional<std::string> dialog = x->WaitForViewableWindow("ｻｲﾄの追加", seconds(20));
   ASSERT_TRUE(dialog.has_value()) << Log();
-  // ＯＫ, at the middle of its place in the dialog (TwipRect(120, 2640, 1335, 375)).
-  x->Run({"xdotool", "mousemove", "--window", *dialog, "52", "188", "click", "1"});
+  // ＯＫ, at the middle of its place in the dialog (TwipRect(120, 3180, 1335, 375)), below the
+  // dialog's pages.
+  x->Run({"xdotool", "mousemove", "--window", *dialog, "52", "224", "click", "1"});
   ASSERT_TRUE(x->WaitUntilNoViewableWindow("ｻｲﾄの追加", seconds(20))) << Log();
   EXPECT_EQ(site.Hits("/feed.xml"), 1);
 

@@ -83,8 +83,8 @@ std::vector<std::string> XSession::Environment(const std::vector<std::string>& r
   };
   for (const std::string& entry :
        {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeDir_, "XDG_DATA_HOME=" + runtimeDir_,
-        "XDG_CONFIG_HOME=" + runtimeDir_, std::string("QT_QPA_PLATFORM="),
-        std::string("WAYLAND_DISPLAY="),
+        "XDG_CONFIG_HOME=" + runtimeDir_, "XDG_STATE_HOME=" + runtimeDir_,
+        std::string("QT_QPA_PLATFORM="), std::string("WAYLAND_DISPLAY="),
         // The tests find the windows by their Japanese titles, whatever the machine's locale.
         std::string("LANGUAGE=ja")}) {
     put(entry);

@@ -1,12 +1,13 @@
 // The program the poll sweep runs and kills: one user's poll of a data folder as the client makes
 // it (start-up's repair and loading, then PollAllSites), printing on stdout, unbuffered, what the
 // user would have been told. Its write points are the calls of the store file layer that change
-// what a later start finds: writes, truncations, renames and deletions (a kill before any other
-// call leaves what the kill before the next of these leaves). With --kill-at N it dies (SIGKILL)
-// just before its Nth write point; with --full-at N every write point from the Nth on fails as on
-// a full disk. Modes:
+// what a later start finds: writes, truncations, renames, links and deletions (a kill before any
+// other call leaves what the kill before the next of these leaves). With --kill-at N it dies
+// (SIGKILL) just before its Nth write point; with --full-at N every write point from the Nth on
+// fails as on a full disk. Modes:
 //
 //   tdw_poll_child setup DIR HOST SITES   a site store of SITES sites at http://HOST/siteK.txt
+//   tdw_poll_child add DIR HOST K COUNT   COUNT new sites more, from http://HOST/siteK.txt on
 //   tdw_poll_child delete DIR ROW N       deletes record N of a site's history, as its window does
 //   tdw_poll_child poll DIR [--kill-at N | --full-at N] [--report]
 //
@@ -63,13 +64,13 @@ class PrintingPlatform : public QuietPlatform {
 
 bool IsWritePoint(FileOp op) {
   return op == FileOp::kWrite || op == FileOp::kTruncate || op == FileOp::kMove ||
-         op == FileOp::kDelete;
+         op == FileOp::kLink || op == FileOp::kDelete;
 }
 
-void Setup(const std::string& host, int sites) {
-  CreateStoreFile(kSiteStoreHeader);
-  CreateStoreFile(kSiteStoreArchive);
-  for (int s = 0; s < sites; ++s) {
+// Sites first … first + count − 1 at http://HOST/siteK.txt, each still without a name and with
+// an empty history, as the site dialog adds one.
+void AddSites(const std::string& host, int first, int count) {
+  for (int s = first; s < first + count; ++s) {
     SiteEntry site;
     site.name = "(サイト名未取得[" + std::to_string(s) + "])";
     site.address = host + "/site" + std::to_string(s) + ".txt";
@@ -79,6 +80,12 @@ void Setup(const std::string& host, int sites) {
     CreateStoreFile(MessageFileName(kMessageArchiveTemplate, s));
     CreateStoreFile(MessageFileName(kMessageHeaderTemplate, s));
   }
+}
+
+void Setup(const std::string& host, int sites) {
+  CreateStoreFile(kSiteStoreHeader);
+  CreateStoreFile(kSiteStoreArchive);
+  AddSites(host, 0, sites);
 }
 
 void ReportSite(int32_t row, std::set<std::string>& owned) {
@@ -168,6 +175,11 @@ int main(int argc, char** argv) {
   InstallPlatform(&platform);
   if (args[0] == "setup" && args.size() == 4) {
     Setup(args[2], std::stoi(args[3]));
+    return 0;
+  }
+  if (args[0] == "add" && args.size() == 5) {
+    LoadSites();
+    AddSites(args[2], std::stoi(args[3]), std::stoi(args[4]));
     return 0;
   }
   if (args[0] == "delete" && args.size() == 4) {

@@ -15,6 +15,8 @@ constexpr int kOldPostings = 3;
 constexpr int kNewPostings = 4;
 constexpr int kRenamedRow = 1;
 constexpr int kMovedRow = 2;
+// Sites added just before the sweep poll, whose first poll it is: it names them.
+constexpr int kNewSites = 2;
 
 std::string Subject(int site, int p) {
   return "サイト" + std::to_string(site) + "のお知らせ" + std::to_string(p);
@@ -97,6 +99,7 @@ PollSweep::PollSweep(std::string childPath, std::string root, int sites)
   }
   ServeDocuments(1);
   Child({"poll", prepared_});
+  Child({"add", prepared_, server_->host(), std::to_string(sites_), std::to_string(kNewSites)});
 
   ServeDocuments(2);
   const std::string clean = Fresh("clean");
@@ -116,7 +119,7 @@ PollSweep::~PollSweep() {
 
 void PollSweep::ServeDocuments(int phase) {
   const int count = phase == 0 ? kOldPostings : kOldPostings + kNewPostings;
-  for (int s = 0; s < sites_; ++s) {
+  for (int s = 0; s < sites_ + kNewSites; ++s) {
     const std::string body = Document(s, count, phase == 2, server_->host());
     server_->Serve("/site" + std::to_string(s) + ".txt",
                    phase == 1 ? HttpReply(500, "") : HttpReply(200, body));

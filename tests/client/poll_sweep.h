@@ -1,7 +1,8 @@
 // The write-point sweep of a poll: a child process (tdw_poll_child) polls a copy of one data folder
 // from a real loopback server and is killed at a write point, or meets a full disk from it on;
 // then the next start and poll run in a fresh child. The scenario writes multi-block postings over
-// notices, renames a site, follows an announced address and appends to every site. Used by the
+// notices, renames a site with a history and names two new sites with empty ones, follows an
+// announced address and appends to every site. Used by the
 // test (a sample of the points) and by bench/crash_sweep (all of them).
 #pragma once
 

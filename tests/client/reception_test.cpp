@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "client/arrivals.h"
 #include "client/history_commands.h"
@@ -296,6 +299,96 @@ TEST_F(Reception, NumberedSiteAlternatesBetweenTwoNumbersWhileThePlainNameIsTake
   EXPECT_EQ(History(site).size(), 4u) << "the history moves along with every rename";
   EXPECT_FALSE(MessageFileExists("Shop #1", ".HED"));
   EXPECT_TRUE(MessageFileExists("Shop", ".HED"));
+}
+
+// The renames of a run: every site's files get their new name as a second name, and the site
+// store takes all the new names in one journaled operation at the run's end.
+TEST_F(Reception, ARunsRenamesLinkTheFilesAndStoreTheNamesOnceAtItsEnd) {
+  std::vector<int32_t> sites;
+  for (int k = 0; k < 3; ++k) {
+    sites.push_back(AddSite("(サイト名未取得[" + std::to_string(k) + "])",
+                            "s" + std::to_string(k) + ".example/"));
+  }
+  Rows rows = RowsFor(sites, 2);
+  for (size_t k = 0; k < rows.results.size(); ++k)
+    rows.results[k].SiteName = "店" + std::to_string(k / 2);
+  std::map<FileOp, int> calls;
+  int journals = 0;
+  SetFileCallHook([&](FileOp op, const std::string& path) {
+    ++calls[op];
+    if (op == FileOp::kOpen && path.ends_with(".JNL")) ++journals;
+  });
+  ProcessResults(rows.list, rows.results, RunOrigin::kTimer);
+  SetFileCallHook({});
+
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const std::string name = "店" + std::to_string(k);
+    EXPECT_EQ(SiteTable[static_cast<size_t>(k)].name, name);
+    SiteEntry stored;
+    ASSERT_EQ(ReadSite(stored, k), 0);
+    EXPECT_EQ(stored.name, name);
+    EXPECT_THAT(Subjects(k), ElementsAre("(サイト名未取得[" + std::to_string(k) + "])1",
+                                         "(サイト名未取得[" + std::to_string(k) + "])2"));
+    for (const char* extension : {".HED", ".ARC", ".UNR", ".IDS"}) {
+      EXPECT_FALSE(MessageFileExists("(サイト名未取得[" + std::to_string(k) + "])", extension));
+      EXPECT_TRUE(MessageFileExists(name, extension)) << extension;
+    }
+    EXPECT_EQ(UnreadCount(k), 2) << "the arrivals took the new name";
+  }
+  EXPECT_EQ(calls[FileOp::kCopy], 0) << "nothing is copied";
+  EXPECT_EQ(calls[FileOp::kLink], 12)
+      << "each file gets its new name once: the message files and their side files";
+  EXPECT_EQ(journals, 1) << "the site store takes every new name in one operation";
+  EXPECT_EQ(platform.siteLines[0], SiteListLine("店0", "s0.example/", "2024/01/02", 0));
+}
+
+TEST_F(Reception, ARunRenamesAsOneRecordAfterAnotherDoes) {
+  // What separate stores give (the site alternates between two numbers while the plain name is
+  // taken) one run gives as well, its files taking back a name they bore earlier in the run.
+  for (const int postings : {1, 2, 3, 4}) {
+    SCOPED_TRACE(postings);
+    FreshDataDir("alternating" + std::to_string(postings));
+    AddSite("Shop", "shop.example/");
+    const int32_t site = AddSite("new", "new.example/");
+    Rows rows = RowsFor({site}, postings);
+    for (PopupInfo& record : rows.results) record.SiteName = "Shop";
+    ProcessResults(rows.list, rows.results, RunOrigin::kTimer);
+
+    const std::string expected = postings % 2 == 1 ? "Shop #1" : "Shop #2";
+    const std::string other = postings % 2 == 1 ? "Shop #2" : "Shop #1";
+    EXPECT_EQ(SiteTable[1].name, expected);
+    SiteEntry stored;
+    ASSERT_EQ(ReadSite(stored, site), 0);
+    EXPECT_EQ(stored.name, expected);
+    EXPECT_EQ(History(site).size(), static_cast<size_t>(postings));
+    EXPECT_FALSE(MessageFileExists(other, ".HED"));
+    EXPECT_FALSE(MessageFileExists("new", ".HED"));
+  }
+}
+
+TEST_F(Reception, RenamesWhoseNamesCannotBeStoredAtTheRunsEndAreStoredAtTheNextRunsEnd) {
+  const int32_t site = AddSite("(サイト名未取得[0])", "a.example/");
+  Rows rows = RowsFor({site}, 1);
+  rows.results[0].SiteName = "店";
+  // The site store's journal cannot be written: the operation fails before anything changes.
+  InjectFileFault(FileOp::kWrite, 1, ENOSPC, DataDir + "TDWSITE.JNL");
+  platform.ExpectMessage(Tr(kTextAccessError, {DataDir + "TDWSITE.JNL"}), MessageStyle::kStop);
+  ProcessResults(rows.list, rows.results, RunOrigin::kTimer);
+  ClearFileFault();
+
+  EXPECT_EQ(SiteTable[0].name, "店");
+  SiteEntry stored;
+  ASSERT_EQ(ReadSite(stored, site), 0);
+  EXPECT_EQ(stored.name, "(サイト名未取得[0])");
+  EXPECT_TRUE(MessageFileExists("(サイト名未取得[0])", ".HED")) << "the name the store bears";
+  EXPECT_THAT(Subjects(site), ElementsAre("(サイト名未取得[0])1"));
+
+  ProcessResults({}, {}, RunOrigin::kTimer);
+  ASSERT_EQ(ReadSite(stored, site), 0);
+  EXPECT_EQ(stored.name, "店");
+  EXPECT_FALSE(MessageFileExists("(サイト名未取得[0])", ".HED"));
+  EXPECT_THAT(Subjects(site), ElementsAre("(サイト名未取得[0])1"));
 }
 
 TEST_F(Reception, AnnouncedNameLosesWhatAFileNameCannotHold) {

@@ -2,6 +2,7 @@
 // files end whole and agree — the new site or name is there with its files, or nothing of it is —
 // and nothing is left that no site owns, once start-up has repaired the data folder.
 #include "client/site_files.h"
+#include "client/site_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "client/announced_postings.h"
 #include "client/arrivals.h"
 #include "client/reception.h"
+#include "client/run_origin.h"
 #include "client/site_form.h"
 #include "client/start_up_loading.h"
 #include "core/globals.h"
@@ -109,9 +111,11 @@ class SiteFilesTest : public SitesTest {
   }
 
   // The message files of the sites in the site store, the stores themselves, nothing more but the
-  // side files of those sites.
+  // side files of those sites (and the sites' own settings, keyed by address, may stand beside
+  // them).
   static void ExpectOnlyTheFilesOf(const std::vector<SiteEntry>& sites,
                                    std::vector<std::string> files) {
+    std::erase(files, std::string(kSiteSettingsFile.fileName));
     std::vector<std::string> expected = {kSiteStoreHeader, kSiteStoreArchive};
     for (const SiteEntry& site : sites) {
       expected.push_back(MessageFilesFor(site.name).header);
@@ -266,6 +270,44 @@ TEST_F(InterruptedRenameTest, ByTheNameAPostingAnnounces) {
         if (!StorePosting(1, announcing)) throw std::runtime_error("not stored");
       },
       kPostings + 1);
+}
+
+TEST_F(InterruptedRenameTest, InARunsReception) {
+  Sweep(
+      [] {
+        PopupInfo announcing = LongPosting(kPostings + 1);
+        announcing.SiteName = "New";
+        CheckList list(1);
+        list[0].address = "abc.example/info.txt";
+        list[0].resultCount = 1;
+        ReceiveResults(list, {announcing}, RunOrigin::kTimer);
+      },
+      kPostings + 1);
+}
+
+TEST_F(SiteFilesTest, StartTakesAwayTheNamesARunGaveThatNoSiteBears) {
+  // A run stopped before its end: the files bear the new name beside the one the store gives.
+  ASSERT_TRUE(LinkStoreFileNamed("MSGABC.HED", "MSGNew.HED"));
+  ASSERT_TRUE(LinkStoreFileNamed("MSGABC.ARC", "MSGNew.ARC"));
+  // A file no site bears that is no second name of a site's is not the start's to judge.
+  WriteFile("dat/MSGKept.HED", "kept");
+  RepairDataFolder();
+  EXPECT_FALSE(FileExists(DataDir + "MSGNew.HED"));
+  EXPECT_FALSE(FileExists(DataDir + "MSGNew.ARC"));
+  EXPECT_TRUE(FileExists(DataDir + "MSGKept.HED"));
+  SiteTable = StoredSites();
+  ExpectHistoryOf(1, kPostings);
+
+  // The end of the run stored the new name; the old names were not taken away yet.
+  ASSERT_TRUE(LinkStoreFileNamed("MSGABC.HED", "MSGNew.HED"));
+  ASSERT_TRUE(LinkStoreFileNamed("MSGABC.ARC", "MSGNew.ARC"));
+  SiteTable[1].name = "New";
+  WriteSite(SiteTable[1], 1);
+  RepairDataFolder();
+  EXPECT_FALSE(FileExists(DataDir + "MSGABC.HED"));
+  EXPECT_FALSE(FileExists(DataDir + "MSGABC.ARC"));
+  SiteTable = StoredSites();
+  ExpectHistoryOf(1, kPostings);
 }
 
 TEST_F(SiteFilesTest, RenameWhoseCopiesWereWholeIsFinishedAtTheNextStart) {

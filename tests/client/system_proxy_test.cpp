@@ -1,9 +1,13 @@
 // The proxy a site check goes through: the options' own, or with the proxy option off the
-// environment's http_proxy, https_proxy and no_proxy as libcurl reads them, with a real tinyproxy.
+// environment's http_proxy, https_proxy and no_proxy as libcurl reads them, with a real tinyproxy;
+// and that the options dialog's text of the proxy in use says the same.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "client/proxy_in_use.h"
 #include "client/site_check.h"
 #include "core/globals.h"
 #include "support/app_state_test.h"
@@ -71,6 +75,43 @@ TEST_F(SystemProxyTest, WithTheProxyOptionOffTheEnvironmentDecides) {
     EXPECT_EQ(CameThroughTinyproxy(server.host() + "/a.txt", c.siteNoProxy), c.through);
   }
   EXPECT_TRUE(unused.Requests().empty());
+}
+
+// The options dialog's text of the proxy in use reads the variables as libcurl does.
+TEST_F(SystemProxyTest, TheOptionsDialogSaysWhatTheCheckDoes) {
+  server.Serve("/a.txt", HttpReply(200, "Subject:a\r\n\r\nbody\r\n"));
+  const std::string proxy = ProxyUrl(tinyproxy.host(), tinyproxy.port());
+  const std::string direct = "使用中のﾌﾟﾛｷｼ: なし（直接接続）";
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> variables;
+    bool through;
+    std::string text;
+  } cases[] = {
+      {"http_proxy",
+       {{"http_proxy", proxy}},
+       true,
+       "使用中のﾌﾟﾛｷｼ: http は " + proxy + "（http_proxy）、https は直接接続"},
+      {"HTTP_PROXY", {{"HTTP_PROXY", proxy}}, false, direct},
+      {"ALL_PROXY", {{"ALL_PROXY", proxy}}, true, "使用中のﾌﾟﾛｷｼ: " + proxy + "（ALL_PROXY）"},
+      {"http_proxy empty, all_proxy",
+       {{"http_proxy", ""}, {"all_proxy", proxy}},
+       true,
+       "使用中のﾌﾟﾛｷｼ: " + proxy + "（all_proxy）"},
+      {"NO_PROXY", {{"http_proxy", proxy}, {"NO_PROXY", "*"}}, false, direct},
+      {"no_proxy empty, NO_PROXY",
+       {{"http_proxy", proxy}, {"no_proxy", ""}, {"NO_PROXY", "*"}},
+       false,
+       direct},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedEnvironment variables;
+    variables.Set("HTTP_PROXY", std::nullopt);
+    for (const auto& [name, value] : c.variables) variables.Set(name, value);
+    EXPECT_EQ(CameThroughTinyproxy(server.host() + "/a.txt", false), c.through);
+    EXPECT_EQ(ProxyInUseText(false, "", ""), c.text);
+  }
 }
 
 TEST_F(SystemProxyTest, AnHttpsSiteTunnelsThroughHttpsProxy) {

@@ -40,6 +40,20 @@ TEST(SecretStore, KeepsFindsReplacesAndClearsAPassword) {
   EXPECT_EQ(secret, "p");
 }
 
+TEST(SecretStore, AServiceThatStopsAnsweringIsNoServiceForTheRestOfTheRun) {
+  PrivateSessionBus bus(true);
+  EXPECT_EQ(StoreSecret(kEd, "label", "kept"), SecretOutcome::kDone);
+  bus.PauseSecretService();
+  std::string secret = "untouched";
+  EXPECT_EQ(LookUpSecret(kEd, secret), SecretOutcome::kNoService);
+  EXPECT_EQ(secret, "untouched");
+
+  bus.ResumeSecretService();
+  EXPECT_EQ(LookUpSecret(kEd, secret), SecretOutcome::kNoService) << "it is not asked again";
+  EXPECT_EQ(StoreSecret(kEd, "label", "x"), SecretOutcome::kNoService);
+  EXPECT_EQ(ClearSecrets(kEd), SecretOutcome::kNoService);
+}
+
 TEST(SecretStore, ABusWithoutASecretServiceIsNoService) {
   const PrivateSessionBus bus(false);
   std::string secret = "untouched";

@@ -22,6 +22,7 @@ void AppStateTest::SetUp() {
   PluginDir = root + "plugins/";
   environment.Set("XDG_DATA_HOME", root + "data");
   environment.Set("XDG_CONFIG_HOME", root + "config");
+  environment.Set("XDG_STATE_HOME", root + "state");
   // With the proxy option off the client goes through the environment's proxy: a test names its
   // own, never the machine's.
   for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",

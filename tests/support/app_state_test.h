@@ -25,7 +25,8 @@ class AppStateTest : public ::testing::Test {
 
   FakePlatform platform;
   std::string root;  // temporary folder, ends with "/": root + "dat/" is DataDir
-  // $XDG_DATA_HOME is root + "data", $XDG_CONFIG_HOME root + "config".
+  // $XDG_DATA_HOME is root + "data", $XDG_CONFIG_HOME root + "config", $XDG_STATE_HOME root +
+  // "state".
   ScopedEnvironment environment;
 };
 

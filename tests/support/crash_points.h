@@ -29,6 +29,7 @@ inline CrashOutcome RunCrashingAt(int point, const std::function<void()>& action
     try {
       action();
     } catch (...) {
+      // Whatever is thrown, the forked child must never unwind into the test runner's own code.
       _exit(1);
     }
     _exit(kFinishedStatus);

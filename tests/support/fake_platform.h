@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -69,6 +70,9 @@ class FakePlatform : public Platform {
   void RemoveSiteLine(int32_t index) override;
   int32_t SiteLineCount() override { return static_cast<int32_t>(siteLines.size()); }
   void ClearSiteLines() override { siteLines.clear(); }
+  void ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) override {
+    siteStatuses[index] = {mark, tip};
+  }
 
   void ShowPopup(const PopupInfo& record, int32_t site,
                  const std::vector<uint64_t>& unshown) override;
@@ -88,6 +92,13 @@ class FakePlatform : public Platform {
   // Runs when a message box is shown, before it is answered: a real box keeps the event loop
   // turning while it waits.
   std::function<void()> onMessageBox;
+
+  // The status each line was last given, by line.
+  struct ShownStatus {
+    SiteMark mark = SiteMark::kNone;
+    std::string tip;
+  };
+  std::map<int32_t, ShownStatus> siteStatuses;
 
   std::vector<ShownMessage> messages;
   std::deque<std::optional<std::string>> passwordAnswers;

@@ -56,6 +56,7 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 void Stop(pid_t& pid) {
   if (pid <= 0) return;
+  kill(pid, SIGCONT);  // a paused service would never end
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -110,6 +111,10 @@ PrivateSessionBus::~PrivateSessionBus() {
   std::error_code ec;
   std::filesystem::remove_all(folder_, ec);
 }
+
+void PrivateSessionBus::PauseSecretService() { kill(keyring_, SIGSTOP); }
+
+void PrivateSessionBus::ResumeSecretService() { kill(keyring_, SIGCONT); }
 
 bool PrivateSessionBus::NameHasOwner(const std::string& name) const {
   const ProcessResult result = RunProcess(

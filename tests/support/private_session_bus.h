@@ -24,6 +24,11 @@ class PrivateSessionBus {
 
   const std::string& address() const { return address_; }
 
+  // Stops the secret service's process where it stands, and lets it go on: it keeps its name on
+  // the bus meanwhile but answers nothing, as a hung service does.
+  void PauseSecretService();
+  void ResumeSecretService();
+
  private:
   bool NameHasOwner(const std::string& name) const;
 

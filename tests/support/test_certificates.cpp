@@ -106,16 +106,14 @@ TestCertificateAuthority::~TestCertificateAuthority() {
   std::filesystem::remove_all(folder_, ec);
 }
 
-TlsIdentity TestCertificateAuthority::Issue(const std::string& host,
-                                            CertificateValidity validity) const {
-  const Key key = NewKey();
-  const bool current = validity == CertificateValidity::kCurrent;
-  const Extensions extensions = {
-      {NID_subject_alt_name, (IsIpv4Address(host) ? "IP:" : "DNS:") + host},
-      {NID_ext_key_usage, "serverAuth"}};
-  const Certificate certificate =
-      NewCertificate(key.get(), host, current ? -kHour : -2 * kDay, current ? kDay : -kDay,
-                     extensions, certificate_.get(), key_.get());
+namespace {
+
+Extensions ServerExtensions(const std::string& host) {
+  return {{NID_subject_alt_name, (IsIpv4Address(host) ? "IP:" : "DNS:") + host},
+          {NID_ext_key_usage, "serverAuth"}};
+}
+
+TlsIdentity IdentityOf(const Certificate& certificate, const Key& key) {
   TlsIdentity identity;
   identity.certificatePem =
       Pem([&](BIO* bio) { return PEM_write_bio_X509(bio, certificate.get()); });
@@ -123,6 +121,25 @@ TlsIdentity TestCertificateAuthority::Issue(const std::string& host,
     return PEM_write_bio_PrivateKey(bio, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
   });
   return identity;
+}
+
+}  // namespace
+
+TlsIdentity TestCertificateAuthority::Issue(const std::string& host,
+                                            CertificateValidity validity) const {
+  const Key key = NewKey();
+  const bool current = validity == CertificateValidity::kCurrent;
+  const Certificate certificate =
+      NewCertificate(key.get(), host, current ? -kHour : -2 * kDay, current ? kDay : -kDay,
+                     ServerExtensions(host), certificate_.get(), key_.get());
+  return IdentityOf(certificate, key);
+}
+
+TlsIdentity SelfSignedIdentity(const std::string& host) {
+  const Key key = NewKey();
+  const Certificate certificate =
+      NewCertificate(key.get(), host, -kHour, kDay, ServerExtensions(host), nullptr, key.get());
+  return IdentityOf(certificate, key);
 }
 
 }  // namespace tdw::test

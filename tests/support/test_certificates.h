@@ -45,4 +45,7 @@ class TestCertificateAuthority {
   std::string caFile_;
 };
 
+// A current certificate for `host` that no authority issued: it signs itself.
+TlsIdentity SelfSignedIdentity(const std::string& host);
+
 }  // namespace tdw::test

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QListView>
 #include <QListWidget>
+#include <QStringListModel>
 
 #include "client/site_list_line.h"
 #include "core/globals.h"
@@ -71,6 +73,23 @@ TEST_F(AccessibleColumnsTest, TheSiteListIsATableOfWholeFieldsUnderTheColumnHead
   qt.RemoveSiteLine(0);
   EXPECT_EQ(table->rowCount(), 1);
   EXPECT_EQ(Cell(table, 0, 0), QStringLiteral("Excluded"));
+}
+
+TEST_F(AccessibleColumnsTest, AListGivenItsModelLaterIsReadFromThatModel) {
+  QListView list;
+  ExposeColumns(&list, {"first", "second"}, [&list](int row, int column) {
+    return list.model()->index(row, 0).data().toString().section(u' ', column, column);
+  });
+  ASSERT_NE(QAccessible::queryAccessibleInterface(&list)->tableInterface(), nullptr);
+  QStringListModel lines({"a b", "c d"});
+  list.setModel(&lines);
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&list)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(Cell(table, 1, 1), QStringLiteral("d"));
+  lines.setStringList({"e f"});
+  EXPECT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(Cell(table, 0, 0), QStringLiteral("e"));
 }
 
 }  // namespace

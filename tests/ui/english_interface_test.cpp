@@ -171,7 +171,7 @@ TEST_F(EnglishInterfaceTest, MessageBoxesAndTheTextsBelowTheWindowsAreEnglish) {
   qt.SiteList().OpenOptionDialog();
   frmOption::Open()->ValidateOptions();
 
-  platform.ExpectMessage("The maker's site cannot be edited or removed.", MessageStyle::kStop);
+  platform.ExpectMessage("The maker's site cannot be edited or deleted.", MessageStyle::kStop);
   RemoveSite(0);
   const std::string header = MessagePath("Seaside Shop", ".HED");
   std::filesystem::remove(header);

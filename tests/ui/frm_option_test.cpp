@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,13 +10,23 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "client/autostart.h"
+#include "client/sign_ins.h"
+#include "client/site_check.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "core/platform.h"
 #include "qt_app_test.h"
+#include "secrets/secret_store.h"
 #include "storage/language_choice.h"
 #include "storage/option_store.h"
+#include "support/loopback_http_server.h"
+#include "support/private_session_bus.h"
+#include "support/tinyproxy_process.h"
 #include "ui/frm_option.h"
 #include "ui/frm_site_list.h"
 #include "ui/option_entries.h"
@@ -29,6 +40,7 @@ constexpr const char* kNotDigits = "数字以外の文字が入力されてい�
 constexpr const char* kZero = "0以上の値を入力して下さい。";
 constexpr const char* kAboveSixty = "60以下の値を入力して下さい。";
 constexpr const char* kNoWav = "ＷＡＶファイルが存在しません。";
+constexpr const char* kDirect = "使用中のﾌﾟﾛｷｼ: なし（直接接続）";
 
 class OptionEntriesTest : public AppStateTest {};
 
@@ -111,7 +123,7 @@ class OptionDialogTest : public QtAppTest {
 TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
   frmOption* dialog = OpenDialog();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tidewell Client - ｵﾌﾟｼｮﾝ"));
-  EXPECT_EQ(dialog->size(), TwipSize(5220, 3720));
+  EXPECT_EQ(dialog->size(), TwipSize(5220, 4860));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   struct Case {
     const char* name;
@@ -125,6 +137,15 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
       {"txtProxyAddress", {}, QStringLiteral("プロキシのアドレスを指定します")},
       {"Label2", QStringLiteral("ﾎﾟｰﾄ"), {}},
       {"txtProxyPort", {}, QStringLiteral("プロキシのポート番号を指定します")},
+      {"lblProxyUser", QStringLiteral("ﾕｰｻﾞｰ"), {}},
+      {"txtProxyUser",
+       {},
+       QStringLiteral("プロキシがサインインを求める時のユーザー名を指定します")},
+      {"lblProxyPassword", QStringLiteral("ﾊﾟｽﾜｰﾄﾞ"), {}},
+      {"txtProxyPassword",
+       {},
+       QStringLiteral("パスワードはデスクトップのパスワード保管庫に保存されます")},
+      {"lblProxyInUse", QString::fromUtf8(kDirect), QString::fromUtf8(kDirect)},
       {"Label3", QStringLiteral("新着確認間隔"), {}},
       {"txtReloadTime", {}, {}},
       {"Label4", QStringLiteral("分ごと"), {}},
@@ -151,6 +172,7 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
     EXPECT_TRUE(dialog->rect().contains(control->geometry())) << "outside the window";
   }
   EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyPort")->maxLength(), 6);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyPassword")->echoMode(), QLineEdit::Password);
   EXPECT_EQ(Child<QLineEdit>(dialog, "txtReloadTime")->maxLength(), 2);
   EXPECT_EQ(dialog->pos(), BesideCorner(qt.SiteList().pos()));
 }
@@ -171,11 +193,155 @@ TEST_F(OptionDialogTest, FilledFromTheOptionsWithMatchingEnabling) {
   EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyAddress")->text(), QStringLiteral("proxy.example"));
   EXPECT_EQ(Child<QLineEdit>(dialog, "txtReloadTime")->text(), QStringLiteral("15"));
 
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "txtProxyUser")->isEnabled());
+  EXPECT_TRUE(Child<QLineEdit>(dialog, "txtProxyPassword")->isEnabled());
+
   // Ticking a box enables its text boxes.
   Child<QCheckBox>(dialog, "chkUseWav")->click();
   EXPECT_TRUE(Child<QLineEdit>(dialog, "txtWavFile")->isEnabled());
   Child<QCheckBox>(dialog, "chkUseProxy")->click();
-  EXPECT_FALSE(Child<QLineEdit>(dialog, "txtProxyPort")->isEnabled());
+  for (const char* box : {"txtProxyAddress", "txtProxyPort", "txtProxyUser", "txtProxyPassword"}) {
+    SCOPED_TRACE(box);
+    EXPECT_FALSE(Child<QLineEdit>(dialog, box)->isEnabled());
+    EXPECT_EQ(Child<QLineEdit>(dialog, box)->palette().color(QPalette::Base),
+              QApplication::palette().color(QPalette::Button));
+  }
+}
+
+TEST_F(OptionDialogTest, TheProxyInUseFollowsTheEntriesAsTheyChange) {
+  environment.Set("https_proxy", "http://ed:s3cret@env-proxy.example:3128");
+  Options.reloadTime = "10";
+  frmOption* dialog = OpenDialog();
+  auto* inUse = Child<QLabel>(dialog, "lblProxyInUse");
+  const QString fromTheEnvironment = QStringLiteral(
+      "使用中のﾌﾟﾛｷｼ: https は http://env-proxy.example:3128（https_proxy）、http は直接接続");
+  EXPECT_EQ(inUse->text(), fromTheEnvironment);
+
+  Child<QCheckBox>(dialog, "chkUseProxy")->click();
+  EXPECT_EQ(inUse->text(), QStringLiteral("使用中のﾌﾟﾛｷｼ: ｱﾄﾞﾚｽとﾎﾟｰﾄ番号を入力してください"));
+  QTest::keyClicks(Child<QLineEdit>(dialog, "txtProxyAddress"), "proxy.example");
+  QTest::keyClicks(Child<QLineEdit>(dialog, "txtProxyPort"), "8080");
+  EXPECT_EQ(inUse->text(), QStringLiteral("使用中のﾌﾟﾛｷｼ: proxy.example:8080"));
+  QTest::keyClick(Child<QLineEdit>(dialog, "txtProxyPort"), Qt::Key_Backspace);
+  EXPECT_EQ(inUse->text(), QStringLiteral("使用中のﾌﾟﾛｷｼ: proxy.example:808"));
+
+  Child<QCheckBox>(dialog, "chkUseProxy")->click();
+  EXPECT_EQ(inUse->text(), fromTheEnvironment);
+  EXPECT_EQ(inUse->toolTip(), inUse->text()) << "the whole text, should it be cut";
+
+  // Opened again, it is filled from the options, which were never saved.
+  Child<QCheckBox>(dialog, "chkUseProxy")->click();
+  dialog = OpenDialog();
+  EXPECT_EQ(Child<QLabel>(dialog, "lblProxyInUse")->text(), fromTheEnvironment);
+}
+
+class ProxySignInDialogTest : public OptionDialogTest {
+ protected:
+  // Checks the one site, as a poll does; its outcome.
+  static FetchOutcome CheckOne(const std::string& address) {
+    CheckList list(1);
+    list[0].address = address;
+    ResultList results;
+    CheckSites(list, results);
+    return list[0].outcome;
+  }
+
+  // The files below the test's root that hold `text`.
+  std::vector<std::string> FilesHolding(const std::string& text) const {
+    std::vector<std::string> holding;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file()) continue;
+      if (ReadFileBytes(entry.path().string()).find(text) != std::string::npos) {
+        holding.push_back(entry.path().string());
+      }
+    }
+    return holding;
+  }
+
+  const PrivateSessionBus bus{true};
+};
+
+TEST_F(ProxySignInDialogTest, APastedSignInSignsInAtTinyproxyAndIsKeptInTheSecretServiceAlone) {
+  TinyproxyProcess proxy("proxyuser", "pr0xy-pass");
+  LoopbackHttpServer site;
+  site.Serve("/feed.xml", HttpReply(200, "Subject:through the proxy\r\n\r\nbody\r\n"));
+  Options.reloadTime = "10";
+  frmOption* dialog = OpenDialog();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  Child<QCheckBox>(dialog, "chkUseProxy")->click();
+  auto* address = Child<QLineEdit>(dialog, "txtProxyAddress");
+  auto* user = Child<QLineEdit>(dialog, "txtProxyUser");
+  auto* password = Child<QLineEdit>(dialog, "txtProxyPassword");
+
+  // Pasted with its sign-in, the address gives it to the sign-in boxes once the box is left.
+  QApplication::clipboard()->setText(
+      QString::fromStdString("proxyuser:pr0xy-pass@" + proxy.host()));
+  address->setFocus();
+  address->paste();
+  EXPECT_FALSE(Child<QLabel>(dialog, "lblProxyInUse")->text().contains("pr0xy-pass"));
+  Child<QLineEdit>(dialog, "txtProxyPort")->setFocus();
+  EXPECT_EQ(address->text().toStdString(), proxy.host());
+  EXPECT_EQ(user->text(), QStringLiteral("proxyuser"));
+  EXPECT_EQ(password->text(), QStringLiteral("pr0xy-pass"));
+  QTest::keyClicks(Child<QLineEdit>(dialog, "txtProxyPort"), QString::number(proxy.port()));
+  Child<QPushButton>(dialog, "cmdOK")->click();
+  ASSERT_EQ(OpenWindow("frmOption"), nullptr);
+
+  const std::string target = proxy.host() + ":" + std::to_string(proxy.port());
+  EXPECT_EQ(Stored().proxyAddress, proxy.host());
+  EXPECT_EQ(ReadFileBytes(DataDir + kSignInFileName),
+            "TDWSIGNIN 1\nproxy\t" + target + "\tproxyuser\n");
+  EXPECT_EQ(FilesHolding("pr0xy-pass"), std::vector<std::string>{});
+  std::string secret;
+  ASSERT_EQ(LookUpSecret({"proxy", target, "proxyuser"}, secret), SecretOutcome::kDone);
+  EXPECT_EQ(secret, "pr0xy-pass");
+
+  // The check signs in at the proxy, and so does the next start, from the secret service.
+  EXPECT_EQ(CheckOne(site.host() + "/feed.xml"), FetchOutcome::kDocument);
+  SignIns.clear();
+  LoadSignIns();
+  EXPECT_EQ(CheckOne(site.host() + "/feed.xml"), FetchOutcome::kDocument);
+  EXPECT_EQ(site.Hits("/feed.xml"), 2);
+
+  // Opened again, the dialog has the password, never shown.
+  dialog = OpenDialog();
+  password = Child<QLineEdit>(dialog, "txtProxyPassword");
+  EXPECT_EQ(password->text(), QStringLiteral("pr0xy-pass"));
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  EXPECT_FALSE(password->displayText().contains("pr0xy-pass"));
+
+  // A wrong password typed over it is what the proxy gets next.
+  password->setText("wrong");
+  Child<QPushButton>(dialog, "cmdOK")->click();
+  EXPECT_EQ(CheckOne(site.host() + "/feed.xml"), FetchOutcome::kSignInRefused);
+  EXPECT_EQ(site.Hits("/feed.xml"), 2);
+}
+
+TEST_F(ProxySignInDialogTest, NamingAnotherProxyForgetsTheFormersSignIn) {
+  Options = OptionSet{false, true, false, "Old.example", "3128", "10", "", false};
+  KeepSignIn(SignInKind::kProxy, "old.example:3128", {"ed", "old-pass"});
+  frmOption* dialog = OpenDialog();
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyUser")->text(), QStringLiteral("ed"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtProxyPassword")->text(), QStringLiteral("old-pass"));
+
+  Child<QLineEdit>(dialog, "txtProxyAddress")->setText("new.example");
+  Child<QLineEdit>(dialog, "txtProxyUser")->setText("al");
+  Child<QLineEdit>(dialog, "txtProxyPassword")->setText("new-pass");
+  Child<QPushButton>(dialog, "cmdUpdate")->click();
+
+  EXPECT_EQ(ReadFileBytes(DataDir + kSignInFileName), "TDWSIGNIN 1\nproxy\tnew.example:3128\tal\n");
+  std::string secret;
+  EXPECT_EQ(LookUpSecret({"proxy", "old.example:3128", "ed"}, secret), SecretOutcome::kNotFound);
+  ASSERT_EQ(LookUpSecret({"proxy", "new.example:3128", "al"}, secret), SecretOutcome::kDone);
+  EXPECT_EQ(secret, "new-pass");
+
+  // Emptied boxes forget it.
+  Child<QLineEdit>(dialog, "txtProxyUser")->clear();
+  Child<QLineEdit>(dialog, "txtProxyPassword")->clear();
+  Child<QPushButton>(dialog, "cmdUpdate")->click();
+  EXPECT_EQ(ReadFileBytes(DataDir + kSignInFileName), "TDWSIGNIN 1\n");
+  EXPECT_EQ(LookUpSecret({"proxy", "new.example:3128", "al"}, secret), SecretOutcome::kNotFound);
 }
 
 TEST_F(OptionDialogTest, OpeningAgainRefillsTheSameDialog) {

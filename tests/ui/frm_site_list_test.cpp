@@ -21,6 +21,7 @@
 #include "qt_app_test.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
+#include "ui/site_marks.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
 #include "ui/unread_count_delegate.h"
@@ -75,12 +76,14 @@ struct ControlCase {
 };
 
 TEST_F(SiteListTest, ControlsHaveTheirNamesCaptionsAndPlaces) {
+  // The column heads stand over their fields, which the lines' status marks move right.
+  const int mark = kSiteMarkTwips;
   const ControlCase cases[] = {
-      {"Label1", QStringLiteral("サイト名"), {120, 120, 1455, 255}},
-      {"Label2", QStringLiteral("アドレス"), {2040, 120, 1215, 255}},
-      {"Label3", QStringLiteral("最終更新日"), {3600, 120, 1095, 255}},
-      {"Label4", QStringLiteral("有効"), {4560, 120, 495, 255}},
-      {"lstSite", QString(), {120, 360, 5475, 2220}},
+      {"Label1", QStringLiteral("サイト名"), {120 + mark, 120, 1455, 255}},
+      {"Label2", QStringLiteral("アドレス"), {2040 + mark, 120, 1215, 255}},
+      {"Label3", QStringLiteral("最終更新日"), {3600 + mark, 120, 1095, 255}},
+      {"Label4", QStringLiteral("有効"), {4560 + mark, 120, 495, 255}},
+      {"lstSite", QString(), {120, 360, 5700, 2220}},
       {"chkPopupDialog",
        QStringLiteral("ポップアップ情報を取得したらポップアップして表示する"),
        {240, 2760, 4695, 255}},
@@ -99,7 +102,7 @@ TEST_F(SiteListTest, ControlsHaveTheirNamesCaptionsAndPlaces) {
   }
   EXPECT_EQ(window().windowTitle(), QStringLiteral("Tidewell Client - サイト一覧"));
   // Wider than designed, for the unread counts' column, headed over the counts.
-  EXPECT_EQ(window().size(), TwipSize(5700, 3645));
+  EXPECT_EQ(window().size(), TwipSize(5925, 3645));
   auto* label5 = Child<QLabel>(&window(), "Label5");
   EXPECT_EQ(label5->text(), QStringLiteral("未読"));
   const QRect counts = UnreadCountDelegate::CountField(QRect(), lstSite()->font());

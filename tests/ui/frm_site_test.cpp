@@ -3,23 +3,33 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 #include <chrono>
-
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "client/sign_ins.h"
+#include "client/site_settings.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "net/web_address.h"
 #include "qt_app_test.h"
+#include "secrets/secret_store.h"
 #include "sites_fixture.h"
 #include "storage/site_store.h"
 #include "support/loopback_http_server.h"
+#include "support/private_session_bus.h"
 #include "ui/frm_about.h"
 #include "ui/frm_history.h"
 #include "ui/frm_option.h"
@@ -164,6 +174,52 @@ TEST_F(SiteDialogTest, AddingFindsTheFeedBehindTheAddressAndNamesTheSiteAfterIt)
     EXPECT_FALSE(platform.busy);
   }
   EXPECT_EQ(server.Hits("/comments.xml"), 0) << "the first linked feed is taken";
+}
+
+TEST_F(SiteDialogTest, APastedSignInMovesIntoItsBoxesAndOnlyTheSecretServiceKeepsThePassword) {
+  const PrivateSessionBus bus(true);
+  server.Serve("/feed.xml", HttpReply(200, Feed("鍵付きブログ")));
+  server.RequireSignIn("/feed.xml", {SignInScheme::kBasic, "ed", "s3cret"});
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  auto* address = Child<QLineEdit>(dialog, "txtSiteURL");
+  auto* user = Child<QLineEdit>(dialog, "txtUser");
+  auto* password = Child<QLineEdit>(dialog, "txtPassword");
+
+  // Once the address box is left, the password shows nowhere.
+  QApplication::clipboard()->setText(QString::fromStdString("http://ed:s3cret@" + At("feed.xml")));
+  address->setFocus();
+  address->paste();
+  user->setFocus();
+  EXPECT_EQ(address->text().toStdString(), "http://" + At("feed.xml"));
+  EXPECT_EQ(user->text(), QStringLiteral("ed"));
+  EXPECT_EQ(password->text(), QStringLiteral("s3cret"));
+  EXPECT_FALSE(password->displayText().contains("s3cret"));
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].address, At("feed.xml"));
+  EXPECT_EQ(SiteTable[2].name, "鍵付きブログ") << "the feed was asked signed in";
+
+  const std::string origin = ParseWebAddress(At("feed.xml"))->Origin();
+  std::string secret;
+  ASSERT_EQ(LookUpSecret({"site", origin, "ed"}, secret), SecretOutcome::kDone);
+  EXPECT_EQ(secret, "s3cret");
+  EXPECT_EQ(ReadFileBytes(DataDir + kSignInFileName), "TDWSIGNIN 1\nsite\t" + origin + "\ted\n");
+  for (const auto& file : std::filesystem::recursive_directory_iterator(root)) {
+    if (!file.is_regular_file()) continue;
+    EXPECT_EQ(ReadFileBytes(file.path().string()).find("s3cret"), std::string::npos) << file.path();
+  }
+
+  // Opened to change the site, the dialog has the sign-in, its password masked.
+  dialog = OpenSiteDialogToEdit(siteList.get(), 2);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtUser")->text(), QStringLiteral("ed"));
+  password = Child<QLineEdit>(dialog, "txtPassword");
+  EXPECT_EQ(password->text(), QStringLiteral("s3cret"));
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 }
 
 TEST_F(SiteDialogTest, APageThatLinksNoFeedIsRefusedWithItsAddress) {
@@ -427,6 +483,46 @@ TEST_F(SiteDialogTest, FailedCheckFocusesItsBoxAndKeepsTheDialogOpen) {
   }
 }
 
+TEST_F(SiteDialogTest, TheSecondPageKeepsTheSitesOwnSettingsAndRefusesAnInvalidExpression) {
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  Child<QSpinBox>(dialog, "txtInterval")->setValue(15);
+  Child<QComboBox>(dialog, "cmbSound")->setCurrentIndex(static_cast<int>(SiteSound::kNone));
+  Child<QComboBox>(dialog, "cmbAnnounce")
+      ->setCurrentIndex(static_cast<int>(SiteAnnounce::kHistoryOnly));
+  Child<QComboBox>(dialog, "cmbAlertMode")
+      ->setCurrentIndex(static_cast<int>(AlertMode::kOnlyMatching));
+  Child<QCheckBox>(dialog, "chkAlertRegex")->setChecked(true);
+  Child<QLineEdit>(dialog, "txtAlert")->setText(QStringLiteral("(セール"));
+  platform.ExpectMessage("正規表現が正しくありません (5 文字目): missing closing parenthesis",
+                         MessageStyle::kStop);
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
+
+  EXPECT_EQ(Child<QTabWidget>(dialog, "tabSite")->currentWidget()->objectName(),
+            QStringLiteral("pagSiteSettings"));
+  EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(dialog, "txtAlert"));
+  EXPECT_EQ(SiteSettingsOf("abc.example/info.txt"), SiteSettings{}) << "nothing saved";
+
+  Child<QLineEdit>(dialog, "txtAlert")->setText(QStringLiteral("セール|新商品"));
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(dialog.isNull());
+  const SiteSettings kept = SiteSettingsOf("abc.example/info.txt");
+  EXPECT_EQ(kept.intervalMinutes, 15);
+  EXPECT_EQ(kept.sound, SiteSound::kNone);
+  EXPECT_EQ(kept.announce, SiteAnnounce::kHistoryOnly);
+  EXPECT_EQ(kept.alert,
+            (AlertRule{AlertMode::kOnlyMatching, AlertSyntax::kRegex, "セール|新商品", true}));
+  EXPECT_FALSE(kept.nameByUser) << "the name was not changed";
+
+  // Opened again, the page shows what was kept.
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  EXPECT_EQ(Child<QSpinBox>(dialog, "txtInterval")->value(), 15);
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtAlert")->text(), QStringLiteral("セール|新商品"));
+}
+
 TEST_F(SiteDialogTest, UpdateShowsTheNumberedNameAndStaysOpen) {
   WriteFile("dat/MSGNew.HED", "taken");
   dialog = OpenSiteDialogToEdit(siteList.get(), 1);
@@ -457,6 +553,18 @@ TEST_F(SiteDialogTest, CancelAndEscapeCloseWithoutSaving) {
     EXPECT_EQ(SiteTable[1].address, "abc.example/info.txt");
     EXPECT_EQ(Stored(1).address, "abc.example/info.txt");
   }
+}
+
+TEST_F(SiteDialogTest, CtrlTabTurnsThePagesFromTheirBoxes) {
+  dialog = OpenSiteDialogToEdit(siteList.get(), 1);
+  auto* pages = Child<QTabWidget>(dialog, "tabSite");
+
+  QTest::keyClick(Child<QLineEdit>(dialog, "txtSiteURL"), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 1);
+  QTest::keyClick(pages->currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(pages->currentIndex(), 2);
+  QTest::keyClick(pages->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(pages->currentIndex(), 1);
 }
 
 TEST_F(SiteDialogTest, OpeningAnotherDialogDiscardsTheOpenOne) {

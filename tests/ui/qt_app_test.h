@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 #include "support/app_state_test.h"
@@ -12,7 +13,8 @@
 
 namespace tdw::test {
 
-// The Qt platform with the desktop's side effects scripted and recorded by a FakePlatform.
+// The Qt platform with the desktop's side effects scripted and recorded by a FakePlatform: its
+// message boxes and password questions too, so that none can wait for a user.
 class ScriptedQtPlatform : public QtPlatform {
  public:
   explicit ScriptedQtPlatform(FakePlatform& fake) : fake_(fake) {}
@@ -20,6 +22,10 @@ class ScriptedQtPlatform : public QtPlatform {
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string& caption) override {
     return fake_.MessageBox(prompt, style, caption);
+  }
+  std::optional<std::string> AskPassword(const std::string& prompt,
+                                         const std::string& caption) override {
+    return fake_.AskPassword(prompt, caption);
   }
   void ShellOpen(const std::string& target) override { fake_.ShellOpen(target); }
   void PlaySound(const std::string& path) override { fake_.PlaySound(path); }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -47,6 +48,9 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
     tdw::SiteTable.push_back({site.name, site.address, false, true, site.excluded, "", ""});
     platform.AppendSiteLine(tdw::SiteListLine(site.name, site.address, site.date, site.excluded));
   }
+  // A site that fails, and one backed off after failing again and again.
+  platform.ShowSiteStatus(2, tdw::SiteMark::kFailing, "");
+  platform.ShowSiteStatus(3, tdw::SiteMark::kBackedOff, "");
   // With their histories and arrivals, for the unread counts.
   tdw::screenshot::KeepSampleHistories(samples);
   tdw::frmSiteList& window = platform.SiteList();
@@ -58,7 +62,19 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
 QWidget* OptionDialog(tdw::QtPlatform& platform) {
   tdw::Options = tdw::OptionSet{
       false, true, true, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", true};
+  tdw::SignIns["proxy proxy.example:8080"] = {"tidewell", "pr0xy-pass"};
   platform.SiteList().OpenOptionDialog();
+  return tdw::frmOption::Open();
+}
+
+// The proxy option off, with the proxies of the environment told.
+QWidget* OptionDialogWithEnvironmentProxy(tdw::QtPlatform& platform) {
+  tdw::Options.useProxy = false;
+  setenv("http_proxy", "http://ed:pw@proxy.corp.example:3128", 1);
+  setenv("https_proxy", "http://ed:pw@proxy.corp.example:3128", 1);
+  setenv("no_proxy", "localhost,127.0.0.1,.corp.example", 1);
+  platform.SiteList().OpenOptionDialog();
+  for (const char* name : {"http_proxy", "https_proxy", "no_proxy"}) unsetenv(name);
   return tdw::frmOption::Open();
 }
 
@@ -125,6 +141,8 @@ struct Shot {
 
 std::vector<Shot> Shots(const Samples& samples) {
   using tdw::screenshot::HistoryWindow;
+  using tdw::screenshot::SiteDialogSettings;
+  using tdw::screenshot::SiteDialogStatus;
   using tdw::screenshot::SiteDialogToAdd;
   using tdw::screenshot::SiteDialogToEdit;
   const auto& s = samples;
@@ -133,7 +151,13 @@ std::vector<Shot> Shots(const Samples& samples) {
       // Before the history's shot, whose current line counts as read.
       {"arrivals.png",
        Grabbed([&s](tdw::QtPlatform&) { return tdw::screenshot::ArrivalsWindow(s); })},
+      {"site_menu.png",
+       [&s](tdw::QtPlatform& p) {
+         SiteListWindow(p, s);
+         return tdw::screenshot::SiteListWithMenu(p);
+       }},
       {"options.png", Grabbed(OptionDialog)},
+      {"options_environment_proxy.png", Grabbed(OptionDialogWithEnvironmentProxy)},
       {"popup.png", Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 0); })},
       {"popup_more.png",
        Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 2103); })},
@@ -144,6 +168,8 @@ std::vector<Shot> Shots(const Samples& samples) {
       {"history_two.png", [&s](tdw::QtPlatform&) { return TwoHistoryWindows(s); }},
       {"site_add.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogToAdd(p, s); })},
       {"site_edit.png", Grabbed(SiteDialogToEdit)},
+      {"site_settings.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogSettings(p, s); })},
+      {"site_status.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteDialogStatus(p, s); })},
       {"question.png",
        MessageBoxShot(tdw::Tr(tdw::kCloseWindowsToRemove), tdw::MessageStyle::kYesNoCancel)},
       {"error_long_path.png",

@@ -44,6 +44,8 @@ const Samples& JapaneseSamples() {
           {"Weather Report", "weather.example/info.txt", true, "2026/11/02"},
           {"ｶﾀｶﾅ半角のサイト名ABC", "halfwidth.example/p.txt", false, "2026/12/20"}}},
         newest,
+        "セール 新商品 入荷",
+        "新着 2 件: ポップアップ 1 件、履歴のみ 0 件、条件で告知しない 1 件",
         Episode("第42回 潮見町の夏祭りを振り返る",
                 "今回は夏祭りの実行委員のお二人をお迎えしました。\r\n"
                 "盆踊りの練習から当日の裏話まで、たっぷりお話を伺います。\r\n"),
@@ -119,6 +121,8 @@ const Samples& EnglishSamples() {
           {"Weather Report", "weather.example/info.txt", true, "2026/11/02"},
           {"Harbour Radio Podcast", "radio.shiomi.example/feed.xml", false, "2026/12/20"}}},
         newest,
+        "sale new arrivals",
+        "2 new: 1 in a popup, 0 to the history only, 1 held back by the rule",
         Episode("Episode 42: the summer festival looked back on",
                 "Two of the festival's organisers are our guests this time.\r\n"
                 "From the dance rehearsals to the stories behind the day.\r\n"),

@@ -27,6 +27,8 @@ struct SampleArrival {
 struct Samples {
   std::array<SampleSite, 4> sites;   // site 1 is the shop, whose history and postings are shown
   PopupInfo posting;                 // the shop's newest posting
+  const char* alertWords;            // the shop's alert rule
+  const char* loggedNews;            // a fetch log's line of news
   PopupInfo enclosurePosting;        // a podcast's episode with its enclosure
   std::array<PopupInfo, 3> history;  // the shop's history, oldest first
   const char* typedAddress;          // in the site dialog that adds a site

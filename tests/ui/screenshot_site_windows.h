@@ -18,5 +18,8 @@ QWidget* HistoryWindow(const Samples& samples);
 QWidget* ArrivalsWindow(const Samples& samples);
 QWidget* SiteDialogToAdd(QtPlatform& platform, const Samples& samples);
 QWidget* SiteDialogToEdit(QtPlatform& platform);
+// The dialog on the shop's own settings (its second page) and on its fetch status (the third).
+QWidget* SiteDialogSettings(QtPlatform& platform, const Samples& samples);
+QWidget* SiteDialogStatus(QtPlatform& platform, const Samples& samples);
 
 }  // namespace tdw::screenshot

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
@@ -44,6 +45,21 @@ bool SaveTrayWithMenu(QtPlatform& platform, const QString& path) {
   menu->hide();
   window.RemoveTrayIcon();
   return saved;
+}
+
+QPixmap SiteListWithMenu(QtPlatform& platform) {
+  frmSiteList& window = platform.SiteList();
+  auto* menu = window.findChild<QMenu*>(QStringLiteral("mnuSite"));
+  auto* list = window.findChild<QListWidget*>(QStringLiteral("lstSite"));
+  if (menu == nullptr || list == nullptr) return {};
+  LetTheDisplayCatchUp(300);
+  menu->popup(list->mapToGlobal(QPoint(list->width() / 3, list->height() / 3)));
+  LetTheDisplayCatchUp(500);
+  const QRect both = window.frameGeometry().united(menu->geometry());
+  const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0, both.x(), both.y(),
+                                                                       both.width(), both.height());
+  menu->hide();
+  return picture;
 }
 
 }  // namespace tdw::screenshot
