@@ -8,8 +8,8 @@
 
 #include "client/arrivals.h"
 #include "client/site_files.h"
-#include "core/cp932.h"
 #include "core/app_error.h"
+#include "core/cp932.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/text.h"
