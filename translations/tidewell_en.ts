@@ -105,6 +105,16 @@
         <source>%1 はフィードへのリンクがないページです。フィードかポップアップ情報のアドレスを指定してください。</source>
         <translation>%1 is a page that links no feed. Enter the address of a feed or of popup information.</translation>
     </message>
+    <message>
+        <source>%1 から受信できませんでした。<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+このアドレスでサイトを追加しますか?</source>
+        <translation>Nothing could be received from %1.<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Add a site with this address all the same?</translation>
+    </message>
 </context>
 <context>
     <name>FeedReader</name>
@@ -430,6 +440,14 @@
     <message>
         <source>プロキシ %1 のユーザー %2 のパスワードを入力してください。</source>
         <translation>Enter the password of the user %2 of the proxy %1.</translation>
+    </message>
+    <message>
+        <source>%1 サイト %2</source>
+        <translation>%1 site %2</translation>
+    </message>
+    <message>
+        <source>%1 プロキシ %2</source>
+        <translation>%1 proxy %2</translation>
     </message>
 </context>
 <context>
@@ -1359,6 +1377,21 @@
     <message>
         <source>まだ読んでいない新着の数です</source>
         <translation>How many postings are unread</translation>
+    </message>
+</context>
+<context>
+    <name>tdwtool</name>
+    <message>
+        <source>%1 は OPML の文書ではありません。</source>
+        <translation>%1 is not an OPML document.</translation>
+    </message>
+    <message>
+        <source>%1は %2 バイトあります。購読者が読めるのは %3 バイトまでです。</source>
+        <translation>%1 has %2 bytes; subscribers read up to %3 bytes.</translation>
+    </message>
+    <message>
+        <source>%1が読めません。</source>
+        <translation>%1 cannot be read.</translation>
     </message>
 </context>
 </TS>

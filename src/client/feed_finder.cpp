@@ -7,6 +7,7 @@
 #include "client/fetch_step.h"
 #include "client/requestable_address.h"
 #include "client/site_check.h"
+#include "client/site_status.h"
 #include "core/app_error.h"
 #include "core/text.h"
 #include "core/ui_text.h"
@@ -23,9 +24,10 @@ struct Document {
   std::string contentType;
 };
 
-// The document at a site address; nothing when it cannot be had. A proxy setting that cannot be
-// used is no reason to refuse the site: the poll names it.
-std::optional<Document> Fetch(const std::string& address, bool noProxy) {
+// The document at a site address; nothing when it cannot be had, and then, in `failure`, why
+// (when the address was asked at all). A proxy setting that cannot be used is no reason to refuse
+// the site: the poll names it.
+std::optional<Document> Fetch(const std::string& address, bool noProxy, std::string* failure) {
   CheckEntry row;
   row.address = address;
   row.noProxy = noProxy;
@@ -37,7 +39,17 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy) {
   }
   if (!request) return std::nullopt;
   const HttpResponse response = FetchAll({*request}).front();
-  if (!response.Arrived() || response.status < 200 || response.status > 299) return std::nullopt;
+  if (!response.Arrived()) {
+    if (failure != nullptr) {
+      *failure = FailureText(FetchAnswer::kUnreachable, 0, FailureOf(*request, response), "");
+    }
+    return std::nullopt;
+  }
+  if (response.status < 200 || response.status > 299) {
+    if (failure != nullptr)
+      *failure = FailureText(FetchAnswer::kHttpStatus, response.status, {}, "");
+    return std::nullopt;
+  }
   return Document{response.body, response.Header("Content-Type").value_or("")};
 }
 
@@ -57,13 +69,21 @@ std::string NoFeedLinkedText(const std::string& address) {
             {Trim(address)});
 }
 
+std::string KeepFailingSiteText(const std::string& address, const std::string& failure) {
+  return Tr(
+      TDW_TEXT("FeedFinder",
+               "%1 から受信できませんでした。\r\n%2\r\n\r\nこのアドレスでサイトを追加しますか?"),
+      {Trim(address), failure});
+}
+
 FeedFinding FindFeed(const std::string& address, bool noProxy) {
   const std::string given = NormalizeSiteURL(address);
-  const std::optional<Document> document = Fetch(given, noProxy);
-  if (!document) return {};
+  FeedFinding asGiven;
+  const std::optional<Document> document = Fetch(given, noProxy, &asGiven.failure);
+  if (!document) return asGiven;
   const FeedReading reading = ReadAsFeed(*document, given);
   if (reading.status == FeedStatus::kFeed) {
-    return {FeedFindingKind::kFeed, given, reading.feed.title};
+    return {FeedFindingKind::kFeed, given, reading.feed.title, {}};
   }
   if (reading.status == FeedStatus::kBroken) return {};
   const std::optional<std::vector<std::string>> links =
@@ -73,9 +93,9 @@ FeedFinding FindFeed(const std::string& address, bool noProxy) {
   const auto linked = std::find_if(links->begin(), links->end(), [](const std::string& link) {
     return IsRequestableAddress(NormalizeSiteURL(WithoutFragment(link)));
   });
-  if (linked == links->end()) return {FeedFindingKind::kNoFeedLinked, {}, {}};
-  FeedFinding found{FeedFindingKind::kFeed, NormalizeSiteURL(WithoutFragment(*linked)), {}};
-  const std::optional<Document> feed = Fetch(found.address, noProxy);
+  if (linked == links->end()) return {FeedFindingKind::kNoFeedLinked, {}, {}, {}};
+  FeedFinding found{FeedFindingKind::kFeed, NormalizeSiteURL(WithoutFragment(*linked)), {}, {}};
+  const std::optional<Document> feed = Fetch(found.address, noProxy, nullptr);
   if (feed) {
     const FeedReading linked = ReadAsFeed(*feed, found.address);
     if (linked.status == FeedStatus::kFeed) found.title = linked.feed.title;

@@ -18,10 +18,16 @@ struct FeedFinding {
   FeedFindingKind kind = FeedFindingKind::kAsGiven;
   std::string address;  // kFeed: the feed's address as the site store keeps it
   std::string title;    // kFeed: the feed's title, "" when it has none or was not read
+  // kAsGiven: why the address gave no document when it was asked (a certificate refused, an
+  // error status, no answer), in the user's words; "" when it gave one or was never asked.
+  std::string failure;
 };
 
 // What the site dialog says when the address is a page without feeds (style 48).
 std::string NoFeedLinkedText(const std::string& address);
+
+// What the site dialog asks when a new site's address gave no document (style kYesNo).
+std::string KeepFailingSiteText(const std::string& address, const std::string& failure);
 
 // Asks `address` (as typed: NormalizeSiteURL makes it a site address) for its document, directly
 // when `noProxy` is set, else as the proxy option says. A feed gives kFeed with its own address;

@@ -1,10 +1,13 @@
 #include "client/opml_sites.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "client/built_in_site.h"
 #include "client/requestable_address.h"
 #include "client/site_files.h"
 #include "client/site_rename.h"
+#include "client/site_settings.h"
 #include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
@@ -39,16 +42,42 @@ std::optional<int32_t> SiteWithSameAddress(const std::string& address) {
   return std::nullopt;
 }
 
+// What the list says of a site beyond its feed: its interval and its announcing; a title is the
+// name the user gave it in the reader the list comes from.
+SiteSettings SettingsOf(const OpmlFeed& feed) {
+  SiteSettings settings;
+  settings.intervalMinutes = std::min(feed.intervalMinutes, kLongestSiteIntervalMinutes);
+  if (feed.announce == "history") settings.announce = SiteAnnounce::kHistoryOnly;
+  if (feed.announce == "muted") settings.announce = SiteAnnounce::kMuted;
+  settings.nameByUser = !feed.title.empty();
+  return settings;
+}
+
 int32_t AddSite(const OpmlFeed& feed, const std::string& address) {
   SiteEntry entry;
   entry.name = NameForNewSite(feed.title);
   entry.address = address;
   entry.urlFollow = true;  // as the site dialog's add mode offers it
+  entry.excluded = feed.excluded;
   const auto site = static_cast<int32_t>(SiteTable.size());
   SiteTable.push_back(entry);
   OnFailure([&] { WriteSite(entry, site); }, [] { SiteTable.pop_back(); });
   EnsureMessageFiles(site);
+  KeepSiteSettings(address, SettingsOf(feed));
   return site;
+}
+
+// A site that was never named and has no posting is no subscription the user has: one added
+// whose address never answered, say.
+bool NeverNamedNorFetched(int32_t site) {
+  const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
+  if (!IsTemporarySiteName(entry.name)) return false;
+  if (!FileExists(DataDir + MessageFilesOf(site).header)) return true;
+  try {
+    return !NewestMessage(site, MessageKinds::kPostingsOnly).has_value();
+  } catch (const AppError&) {
+    return false;
+  }
 }
 
 OpmlAddition AddFeedSite(const OpmlFeed& feed) {
@@ -74,12 +103,25 @@ OpmlAddition AddFeedSite(const OpmlFeed& feed) {
 }  // namespace
 
 std::vector<OpmlFeed> SitesAsFeeds() {
+  const SiteSettingsTable settings = ReadSiteSettings();
   std::vector<OpmlFeed> feeds;
   for (size_t i = 0; i < SiteTable.size(); ++i) {
     const SiteEntry& entry = SiteTable[i];
+    const auto site = static_cast<int32_t>(i);
     if (!entry.pluginName.empty() || entry.address.empty()) continue;
-    feeds.push_back(
-        {entry.name, AddressWithScheme(entry.address), HomePageOf(static_cast<int32_t>(i))});
+    // The maker's site, left out of the polls, is none of the user's subscriptions.
+    if (site == kBuiltInSite && entry.excluded) continue;
+    if (NeverNamedNorFetched(site)) continue;
+    OpmlFeed feed;
+    feed.title = entry.name;
+    feed.xmlUrl = AddressWithScheme(entry.address);
+    feed.htmlUrl = HomePageOf(site);
+    const SiteSettings own = SettingsIn(settings, entry.address);
+    feed.excluded = entry.excluded;
+    feed.intervalMinutes = own.intervalMinutes;
+    if (own.announce == SiteAnnounce::kHistoryOnly) feed.announce = "history";
+    if (own.announce == SiteAnnounce::kMuted) feed.announce = "muted";
+    feeds.push_back(std::move(feed));
   }
   return feeds;
 }

@@ -11,9 +11,11 @@
 
 namespace tdw {
 
-// Every site in site order but plugin sites, whose documents only their plugin can read: its
-// name, its address with its scheme (http:// for an address stored without one), and the home
-// page its newest posting names when its history holds one.
+// Every site in site order but plugin sites, whose documents only their plugin can read, the
+// built-in site while it is excluded, and sites never named whose history holds no posting: its
+// name, its address with its scheme (http:// for an address stored without one), the home page
+// its newest posting names when its history holds one, whether it is excluded, and its own
+// interval and announcing.
 std::vector<OpmlFeed> SitesAsFeeds();
 
 enum class OpmlOutcome {
@@ -32,9 +34,10 @@ struct OpmlAddition {
 };
 
 // Adds every feed whose address (compared normalised) no site has yet, at the end of SiteTable
-// and of the site store: named after the outline's title (NameForNewSite), following announced
-// addresses as a site the dialog adds, its message files made. A store failure is raised; the
-// sites added before it stay added.
+// and of the site store: named after the outline's title (NameForNewSite), which counts as a name
+// the user gave, excluded when the list marks it so, with the interval and the announcing the
+// list gives it, following announced addresses as a site the dialog adds, its message files made. A
+// store failure is raised; the sites added before it stay added.
 std::vector<OpmlAddition> AddFeedSites(const std::vector<OpmlFeed>& feeds);
 
 }  // namespace tdw

@@ -135,9 +135,12 @@ void TellNoSecretService() {
   ShowMessage(Tr(kNoSecretServiceText), MessageStyle::kExclamation);
 }
 
+// The password's name in the desktop's password manager, in the user's words: the program finds
+// its passwords by their attributes and never reads the name back.
 std::string Label(SignInKind kind, const std::string& target) {
-  return std::string(kProductName) + (kind == SignInKind::kSite ? " サイト " : " プロキシ ") +
-         target;
+  return Tr(kind == SignInKind::kSite ? TDW_TEXT("SignIns", "%1 サイト %2")
+                                      : TDW_TEXT("SignIns", "%1 プロキシ %2"),
+            {kProductName, target});
 }
 
 }  // namespace

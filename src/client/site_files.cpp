@@ -151,11 +151,26 @@ std::string FreeSiteName(const std::string& name, const std::vector<std::string>
   return candidate;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryNameStart = "(サイト名未取得[";
+constexpr std::string_view kTemporaryNameEnd = "])";
+
+}  // namespace
+
 std::string FreeTemporarySiteName() {
   for (int k = 0;; ++k) {
-    std::string name = "(サイト名未取得[" + std::to_string(k) + "])";
+    std::string name =
+        std::string(kTemporaryNameStart) + std::to_string(k) + std::string(kTemporaryNameEnd);
     if (!HeaderExists(name)) return name;
   }
+}
+
+bool IsTemporarySiteName(std::string_view name) {
+  if (!name.starts_with(kTemporaryNameStart) || !name.ends_with(kTemporaryNameEnd)) return false;
+  name.remove_prefix(kTemporaryNameStart.size());
+  name.remove_suffix(kTemporaryNameEnd.size());
+  return IsDigits(std::string(name), false);
 }
 
 void EnsureMessageFiles(int32_t site) {

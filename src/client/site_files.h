@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tdw {
@@ -20,6 +21,8 @@ std::string FreeSiteName(const std::string& name, const std::vector<std::string>
 
 // "(サイト名未取得[k])" with the smallest k whose header file does not exist.
 std::string FreeTemporarySiteName();
+// True for a name of that form: the site was never named.
+bool IsTemporarySiteName(std::string_view name);
 
 // When either of site `site`'s two message files is missing, both are made anew, empty: a lone
 // file holds no history the other could be read with. The archive comes first, so that a failure

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/text.h"
 #include "core/ui_text.h"
 
 namespace tdw {
@@ -48,6 +49,12 @@ std::string SizeText(uint64_t bytes) {
   return text;
 }
 
+// Feeds keep only enclosures of http and https addresses; a popup information posting that sends
+// a file of this machine stays a sent file, whatever its Version says.
+bool IsWebAddress(std::string_view address) {
+  return StartsWithNoCase(address, "http://") || StartsWithNoCase(address, "https://");
+}
+
 }  // namespace
 
 void KeepEnclosure(PopupInfo& record, const Enclosure& enclosure) {
@@ -59,7 +66,7 @@ void KeepEnclosure(PopupInfo& record, const Enclosure& enclosure) {
 
 std::optional<Enclosure> KeptEnclosure(const PopupInfo& record) {
   const std::string_view version = record.Version;
-  if (record.SendFile.empty() || !version.starts_with(kMark)) return std::nullopt;
+  if (!IsWebAddress(record.SendFile) || !version.starts_with(kMark)) return std::nullopt;
   const std::string_view rest = version.substr(kMark.size());
   if (!rest.empty() && !rest.starts_with(";")) return std::nullopt;
   return Enclosure{record.SendFile, std::string(Parameter(rest, kType)),

@@ -23,7 +23,8 @@ struct Enclosure {
 void KeepEnclosure(PopupInfo& record, const Enclosure& enclosure);
 
 // The enclosure the record keeps; nothing for a record that keeps none, as every posting of popup
-// information does, whatever its SendFile and Version hold.
+// information does, whatever its SendFile and Version hold: an enclosure is an http or https
+// address beside a Version of the form KeepEnclosure writes.
 std::optional<Enclosure> KeptEnclosure(const PopupInfo& record);
 
 // Its type and size as a reader sees them, in the user's language: "audio/mpeg・23.8 MB"; "" when

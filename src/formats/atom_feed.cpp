@@ -69,10 +69,14 @@ std::string ChildText(const xmlNode* parent, std::string_view ns, std::string_vi
   return ConstructText(FirstChild(parent, ns, name));
 }
 
+// The registry's address under which a relation's name may also be written, as a full IRI.
+constexpr std::string_view kRelationRegistry = "http://www.iana.org/assignments/relation/";
+
 // The first link of that relation; "alternate" is also the link without a rel.
 const xmlNode* LinkNamed(const xmlNode* parent, std::string_view ns, std::string_view relation) {
   for (const xmlNode* link : Children(parent, ns, "link")) {
     std::string rel = AsciiLower(TrimBlanks(AttributeOf(link, "rel")));
+    if (rel.starts_with(kRelationRegistry)) rel.erase(0, kRelationRegistry.size());
     if (rel.empty()) rel = "alternate";
     if (rel == relation) return link;
   }

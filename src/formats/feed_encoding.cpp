@@ -1,5 +1,7 @@
 #include "formats/feed_encoding.h"
 
+#include <libxml/HTMLparser.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -219,11 +221,21 @@ bool IsHtmlPage(std::string_view bytes) {
   do {
     skipBlanks();
   } while (skipPast("<?", "?>") || skipPast("<!--", "-->"));
-  const auto startsWord = [&](std::string_view word) {
-    return rest.starts_with(word) && rest.size() > word.size() &&
-           std::string_view(" \t\r\n>/").find(rest[word.size()]) != std::string_view::npos;
+  const auto endsWord = [&](size_t length) {
+    return rest.size() > length &&
+           std::string_view(" \t\r\n>/").find(rest[length]) != std::string_view::npos;
   };
-  return startsWord("<!doctype html") || startsWord("<html");
+  constexpr std::string_view kHtmlDoctype = "<!doctype html";
+  if (rest.starts_with(kHtmlDoctype)) return endsWord(kHtmlDoctype.size());
+  // A page may leave out its <html> and begin with its <head>, its <body>, a <title> or any other
+  // element: a document that begins with one of HTML's elements is a page ("Object Moved"), as
+  // no feed and no popup information ever does.
+  if (!rest.starts_with('<')) return false;
+  const size_t nameLength =
+      std::min(rest.size(), rest.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789", 1));
+  if (nameLength == 1 || !endsWord(nameLength)) return false;
+  const std::string name(rest.substr(1, nameLength - 1));
+  return htmlTagLookup(reinterpret_cast<const xmlChar*>(name.c_str())) != nullptr;
 }
 
 std::string XmlDeclaredEncoding(std::string_view bytes) {

@@ -18,7 +18,7 @@ enum class DocumentShape {
 DocumentShape ShapeOf(std::string_view bytes);
 
 // True for an HTML page: after a byte-order mark, blanks, an XML declaration and comments, an
-// HTML document type or an <html> element.
+// HTML document type or one of HTML's elements (<html>, <head>, <body>, <title>, <p>…).
 bool IsHtmlPage(std::string_view bytes);
 
 // The encoding named by the XML declaration at the front of the document, "" when none.

@@ -166,9 +166,10 @@ enum class XmlFormat { kNone, kRss, kRdf, kAtom };
 
 XmlFormat FormatOf(const xmlNode* root) {
   if (root == nullptr) return XmlFormat::kNone;
+  // Names match in any letter case, the root's as every other element's.
   const std::string_view name = reinterpret_cast<const char*>(root->name);
-  if (name == "rss") return XmlFormat::kRss;
-  if (name == "feed") return XmlFormat::kAtom;
+  if (AsciiEqualNoCase(name, "rss")) return XmlFormat::kRss;
+  if (AsciiEqualNoCase(name, "feed")) return XmlFormat::kAtom;
   if (IsElement(root, kRdfNamespace, "RDF")) return XmlFormat::kRdf;
   return XmlFormat::kNone;
 }
@@ -190,7 +191,7 @@ FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
   };
   // The decoded text goes once it is mended: a long feed is held twice at most while it is read.
   const std::string text =
-      MendReferences(DecodeDocument(document, NamedEncoding(document, source.contentType)));
+      MendMarkup(DecodeDocument(document, NamedEncoding(document, source.contentType)));
   const FeedXml xml = ParseXml(text, base, takeItem);
   if (!xml.doc) return {};
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());

@@ -57,6 +57,33 @@ bool IsMailDomainChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
 }
 
+// The length of the invisible character at the front of `text`, 0 when none stands there: the
+// soft hyphen, the zero-width characters and joiners, the marks and embeddings of writing
+// direction, the variation selectors (the emoji form of ❤️) and stray byte-order marks. They
+// shape how a text is shown and show nothing themselves; code page 932 has none of them, and each
+// would be stored as "?" or, the soft hyphen, as "-".
+size_t InvisibleLength(std::string_view text) {
+  const auto byte = [&](size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+  };
+  const auto within = [](unsigned char b, unsigned char low, unsigned char high) {
+    return b >= low && b <= high;
+  };
+  if (byte(0) == 0xC2) return byte(1) == 0xAD ? 2 : 0;  // U+00AD
+  const unsigned char second = byte(1);
+  const unsigned char third = byte(2);
+  const bool invisible =
+      (byte(0) == 0xE2 && second == 0x80 &&
+       (within(third, 0x8B, 0x8F) ||    // U+200B-U+200F
+        within(third, 0xAA, 0xAE))) ||  // U+202A-U+202E
+      (byte(0) == 0xE2 && second == 0x81 &&
+       (within(third, 0xA0, 0xA4) ||                                       // U+2060-U+2064
+        within(third, 0xA6, 0xA9))) ||                                     // U+2066-U+2069
+      (byte(0) == 0xEF && second == 0xB8 && within(third, 0x80, 0x8F)) ||  // U+FE00-U+FE0F
+      (byte(0) == 0xEF && second == 0xBB && third == 0xBF);                // U+FEFF
+  return invisible ? 3 : 0;
+}
+
 }  // namespace
 
 // Byte by byte: the texts come from the parsers as well-formed UTF-8, and every character this
@@ -73,6 +100,9 @@ std::string CleanText(std::string_view text) {
       if (byte(i + 1) != '\n') out += '\n';
     } else if (c < 0x20 || c == 0x7F) {
       if (c == '\n' || c == '\t') out += static_cast<char>(c);
+    } else if (const size_t invisible = c >= 0xC2 ? InvisibleLength(text.substr(i)) : 0;
+               invisible > 0) {
+      i += invisible - 1;
     } else if (c == 0xC2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0xA0) {
       if (byte(i + 1) == 0xA0) {
         out += ' ';  // a no-break space
@@ -83,8 +113,6 @@ std::string CleanText(std::string_view text) {
     } else if (c == 0xE2 && byte(i + 1) == 0x80 && (byte(i + 2) == 0xA8 || byte(i + 2) == 0xA9)) {
       out += '\n';  // the line and paragraph separators
       i += 2;
-    } else if (c == 0xEF && byte(i + 1) == 0xBB && byte(i + 2) == 0xBF) {
-      i += 2;  // a byte-order mark inside the text
     } else {
       out += static_cast<char>(c);
     }

@@ -15,8 +15,9 @@ inline constexpr size_t kMaxMadeSubjectCharacters = 50;
 inline constexpr size_t kMaxBodyCharacters = 2000;
 
 // The text without control characters: every character that a store record, a popup or a list
-// line cannot hold is dropped, a no-break space becomes a space, and U+0080 to U+009F become the
-// characters of windows-1252's bytes 0x80 to 0x9F.
+// line cannot hold is dropped, and so is every invisible one (the soft hyphen, zero-width
+// characters, marks of writing direction, variation selectors); a no-break space becomes a space,
+// and U+0080 to U+009F become the characters of windows-1252's bytes 0x80 to 0x9F.
 std::string CleanText(std::string_view text);
 
 // All white space, line breaks included, as single spaces; at most `maxCharacters` characters,

@@ -167,6 +167,199 @@ constexpr std::array<Verbatim, 3> kVerbatim = {{
     {"<?", "?>"},
 }};
 
+// The length of the verbatim section (CDATA, comment, processing instruction) at the front of
+// `text`; nothing when none begins there, npos when it is never closed.
+std::optional<size_t> VerbatimLength(std::string_view text) {
+  for (const Verbatim& verbatim : kVerbatim) {
+    if (!text.starts_with(verbatim.open)) continue;
+    const size_t close = text.find(verbatim.close, verbatim.open.size());
+    return close == std::string_view::npos ? close : close + verbatim.close.size();
+  }
+  return std::nullopt;
+}
+
+// Appends the text with its references mended (a start tag's attributes).
+void AppendMendedReferences(std::string_view text, std::string& out) {
+  for (size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&')) {
+    out += text.substr(0, amp);
+    text.remove_prefix(amp + MendReference(text.substr(amp), out));
+  }
+  out += text;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+size_t BlanksAt(std::string_view text, size_t pos) {
+  size_t n = 0;
+  while (pos + n < text.size() && IsBlank(text[pos + n])) ++n;
+  return n;
+}
+
+// Element and attribute names: XML's name characters of ASCII, and any character beyond it.
+bool IsTagNameChar(char c) { return IsNameChar(c) || static_cast<unsigned char>(c) >= 0x80; }
+
+// The length of the element or attribute name at `pos`, 0 when none begins there.
+size_t TagNameLength(std::string_view text, size_t pos) {
+  if (pos >= text.size() ||
+      !(IsNameStart(text[pos]) || static_cast<unsigned char>(text[pos]) >= 0x80)) {
+    return 0;
+  }
+  size_t n = 1;
+  while (pos + n < text.size() && IsTagNameChar(text[pos + n])) ++n;
+  return n;
+}
+
+struct StartTag {
+  std::string_view name;
+  size_t length = 0;   // up to and with its ">"
+  bool empty = false;  // written "<name/>"
+};
+
+// The start tag at the front of `text`, written as XML writes one (attributes set apart by
+// blanks, their values quoted); each attribute is handed to `visit` with its value as written.
+// Nothing when no such tag begins there.
+template <typename Visit>
+std::optional<StartTag> ReadStartTag(std::string_view text, Visit visit) {
+  StartTag tag;
+  size_t i = 1;
+  const size_t nameLength = TagNameLength(text, i);
+  if (!text.starts_with('<') || nameLength == 0) return std::nullopt;
+  tag.name = text.substr(i, nameLength);
+  i += nameLength;
+  while (true) {
+    const size_t blanks = BlanksAt(text, i);
+    i += blanks;
+    if (i >= text.size()) return std::nullopt;
+    if (text[i] == '>' || text.substr(i).starts_with("/>")) {
+      tag.empty = text[i] == '/';
+      tag.length = i + (tag.empty ? 2 : 1);
+      return tag;
+    }
+    const size_t attributeLength = blanks == 0 ? 0 : TagNameLength(text, i);
+    if (attributeLength == 0) return std::nullopt;
+    const std::string_view attribute = text.substr(i, attributeLength);
+    i += attributeLength;
+    i += BlanksAt(text, i);
+    if (i >= text.size() || text[i] != '=') return std::nullopt;
+    ++i;
+    i += BlanksAt(text, i);
+    if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return std::nullopt;
+    const size_t close = text.find(text[i], i + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view value = text.substr(i + 1, close - i - 1);
+    if (value.find('<') != std::string_view::npos) return std::nullopt;
+    visit(attribute, value);
+    i = close + 1;
+  }
+}
+
+// True when the markup is content as XML writes it: every tag well-formed, every element closed
+// in order, every CDATA section and comment closed.
+bool IsWellFormedContent(std::string_view markup) {
+  std::vector<std::string_view> open;
+  for (size_t i = markup.find('<'); i != std::string_view::npos; i = markup.find('<', i)) {
+    const std::string_view rest = markup.substr(i);
+    if (const std::optional<size_t> verbatim = VerbatimLength(rest)) {
+      if (*verbatim == std::string_view::npos) return false;
+      i += *verbatim;
+    } else if (rest.starts_with("</")) {
+      const size_t nameLength = TagNameLength(rest, 2);
+      const size_t end = 2 + nameLength + BlanksAt(rest, 2 + nameLength);
+      if (nameLength == 0 || open.empty() || open.back() != rest.substr(2, nameLength) ||
+          end >= rest.size() || rest[end] != '>') {
+        return false;
+      }
+      open.pop_back();
+      i += end + 1;
+    } else {
+      const std::optional<StartTag> tag = ReadStartTag(rest, [](auto, auto) {});
+      if (!tag) return false;
+      if (!tag->empty) open.push_back(tag->name);
+      i += tag->length;
+    }
+  }
+  return open.empty();
+}
+
+// Where the end tag of the element `name` begins in `text`, outside CDATA sections and comments;
+// npos when it has none.
+size_t EndTagPosition(std::string_view text, std::string_view name) {
+  for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+    const std::string_view rest = text.substr(i);
+    if (const std::optional<size_t> verbatim = VerbatimLength(rest)) {
+      if (*verbatim == std::string_view::npos) return std::string_view::npos;
+      i += *verbatim - 1;
+    } else if (rest.starts_with("</") && rest.substr(2).starts_with(name)) {
+      const size_t end = 2 + name.size() + BlanksAt(rest, 2 + name.size());
+      if (end < rest.size() && rest[end] == '>') return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The HTML as one CDATA section: a CDATA section in it gives its text, a "]]>" in it is split.
+void AppendAsCdata(std::string_view html, std::string& out) {
+  constexpr std::string_view kOpen = "<![CDATA[";
+  constexpr std::string_view kClose = "]]>";
+  out += kOpen;
+  for (size_t i = 0; i < html.size();) {
+    const std::string_view rest = html.substr(i);
+    if (rest.starts_with(kOpen)) {
+      const size_t close = rest.find(kClose, kOpen.size());
+      const size_t end = close == std::string_view::npos ? rest.size() : close;
+      out += rest.substr(kOpen.size(), end - kOpen.size());
+      i += close == std::string_view::npos ? rest.size() : close + kClose.size();
+    } else if (rest.starts_with(kClose)) {
+      out += "]]]]><![CDATA[>";
+      i += kClose.size();
+    } else {
+      out += html[i++];
+    }
+  }
+  out += kClose;
+}
+
+// The elements whose text feeds write as HTML, escaped or raw, by their local names.
+constexpr std::array<std::string_view, 5> kTextElements = {"title", "description", "encoded",
+                                                           "summary", "content"};
+
+bool IsTextElement(std::string_view name) {
+  if (const size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+    name.remove_prefix(colon + 1);
+  }
+  return std::any_of(kTextElements.begin(), kTextElements.end(),
+                     [&](std::string_view text) { return AsciiEqualNoCase(name, text); });
+}
+
+// A text element whose content is HTML written raw but no well-formed XML (an unclosed <br>, an
+// <img> without "/", "1 < 2"), which libxml2 would read as a tree that swallows the rest of the
+// feed: its start tag goes to `out` with its references mended, and its content as one CDATA
+// section, read then as the same HTML escaped is. Returns the length of `xml` so written, the end
+// tag left to come; 0 for any other element, and for content of an XML type (inline XHTML, Atom
+// 0.3's mode="xml"), which is read as the markup it is.
+size_t MendRawHtml(std::string_view xml, std::string& out) {
+  const size_t nameLength = TagNameLength(xml, 1);
+  if (nameLength == 0 || !IsTextElement(xml.substr(1, nameLength))) return 0;
+  std::string type;
+  std::string mode;
+  const std::optional<StartTag> tag = ReadStartTag(xml, [&](auto attribute, auto value) {
+    if (attribute == "type") type = AsciiLower(TrimBlanks(value));
+    if (attribute == "mode") mode = AsciiLower(TrimBlanks(value));
+  });
+  if (!tag || tag->empty || mode == "xml" || type == "xhtml" || type.ends_with("+xml") ||
+      type.ends_with("/xml")) {
+    return 0;
+  }
+  const std::string_view rest = xml.substr(tag->length);
+  const size_t end = EndTagPosition(rest, tag->name);
+  if (end == std::string_view::npos) return 0;
+  const std::string_view content = rest.substr(0, end);
+  if (content.find('<') == std::string_view::npos || IsWellFormedContent(content)) return 0;
+  AppendMendedReferences(xml.substr(0, tag->length), out);
+  AppendAsCdata(content, out);
+  return tag->length + end;
+}
+
 // Walks the nodes below `top` in document order without recursion.
 const xmlNode* NextBelow(const xmlNode* node, const xmlNode* top, bool descend) {
   if (descend && node->children != nullptr && node->type != XML_ENTITY_REF_NODE) {
@@ -248,7 +441,7 @@ std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::
   return doc;
 }
 
-std::string MendReferences(std::string_view xml) {
+std::string MendMarkup(std::string_view xml) {
   std::string out;
   out.reserve(xml.size() + xml.size() / 16);
   size_t i = 0;
@@ -262,13 +455,12 @@ std::string MendReferences(std::string_view xml) {
       i += MendReference(rest, out);
       continue;
     }
-    size_t length = 1;
-    for (const Verbatim& verbatim : kVerbatim) {
-      if (!rest.starts_with(verbatim.open)) continue;
-      const size_t close = rest.find(verbatim.close, verbatim.open.size());
-      length = close == std::string_view::npos ? rest.size() : close + verbatim.close.size();
-      break;
+    if (const size_t mended = MendRawHtml(rest, out)) {
+      i += mended;
+      continue;
     }
+    size_t length = VerbatimLength(rest).value_or(1);
+    if (length == std::string_view::npos) length = rest.size();
     out += rest.substr(0, length);
     i += length;
   }

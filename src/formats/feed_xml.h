@@ -53,12 +53,15 @@ FeedXml ParseXml(std::string_view utf8, const std::string& address, const Elemen
 // the same guards as ParseXml; null when it holds no element at all.
 std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::string& address);
 
-// The text with the references that feeds write but XML does not know made harmless before
-// parsing: a bare "&" becomes "&amp;", an HTML character name such as "&nbsp;" its character,
-// and any other entity reference ("&xxe;", "&lol9;") text that shows its name. XML's five
-// predefined entities and numeric references stay, "&#X41;" written as XML writes it, "&#x41;".
-// CDATA sections, comments and processing instructions are left as they are.
-std::string MendReferences(std::string_view xml);
+// The text with what feeds write but XML does not read mended before parsing. References: a bare
+// "&" becomes "&amp;", an HTML character name such as "&nbsp;" its character, and any other
+// entity reference ("&xxe;", "&lol9;") text that shows its name; XML's five predefined entities
+// and numeric references stay, "&#X41;" written as XML writes it, "&#x41;". Raw HTML: a title,
+// description, content:encoded, summary or content whose content is HTML that is no well-formed
+// XML (an unclosed <br>, "1 < 2") holds it as one CDATA section, so that it reads as the same HTML
+// escaped would and the elements after it stay where they are. CDATA sections, comments and
+// processing instructions are left as they are.
+std::string MendMarkup(std::string_view xml);
 
 // Elements are matched by namespace (kNoNamespace for none) and local name, the name in any
 // letter case, as feeds are written by hand as often as by a program.

@@ -41,7 +41,7 @@ std::string AttributeText(std::string_view text) {
 std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document) {
   if (ShapeOf(document) != DocumentShape::kXml) return std::nullopt;
   const std::string text = DecodeDocument(document, XmlDeclaredEncoding(document));
-  const FeedXml xml = ParseXml(MendReferences(text), "");
+  const FeedXml xml = ParseXml(MendMarkup(text), "");
   if (!xml.doc) return std::nullopt;
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
   if (!IsElement(root, kNoNamespace, "opml")) return std::nullopt;
@@ -49,14 +49,26 @@ std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document) {
   for (const xmlNode* outline : ElementsBelow(root, "outline")) {
     std::string xmlUrl = TrimBlanks(AttributeOf(outline, "xmlUrl"));
     if (xmlUrl.empty()) continue;
-    feeds.push_back(
-        {TitleOf(outline), std::move(xmlUrl), TrimBlanks(AttributeOf(outline, "htmlUrl"))});
+    OpmlFeed feed;
+    feed.title = TitleOf(outline);
+    feed.xmlUrl = std::move(xmlUrl);
+    feed.htmlUrl = TrimBlanks(AttributeOf(outline, "htmlUrl"));
+    feed.excluded = TrimBlanks(AttributeOf(outline, "excluded", kOpmlNamespace)) == "true";
+    const std::string interval = TrimBlanks(AttributeOf(outline, "interval", kOpmlNamespace));
+    if (!interval.empty() && interval.size() <= 5 && IsDigits(interval, false)) {
+      feed.intervalMinutes = std::stoi(interval);
+    }
+    const std::string announce = TrimBlanks(AttributeOf(outline, "announce", kOpmlNamespace));
+    if (announce == "history" || announce == "muted") feed.announce = announce;
+    feeds.push_back(std::move(feed));
   }
   return feeds;
 }
 
 std::string WriteOpml(const std::string& title, const std::vector<OpmlFeed>& feeds) {
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n";
+  std::string out =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\" xmlns:tidewell=\"";
+  out.append(kOpmlNamespace).append("\">\n");
   out += "  <head>\n    <title>";
   out += AttributeText(title);
   out += "</title>\n  </head>\n  <body>\n";
@@ -66,6 +78,13 @@ std::string WriteOpml(const std::string& title, const std::vector<OpmlFeed>& fee
     out.append("\" type=\"rss\" xmlUrl=\"").append(AttributeText(feed.xmlUrl)).append("\"");
     if (!feed.htmlUrl.empty())
       out.append(" htmlUrl=\"").append(AttributeText(feed.htmlUrl)).append("\"");
+    if (feed.excluded) out += " tidewell:excluded=\"true\"";
+    if (feed.intervalMinutes > 0) {
+      out.append(" tidewell:interval=\"").append(std::to_string(feed.intervalMinutes)).append("\"");
+    }
+    if (!feed.announce.empty()) {
+      out.append(" tidewell:announce=\"").append(AttributeText(feed.announce)).append("\"");
+    }
     out += "/>\n";
   }
   return out + "  </body>\n</opml>\n";

@@ -34,7 +34,8 @@ std::string ItemLink(const xmlNode* item, std::string_view ns, const xmlNode* gu
     return LinkOf(link, TextOf(link));
   }
   const std::string id = TrimBlanks(TextOf(guid));
-  if (guid != nullptr && AttributeOf(guid, "isPermaLink") != "false" && IsWebAddress(id)) {
+  if (guid != nullptr && AsciiLower(TrimBlanks(AttributeOf(guid, "isPermaLink"))) != "false" &&
+      IsWebAddress(id)) {
     return LinkOf(guid, id);
   }
   return {};

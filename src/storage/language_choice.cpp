@@ -2,8 +2,10 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/globals.h"
+#include "core/text.h"
 #include "storage/side_file.h"
 
 namespace tdw {
@@ -37,6 +39,25 @@ LanguageChoice ReadLanguageChoice() {
 
 void WriteLanguageChoice(LanguageChoice choice) {
   ReplaceSideFile(DataDir + kLanguageChoiceFileName, std::string(WordOf(choice)) + "\n");
+}
+
+Language LanguageOfLocale(const std::vector<std::string>& localeLanguages) {
+  for (const std::string& tag : localeLanguages) {
+    // The language is what comes before the territory, the code set and the modifier.
+    const std::string language = AsciiLower(tag.substr(0, tag.find_first_of("-_.@")));
+    if (language == "ja") return Language::kJapanese;
+    if (language == "en") return Language::kEnglish;
+  }
+  return Language::kEnglish;
+}
+
+Language LanguageOf(LanguageChoice choice, const std::vector<std::string>& localeLanguages) {
+  switch (choice) {
+    case LanguageChoice::kJapanese: return Language::kJapanese;
+    case LanguageChoice::kEnglish: return Language::kEnglish;
+    case LanguageChoice::kLocale: break;
+  }
+  return LanguageOfLocale(localeLanguages);
 }
 
 }  // namespace tdw

@@ -11,6 +11,7 @@
 #include "client/start_up_loading.h"
 #include "core/app_error.h"
 #include "core/globals.h"
+#include "core/ui_text.h"
 #include "formats/opml.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -62,7 +63,7 @@ void RunOpmlExport(const std::vector<std::string>&) {
 
 void RunOpmlImport(const std::vector<std::string>& args) {
   const std::optional<std::vector<OpmlFeed>> feeds = ReadOpml(ReadFileBytes(args[0]));
-  if (!feeds) Fail(args[0] + " は OPML の文書ではありません。");
+  if (!feeds) Fail(Tr(TDW_TEXT("tdwtool", "%1 は OPML の文書ではありません。"), {args[0]}));
   RecordingPlatform platform;
   const InstalledPlatform installed(platform);
   // The sites as the client would find them at its start, the site store made as it makes it.

@@ -13,6 +13,7 @@
 #include "storage/data_folder_lock.h"
 #include "storage/record_store.h"
 #include "tools/tool_command.h"
+#include "tools/tool_language.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ size_t NameWords(const ToolCommand& command, const std::vector<std::string>& arg
 }  // namespace
 
 int main(int argc, char** argv) {
+  tdw::tool::SpeakTheLocalesLanguage();
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty() || args[0] == "--help" || args[0] == "-h") {
     PrintHelp();

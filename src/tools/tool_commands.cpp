@@ -6,6 +6,7 @@
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/ui_text.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
@@ -37,7 +38,7 @@ std::string ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Fail(Tr(kTextCannotOpen, {path}));
   // A read error may also escape as an exception (a folder given as the file, for one).
-  const std::string unreadable = path + "が読めません。";
+  const std::string unreadable = Tr(TDW_TEXT("tdwtool", "%1が読めません。"), {path});
   return InStep(unreadable, [&] {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) Fail(unreadable);

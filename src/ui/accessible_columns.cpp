@@ -86,6 +86,14 @@ class ColumnsTable : public QAccessibleWidget, public QAccessibleTableInterface 
     return list_->selectionModel() != nullptr &&
            list_->selectionModel()->isRowSelected(row, list_->rootIndex());
   }
+  // A screen reader's selecting or unselecting a row, as the list's own selection; false for a
+  // row the list does not have.
+  bool ChangeRowSelection(int row, QItemSelectionModel::SelectionFlag change) {
+    const QModelIndex index = list_->model()->index(row, 0, list_->rootIndex());
+    if (!index.isValid() || list_->selectionModel() == nullptr) return false;
+    list_->selectionModel()->select(index, change);
+    return true;
+  }
 
   int childCount() const override { return (rowCount() + 1) * columnCount(); }
   QAccessibleInterface* child(int index) const override {
@@ -146,18 +154,10 @@ class ColumnsTable : public QAccessibleWidget, public QAccessibleTableInterface 
   }
   bool isColumnSelected(int) const override { return false; }
   bool isRowSelected(int row) const override { return RowSelected(row); }
-  bool selectRow(int row) override {
-    const QModelIndex index = list_->model()->index(row, 0, list_->rootIndex());
-    if (!index.isValid() || list_->selectionModel() == nullptr) return false;
-    list_->selectionModel()->select(index, QItemSelectionModel::Select);
-    return true;
-  }
+  bool selectRow(int row) override { return ChangeRowSelection(row, QItemSelectionModel::Select); }
   bool selectColumn(int) override { return false; }
   bool unselectRow(int row) override {
-    const QModelIndex index = list_->model()->index(row, 0, list_->rootIndex());
-    if (!index.isValid() || list_->selectionModel() == nullptr) return false;
-    list_->selectionModel()->select(index, QItemSelectionModel::Deselect);
-    return true;
+    return ChangeRowSelection(row, QItemSelectionModel::Deselect);
   }
   bool unselectColumn(int) override { return false; }
   void modelChange(QAccessibleTableModelChangeEvent*) override { Forget(); }

@@ -227,7 +227,15 @@ bool frmSite::FindFeedOfAddress() {
   const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked());
   if (discarded_) return false;
   switch (finding.kind) {
-    case FeedFindingKind::kAsGiven: return true;
+    case FeedFindingKind::kAsGiven:
+      // A new site whose address fails now would fail at every poll: the user decides at once.
+      if (finding.failure.empty() || !AddMode() || added_) return true;
+      if (ShowMessage(KeepFailingSiteText(typed, finding.failure), MessageStyle::kYesNo) ==
+          MessageAnswer::kYes) {
+        return true;
+      }
+      txtSiteURL->setFocus();
+      return false;
     case FeedFindingKind::kNoFeedLinked:
       ShowMessage(NoFeedLinkedText(typed), MessageStyle::kExclamation);
       txtSiteURL->setFocus();

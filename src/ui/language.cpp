@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <string>
+#include <vector>
 
 #include "core/ui_text.h"
 
@@ -20,26 +21,11 @@ std::string TranslateBelowUi(const char* context, const char* source) {
 
 }  // namespace
 
-Language LanguageOfLocale(const QStringList& uiLanguages) {
-  for (const QString& tag : uiLanguages) {
-    const QString language = tag.section(u'-', 0, 0).section(u'_', 0, 0).toLower();
-    if (language == u"ja") return Language::kJapanese;
-    if (language == u"en") return Language::kEnglish;
-  }
-  return Language::kEnglish;
-}
-
-Language LanguageOf(LanguageChoice choice, const QStringList& uiLanguages) {
-  switch (choice) {
-    case LanguageChoice::kJapanese: return Language::kJapanese;
-    case LanguageChoice::kEnglish: return Language::kEnglish;
-    case LanguageChoice::kLocale: break;
-  }
-  return LanguageOfLocale(uiLanguages);
-}
-
 Language UsersLanguage() {
-  return LanguageOf(ReadLanguageChoice(), QLocale::system().uiLanguages());
+  std::vector<std::string> uiLanguages;
+  for (const QString& tag : QLocale::system().uiLanguages())
+    uiLanguages.push_back(tag.toStdString());
+  return LanguageOf(ReadLanguageChoice(), uiLanguages);
 }
 
 Language SpokenLanguage() { return spoken; }

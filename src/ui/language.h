@@ -5,21 +5,11 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QTranslator>
 
 #include "storage/language_choice.h"
 
 namespace tdw {
-
-enum class Language { kJapanese, kEnglish };
-
-// The language that the locale's UI languages (most wanted first, as QLocale::uiLanguages gives
-// them) ask for: the first of them that is Japanese or English, and English when none is.
-Language LanguageOfLocale(const QStringList& uiLanguages);
-
-// The language the choice asks for, with the locale deciding kLocale.
-Language LanguageOf(LanguageChoice choice, const QStringList& uiLanguages);
 
 // The user's language: the choice kept in DataDir, else the system locale.
 Language UsersLanguage();

@@ -44,10 +44,7 @@ class AccessibilityTest : public AppStateTest {
  protected:
   void SetUp() override {
     AppStateTest::SetUp();
-    std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
-    std::filesystem::copy(TDW_TRANSLATIONS_DIR, root + "translations");
-    std::filesystem::create_directories(root + "runtime");
-    std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
+    PrepareClientCopy(root, TDW_TIDEWELL_EXE, TDW_TRANSLATIONS_DIR);
     PrepareStartableDataFolder(DataDir, false);
     server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kPopupFile)));
     WriteSite(SiteEntry{"お店", server.host() + "/popup.txt", false, true, false, "", ""}, 1);

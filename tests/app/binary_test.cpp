@@ -34,10 +34,7 @@ class BinaryTest : public AppStateTest {
  protected:
   void SetUp() override {
     AppStateTest::SetUp();
-    std::filesystem::copy_file(TDW_TIDEWELL_EXE, root + "tidewell");
-    std::filesystem::copy(TDW_TRANSLATIONS_DIR, root + "translations");
-    std::filesystem::create_directories(root + "runtime");
-    std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
+    test::PrepareClientCopy(root, TDW_TIDEWELL_EXE, TDW_TRANSLATIONS_DIR);
     test::PrepareStartableDataFolder(DataDir, false);
     x = std::make_unique<XSession>(root + "runtime");
     ASSERT_TRUE(x->ok()) << "Xvfb did not start";
@@ -254,7 +251,9 @@ TEST_F(BinaryTest, ToolCheckLeavesAFolderTheClientHoldsUntouchedWhileReadingWork
   ASSERT_TRUE(WaitForSiteList().has_value()) << Log();
   const std::map<std::string, std::string> before = Snapshot(DataDir);
 
-  const ProcessResult check = RunProcess({TDW_TOOL_PATH, "check", DataDir});
+  // In Japanese, the language of the texts this test compares with.
+  const ProcessResult check =
+      RunProcess({"/usr/bin/env", "LANGUAGE=ja", TDW_TOOL_PATH, "check", DataDir});
   EXPECT_EQ(check.exitStatus, 1);
   EXPECT_EQ(check.out, "");
   EXPECT_EQ(check.err, Tr(kDataFolderInUseText, {DataDir}) + "\n");

@@ -1,4 +1,4 @@
-// The data folder the end-to-end tests start the real client on.
+// The copy of the client and the data folder the end-to-end tests start it on.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,17 @@
 #include "storage/site_store.h"
 
 namespace tdw::test {
+
+// A copy of the client `client` in `root` with the translations of `translations` beside it, as
+// an installed copy has them, and a runtime folder of its own, root + "runtime/" (for the X
+// session and the client's socket).
+inline void PrepareClientCopy(const std::string& root, const std::string& client,
+                              const std::string& translations) {
+  std::filesystem::copy_file(client, root + "tidewell");
+  std::filesystem::copy(translations, root + "translations");
+  std::filesystem::create_directories(root + "runtime");
+  std::filesystem::permissions(root + "runtime", std::filesystem::perms::owner_all);
+}
 
 // Stores in `dataDir` that let the client start without a question: the built-in site, which
 // nothing on this machine answers for, excluded; in the tray alone when `startMinimized` is set.

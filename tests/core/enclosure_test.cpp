@@ -33,13 +33,12 @@ TEST(Enclosure, IsNoneOfWhatPopupInformationKeepsInThoseFields) {
     const char* version;
     const char* sendFile;
   } cases[] = {
-      {"", "/tmp/f.txt"},
-      {"1.0", "/tmp/f.txt"},
-      {"enclosures", "/tmp/f.txt"},
-      {"enclosure", ""},
+      {"", "/tmp/f.txt"},           {"1.0", "/tmp/f.txt"},
+      {"enclosures", "/tmp/f.txt"}, {"enclosure", ""},
+      {"enclosure", "/tmp/f.txt"},  {"enclosure; type=audio/mpeg", "file:///tmp/f.mp3"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.version);
+    SCOPED_TRACE(std::string(c.version) + " " + c.sendFile);
     PopupInfo record;
     record.Version = c.version;
     record.SendFile = c.sendFile;

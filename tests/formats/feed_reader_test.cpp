@@ -186,6 +186,14 @@ TEST_F(ReadFeedTest, RecognisesAFeedByItsContentAlone) {
        FeedStatus::kWebPage},
       {"a popup information file whose body is HTML", "Subject:x\r\n\r\n<html>\r\n",
        FeedStatus::kNotAFeed},
+      {"a page that leaves out its <html>",
+       "<head><title>Document Moved</title></head>\n<body><h1>Object Moved</h1></body>",
+       FeedStatus::kWebPage},
+      {"a page of a title and a paragraph", "<TITLE>Moved</TITLE><P>Gone", FeedStatus::kWebPage},
+      {"a page that only refreshes", "<meta http-equiv=\"refresh\" content=\"0;url=/\">",
+       FeedStatus::kWebPage},
+      {"a feed behind its document type",
+       "<!DOCTYPE rss PUBLIC \"-//RSS//EN\" \"rss.dtd\">" + emptyRss, FeedStatus::kFeed},
       {"an element whose name begins like html", "<htmlish/>", FeedStatus::kNotAFeed},
       {"an OPML outline",
        "<?xml version=\"1.0\"?><opml version=\"2.0\"><head/><body><outline/></body></opml>",
@@ -208,6 +216,8 @@ TEST_F(ReadFeedTest, RecognisesAFeedByItsContentAlone) {
        FeedStatus::kFeed},
       {"RSS in UTF-16 behind its byte-order mark", Utf16LittleEndian(emptyRss), FeedStatus::kFeed},
       {"Atom without entries", R"(<feed xmlns="http://www.w3.org/2005/Atom"/>)", FeedStatus::kFeed},
+      {"RSS whose root is in capitals", "<RSS><Channel><Title>t</Title></Channel></RSS>",
+       FeedStatus::kFeed},
       {"RSS 1.0 without items",
        R"(<rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"/>)", FeedStatus::kFeed},
       {"JSON Feed 1.0 behind blanks",
@@ -387,6 +397,8 @@ TEST_F(ReadFeedTest, SendsOnlyWebAddressesResolvedAgainstTheFeed) {
        Item("t", "", "<guid>https://x.example/g</guid>"), "https://x.example/g"},
       {"a guid that says it is no address does not", "",
        Item("t", "", "<guid isPermaLink=\"false\">https://x.example/g</guid>"), ""},
+      {"nor one that says so in capitals", "",
+       Item("t", "", "<guid isPermaLink=\" False \">https://x.example/g</guid>"), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -57,6 +57,8 @@ TEST(BodyText, ShapesTextAsAPostingsBody) {
        "a\xEF\xBB\xBF"
        "b",
        "ab\r\n"},
+      {"invisible characters go: soft hyphen, zero width, direction, variation selector",
+       "co\u00ADop \u200Bx\u200D\u200E\u202Ey\u2060\u2069 \u2606\uFE0F", "coop xy \u2606\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -206,6 +206,9 @@ TEST_F(FeedVariantsTest, DecodesContentByItsTypeAndMode) {
       {"blanks that entities make collapse in a title",
        RssItem("<title>testing &amp;emsp; &emsp;&ensp;entity &frac12;off</title>"), kSubject,
        "testing entity 1/2 off"},
+      {"invisible characters that entities name leave nothing",
+       RssItem("<title>co&shy;operate &lrm;left&rlm; a&zwj;b &#x2606;&#xFE0F;</title>"), kSubject,
+       "cooperate left ab ☆"},
       {"a hexadecimal reference with a capital X", RssItem("<title>&#X41;&#x42;C</title>"),
        kSubject, "ABC"},
       {"windows-1252 numbers in a Latin-1 feed",
@@ -283,6 +286,12 @@ TEST_F(FeedVariantsTest, ResolvesLinksAgainstContentLocationAndEveryXmlBase) {
        RssItem("<title>t</title><guid xml:base='https://g.example/'>https://g.example/p/1"
                "</guid>"),
        kSendUrl, "https://g.example/p/1"},
+      {"Atom's links of other relations, and a relation written as the registry's IRI",
+       AtomEntry("<title>t</title><link rel='self' href='https://a.example/self'/>"
+                 "<link rel='replies' href='https://a.example/replies'/>"
+                 "<link rel='http://www.iana.org/assignments/relation/alternate' "
+                 "href='https://a.example/post'/><link href='https://a.example/later'/>"),
+       kSendUrl, "https://a.example/post"},
       {"xml:base of an Atom entry",
        "<feed xmlns='http://www.w3.org/2005/Atom' xml:base='https://a.example/blog/'><entry "
        "xml:base='2024/'><id>1</id><title>t</title><link href='post.html'/></entry></feed>",
@@ -306,7 +315,30 @@ TEST_F(FeedVariantsTest, ReadsMarkupWrittenRawLikeEscapedMarkup) {
       {"raw in an Atom html construct",
        AtomEntry("<title>t</title><content type='html'><p>a</p><p>b</p></content>"), kBody,
        "a\r\n\r\nb\r\n"},
+      {"raw HTML that is no XML",
+       RssItem("<title>t</title><description><p>one<br>two</p><p>three &nbsp;<img src=x.png>"
+               "</description>"),
+       kBody, "one\r\ntwo\r\n\r\nthree\r\n"},
+      {"a less-than sign written raw", RssItem("<title>1 < 2</title>"), kSubject, "1 < 2"},
   });
+}
+
+// libxml2 reads an unclosed <br> as an element that holds the rest of the document, which would
+// turn the feed into one cut off; every item after it is read as its publisher meant.
+TEST_F(FeedVariantsTest, RawHtmlThatIsNoXmlKeepsTheItemsAfterIt) {
+  const FeedReading reading = ReadFeed(
+      "<rss><channel><title>Raw</title>"
+      "<item><title>a</title><guid>1</guid><description>x<br>y</description></item>"
+      "<item><title>b</title><guid>2</guid><content:encoded xmlns:content="
+      "'http://purl.org/rss/1.0/modules/content/'><li>p<li>q</content:encoded></item>"
+      "<item><title>c</title><guid>3</guid><description>z</description></item>"
+      "</channel></rss>");
+  ASSERT_EQ(reading.status, FeedStatus::kFeed) << reading.problem;
+  ASSERT_EQ(reading.feed.items.size(), 3u);
+  EXPECT_EQ(reading.feed.items[0].record.Body, "x\r\ny\r\n");
+  EXPECT_EQ(reading.feed.items[1].record.Body, "・p\r\n・q\r\n");
+  EXPECT_EQ(reading.feed.items[2].record.Subject, "c");
+  EXPECT_EQ(reading.feed.items[2].record.Body, "z\r\n");
 }
 
 TEST_F(FeedVariantsTest, KeepsTheFirstEnclosureWithItsTypeAndSize) {

@@ -75,7 +75,7 @@ TEST(ParseXml, NeverReachesTheNetwork) {
   EXPECT_TRUE(server.Requests().empty());
 }
 
-TEST(MendReferences, LeavesOnlyReferencesThatXmlKnows) {
+TEST(MendMarkup, LeavesOnlyReferencesThatXmlKnows) {
   const struct {
     const char* name;
     std::string xml;
@@ -100,7 +100,46 @@ TEST(MendReferences, LeavesOnlyReferencesThatXmlKnows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(MendReferences(c.xml), c.mended);
+    EXPECT_EQ(MendMarkup(c.xml), c.mended);
+  }
+}
+
+TEST(MendMarkup, HoldsRawHtmlThatIsNoXmlAsCdata) {
+  const struct {
+    const char* name;
+    std::string xml;
+    std::string mended;
+  } cases[] = {
+      {"an unclosed br", "<description>a<br>b</description><x/>",
+       "<description><![CDATA[a<br>b]]></description><x/>"},
+      {"an img without its slash, an attribute without quotes",
+       "<content:encoded><p>x<img src=a.png></p></content:encoded>",
+       "<content:encoded><![CDATA[<p>x<img src=a.png></p>]]></content:encoded>"},
+      {"a less-than sign in a title", "<title>1 < 2</title>", "<title><![CDATA[1 < 2]]></title>"},
+      {"tags of another letter case", "<summary><P>a</p></summary>",
+       "<summary><![CDATA[<P>a</p>]]></summary>"},
+      {"a CDATA section in it gives its text, a ]]> is split",
+       "<description><![CDATA[<i>c</i>]]> ]]> <br></description>",
+       "<description><![CDATA[<i>c</i> ]]]]><![CDATA[> <br>]]></description>"},
+      {"the start tag's references are mended",
+       "<content type='html' xml:base='/?a&b'><br></content>",
+       "<content type='html' xml:base='/?a&amp;b'><![CDATA[<br>]]></content>"},
+      {"an end tag in a CDATA section is not the element's",
+       "<description><![CDATA[</description>]]><br></description>",
+       "<description><![CDATA[</description><br>]]></description>"},
+      {"well-formed markup stays markup",
+       "<description><p class=\"a\">x<br/></p><!-- <br> --></description>",
+       "<description><p class=\"a\">x<br/></p><!-- <br> --></description>"},
+      {"inline XHTML stays markup", "<content type='xhtml'><div><br></div></content>",
+       "<content type='xhtml'><div><br></div></content>"},
+      {"Atom 0.3's XML mode stays markup", "<content mode='xml'><br></content>",
+       "<content mode='xml'><br></content>"},
+      {"another element stays as it is", "<link><br></link>", "<link><br></link>"},
+      {"an element never closed stays as it is, cut off", "<description><br>", "<description><br>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MendMarkup(c.xml), c.mended);
   }
 }
 

@@ -69,9 +69,12 @@ TEST(Opml, WritesWhatItReadsBack) {
   const Feeds feeds = {
       {"Tide & \"Time\" <news>", "https://tide.example/feed?a=1&b=2", "https://tide.example/"},
       {"潮見町商店街", "http://shop.example/feed/", ""},
+      {"Muted", "http://muted.example/", "", true, 15, "muted"},
+      {"History", "http://history.example/", "", false, 0, "history"},
   };
   const std::string document = WriteOpml("Tidewell Client", feeds);
-  EXPECT_NE(document.find("<opml version=\"2.0\">"), std::string::npos);
+  EXPECT_NE(document.find("<opml version=\"2.0\" xmlns:tidewell=\"urn:tidewell:opml:1\">"),
+            std::string::npos);
   EXPECT_NE(document.find("<title>Tidewell Client</title>"), std::string::npos);
   EXPECT_NE(document.find("<outline text=\"潮見町商店街\" title=\"潮見町商店街\" type=\"rss\" "
                           "xmlUrl=\"http://shop.example/feed/\"/>"),

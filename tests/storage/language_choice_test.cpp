@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/messages.h"
@@ -56,6 +58,35 @@ TEST_F(LanguageChoiceTest, AFileThatCannotBeWrittenIsNamedAndTheOldChoiceStays) 
   EXPECT_FALSE(RunUserCommand([] { WriteLanguageChoice(LanguageChoice::kJapanese); }));
   ClearFileFault();
   EXPECT_EQ(ReadLanguageChoice(), LanguageChoice::kEnglish);
+}
+
+TEST(LanguageOfLocaleTest, TheFirstOfTheLocalesLanguagesThatTheProgramSpeaksDecides) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> localeLanguages;
+    Language language;
+  };
+  const Case cases[] = {
+      {"Japanese tags", {"ja-JP", "ja-Jpan-JP", "ja"}, Language::kJapanese},
+      {"a Japanese locale", {"ja_JP.UTF-8"}, Language::kJapanese},
+      {"a Japanese locale with a modifier", {"ja_JP.eucJP@euro"}, Language::kJapanese},
+      {"Japanese without a territory", {"ja.UTF-8"}, Language::kJapanese},
+      {"English", {"en-GB", "en"}, Language::kEnglish},
+      {"C", {"C"}, Language::kEnglish},
+      {"C.UTF-8", {"C.UTF-8"}, Language::kEnglish},
+      {"none", {}, Language::kEnglish},
+      {"French only", {"fr_FR.UTF-8"}, Language::kEnglish},
+      {"French, then Japanese", {"fr", "fr-FR", "ja", "ja-JP"}, Language::kJapanese},
+      {"German, then English, then Japanese", {"de", "en", "ja"}, Language::kEnglish},
+      {"a language that only begins like Japanese", {"jam"}, Language::kEnglish},
+      {"capitals", {"JA_JP"}, Language::kJapanese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LanguageOf(LanguageChoice::kLocale, c.localeLanguages), c.language);
+  }
+  EXPECT_EQ(LanguageOf(LanguageChoice::kJapanese, {"en"}), Language::kJapanese);
+  EXPECT_EQ(LanguageOf(LanguageChoice::kEnglish, {"ja"}), Language::kEnglish);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "support/loopback_http_server.h"
 #include "support/run_process.h"
 #include "tool_output.h"
+#include "tool_test.h"
 
 namespace tdw {
 namespace {
@@ -54,7 +55,7 @@ std::string FeedDocument(int first, int count) {
          items + "</channel></rss>";
 }
 
-class ArrivalsCommandTest : public test::AppStateTest {
+class ArrivalsCommandTest : public test::ToolTest {
  protected:
   void AddSite(const std::string& name, const std::string& path) {
     if (SiteTable.empty()) {

@@ -24,6 +24,7 @@
 #include "support/loopback_http_server.h"
 #include "support/program_user.h"
 #include "support/run_process.h"
+#include "tool_test.h"
 
 namespace tdw {
 namespace {
@@ -38,7 +39,7 @@ struct ToolRun {
   std::string errors;
 };
 
-class CheckCommandTest : public test::AppStateTest {
+class CheckCommandTest : public test::ToolTest {
  protected:
   // Runs tdwtool check on the folder; stdout is read as JSON lines, stderr kept as text.
   static ToolRun RunTool(const std::string& dir) {

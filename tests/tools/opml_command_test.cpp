@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/site_files.h"
+#include "client/site_settings.h"
 #include "client/start_up_loading.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -18,13 +19,14 @@
 #include "support/app_state_test.h"
 #include "support/run_process.h"
 #include "tool_output.h"
+#include "tool_test.h"
 
 namespace tdw {
 namespace {
 
 using nlohmann::json;
 
-class OpmlCommandTest : public test::AppStateTest {
+class OpmlCommandTest : public test::ToolTest {
  protected:
   static test::ProcessResult Tool(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {TDW_TOOL_PATH};
@@ -72,39 +74,35 @@ TEST_F(OpmlCommandTest, TheSiteListGoesOutAsOpmlAndComesBackAsSitesOfAnotherFold
 
   const test::ProcessResult exported = Tool({"opml", "export", from});
   ASSERT_EQ(exported.exitStatus, 0) << exported.err;
-  EXPECT_EQ(
-      exported.out,
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<opml version=\"2.0\">\n"
-      "  <head>\n"
-      "    <title>Tidewell Client</title>\n"
-      "  </head>\n"
-      "  <body>\n"
-      "    <outline text=\"たいどうぇるさぽーと\" title=\"たいどうぇるさぽーと\" type=\"rss\" "
-      "xmlUrl=\"http://support.tidewell.example/popup/tdwinfo.txt\"/>\n"
-      "    <outline text=\"潮見ブログ\" title=\"潮見ブログ\" type=\"rss\" "
-      "xmlUrl=\"https://blog.example/feed/\" htmlUrl=\"https://blog.example/\"/>\n"
-      "    <outline text=\"Shop &amp; Co\" title=\"Shop &amp; Co\" type=\"rss\" "
-      "xmlUrl=\"http://shop.example/popup/info.txt\"/>\n"
-      "  </body>\n"
-      "</opml>\n")
-      << "a plugin site's document is its plugin's alone";
+  EXPECT_EQ(exported.out,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<opml version=\"2.0\" xmlns:tidewell=\"urn:tidewell:opml:1\">\n"
+            "  <head>\n"
+            "    <title>Tidewell Client</title>\n"
+            "  </head>\n"
+            "  <body>\n"
+            "    <outline text=\"潮見ブログ\" title=\"潮見ブログ\" type=\"rss\" "
+            "xmlUrl=\"https://blog.example/feed/\" htmlUrl=\"https://blog.example/\"/>\n"
+            "    <outline text=\"Shop &amp; Co\" title=\"Shop &amp; Co\" type=\"rss\" "
+            "xmlUrl=\"http://shop.example/popup/info.txt\"/>\n"
+            "  </body>\n"
+            "</opml>\n")
+      << "a plugin site's document is its plugin's alone, and the maker's site left out of the "
+         "polls is none of the user's subscriptions";
   const std::string opml = WriteFile("subscriptions.opml", exported.out);
 
   const std::string to = root + "other/";
   std::filesystem::create_directories(to);
   const std::vector<json> added = JsonLines(Tool({"opml", "import", to, opml}));
-  ASSERT_EQ(added.size(), 3u);
-  EXPECT_EQ(added[0]["outcome"], "subscribed") << "the new folder has the built-in site";
-  EXPECT_EQ(added[0]["site"], 0);
-  EXPECT_EQ(added[1], json({{"outcome", "added"},
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0], json({{"outcome", "added"},
                             {"title", "潮見ブログ"},
                             {"xmlUrl", "https://blog.example/feed/"},
                             {"site", 1},
                             {"name", "潮見ブログ"},
                             {"address", "https://blog.example/feed/"}}));
-  EXPECT_EQ(added[2]["name"], "Shop & Co");
-  EXPECT_EQ(added[2]["address"], "shop.example/popup/info.txt");
+  EXPECT_EQ(added[1]["name"], "Shop & Co");
+  EXPECT_EQ(added[1]["address"], "shop.example/popup/info.txt");
 
   LoadSitesOf(to);
   ASSERT_EQ(SiteTable.size(), 3u);
@@ -119,8 +117,45 @@ TEST_F(OpmlCommandTest, TheSiteListGoesOutAsOpmlAndComesBackAsSitesOfAnotherFold
   EXPECT_EQ(platform.siteLines.size(), 3u);
 
   const std::vector<json> again = JsonLines(Tool({"opml", "import", to, opml}));
-  ASSERT_EQ(again.size(), 3u);
+  ASSERT_EQ(again.size(), 2u);
   for (const json& line : again) EXPECT_EQ(line["outcome"], "subscribed") << line;
+}
+
+TEST_F(OpmlCommandTest, ExcludedSitesIntervalsAndMutingGoOutAndComeBackAndNamelessSitesStayHome) {
+  AddSite({"潮見ブログ", "https://blog.example/feed/", 0, 1, 1, "", ""});
+  AddSite({"(サイト名未取得[0])", "https://expired.example/feed/", 0, 1, 0, "", ""});
+  AddSite({"Shop", "shop.example/popup/info.txt", 0, 1, 0, "", ""});
+  SiteSettings own;
+  own.intervalMinutes = 15;
+  own.announce = SiteAnnounce::kMuted;
+  KeepSiteSettings("shop.example/popup/info.txt", own);
+  const std::string from = DataDir;
+
+  const test::ProcessResult exported = Tool({"opml", "export", from});
+  ASSERT_EQ(exported.exitStatus, 0) << exported.err;
+  EXPECT_EQ(exported.out.find("expired.example"), std::string::npos)
+      << "a site never named whose history holds nothing is left out";
+  EXPECT_NE(exported.out.find("xmlUrl=\"https://blog.example/feed/\" tidewell:excluded=\"true\"/>"),
+            std::string::npos)
+      << exported.out;
+  EXPECT_NE(exported.out.find("xmlUrl=\"http://shop.example/popup/info.txt\" "
+                              "tidewell:interval=\"15\" tidewell:announce=\"muted\"/>"),
+            std::string::npos)
+      << exported.out;
+
+  const std::string to = root + "other/";
+  std::filesystem::create_directories(to);
+  const std::vector<json> added =
+      JsonLines(Tool({"opml", "import", to, WriteFile("s.opml", exported.out)}));
+  ASSERT_EQ(added.size(), 2u);
+  LoadSitesOf(to);
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_TRUE(SiteTable[1].excluded);
+  EXPECT_FALSE(SiteTable[2].excluded);
+  const SiteSettings shop = SiteSettingsOf("shop.example/popup/info.txt");
+  EXPECT_EQ(shop.intervalMinutes, 15);
+  EXPECT_EQ(shop.announce, SiteAnnounce::kMuted);
+  EXPECT_TRUE(shop.nameByUser) << "the list's title is the name the user gave";
 }
 
 TEST_F(OpmlCommandTest, ImportNamesTheSitesAsTheSiteDialogDoesAndSkipsWhatIsSubscribed) {

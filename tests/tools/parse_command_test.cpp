@@ -8,11 +8,12 @@
 
 #include "support/app_state_test.h"
 #include "support/run_process.h"
+#include "tool_test.h"
 
 namespace tdw {
 namespace {
 
-class ParseCommandTest : public test::AppStateTest {
+class ParseCommandTest : public test::ToolTest {
  protected:
   test::ProcessResult Parse(const std::string& path) {
     return test::RunProcess({TDW_TOOL_PATH, "parse", path});

@@ -18,6 +18,7 @@
 #include "support/app_state_test.h"
 #include "support/program_user.h"
 #include "support/run_process.h"
+#include "tool_test.h"
 
 namespace tdw {
 namespace {
@@ -29,7 +30,7 @@ using test::BlockPosition;
 using test::EntryImage;
 using test::HeaderImage;
 
-class StoreCommandsTest : public test::AppStateTest {
+class StoreCommandsTest : public test::ToolTest {
  protected:
   // Runs tdwtool with the data folder as its first argument.
   test::ProcessResult Tool(const std::string& command, const std::vector<std::string>& rest = {}) {

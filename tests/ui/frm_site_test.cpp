@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "client/feed_finder.h"
 #include "client/sign_ins.h"
 #include "client/site_settings.h"
 #include "core/globals.h"
@@ -159,6 +160,10 @@ TEST_F(SiteDialogTest, AddingFindsTheFeedBehindTheAddressAndNamesTheSiteAfterIt)
     dialog = OpenSiteDialogToAdd(siteList.get());
     const auto site = static_cast<int32_t>(SiteTable.size());
     Type(Child<QLineEdit>(dialog, "txtSiteURL"), c.typed);
+    if (c.address == At("gone.txt")) {
+      platform.ExpectMessage(KeepFailingSiteText(c.typed, "サーバーがエラー 404 を返しました。"),
+                             MessageStyle::kYesNo, MessageAnswer::kYes);
+    }
 
     QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -329,6 +334,7 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
   version->show();
   QPointer<frmOption> options = frmOption::Open();
   options->show();
+  server.Serve("/", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   dialog = OpenSiteDialogToAdd(siteList.get());
   Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());
   platform.ExpectMessage(kCloseToAdd, MessageStyle::kYesNoCancel, MessageAnswer::kYes);
@@ -349,6 +355,7 @@ TEST_F(SiteDialogTest, AddingClosesPopupHistoryAndVersionWindowsButNotTheOptions
 }
 
 TEST_F(SiteDialogTest, UpdatingAnAddedSiteAgainKeepsItsNameAndFiles) {
+  server.Serve("/a.txt", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   dialog = OpenSiteDialogToAdd(siteList.get());
   Type(Child<QLineEdit>(dialog, "txtSiteURL"), At("a.txt"));
   QTest::mouseClick(Child<QPushButton>(dialog, "cmdUpdate"), Qt::LeftButton);
@@ -364,7 +371,30 @@ TEST_F(SiteDialogTest, UpdatingAnAddedSiteAgainKeepsItsNameAndFiles) {
   EXPECT_EQ(platform.siteLines[2], Line("(サイト名未取得[0])", At("b.txt"), ""));
 }
 
+TEST_F(SiteDialogTest, ANewSiteWhoseAddressFailsSaysWhyAndIsAddedOnlyWhenTheUserSaysSo) {
+  const std::string dead = RandomLoopbackHost() + "/info.txt";
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), dead);
+  platform.ExpectMessage(KeepFailingSiteText(dead, "サーバーが接続を拒否しました。"),
+                         MessageStyle::kYesNo, MessageAnswer::kNo);
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+
+  ASSERT_FALSE(dialog.isNull()) << "the address can be mended";
+  EXPECT_EQ(QApplication::focusWidget(), Child<QLineEdit>(dialog, "txtSiteURL"));
+  EXPECT_EQ(SiteTable.size(), 2u);
+
+  platform.ExpectMessage(KeepFailingSiteText(dead, "サーバーが接続を拒否しました。"),
+                         MessageStyle::kYesNo, MessageAnswer::kYes);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  EXPECT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].address, dead);
+}
+
 TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
+  server.Serve("/", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);
   dialog = OpenSiteDialogToAdd(siteList.get());
   Type(Child<QLineEdit>(dialog, "txtSiteURL"), server.host());

@@ -1,33 +1,36 @@
 #include "ui/language.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <memory>
 
 namespace tdw {
 namespace {
 
-TEST(LanguageTest, TheLocaleAsksForTheFirstOfItsLanguagesTheProgramSpeaks) {
+// Qt's own texts, here a text box's menu, speak the interface's language, and stop speaking it
+// once the interface's language is gone.
+TEST(LanguageTest, QtsOwnTextsSpeakTheInterfacesLanguage) {
   struct Case {
     const char* name;
-    QStringList uiLanguages;
     Language language;
+    QString undo;
   };
   const Case cases[] = {
-      {"Japanese", {"ja-JP", "ja-Jpan-JP", "ja"}, Language::kJapanese},
-      {"Japanese written with an underscore", {"ja_JP"}, Language::kJapanese},
-      {"English", {"en-GB", "en"}, Language::kEnglish},
-      {"C", {"C"}, Language::kEnglish},
-      {"none", {}, Language::kEnglish},
-      {"French only", {"fr-FR", "fr"}, Language::kEnglish},
-      {"French, then Japanese", {"fr", "fr-FR", "ja", "ja-JP"}, Language::kJapanese},
-      {"German, then English, then Japanese", {"de", "en", "ja"}, Language::kEnglish},
-      {"a language that only begins like Japanese", {"jam"}, Language::kEnglish},
+      {"Japanese", Language::kJapanese, QStringLiteral("元に戻す")},
+      {"English", Language::kEnglish, QStringLiteral("&Undo")},
+      {"Japanese again", Language::kJapanese, QStringLiteral("元に戻す")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(LanguageOf(LanguageChoice::kLocale, c.uiLanguages), c.language);
+    const InterfaceLanguage spoken(c.language, QString());
+    QLineEdit box;
+    const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_TRUE(menu->actions().first()->text().startsWith(c.undo))
+        << menu->actions().first()->text().toStdString();
   }
-  EXPECT_EQ(LanguageOf(LanguageChoice::kJapanese, {"en"}), Language::kJapanese);
-  EXPECT_EQ(LanguageOf(LanguageChoice::kEnglish, {"ja"}), Language::kEnglish);
 }
 
 }  // namespace
