@@ -37,8 +37,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time: the SVG plugins draw the program's icon, the Japanese font its windows.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-ipafont-gothic")
 # xdg-open hands addresses, files and mail addresses to the desktop; Qt's own texts (its dialogs,
-# the text boxes' menus) speak Japanese with Qt's translations.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
+# the text boxes' menus) speak Japanese with Qt's translations; a Secret Service keeps sign-ins'
+# passwords between runs (without one they are asked at every start).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "xdg-utils, qt6-translations-l10n, gnome-keyring | libkf5wallet-bin (>= 5.97) | keepassxc")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

@@ -518,6 +518,22 @@ Add a site with this address all the same?</translation>
         <source>既に同じURLのサイトが登録されています。</source>
         <translation>A site with the same address is subscribed already.</translation>
     </message>
+    <message>
+        <source>%1 は受信できません。受信できるのは http:// と https:// のアドレスだけです。</source>
+        <translation>%1 cannot be fetched: only http:// and https:// addresses can.</translation>
+    </message>
+    <message>
+        <source>%1 にはホスト名がありません。</source>
+        <translation>%1 names no host.</translation>
+    </message>
+    <message>
+        <source>%1 のポート番号は使えません。ポート番号は 1 から 65535 までの数です。</source>
+        <translation>The port of %1 cannot be used: a port is a number from 1 to 65535.</translation>
+    </message>
+    <message>
+        <source>%1 のホスト名が正しくありません。</source>
+        <translation>The host name of %1 is not valid.</translation>
+    </message>
 </context>
 <context>
     <name>SiteRename</name>

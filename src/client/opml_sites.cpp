@@ -83,12 +83,14 @@ bool NeverNamedNorFetched(int32_t site) {
 OpmlAddition AddFeedSite(const OpmlFeed& feed) {
   OpmlAddition addition;
   addition.feed = feed;
-  // A list names its feeds by their absolute addresses; the fragment of one is no part of it.
-  if (!IsWebAddress(Trim(feed.xmlUrl))) {
+  // A list names its feeds by their absolute addresses, or by feed links that stand for them; the
+  // fragment of one is no part of it.
+  const std::string listed = FeedLinkAddress(feed.xmlUrl).value_or(Trim(feed.xmlUrl));
+  if (!IsWebAddress(listed)) {
     addition.outcome = OpmlOutcome::kNoWebAddress;
     return addition;
   }
-  addition.address = NormalizeSiteURL(feed.xmlUrl.substr(0, feed.xmlUrl.find('#')));
+  addition.address = NormalizeSiteURL(listed.substr(0, listed.find('#')));
   if (!IsRequestableAddress(addition.address)) {
     addition.outcome = OpmlOutcome::kUnusable;
     return addition;

@@ -22,7 +22,7 @@ enum class OpmlOutcome {
   kAdded,         // a new site
   kSubscribed,    // a site has that address already (or an earlier outline of the list had)
   kNoWebAddress,  // the xmlUrl is no http or https address
-  kUnusable,      // an address the site check could never fetch: a port or user part, no host
+  kUnusable,      // an address the site check could never fetch: a user part, no host, a bad port
 };
 
 struct OpmlAddition {

@@ -7,8 +7,9 @@
 
 namespace tdw {
 
-// True when the site check would send a request for `address` (as the site store keeps it): it
-// names a document on a plain host, without a port or user part, which the transport refuses.
+// True when the site check would send a request for `address` (as the site store keeps it): an
+// http or https address of a document, without a user part, a port outside 1 to 65535 or a
+// malformed host, which the transport refuses.
 bool IsRequestableAddress(const std::string& address);
 
 }  // namespace tdw

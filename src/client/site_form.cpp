@@ -27,6 +27,13 @@ constexpr UiText kInvalidNameText =
     TDW_TEXT("SiteForm", "サイト名には \\/:,;*?\"<>| の文字は使用できません。");
 constexpr UiText kDuplicateAddressText =
     TDW_TEXT("SiteForm", "既に同じURLのサイトが登録されています。");
+// %1 is the address as typed.
+constexpr UiText kOtherSchemeText = TDW_TEXT(
+    "SiteForm", "%1 は受信できません。受信できるのは http:// と https:// のアドレスだけです。");
+constexpr UiText kNoHostText = TDW_TEXT("SiteForm", "%1 にはホスト名がありません。");
+constexpr UiText kBadPortText =
+    TDW_TEXT("SiteForm", "%1 のポート番号は使えません。ポート番号は 1 から 65535 までの数です。");
+constexpr UiText kBadHostText = TDW_TEXT("SiteForm", "%1 のホスト名が正しくありません。");
 
 SiteFormField Refuse(const std::string& text, SiteFormField field) {
   ShowMessage(text, MessageStyle::kStop);
@@ -38,6 +45,17 @@ SiteFormField AlertRuleRefused(const SiteForm& form) {
   if (!problem) return SiteFormField::kNone;
   ShowMessage(*problem, MessageStyle::kStop);
   return SiteFormField::kAlertRule;
+}
+
+UiText AddressRefusal(WebAddressFault fault) {
+  switch (fault) {
+    case WebAddressFault::kScheme: return kOtherSchemeText;
+    case WebAddressFault::kNoHost: return kNoHostText;
+    case WebAddressFault::kPort: return kBadPortText;
+    case WebAddressFault::kHost:
+    case WebAddressFault::kNone: break;
+  }
+  return kBadHostText;
 }
 
 bool AddressTaken(const std::string& address, int32_t site) {
@@ -143,6 +161,18 @@ SiteFormField ValidateSite(const SiteForm& form, int32_t site) {
     return Refuse(Tr(kDuplicateAddressText), SiteFormField::kAddress);
   }
   return AlertRuleRefused(form);
+}
+
+bool AddressCanBeAsked(const SiteForm& form, int32_t site) {
+  const bool stored = !form.addMode && site >= 0 && static_cast<size_t>(site) < SiteTable.size();
+  if (stored && (site == kBuiltInSite ||
+                 SameWebAddress(form.address, SiteTable[static_cast<size_t>(site)].address))) {
+    return true;
+  }
+  const WebAddressFault fault = FaultOfWebAddress(NormalizeSiteURL(form.address));
+  if (fault == WebAddressFault::kNone) return true;
+  ShowMessage(Tr(AddressRefusal(fault), {Trim(form.address)}), MessageStyle::kStop);
+  return false;
 }
 
 bool SaveSiteEntry(SiteForm& form, int32_t site) {

@@ -35,6 +35,11 @@ enum class SiteFormField { kNone, kName, kAddress, kAlertRule };
 // An alert rule whose regular expression cannot be used is refused last.
 SiteFormField ValidateSite(const SiteForm& form, int32_t site);
 
+// False, after a message that says why (kStop), for a new or changed address that no check could
+// ever ask: another scheme than http and https, no host, a port outside 1 to 65535, a malformed
+// host. A site keeps the address it is stored with, and the built-in site's is not the user's.
+bool AddressCanBeAsked(const SiteForm& form, int32_t site);
+
 // Stores the form as site `site` (SiteTable grows to hold it), and its settings
 // (client/site_settings.h) for the site's address. A new name moves the site's
 // message files; adding creates them, the site named by form.announcedName when it has one. The

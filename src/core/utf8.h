@@ -7,6 +7,9 @@
 
 namespace tdw {
 
+// Appends the UTF-8 form of `c`; U+FFFD in place of NUL, a surrogate or a number past U+10FFFF.
+void AppendUtf8(std::string& text, char32_t c);
+
 // The byte length of the character at the front of a non-empty text.
 size_t Utf8CharLength(std::string_view text);
 

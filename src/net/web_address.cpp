@@ -123,6 +123,66 @@ std::string NormalizedEscapes(std::string_view text) {
   return out;
 }
 
+// A text without "//" whose first colon is followed by no port number ("javascript:…",
+// "mailto:…") names a scheme of its own, not a host and port.
+bool HasOtherScheme(std::string_view authority) {
+  const size_t colon = authority.find(':');
+  if (colon == 0 || colon == std::string_view::npos || colon + 1 == authority.size()) return false;
+  if (std::isalpha(static_cast<unsigned char>(authority[0])) == 0) return false;
+  return std::isdigit(static_cast<unsigned char>(authority[colon + 1])) == 0;
+}
+
+WebAddressFault FaultOfUrlPart(CURLUcode code, std::string_view text, const AddressParts& parts) {
+  switch (code) {
+    case CURLUE_BAD_PORT_NUMBER:
+      if (text.find("://") == std::string_view::npos && HasOtherScheme(parts.authority)) {
+        return WebAddressFault::kScheme;
+      }
+      return WebAddressFault::kPort;
+    case CURLUE_NO_HOST: return WebAddressFault::kNoHost;
+    default: return WebAddressFault::kHost;
+  }
+}
+
+// The address `text` names, or nothing with `fault` saying why.
+std::optional<WebAddress> ReadWebAddress(std::string_view text, WebAddressFault& fault) {
+  const std::string trimmed = Trim(text);
+  const std::optional<AddressParts> parts = SplitAddress(trimmed);
+  fault = !parts ? WebAddressFault::kScheme : WebAddressFault::kNoHost;
+  if (!parts || parts->authority.empty()) return std::nullopt;
+  const Url url(curl_url(), &curl_url_cleanup);
+  if (!url) return std::nullopt;
+  const std::string whole =
+      parts->scheme + "://" + std::string(parts->authority) + WireForm(parts->rest);
+  const CURLUcode set = curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), 0);
+  if (set != CURLUE_OK) {
+    fault = FaultOfUrlPart(set, trimmed, *parts);
+    return std::nullopt;
+  }
+  fault = WebAddressFault::kHost;
+  const std::optional<std::string> host = AsciiHost(Part(url.get(), CURLUPART_HOST));
+  if (!host || host->empty()) return std::nullopt;
+  WebAddress address;
+  address.secure = parts->scheme == "https";
+  address.host = *host;
+  const std::string port = Part(url.get(), CURLUPART_PORT);
+  if (!port.empty()) {
+    address.port = std::stol(port);  // libcurl's parser lets only 0 to 65535 through
+    fault = WebAddressFault::kPort;
+    if (address.port == 0) return std::nullopt;
+  }
+  address.path = Part(url.get(), CURLUPART_PATH);
+  char* query = nullptr;
+  if (curl_url_get(url.get(), CURLUPART_QUERY, &query, 0) == CURLUE_OK && query != nullptr) {
+    address.path += "?" + std::string(query);
+    curl_free(query);
+  }
+  address.user = Part(url.get(), CURLUPART_USER, CURLU_URLDECODE);
+  address.password = Part(url.get(), CURLUPART_PASSWORD, CURLU_URLDECODE);
+  fault = WebAddressFault::kNone;
+  return address;
+}
+
 }  // namespace
 
 long WebAddress::PortNumber() const {
@@ -142,34 +202,14 @@ std::string WebAddress::Origin() const {
 std::string WebAddress::ComparisonKey() const { return Origin() + NormalizedEscapes(path); }
 
 std::optional<WebAddress> ParseWebAddress(std::string_view text) {
-  const std::string trimmed = Trim(text);
-  const std::optional<AddressParts> parts = SplitAddress(trimmed);
-  if (!parts || parts->authority.empty()) return std::nullopt;
-  const Url url(curl_url(), &curl_url_cleanup);
-  const std::string whole =
-      parts->scheme + "://" + std::string(parts->authority) + WireForm(parts->rest);
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, whole.c_str(), 0) != CURLUE_OK) {
-    return std::nullopt;
-  }
-  const std::optional<std::string> host = AsciiHost(Part(url.get(), CURLUPART_HOST));
-  if (!host || host->empty()) return std::nullopt;
-  WebAddress address;
-  address.secure = parts->scheme == "https";
-  address.host = *host;
-  const std::string port = Part(url.get(), CURLUPART_PORT);
-  if (!port.empty()) {
-    address.port = std::stol(port);  // libcurl's parser lets only 0 to 65535 through
-    if (address.port == 0) return std::nullopt;
-  }
-  address.path = Part(url.get(), CURLUPART_PATH);
-  char* query = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_QUERY, &query, 0) == CURLUE_OK && query != nullptr) {
-    address.path += "?" + std::string(query);
-    curl_free(query);
-  }
-  address.user = Part(url.get(), CURLUPART_USER, CURLU_URLDECODE);
-  address.password = Part(url.get(), CURLUPART_PASSWORD, CURLU_URLDECODE);
-  return address;
+  WebAddressFault fault = WebAddressFault::kNone;
+  return ReadWebAddress(text, fault);
+}
+
+WebAddressFault FaultOfWebAddress(std::string_view text) {
+  WebAddressFault fault = WebAddressFault::kNone;
+  ReadWebAddress(text, fault);
+  return fault;
 }
 
 bool IsPlainHost(const std::string& host) {

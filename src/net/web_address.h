@@ -32,12 +32,24 @@ struct WebAddress {
   std::string ComparisonKey() const;
 };
 
+// Why a text is no web address that can be asked.
+enum class WebAddressFault {
+  kNone,    // it is one
+  kScheme,  // another scheme than http and https ("ftp://…", "file://…", "javascript:…")
+  kNoHost,  // nothing where the host should be ("http://", "https:///feed.xml")
+  kPort,    // a port that is no number from 1 to 65535
+  kHost,    // a host that is no name, IPv4 address or IPv6 literal in brackets
+};
+
 // `text` as an http or https address; a text without a scheme is an http address, as a site
 // keeps it. Blanks, control characters and characters above U+007E in the path and query are sent
 // as percent-escapes of their code page 932 bytes, as popup information sites have always been
 // asked. Nothing for another scheme, no host, a port that is no port number, or anything else
 // libcurl's parser refuses.
 std::optional<WebAddress> ParseWebAddress(std::string_view text);
+
+// What keeps ParseWebAddress from reading `text`; kNone when it reads it.
+WebAddressFault FaultOfWebAddress(std::string_view text);
 
 // True when `host` is a host and nothing more, as libcurl's parser takes one: a name, an IPv4
 // address or an IPv6 literal in brackets; false for one holding a port, a user part or a blank.

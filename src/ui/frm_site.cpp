@@ -117,8 +117,9 @@ void frmSite::BuildControls() {
   chkRMFlag_Click();
 
   connect(chkRMFlag, &QCheckBox::stateChanged, this, [this] { chkRMFlag_Click(); });
-  // Once the address is typed or pasted, a password in it leaves the box where it shows.
-  connect(txtSiteURL, &QLineEdit::editingFinished, this, [this] { TakeSignInFromAddress(); });
+  // Once the address is typed or pasted, a password in it leaves the box where it shows, and the
+  // sign-in boxes follow it to its origin.
+  connect(txtSiteURL, &QLineEdit::editingFinished, this, [this] { SignInFollowsAddress(); });
   connect(cmdOK, &QPushButton::clicked, this, [this] {
     if (Apply()) close();
   });
@@ -213,6 +214,12 @@ bool frmSite::ValidateSite() {
   return false;
 }
 
+bool frmSite::AddressCanBeAsked() {
+  if (tdw::AddressCanBeAsked(Form(), siteRecNumber_)) return true;
+  txtSiteURL->setFocus();
+  return false;
+}
+
 bool frmSite::AddressIsNew() const {
   if (AddMode() && !added_) return true;
   return !SameWebAddress(U8(txtSiteURL->text()),
@@ -249,12 +256,22 @@ bool frmSite::FindFeedOfAddress() {
   return ValidateSite();
 }
 
-void frmSite::TakeSignInFromAddress() {
+void frmSite::SignInFollowsAddress() {
   const std::optional<WebAddress> address = ParseWebAddress(U8(txtSiteURL->text()));
-  if (!address || (address->user.empty() && address->password.empty())) return;
-  txtUser->setText(Q(address->user));
-  txtPassword->setText(Q(address->password));
-  txtSiteURL->setText(Q(address->Url()));
+  const std::string origin = address ? address->Origin() : "";
+  if (address && (!address->user.empty() || !address->password.empty())) {
+    txtUser->setText(Q(address->user));
+    txtPassword->setText(Q(address->password));
+    txtSiteURL->setText(Q(address->Url()));
+    signInOrigin_ = origin;
+    return;
+  }
+  if (origin == signInOrigin_) return;
+  if (txtUser->isModified() || txtPassword->isModified()) {
+    signInOrigin_ = origin;  // typed for this address
+    return;
+  }
+  FillSignIn(U8(txtSiteURL->text()));
 }
 
 bool frmSite::KeepSignInOfAddress() {
@@ -267,7 +284,8 @@ bool frmSite::KeepSignInOfAddress() {
 
 void frmSite::FillSignIn(const std::string& address) {
   const std::optional<WebAddress> parsed = ParseWebAddress(address);
-  const SignIn signIn = parsed ? KeptSignIn(SignInKind::kSite, parsed->Origin()) : SignIn{};
+  signInOrigin_ = parsed ? parsed->Origin() : "";
+  const SignIn signIn = parsed ? KeptSignIn(SignInKind::kSite, signInOrigin_) : SignIn{};
   txtUser->setText(Q(signIn.user));
   txtPassword->setText(Q(signIn.password));
 }
@@ -300,10 +318,10 @@ bool frmSite::Apply() {
   if (const std::optional<std::string> address = FeedLinkAddress(U8(txtSiteURL->text()))) {
     txtSiteURL->setText(Q(*address));
   }
-  TakeSignInFromAddress();
+  SignInFollowsAddress();
   BusyPointerOn();
-  const bool applied = ValidateSite() && KeepSignInOfAddress() && FindFeedOfAddress() &&
-                       SaveSite() && RebuildSiteLine(siteRecNumber_);
+  const bool applied = ValidateSite() && AddressCanBeAsked() && KeepSignInOfAddress() &&
+                       FindFeedOfAddress() && SaveSite() && RebuildSiteLine(siteRecNumber_);
   BusyPointerOff();
   applying_ = false;
   if (discarded_) {
@@ -333,6 +351,7 @@ bool frmSite::eventFilter(QObject* watched, QEvent* event) {
 
 void frmSite::FillToAdd(const std::string& address) {
   txtSiteURL->setText(Q(address));
+  SignInFollowsAddress();
   txtSiteName->hide();
   lblSiteName->hide();
   chkReloadURL->setChecked(true);

@@ -60,12 +60,17 @@ class frmSite : public QWidget {
   bool AddMode() const;
   SiteForm Form() const;
   bool ValidateSite();
+  // False, after its message, for a new address that could never be asked.
+  bool AddressCanBeAsked();
   // A new address that serves a feed, or names a page that links one, is taken as the feed's
   // address (and, for a new site, its name); false when it is a page without feeds.
   bool FindFeedOfAddress();
   bool AddressIsNew() const;
-  // A user and password pasted into the address move into the sign-in boxes.
-  void TakeSignInFromAddress();
+  // The sign-in boxes hold the sign-in of the address's origin: a user and password pasted into
+  // the address move into them; an address moved to another origin brings that origin's kept
+  // sign-in (none, when it has none) unless the user has typed into the boxes. So a sign-in never
+  // goes to another origin than its own unasked, and a new site at a signed-in origin keeps it.
+  void SignInFollowsAddress();
   // Keeps the sign-in boxes for the origin of the address; false when that failed.
   bool KeepSignInOfAddress();
   void FillSignIn(const std::string& address);
@@ -100,6 +105,7 @@ class frmSite : public QWidget {
   bool applying_ = false;
   bool discarded_ = false;     // closed while Apply waited: it closes unsaved when the wait ends
   std::string announcedName_;  // the found feed's title, the name a new site takes
+  std::string signInOrigin_;   // the origin whose sign-in the boxes were given; "" for none
   SiteSettings settings_;      // the site's settings as stored when the dialog opened
 };
 

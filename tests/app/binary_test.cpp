@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>
@@ -188,6 +191,42 @@ TEST_F(BinaryTest, AFeedLinkOpensTheSiteDialogFilledInInTheRunningCopy) {
   ASSERT_EQ(ReadSite(added, 1), 0);
   EXPECT_EQ(added.address, site.host() + "/feed.xml");
   EXPECT_EQ(added.name, "Tide news");
+}
+
+// The result of connecting to a local socket, as `uid` (0: as this process): 0, or the errno.
+int ConnectAs(const std::string& path, uid_t uid) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (uid != 0 && (setresgid(uid, uid, uid) != 0 || setresuid(uid, uid, uid) != 0)) _exit(255);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    _exit(connected == 0 ? 0 : errno);
+  }
+  return WaitForExit(child, seconds(10)).value_or(-1);
+}
+
+TEST_F(BinaryTest, AnotherUserCannotReachTheRunningCopysSocket) {
+  if (geteuid() != 0) GTEST_SKIP() << "a second user is needed: run as root";
+  const pid_t client = StartClient();
+  ASSERT_TRUE(WaitForSiteList().has_value()) << Log();
+  std::string socketPath;
+  for (const auto& entry : std::filesystem::directory_iterator(root + "runtime")) {
+    if (entry.is_socket()) socketPath = entry.path().string();
+  }
+  ASSERT_FALSE(socketPath.empty());
+  // The socket's own rights, not only its folder's, keep every other user out.
+  std::filesystem::permissions(root + "runtime", std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  constexpr uid_t kNobody = 65534;
+  EXPECT_EQ(std::filesystem::status(socketPath).permissions() &
+                (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
+  EXPECT_EQ(ConnectAs(socketPath, kNobody), EACCES);
+  EXPECT_EQ(ConnectAs(socketPath, 0), 0) << "the running copy's own user reaches it";
+  EXPECT_TRUE(IsRunning(client));
 }
 
 TEST_F(BinaryTest, TheLockOfACopyThatDiedIsTakenOver) {

@@ -98,6 +98,41 @@ TEST_F(SiteFormTest, ValidationRefusesInOrder) {
   }
 }
 
+TEST_F(SiteFormTest, ANewAddressThatCouldNeverBeAskedIsRefusedWithWhy) {
+  AddSite("Old", "ftp://old.example/x");  // stored before addresses were read as they are now
+  const std::string scheme =
+      " は受信できません。受信できるのは http:// と https:// のアドレスだけです。";
+  const std::string port = " のポート番号は使えません。ポート番号は 1 から 65535 までの数です。";
+  const struct {
+    const char* name;
+    SiteForm form;
+    int32_t site;
+    std::string message;  // "": accepted
+  } cases[] = {
+      {"a port of its own", AddForm("http://tide.example:8080/feed.xml"), 3, ""},
+      {"IPv6", AddForm("https://[::1]:8443/f"), 3, ""},
+      {"a host alone", AddForm("tide.example"), 3, ""},
+      {"ftp", AddForm(" ftp://tide.example/x "), 3, "ftp://tide.example/x" + scheme},
+      {"a file", AddForm("file:///etc/passwd"), 3, "file:///etc/passwd" + scheme},
+      {"javascript", AddForm("javascript:alert(1)"), 3, "javascript:alert(1)" + scheme},
+      {"no host", AddForm("http://"), 3, "http:// にはホスト名がありません。"},
+      {"port 0", AddForm("http://tide.example:0/"), 3, "http://tide.example:0/" + port},
+      {"port 99999", AddForm("tide.example:99999/"), 3, "tide.example:99999/" + port},
+      {"a blank in the host", AddForm("ti de.example/x"), 3,
+       "ti de.example/x のホスト名が正しくありません。"},
+      {"a site's own stored address", EditForm("Old", "ftp://old.example/x"), 2, ""},
+      {"a site's changed address", EditForm("Old", "ftp://old.example/y"), 2,
+       "ftp://old.example/y" + scheme},
+      {"the built-in site", EditForm("builtin", "ftp://builtin.example/"), 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.message.empty()) platform.ExpectMessage(c.message, MessageStyle::kStop);
+    EXPECT_EQ(AddressCanBeAsked(c.form, c.site), c.message.empty());
+    EXPECT_TRUE(platform.AllMessagesShown());
+  }
+}
+
 TEST_F(SiteFormTest, AddingGivesTheFirstFreeTemporaryNameAndEmptyMessageFiles) {
   SiteForm form = AddForm("new.example/popup.txt");
 

@@ -65,6 +65,37 @@ TEST(ParseWebAddress, RefusesWhatNamesNoWebDocument) {
   EXPECT_FALSE(NamesNoHost("ti de.example/"));
 }
 
+TEST(FaultOfWebAddress, SaysWhyATextIsNoWebAddress) {
+  const struct {
+    const char* text;
+    WebAddressFault fault;
+  } cases[] = {
+      {"tide.example/feed.xml", WebAddressFault::kNone},
+      {"HTTPS://[::1]:8443/f", WebAddressFault::kNone},
+      {"tide.example:/x", WebAddressFault::kNone},
+      {"ed:pw@tide.example/x", WebAddressFault::kNone},
+      {"ftp://tide.example/x", WebAddressFault::kScheme},
+      {"file:///etc/passwd", WebAddressFault::kScheme},
+      {"javascript:alert(1)/", WebAddressFault::kScheme},
+      {"about:blank", WebAddressFault::kScheme},
+      {"/", WebAddressFault::kNoHost},
+      {"https://", WebAddressFault::kNoHost},
+      {"https:///feed.xml", WebAddressFault::kNoHost},
+      {"tide.example:0/", WebAddressFault::kPort},
+      {"tide.example:99999/", WebAddressFault::kPort},
+      {"tide.example:80x/", WebAddressFault::kPort},
+      {"https://tide.example:65536/", WebAddressFault::kPort},
+      {"ti de.example/x", WebAddressFault::kHost},
+      {"[::1/x", WebAddressFault::kHost},
+      {"[::g]/x", WebAddressFault::kHost},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FaultOfWebAddress(c.text), c.fault);
+    EXPECT_EQ(ParseWebAddress(c.text).has_value(), c.fault == WebAddressFault::kNone);
+  }
+}
+
 TEST(IsPlainHost, TakesAHostAndNothingMore) {
   for (const char* host : {"tide.example", "127.0.0.1", "[::1]", "日本語.jp"}) {
     EXPECT_TRUE(IsPlainHost(host)) << host;

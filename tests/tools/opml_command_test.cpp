@@ -200,6 +200,27 @@ TEST_F(OpmlCommandTest, ImportNamesTheSitesAsTheSiteDialogDoesAndSkipsWhatIsSubs
   EXPECT_TRUE(FileExists(DataDir + "MSG(サイト名未取得[0]).HED"));
 }
 
+TEST_F(OpmlCommandTest, AFeedLinkInTheListIsTheAddressInsideIt) {
+  AddSite({"Tide", "tide.example/feed.xml", 0, 1, 0, "", ""});
+  const std::string opml = WriteFile("links.opml", R"(<?xml version="1.0"?>
+<opml version="2.0"><body>
+  <outline title="Plain" xmlUrl="feed://plain.example/rss#top"/>
+  <outline title="Secure" xmlUrl="FEED:https://secure.example:8443/atom"/>
+  <outline title="Same" xmlUrl="feed:http://TIDE.example/feed.xml"/>
+  <outline title="Ftp" xmlUrl="feed:ftp://ftp.example/feed"/>
+</body></opml>)");
+
+  const std::vector<json> lines = JsonLines(Tool({"opml", "import", DataDir, opml}));
+  std::vector<std::string> outcomes;
+  for (const json& line : lines) outcomes.push_back(line["outcome"]);
+  EXPECT_EQ(outcomes,
+            (std::vector<std::string>{"added", "added", "subscribed", "not a web address"}));
+  LoadSitesOf(DataDir);
+  ASSERT_EQ(SiteTable.size(), 4u);
+  EXPECT_EQ(SiteTable[2].address, "plain.example/rss");
+  EXPECT_EQ(SiteTable[3].address, "https://secure.example:8443/atom");
+}
+
 TEST_F(OpmlCommandTest, ADocumentThatIsNoOpmlAddsNothing) {
   AddSite({"Tide", "tide.example/feed.xml", 0, 1, 0, "", ""});
   const std::string feed = WriteFile("feed.xml", "<rss version=\"2.0\"><channel/></rss>");

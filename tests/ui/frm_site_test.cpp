@@ -227,6 +227,67 @@ TEST_F(SiteDialogTest, APastedSignInMovesIntoItsBoxesAndOnlyTheSecretServiceKeep
   EXPECT_EQ(password->echoMode(), QLineEdit::Password);
 }
 
+TEST_F(SiteDialogTest, ANewSiteAtASignedInOriginSignsInWithTheOriginsSignIn) {
+  const std::string origin = ParseWebAddress(At("b.xml"))->Origin();
+  SignIns["site " + origin] = {"ed", "s3cret"};  // kept for a site at the same origin
+  server.Serve("/b.xml", HttpReply(200, Feed("二つ目")));
+  server.RequireSignIn("/b.xml", {SignInScheme::kBasic, "ed", "s3cret"});
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  Child<QLineEdit>(dialog, "txtSiteURL")->setFocus();
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), At("b.xml"));
+  Child<QLineEdit>(dialog, "txtUser")->setFocus();
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtUser")->text(), QStringLiteral("ed"));
+  EXPECT_FALSE(Child<QLineEdit>(dialog, "txtPassword")->displayText().contains("s3cret"));
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_TRUE(dialog.isNull());
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].name, "二つ目") << "the feed was asked signed in";
+  EXPECT_EQ(KeptSignIn(SignInKind::kSite, origin), (SignIn{"ed", "s3cret"}));
+}
+
+TEST_F(SiteDialogTest, AnAddressMovedToAnotherOriginTakesNoSignInAlong) {
+  LoopbackHttpServer elsewhere;  // another host: another origin
+  elsewhere.RequireSignIn("/feed.xml", {SignInScheme::kBasic, "someone", "else"});
+  const std::string origin = ParseWebAddress(At("feed.xml"))->Origin();
+  const std::string newAddress = elsewhere.host() + "/feed.xml";
+  AddSite("Signed", At("feed.xml"));
+  SignIns["site " + origin] = {"ed", "s3cret"};
+  dialog = OpenSiteDialogToEdit(siteList.get(), 2);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  ASSERT_EQ(Child<QLineEdit>(dialog, "txtUser")->text(), QStringLiteral("ed"));
+  Child<QLineEdit>(dialog, "txtSiteURL")->setFocus();
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), newAddress);
+  Child<QLineEdit>(dialog, "txtUser")->setFocus();
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtUser")->text(), QString());
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtPassword")->text(), QString());
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  EXPECT_TRUE(dialog.isNull());
+  EXPECT_EQ(SiteTable.at(2).address, newAddress);
+  ASSERT_FALSE(elsewhere.Requests().empty()) << "the new address was asked for its feed";
+  for (const RecordedRequest& request : elsewhere.Requests()) {
+    EXPECT_EQ(request.headers.find("Authorization"), std::string::npos);
+  }
+  EXPECT_FALSE(KeptSignIn(SignInKind::kSite, ParseWebAddress(newAddress)->Origin()).Given());
+  EXPECT_EQ(KeptSignIn(SignInKind::kSite, origin), (SignIn{"ed", "s3cret"}));
+}
+
+TEST_F(SiteDialogTest, AnAddressHandedOverWithASignInShowsNoPassword) {
+  dialog = OpenSiteDialogToAdd(siteList.get(), "http://ed:s3cret@" + At("feed.xml"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtSiteURL")->text().toStdString(),
+            "http://" + At("feed.xml"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtUser")->text(), QStringLiteral("ed"));
+  EXPECT_EQ(Child<QLineEdit>(dialog, "txtPassword")->text(), QStringLiteral("s3cret"));
+}
+
 TEST_F(SiteDialogTest, APageThatLinksNoFeedIsRefusedWithItsAddress) {
   server.Serve("/", HttpReply(200, HomePage(R"(<link rel="stylesheet" href="/s.css">)")));
   dialog = OpenSiteDialogToAdd(siteList.get());
@@ -246,6 +307,26 @@ TEST_F(SiteDialogTest, APageThatLinksNoFeedIsRefusedWithItsAddress) {
   EXPECT_EQ(SiteTable.size(), 2u);
   EXPECT_EQ(platform.siteLines.size(), 2u);
   EXPECT_FALSE(FileExists(MessagePath("(サイト名未取得[0])", ".HED")));
+  EXPECT_FALSE(platform.busy);
+}
+
+TEST_F(SiteDialogTest, AnAddressThatCouldNeverBeAskedIsRefusedBeforeAnythingIsAsked) {
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  const std::string typed = "http://" + server.host() + ":99999/feed.xml";
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), typed);
+  Child<QPushButton>(dialog, "cmdOK")->setFocus();
+  platform.ExpectMessage(
+      typed + " のポート番号は使えません。ポート番号は 1 から 65535 までの数です。",
+      MessageStyle::kStop);
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "txtSiteURL");
+  EXPECT_EQ(SiteTable.size(), 2u);
+  EXPECT_TRUE(server.Requests().empty());
   EXPECT_FALSE(platform.busy);
 }
 
