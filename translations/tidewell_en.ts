@@ -516,7 +516,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>既に同じURLのサイトが登録されています。</source>
-        <translation>A site with the same address is subscribed already.</translation>
+        <translation>A site with this address is subscribed already.</translation>
     </message>
     <message>
         <source>%1 は受信できません。受信できるのは http:// と https:// のアドレスだけです。</source>
@@ -524,7 +524,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>%1 にはホスト名がありません。</source>
-        <translation>%1 names no host.</translation>
+        <translation>%1 has no host name.</translation>
     </message>
     <message>
         <source>%1 のポート番号は使えません。ポート番号は 1 から 65535 までの数です。</source>
@@ -594,7 +594,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>まだ受信していません。</source>
-        <translation>Not received yet.</translation>
+        <translation>Not checked yet.</translation>
     </message>
     <message>
         <source>新着 %1 件</source>

@@ -1,7 +1,6 @@
 #include "client/site_files.h"
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -217,16 +216,15 @@ void SettleNewSiteFiles() {
 }
 
 void RemoveStrayNames() {
-  std::vector<std::string> linked;
-  for (const std::string& name : FolderFileNamesWithOtherNames(DataDir)) {
-    if (name.starts_with(kRecordPrefix) &&
-        (name.ends_with(kHeaderExtension) || name.ends_with(kArchiveExtension))) {
-      linked.push_back(name);
-    }
+  std::set<std::string> names;
+  try {
+    names = StoredSiteNames();
+  } catch (const AppError&) {
+    // A site store that cannot be read whole is the loading's to report; its names stay.
+    return;
   }
-  if (linked.empty()) return;
   std::set<std::string> borneFiles;
-  for (const std::string& name : StoredSiteNames()) {
+  for (const std::string& name : names) {
     try {
       const MessageFiles files = MessageFilesFor(name);
       borneFiles.insert(files.header);
@@ -235,9 +233,15 @@ void RemoveStrayNames() {
       // A name that cannot name files has none.
     }
   }
+  // Only a message file no site bears is asked whether it has other names.
   std::vector<std::string> strays;
-  std::copy_if(linked.begin(), linked.end(), std::back_inserter(strays),
-               [&](const std::string& name) { return borneFiles.count(name) == 0; });
+  for (const std::string& name : FolderFileNames(DataDir)) {
+    const bool messageFile = name.starts_with(kRecordPrefix) && (name.ends_with(kHeaderExtension) ||
+                                                                 name.ends_with(kArchiveExtension));
+    if (messageFile && borneFiles.count(name) == 0 && HasOtherNames(DataDir + name)) {
+      strays.push_back(name);
+    }
+  }
   if (strays.empty()) return;
   std::set<StoreFileIdentity> borne;
   for (const std::string& name : borneFiles) {

@@ -168,10 +168,13 @@ std::map<std::string, int32_t> SitesByName() {
 void DropUnborneNames(const LinkedRename& rename, const std::map<std::string, int32_t>& sites) {
   for (const std::string& name : rename.names) {
     if (sites.count(name) != 0) continue;
-    try {
-      DeleteSiteFiles(name);
-    } catch (const AppError&) {
-      // See above.
+    const MessageFiles files = MessageFilesFor(name);
+    for (const std::string& file : {files.header, files.archive}) {
+      try {
+        DeleteStoreFileNamed(file);
+      } catch (const AppError&) {
+        // See above.
+      }
     }
   }
 }

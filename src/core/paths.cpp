@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "core/app_error.h"
 #include "core/text.h"
@@ -82,8 +83,13 @@ void MakeFolder(const std::string& path) {
 }
 
 size_t FileNameLimit(const std::string& folder) {
+  // Asked of the file system (a statfs) once per folder: a rename asks it for every name tried.
+  static std::map<std::string, size_t> known;
+  const auto found = known.find(folder);
+  if (found != known.end()) return found->second;
   const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-  return limit > 0 ? static_cast<size_t>(limit) : size_t{NAME_MAX};
+  if (limit <= 0) return size_t{NAME_MAX};
+  return known[folder] = static_cast<size_t>(limit);
 }
 
 }  // namespace tdw

@@ -40,7 +40,7 @@ inline constexpr UiText kTextCannotCreateFolder = TDW_TEXT("Paths", "%1が作成
 void MakeFolder(const std::string& path);
 
 // The longest file name, in bytes, that the file system of `folder` takes in it; NAME_MAX when it
-// does not say.
+// does not say. User-interface thread only.
 size_t FileNameLimit(const std::string& folder);
 
 }  // namespace tdw

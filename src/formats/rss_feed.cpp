@@ -57,6 +57,9 @@ FeedEntry ReadItem(const xmlNode* item, std::string_view ns) {
                  [&] { return BorrowedDescription(item); }});
   AddText(FirstChild(item, ns, "pubDate"), entry.dates);
   AddBorrowedPublished(item, entry.dates);
+  // Some RSS writers (.NET's among them) give an item Atom's dates and no pubDate.
+  AddText(FirstChild(item, kAtomNamespace, "published"), entry.dates);
+  AddText(FirstChild(item, kAtomNamespace, "updated"), entry.dates);
   AddBorrowedModified(item, entry.dates);
   AddText(FirstChild(item, ns, "author"), entry.authors);
   AddBorrowedAuthors(item, entry.authors);

@@ -1,10 +1,12 @@
 // The transport's internal settings: timeouts, the trust store and how many transfers may run at
-// once. They start from the build settings; tests and benchmarks change them, users never do.
+// once. They start from the build settings, the caps changed by two environment variables
+// (WithCapsFrom); tests and benchmarks change them too.
 // Read on the calling (user-interface) thread when a transfer is prepared: a transfer under way
 // keeps the copy it started with.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace tdw {
@@ -25,6 +27,12 @@ struct TransferSettings {
 
 // The settings the program was built with.
 TransferSettings BuiltTransferSettings();
+
+// `settings` with the caps that the environment variables TDW_MAX_TRANSFERS and
+// TDW_MAX_TRANSFERS_PER_HOST name (`variable` reads one, nullptr when unset): each a whole number
+// from 1 to 4096; anything else leaves that cap as it was.
+TransferSettings WithCapsFrom(TransferSettings settings,
+                              const std::function<const char*(const char*)>& variable);
 
 const TransferSettings& CurrentTransferSettings();
 // For tests and benchmarks only.

@@ -410,8 +410,15 @@ void SwitchStoreFileName(const std::string& fromName, const std::string& toName)
 }
 
 int64_t StoreFileSize(const std::string& name) {
-  // A file the session holds open has the size the session knows.
-  if (OpenStore* store = SessionStoreHolding(FullPath(name))) {
+  // In a session the store is opened for it, as the operation that follows will want it: its
+  // size is then known without asking the file system again.
+  OpenStore* store = SessionStoreHolding(FullPath(name));
+  if (store == nullptr && name.ends_with(kHeaderExtension)) {
+    store = SessionStore(name, ArchiveNameFor(name));
+  } else if (store == nullptr && name.ends_with(kArchiveExtension)) {
+    store = SessionStore(HeaderNameFor(name), name);
+  }
+  if (store != nullptr) {
     return store->HeaderPath() == FullPath(name) ? store->HeaderSize() : store->ArchiveSize();
   }
   const std::string path = ExistingFile(name);
@@ -464,6 +471,9 @@ void WriteRecords(const std::vector<NumberedText>& records, const std::string& h
                   const std::string& archiveName) {
   for (const NumberedText& record : records) CheckRecordNumber(record.number);
   CommitWrites(headerName, archiveName, [&](OpenStore& store) {
+    if (records.size() == 1) {
+      return RecordWrites(store, records[0].text, records[0].number, headerName, archiveName);
+    }
     std::vector<StoreWrite> writes;
     // Each record is planned from the store as the records before it leave it.
     OnFailure(

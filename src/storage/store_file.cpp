@@ -202,34 +202,27 @@ void SyncFolderAfterChange(const std::string& folder) {
 
 void SyncFileSystemOf(const std::string& folder) { SyncThroughFolder(folder, syncfs); }
 
-namespace {
-
-// The names of the regular files in a folder whose status `wanted` accepts.
-std::vector<std::string> FolderFilesWhere(const std::string& folder,
-                                          bool (*wanted)(const struct stat&)) {
+std::vector<std::string> FolderFileNames(const std::string& folder) {
   std::vector<std::string> names;
   const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) RaiseErrno(errno);
   while (const dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
-    struct stat info {};
-    if (stat((prefix + name).c_str(), &info) == 0 && S_ISREG(info.st_mode) && wanted(info)) {
-      names.push_back(std::move(name));
-    }
+    // The folder says what each entry is on the usual file systems; a link or an entry it does
+    // not tell is asked after.
+    const bool regular =
+        entry->d_type == DT_REG || ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
+                                    StoreFileExists(prefix + name));
+    if (regular) names.push_back(std::move(name));
   }
   closedir(dir);
   return names;
 }
 
-}  // namespace
-
-std::vector<std::string> FolderFileNames(const std::string& folder) {
-  return FolderFilesWhere(folder, [](const struct stat&) { return true; });
-}
-
-std::vector<std::string> FolderFileNamesWithOtherNames(const std::string& folder) {
-  return FolderFilesWhere(folder, [](const struct stat& info) { return info.st_nlink > 1; });
+bool HasOtherNames(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && info.st_nlink > 1;
 }
 
 std::string TemporaryFileFor(const std::string& path) {

@@ -78,8 +78,8 @@ void SyncFileSystemOf(const std::string& folder);
 std::string FolderOf(const std::string& path);
 // The names of the regular files in a folder, in no particular order.
 std::vector<std::string> FolderFileNames(const std::string& folder);
-// The same, of the files that have other names too (hard links).
-std::vector<std::string> FolderFileNamesWithOtherNames(const std::string& folder);
+// True when the file at `path` has other names too (hard links).
+bool HasOtherNames(const std::string& path);
 
 // The name a whole new file is written under before it takes its own: `path` with its last
 // character replaced by "~" ("MSGabc.HED" is written as "MSGabc.HE~"), no longer than the name

@@ -207,6 +207,23 @@ TEST(FitToBytes, Cases) {
   }
 }
 
+TEST(AppendUtf8, WritesEachCodePointAndU_FFFDForNone) {
+  const struct {
+    char32_t c;
+    const char* utf8;
+  } cases[] = {
+      {U'A', "A"},   {0x7F, "\x7F"},           {U'é', "é"},          {0x7FF, "\xDF\xBF"},
+      {U'日', "日"}, {0xFFFF, "\xEF\xBF\xBF"}, {U'🍣', "🍣"},          {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+      {0, "\uFFFD"}, {0xD800, "\uFFFD"},       {0x110000, "\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<uint32_t>(c.c));
+    std::string text;
+    AppendUtf8(text, c.c);
+    EXPECT_EQ(text, c.utf8);
+  }
+}
+
 TEST(Utf8LeftBytes, KeepsWholeCharactersWithinTheBytes) {
   struct Case {
     const char* name;

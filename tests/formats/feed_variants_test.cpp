@@ -140,6 +140,10 @@ TEST_F(FeedVariantsTest, ReadsEveryCommonSourceOfATitleATextADateAndAnAuthor) {
        RssItem("<title>t</title><dcterms:modified>2024-07-02T00:00:00Z"
                "</dcterms:modified>"),
        kDate, "2024/07/02 09:00:00"},
+      {"Atom's updated in an RSS item",
+       RssItem("<title>t</title><a10:updated xmlns:a10='http://www.w3.org/2005/Atom'>"
+               "2024-07-05T00:00:00Z</a10:updated>"),
+       kDate, "2024/07/05 09:00:00"},
       {"a pubDate that is no date gives way",
        RssItem("<title>t</title><pubDate>soon</pubDate><dc:date>2024-07-03</dc:date>"), kDate,
        "2024/07/03 00:00:00"},

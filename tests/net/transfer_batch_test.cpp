@@ -231,3 +231,35 @@ TEST_F(TransferBatchTest, CompressedBodiesAreDecodedAndTheLimitHoldsForTheDecode
 
 }  // namespace
 }  // namespace tdw
+
+namespace tdw {
+namespace {
+
+TEST(TransferSettingsTest, TheEnvironmentChangesTheCapsWithinTheirBounds) {
+  struct Case {
+    const char* name;
+    const char* total;
+    const char* perHost;
+    size_t expectedTotal;
+    size_t expectedPerHost;
+  } cases[] = {
+      {"unset", nullptr, nullptr, 256, 6},   {"both", "1000", "2", 1000, 2},
+      {"one after another", "1", "1", 1, 1}, {"the largest", "4096", "4096", 4096, 4096},
+      {"too many", "4097", "0", 256, 6},     {"no number", "many", "", 256, 6},
+      {"not whole", "12x", "-3", 256, 6},
+  };
+  TransferSettings built = BuiltTransferSettings();
+  built.maxTransfers = 256;
+  built.maxTransfersPerHost = 6;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TransferSettings settings = WithCapsFrom(built, [&](const char* variable) {
+      return std::string(variable) == "TDW_MAX_TRANSFERS" ? c.total : c.perHost;
+    });
+    EXPECT_EQ(settings.maxTransfers, c.expectedTotal);
+    EXPECT_EQ(settings.maxTransfersPerHost, c.expectedPerHost);
+  }
+}
+
+}  // namespace
+}  // namespace tdw
