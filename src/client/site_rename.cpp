@@ -168,8 +168,17 @@ std::map<std::string, int32_t> SitesByName() {
 void DropUnborneNames(const LinkedRename& rename, const std::map<std::string, int32_t>& sites) {
   for (const std::string& name : rename.names) {
     if (sites.count(name) != 0) continue;
+    // The side files first, the header last: see SideFilesFor. A side file the site never had
+    // fails to go as well, and is passed over.
+    for (const std::string& file : SideFilesFor(name)) {
+      try {
+        DeleteStoreFile(DataDir + file);
+      } catch (const AppError&) {
+        // See above.
+      }
+    }
     const MessageFiles files = MessageFilesFor(name);
-    for (const std::string& file : {files.header, files.archive}) {
+    for (const std::string& file : {files.archive, files.header}) {
       try {
         DeleteStoreFileNamed(file);
       } catch (const AppError&) {
