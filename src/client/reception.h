@@ -16,6 +16,7 @@
 #include "client/run_driver.h"
 #include "client/run_origin.h"
 #include "client/site_check.h"
+#include "client/site_list_line.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
 #include "core/records.h"
@@ -88,8 +89,10 @@ class Reception : public RunSteps {
   struct Announcing {
     RunOrigin origin = RunOrigin::kUser;
     PopupCap popups;
-    bool postingSounded =
-        false;  // the sound of the run's new postings went with their first window
+    // The sound of the run's new postings went with their first window.
+    bool postingSounded = false;
+    // The lines of the rows received since the last event turn.
+    SiteLineBatch lines;
     int32_t postingsKeptQuiet = 0;
     SiteSettingsTable settings;  // read as the run begins
     SiteStatusTable statuses;    // the statuses before this run

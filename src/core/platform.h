@@ -26,6 +26,12 @@ enum class SiteMark { kNone, kFailing, kBackedOff };
 // HistoryChanged for a change that may concern any site.
 inline constexpr int32_t kEverySite = -1;
 
+// The new text of line `index` of the site list.
+struct SiteLine {
+  int32_t index = 0;
+  std::string text;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -55,7 +61,9 @@ class Platform {
 
   // The lines of the site list; line i belongs to site i.
   virtual void AppendSiteLine(const std::string& text) = 0;
-  virtual void ReplaceSiteLine(int32_t index, const std::string& text) = 0;
+  // These lines changed: each takes its new text, all in one change of the list, so that the
+  // desktop draws them once (an index without a line is passed over).
+  virtual void ReplaceSiteLines(const std::vector<SiteLine>& lines) = 0;
   virtual void RemoveSiteLine(int32_t index) = 0;
   virtual int32_t SiteLineCount() = 0;
   virtual void ClearSiteLines() = 0;

@@ -29,7 +29,7 @@ class QuietPlatform : public Platform {
   void ShellOpen(const std::string&) override {}
   void PlaySound(const std::string&) override {}
   void AppendSiteLine(const std::string&) override { ++lines_; }
-  void ReplaceSiteLine(int32_t, const std::string&) override {}
+  void ReplaceSiteLines(const std::vector<SiteLine>&) override {}
   void RemoveSiteLine(int32_t) override { --lines_; }
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }

@@ -16,7 +16,7 @@ class RecordingPlatform : public QuietPlatform {
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string&) override;
   void PlaySound(const std::string& path) override;
-  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
   void ShowPopup(const PopupInfo& r, int32_t site, const std::vector<uint64_t>& unshown) override;
 };
 

@@ -168,8 +168,8 @@ void QtPlatform::PlaySound(const std::string& path) {
 
 void QtPlatform::AppendSiteLine(const std::string& text) { SiteList().AppendSiteLine(Q(text)); }
 
-void QtPlatform::ReplaceSiteLine(int32_t index, const std::string& text) {
-  SiteList().ReplaceSiteLine(index, Q(text));
+void QtPlatform::ReplaceSiteLines(const std::vector<SiteLine>& lines) {
+  SiteList().ReplaceSiteLines(lines);
 }
 
 void QtPlatform::ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "core/platform.h"
 
@@ -38,7 +39,7 @@ class QtPlatform : public Platform {
   void PlaySound(const std::string& path) override;
 
   void AppendSiteLine(const std::string& text) override;
-  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
   void ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) override;
   void RemoveSiteLine(int32_t index) override;
   int32_t SiteLineCount() override;

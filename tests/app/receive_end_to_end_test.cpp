@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -114,7 +114,7 @@ TEST_F(ReceiveEndToEndTest, ReceivingAllSitesFromTheTrayMenuPopsUpEveryNewPostin
   EXPECT_EQ(first.Subject, "開店しました");
   EXPECT_EQ(second.Subject, "新製品のお知らせ");
   EXPECT_EQ(
-      Child<QListWidget>(&qt.SiteList(), "lstSite")->item(1)->text(),
+      LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"))[1],
       QString::fromStdString(SiteListLine("お店", server.host() + "/popup.txt", "2026/12/19", 0)));
   EXPECT_FALSE(platform.busy);
 }
@@ -170,10 +170,9 @@ TEST_F(ReceiveEndToEndTest, AHomePageAddedThroughTheSiteDialogPopsUpItsFeedsNewe
   const std::string feedAddress = server.host() + "/blog/feed.xml";
   EXPECT_EQ(SiteTable[2].address, feedAddress);
   EXPECT_EQ(SiteTable[2].name, "潮見ブログ");
-  auto* lines = Child<QListWidget>(&qt.SiteList(), "lstSite");
-  ASSERT_EQ(lines->count(), 3);
-  EXPECT_EQ(lines->item(2)->text(),
-            QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "", 0)));
+  const QStringList lines = LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[2], QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "", 0)));
 
   TrayItem("mnuReloadALL")->trigger();
   ProcessEvents();
@@ -215,7 +214,7 @@ TEST_F(ReceiveEndToEndTest, AHomePageAddedThroughTheSiteDialogPopsUpItsFeedsNewe
   }
   EXPECT_EQ(listed, QStringList({"記事 5", "記事 4", "記事 3", "記事 2", "記事 1"}));
   EXPECT_EQ(EntryCount(MessageFileName(kMessageHeaderTemplate, 2)), 8);
-  EXPECT_EQ(lines->item(2)->text(),
+  EXPECT_EQ(LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"))[2],
             QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "2024/07/01", 0)));
 }
 

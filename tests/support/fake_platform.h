@@ -66,7 +66,7 @@ class FakePlatform : public Platform {
   void PlaySound(const std::string& path) override;
 
   void AppendSiteLine(const std::string& text) override { siteLines.push_back(text); }
-  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
   void RemoveSiteLine(int32_t index) override;
   int32_t SiteLineCount() override { return static_cast<int32_t>(siteLines.size()); }
   void ClearSiteLines() override { siteLines.clear(); }
@@ -108,6 +108,8 @@ class FakePlatform : public Platform {
   std::vector<std::string> shellOpened;
   std::vector<std::string> soundsPlayed;
   std::vector<std::string> siteLines;
+  // The line numbers of each ReplaceSiteLines call, in order.
+  std::vector<std::vector<int32_t>> lineBatches;
   std::vector<ShownPopup> popups;
   std::vector<int32_t> historyChanges;
   std::vector<int32_t> arrivalChanges;

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -265,9 +266,10 @@ TEST_F(ArrivalsWindowTest, TheTrayTellsHowManyAreUnread) {
 TEST_F(ArrivalsWindowTest, TheSiteListShowsEachSitesUnreadCountBesideItsLine) {
   frmSiteList& siteList = qt.SiteList();
   siteList.show();
-  auto* list = Child<QListWidget>(&siteList, "lstSite");
+  auto* list = Child<QListView>(&siteList, "lstSite");
   ProcessEvents();
-  const QRect line = list->visualItemRect(list->item(shop));
+  const QModelIndex shopLine = list->model()->index(shop, 0);
+  const QRect line = list->visualRect(shopLine);
   const QRect counts = UnreadCountDelegate::CountField(line, list->font());
   const QRect text(line.left(), line.top(), counts.left() - line.left(), line.height());
   const QImage before = list->viewport()->grab().toImage();
@@ -276,9 +278,9 @@ TEST_F(ArrivalsWindowTest, TheSiteListShowsEachSitesUnreadCountBesideItsLine) {
   const QImage after = list->viewport()->grab().toImage();
   EXPECT_NE(after.copy(counts), before.copy(counts)) << "the count is drawn";
   EXPECT_EQ(after.copy(text), before.copy(text)) << "the line itself stays as it was";
-  const QRect otherLine = list->visualItemRect(list->item(weather));
+  const QRect otherLine = list->visualRect(list->model()->index(weather, 0));
   EXPECT_EQ(after.copy(otherLine), before.copy(otherLine)) << "nothing for a site without any";
-  EXPECT_EQ(list->item(shop)->text(),
+  EXPECT_EQ(shopLine.data().toString(),
             QString::fromStdString(Line("海辺の雑貨店", "shop.example/", "")));
 }
 

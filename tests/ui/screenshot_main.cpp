@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -54,7 +54,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
   // With their histories and arrivals, for the unread counts.
   tdw::screenshot::KeepSampleHistories(samples);
   tdw::frmSiteList& window = platform.SiteList();
-  window.findChild<QListWidget*>(QStringLiteral("lstSite"))->setCurrentRow(1);
+  auto* list = window.findChild<QListView*>(QStringLiteral("lstSite"));
+  list->setCurrentIndex(list->model()->index(1, 0));
   window.show();
   return &window;
 }
