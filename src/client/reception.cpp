@@ -262,6 +262,10 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
     }
     if (notice) {
       if (announce == SiteAnnounce::kMuted || rules.noticeAgain) continue;
+      if (run.held) {
+        ++Held.notices;
+        continue;
+      }
       if (run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.popups.Show(record, site);
       received.noticeShown = true;
@@ -274,6 +278,10 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
       continue;
     }
     if (run.origin == RunOrigin::kUser || Options.popupDialog) {
+      if (run.held) {
+        ++Held.postings;
+        continue;
+      }
       if (k >= windows.withoutWindow) {
         passed.push_back(PostingDigest(storedRecord));
         continue;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "client/popup_cap.h"
+#include "client/quiet_time.h"
 #include "client/run_driver.h"
 #include "client/run_origin.h"
 #include "client/site_check.h"
@@ -56,10 +57,11 @@ struct ReceptionOutcome {
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the
 // sound; new postings in a user's run or when the popup option is on, the sound once before the
-// first popup; at most a screenful of windows in all (client/popup_cap.h). A row that fails is
-// given up and the other rows go on; a site whose history turns out damaged has it set aside and
-// starts a new one (client/history_damage.h). At the end one message (kStop) tells every
-// failure, whoever started the run.
+// first popup; at most a screenful of windows in all (client/popup_cap.h). A timer's run in a
+// quiet time announces nothing and counts what it would have announced (client/quiet_time.h). A
+// row that fails is given up and the other rows go on; a site whose history turns out damaged has
+// it set aside and starts a new one (client/history_damage.h). At the end one message (kStop)
+// tells every failure, whoever started the run.
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results, RunOrigin origin);
 
 // ReceiveResults; then a user's run in which no popup opened and no row failed
@@ -79,6 +81,7 @@ class Reception : public RunSteps {
   Reception(const CheckList& list, const ResultList& results, RunOrigin origin)
       : list_(list), results_(results) {
     run_.origin = origin;
+    run_.held = origin == RunOrigin::kTimer && IsQuietTime(MinuteOfDayNow());
   }
 
   StepResult Step() override;
@@ -96,6 +99,7 @@ class Reception : public RunSteps {
     int32_t postingsKeptQuiet = 0;
     SiteSettingsTable settings;  // read as the run begins
     SiteStatusTable statuses;    // the statuses before this run
+    bool held = false;           // a quiet time holds the announcements (client/quiet_time.h)
   };
 
  private:

@@ -8,6 +8,8 @@ namespace tdw {
 
 std::vector<SiteEntry> SiteTable;
 OptionSet Options;
+PopupSettings PopupOptions;
+HeldAnnouncements Held;
 std::string DataDir;
 std::string PluginDir;
 std::string ProgramPluginDir;
@@ -37,6 +39,8 @@ std::string VersionText() {
 void ResetGlobals() {
   SiteTable.clear();
   Options = OptionSet{};
+  PopupOptions = PopupSettings{};
+  Held = HeldAnnouncements{};
   DataDir.clear();
   PluginDir.clear();
   ProgramPluginDir.clear();

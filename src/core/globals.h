@@ -22,6 +22,8 @@ std::optional<int32_t> SiteWithAddress(const std::string& address);
 // The number of the site with this name (the name its history files bear); nullopt when none.
 std::optional<int32_t> SiteWithName(const std::string& name);
 extern OptionSet Options;
+extern PopupSettings PopupOptions;
+extern HeldAnnouncements Held;
 extern std::string DataDir;    // ends with "/"
 extern std::string PluginDir;  // ends with "/"
 // The plugins installed with the program, looked for after those of PluginDir; ends with "/".

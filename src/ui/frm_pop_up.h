@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/desktop_target.h"
@@ -21,16 +22,25 @@ class QPushButton;
 
 namespace tdw {
 
+// How a popup window comes: announcing a posting, while the user works in another program, or
+// opened by the user, who wants to read it.
+enum class PopupOpening {
+  kAnnounced,  // shown without activation: the keyboard stays where it is until the user clicks
+  kByUser,     // activated like any window the user opens
+};
+
 class frmPopUp : public QWidget {
   Q_DECLARE_TR_FUNCTIONS(frmPopUp)
 
  public:
-  frmPopUp();
+  explicit frmPopUp(PopupOpening opening);
 
   // Fills the fields from a posting of site number `site` (its SiteTable index). With `unshown`
   // (the digests of postings the run stored without a window), a line beside 履歴 tells how many
   // they are and opens the arrivals window on them.
   void Fill(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown);
+  // Fills the window with what arrived while announcements were held; 履歴 runs `openArrivals`.
+  void FillSummary(const QString& text, std::function<void()> openArrivals);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,10 +77,16 @@ class frmPopUp : public QWidget {
   uint64_t digest_ = 0;                              // of the posting shown (ArrivalDigestOf)
   std::vector<uint64_t> unshown_;                    // what cmdMore tells of
   bool closedByUser_ = false;
+  std::function<void()> openArrivals_;  // 履歴 of a summary
 };
 
 // Opens a new popup window for the posting and returns at once.
-void ShowPopup(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown = {});
+void ShowPopup(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown = {},
+               PopupOpening opening = PopupOpening::kAnnounced);
+
+// Opens the popup window of the summary of what arrived while announcements were held, shown like
+// an announcement, and returns at once.
+void ShowSummaryPopup(const QString& text, std::function<void()> openArrivals);
 
 // What a popup window says about the postings of the run that got none.
 QString MoreArrivedText(int32_t moreArrived);

@@ -12,10 +12,12 @@
 #include "core/platform.h"
 
 class QSoundEffect;
+class QTimer;
 class QWidget;
 
 namespace tdw {
 
+class DesktopNotifications;
 class frmSiteList;
 
 class QtPlatform : public Platform {
@@ -45,8 +47,12 @@ class QtPlatform : public Platform {
   int32_t SiteLineCount() override;
   void ClearSiteLines() override;
 
+  // Announces in the program's own window or as a desktop notification, as PopupOptions.mode
+  // and the desktop decide (PopupsGoToDesktop, ui/desktop_notifications.h).
   void ShowPopup(const PopupInfo& record, int32_t site,
                  const std::vector<uint64_t>& unshown) override;
+  bool FullScreenActive() override;
+  void ShowHeldSummary(int32_t postings, int32_t notices) override;
   void HistoryChanged(int32_t site) override;
   void ArrivalsChanged(int32_t site) override;
 
@@ -57,10 +63,23 @@ class QtPlatform : public Platform {
   int32_t OpenWindowCount() override;
   void CloseOtherWindows() override;
 
+  // The client of the desktop's notification service, on the session bus.
+  DesktopNotifications& Notifications();
+
  private:
+  void PlayNow(const std::string& path);
+
   std::unique_ptr<frmSiteList> siteList_;
   std::unique_ptr<QSoundEffect> sound_;
+  std::unique_ptr<DesktopNotifications> notifications_;
+  // Looks every few seconds whether a quiet time that holds announcements is over.
+  std::unique_ptr<QTimer> quietCheck_;
+  // The arrival sound of the announcement that follows it, which a notification service plays.
+  std::string pendingSound_;
 };
+
+// The text of the summary of what arrived while announcements were held.
+QString HeldSummaryText(int32_t postings, int32_t notices);
 
 // The program's other open windows: every visible window but the site list, the options window
 // and `asking` (the window whose command closes them; nullptr when none).

@@ -20,6 +20,7 @@
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
+#include "startable_data_folder.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"
@@ -32,24 +33,11 @@
 namespace tdw::test {
 namespace {
 
-// Two postings, the newer first as sites write them.
-constexpr const char* kPopupFile =
-    "Subject:新製品のお知らせ\r\n"
-    "UpdateDateTime:2026/12/19 09:30:00\r\n"
-    "SendURL:http://shop.example/new\r\n"
-    "\r\n"
-    "新しい製品が出ました。\r\n"
-    "\x01\r\n"
-    "Subject:開店しました\r\n"
-    "UpdateDateTime:2026/12/18 08:00:00\r\n"
-    "\r\n"
-    "よろしくお願いします。\r\n";
-
 class ReceiveEndToEndTest : public QtAppTest {
  protected:
   void SetUp() override {
     QtAppTest::SetUp();
-    server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kPopupFile)));
+    server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kShopPopupFile)));
     CreateStoreFile(kSiteStoreHeader);
     CreateStoreFile(kSiteStoreArchive);
     SiteEntry builtIn = BuiltInSite();

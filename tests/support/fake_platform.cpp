@@ -99,6 +99,11 @@ void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site,
   events.emplace_back("popup");
 }
 
+void FakePlatform::ShowHeldSummary(int32_t postings, int32_t notices) {
+  heldSummaries.push_back({postings, notices});
+  events.emplace_back("summary");
+}
+
 int32_t FakePlatform::OpenWindowCount() { return static_cast<int32_t>(openWindows.size()); }
 
 void FakePlatform::CloseOtherWindows() {

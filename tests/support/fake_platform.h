@@ -76,6 +76,8 @@ class FakePlatform : public Platform {
 
   void ShowPopup(const PopupInfo& record, int32_t site,
                  const std::vector<uint64_t>& unshown) override;
+  bool FullScreenActive() override { return fullScreen; }
+  void ShowHeldSummary(int32_t postings, int32_t notices) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
   void ArrivalsChanged(int32_t site) override { arrivalChanges.push_back(site); }
 
@@ -111,9 +113,11 @@ class FakePlatform : public Platform {
   // The line numbers of each ReplaceSiteLines call, in order.
   std::vector<std::vector<int32_t>> lineBatches;
   std::vector<ShownPopup> popups;
+  bool fullScreen = false;  // what FullScreenActive answers
+  std::vector<HeldAnnouncements> heldSummaries;
   std::vector<int32_t> historyChanges;
   std::vector<int32_t> arrivalChanges;
-  // The order of sounds and popups: "sound" or "popup".
+  // The order of sounds, popups and summaries: "sound", "popup" or "summary".
   std::vector<std::string> events;
   int32_t pollInterval = 0;
   int pollTickResets = 0;
