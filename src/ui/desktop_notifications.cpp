@@ -263,13 +263,14 @@ void DesktopNotifications::ActionInvoked(uint id, const QString& key) {
 }
 
 void DesktopNotifications::NotificationClosed(uint id, uint reason) {
-  // The specification's reason for a notification the user dismissed.
+  // The reason the service gives for a notification the user dismissed.
   constexpr uint kDismissedByUser = 2;
   for (auto it = shown_.begin(); it != shown_.end(); ++it) {
     if (it->second.id == id && !it->second.waiting) {
       const Note note = it->second.note;
       shown_.erase(it);
-      const std::optional<int32_t> site = note.key.empty() ? std::nullopt : SiteWithAddress(note.key);
+      const std::optional<int32_t> site =
+          note.key.empty() ? std::nullopt : SiteWithAddress(note.key);
       if (reason == kDismissedByUser && site) {
         RunUserCommand([&] {
           MarkArrivalsRead(SiteTable[static_cast<size_t>(*site)].name,

@@ -93,9 +93,8 @@ QWidget* NewWindowOf(const std::function<void()>& show) {
 // The popup window of the shop's posting; `moreArrived` > 0 makes it the last window of a full
 // run.
 QWidget* PopupWindowOf(const tdw::PopupInfo& posting, int32_t moreArrived) {
-  return NewWindowOf([&] {
-    tdw::ShowPopup(posting, 1, std::vector<uint64_t>(static_cast<size_t>(moreArrived)));
-  });
+  return NewWindowOf(
+      [&] { tdw::ShowPopup(posting, 1, std::vector<uint64_t>(static_cast<size_t>(moreArrived))); });
 }
 
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
