@@ -7,6 +7,7 @@
 
 #include "client/alert_rule.h"
 #include "client/announced_postings.h"
+#include "client/arrivals.h"
 #include "client/history_damage.h"
 #include "client/notice_texts.h"
 #include "client/poll_clock.h"
@@ -16,6 +17,7 @@
 #include "client/site_rename.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -104,9 +106,12 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
 bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest& latest,
                   AnnouncedPostings& announced) {
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
-  const bool posting = record.Kind != PostingKind::kNotice;
-  const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
-  return !posting || unseen || !announced.Holds(stored);
+  if (record.Kind == PostingKind::kNotice) return true;
+  // The history cannot hold it, but it may have held it: the user deletes the newest postings.
+  if (latest.posting && DatedLaterThanTheHistory(*latest.posting, stored)) {
+    return !announced.WasAnnounced(stored);
+  }
+  return !announced.Holds(stored);
 }
 
 // What a site's records of one row are compared with: the postings its history holds, and its
@@ -160,7 +165,14 @@ bool IsNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHi
 void StoreNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
               bool feedItem, bool nameByUser = false) {
   const bool posting = record.Kind != PostingKind::kNotice;
-  WriteMessage(record, history.latest->writeNumber, site);
+  const int32_t writeNumber = history.latest->writeNumber;
+  if (posting) {
+    NoteArrival(site, stored);
+    OnFailure([&] { WriteMessage(record, writeNumber, site); },
+              [&] { ForgetArrival(site, PostingDigest(stored)); });
+  } else {
+    WriteMessage(record, writeNumber, site);
+  }
   history.Written(stored);
   if (posting) history.announced.Add(stored);
 
@@ -237,7 +249,7 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowAn
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
   const SiteAnnounce announce = rules.settings.announce;
-  int32_t passed = 0;
+  std::vector<uint64_t> passed;  // the postings stored without a window, for the newest window
   RowReception received;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
@@ -272,15 +284,16 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowAn
         continue;
       }
       if (k >= windows.withoutWindow) {
-        ++passed;
+        passed.push_back(PostingDigest(storedRecord));
         continue;
       }
       if (!run.postingSounded && run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.postingSounded = true;
-      run.popups.Show(record, site, k == windows.newest ? passed : 0);
+      run.popups.Show(record, site, k == windows.newest ? passed : std::vector<uint64_t>{});
       ++received.windows;
     }
   }
+  history.announced.Bound(stored);
   return received;
 }
 
@@ -307,8 +320,10 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, RowAnnoun
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
   const PopupInfo stored = StoredMessage(record);
-  if (!IsNew(site, record, stored, history, false)) return false;
-  StoreNew(site, record, stored, history, false);
+  const bool isNew = IsNew(site, record, stored, history, false);
+  if (isNew) StoreNew(site, record, stored, history, false);
+  history.announced.Bound({stored});
+  if (!isNew) return false;
   RefreshSiteLine(site, LastPostingDate(site));
   return true;
 }
