@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,10 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     for (std::string& line : outcome.siteLines) scrub(line);
     for (auto& [name, bytes] : outcome.files) {
       if (name != kFetchStateFileName) scrub(bytes);
+      // An arrival's line holds the time it was stored, in milliseconds.
+      if (name.ends_with(".UNR")) {
+        bytes = std::regex_replace(bytes, std::regex("(^|\n)([UR]) [0-9]+ "), "$1$2 NOW ");
+      }
     }
     // Retry-After times count from the second each way received its 503.
     outcome.files.erase(kFetchStateFileName);
