@@ -34,6 +34,10 @@ constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
 // %1 is the site's address in each.
 constexpr UiText kTextForbiddenRedirect =
     TDW_TEXT("SiteCheck", "%1は許可されていない転送先へ転送されたため受信できません。");
+constexpr UiText kTextInsecureRedirect =
+    TDW_TEXT("SiteCheck",
+             "%1は暗号化されない http:// のアドレスへ転送されたため受信できません。"
+             "HTTPS で登録したサイトは HTTPS でのみ受信します。");
 constexpr UiText kTextFeedTooLarge =
     TDW_TEXT("SiteCheck", "%1の文書は %2 バイトを超えているため受信できません。");
 constexpr UiText kTextBrokenFeed = TDW_TEXT("SiteCheck", "%1のフィードを受信できません。%2");
@@ -191,7 +195,8 @@ void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpRespons
   if (response.redirectForbidden) {
     // Not a network failure: the site itself sent the client somewhere it does not go.
     row.outcome = FetchOutcome::kForbiddenRedirect;
-    row.problem = Tr(kTextForbiddenRedirect, {row.address});
+    row.problem = Tr(response.redirectInsecure ? kTextInsecureRedirect : kTextForbiddenRedirect,
+                     {row.address});
     return;
   }
   if (!response.Arrived()) {
