@@ -184,7 +184,9 @@ TEST_F(ArrivalsWindowTest, APopupsLineAndAQuietTimesSummaryOpenTheWindowOnThePos
        },
        "cmdMore"},
       {"the 履歴 of a quiet time's summary",
-       [&](const std::vector<uint64_t>& postings) { qt.ShowHeldSummary({postings, 1}); },
+       [&](const std::vector<uint64_t>& postings) {
+         qt.ShowHeldSummary({postings, 1});
+       },
        "cmdHistory"},
   };
   const uint64_t a = Arrive(shop, "一", "2026/12/19 09:00:00");
@@ -204,10 +206,10 @@ TEST_F(ArrivalsWindowTest, APopupsLineAndAQuietTimesSummaryOpenTheWindowOnThePos
     QWidget* window = OpenWindow("frmArrivals");
     ASSERT_NE(window, nullptr) << "never another site's history";
     EXPECT_EQ(OpenWindow("frmHistory"), nullptr);
-    EXPECT_EQ(Lines(window), (std::vector<std::string>{"お天気　（未読 1 件）",
-                                                       "* 二|2026/12/19 10:00|一行目の二",
-                                                       "海辺の雑貨店　（未読 1 件）",
-                                                       "* 一|2026/12/19 09:00|一行目の一"}));
+    EXPECT_EQ(Lines(window),
+              (std::vector<std::string>{"お天気　（未読 1 件）", "* 二|2026/12/19 10:00|一行目の二",
+                                        "海辺の雑貨店　（未読 1 件）",
+                                        "* 一|2026/12/19 09:00|一行目の一"}));
     delete popup;
     delete window;
   }
