@@ -502,6 +502,10 @@ Add a site with this address all the same?</translation>
         <source>%1からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。</source>
         <translation>%1 no longer gives a feed or popup information: it answers with an HTML page.</translation>
     </message>
+    <message>
+        <source>%1は暗号化されない http:// のアドレスへ転送されたため受信できません。HTTPS で登録したサイトは HTTPS でのみ受信します。</source>
+        <translation>%1 redirected to an unencrypted http:// address and was not read. A site added over HTTPS is only read over HTTPS.</translation>
+    </message>
 </context>
 <context>
     <name>SiteCommands</name>
@@ -658,12 +662,26 @@ Add a site with this address all the same?</translation>
         <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
         <translation> Checking every %1 for now (next check: %2).</translation>
     </message>
+    <message>
+        <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
+        <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
+    </message>
 </context>
 <context>
     <name>SiteStore</name>
     <message>
         <source>サイトデータの入出力時に異常が発生しました。</source>
         <translation>The sites could not be read or written.</translation>
+    </message>
+</context>
+<context>
+    <name>TrayIcon</name>
+    <message numerus="yes">
+        <source>未読 %n 件</source>
+        <translation>
+            <numerusform>%n unread</numerusform>
+            <numerusform>%n unread</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -675,6 +693,98 @@ Add a site with this address all the same?</translation>
     <message>
         <source>ホームページを開く</source>
         <translation>Open the maker&apos;s home page</translation>
+    </message>
+</context>
+<context>
+    <name>frmArrivals</name>
+    <message>
+        <source>Tidewell Client - 新着一覧</source>
+        <translation>Tidewell Client - New Postings</translation>
+    </message>
+    <message>
+        <source>全て表示</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>受信したすべての新着を表示します</source>
+        <translation>Shows every posting that arrived</translation>
+    </message>
+    <message>
+        <source>件名</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>受信した新着の一覧です&#x3000;太字はまだ読んでいない新着です</source>
+        <translation>The postings that arrived; those in bold are unread</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>既読にする</source>
+        <translation>Mark read</translation>
+    </message>
+    <message>
+        <source>全て既読</source>
+        <translation>All read</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>選んだ新着をポップアップ情報のウィンドウで開きます</source>
+        <translation>Opens the chosen posting in a popup window</translation>
+    </message>
+    <message>
+        <source>選んだ新着を読んだことにします</source>
+        <translation>Marks the chosen postings as read</translation>
+    </message>
+    <message>
+        <source>一覧の新着をすべて読んだことにします</source>
+        <translation>Marks every posting of the list as read</translation>
+    </message>
+    <message>
+        <source>選んだ新着のサイトの履歴を開きます</source>
+        <translation>Opens the history of the chosen posting&apos;s site</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1&#x3000;（未読 %n 件）</source>
+        <translation>
+            <numerusform>%1 (%n unread)</numerusform>
+            <numerusform>%1 (%n unread)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>ウィンドウを開かずに受信した新着 %n 件</source>
+        <translation>
+            <numerusform>%n new posting that arrived without a window</numerusform>
+            <numerusform>%n new postings that arrived without a window</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>受信した新着はありません</source>
+        <translation>No postings have arrived</translation>
+    </message>
+    <message numerus="yes">
+        <source>未読 %n 件</source>
+        <translation>
+            <numerusform>%n unread</numerusform>
+            <numerusform>%n unread</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -994,10 +1104,6 @@ Add a site with this address all the same?</translation>
         <translation>The text of the posting</translation>
     </message>
     <message>
-        <source>ウィンドウを開かずに履歴に入れた新着情報の件数です</source>
-        <translation>New postings that went to the history without a window of their own</translation>
-    </message>
-    <message>
         <source>ﾌｧｲﾙ</source>
         <translation>File</translation>
     </message>
@@ -1023,6 +1129,10 @@ Add a site with this address all the same?</translation>
     <message>
         <source>開く</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>ウィンドウを開かずに受信した新着を新着一覧に表示します</source>
+        <translation>Shows the postings that arrived without a window of their own in the list of new postings</translation>
     </message>
     <message>
         <source>通知を控えていた間の新着</source>
@@ -1362,19 +1472,24 @@ Add a site with this address all the same?</translation>
         <source>はい</source>
         <translation>Yes</translation>
     </message>
+    <message>
+        <source>未読</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>新着一覧(&amp;N)</source>
+        <translation>&amp;New postings</translation>
+    </message>
+    <message>
+        <source>まだ読んでいない新着の数です</source>
+        <translation>How many postings are unread</translation>
+    </message>
 </context>
 <context>
     <name>tdw::DesktopNotifications</name>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
-    </message>
-    <message numerus="yes">
-        <source>ほかに %n 件の新着</source>
-        <translation>
-            <numerusform>%n more new posting</numerusform>
-            <numerusform>%n more new postings</numerusform>
-        </translation>
     </message>
     <message>
         <source>開く</source>

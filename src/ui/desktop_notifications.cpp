@@ -14,9 +14,11 @@
 #include <iterator>
 #include <utility>
 
+#include "client/arrivals.h"
 #include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "ui/frm_pop_up.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 
@@ -40,6 +42,7 @@ constexpr int kBodyCharacters = 200;
 constexpr const char* kDefaultAction = "default";
 constexpr const char* kViewAction = "view";
 constexpr const char* kHistoryAction = "history";
+constexpr const char* kArrivalsAction = "arrivals";
 
 // The start of a text: its line breaks kept, at most kBodyCharacters of it.
 QString StartOf(const std::string& text) {
@@ -67,31 +70,34 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, Actions actions)
 
 DesktopNotifications::~DesktopNotifications() = default;
 
-void DesktopNotifications::Announce(const PopupInfo& record, int32_t site, int32_t moreArrived,
-                                    const std::string& sound, std::function<void()> fallback) {
+void DesktopNotifications::Announce(const PopupInfo& record, int32_t site,
+                                    const std::vector<uint64_t>& unshown, const std::string& sound,
+                                    std::function<void()> fallback) {
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   Note note;
   note.key = entry.address;
   note.summary =
       record.Subject.empty() ? Q(entry.name) : tr("%1：%2").arg(Q(entry.name), Q(record.Subject));
   note.body = StartOf(record.Body);
-  if (moreArrived > 0) {
+  if (!unshown.empty()) {
     if (!note.body.isEmpty()) note.body += u'\n';
-    note.body += tr("ほかに %n 件の新着", nullptr, moreArrived);
+    note.body += MoreArrivedText(static_cast<int32_t>(unshown.size()));
   }
   note.hasAddress = !record.SendURL.empty() || !record.SendFile.empty();
   note.record = record;
-  note.moreArrived = moreArrived;
+  note.unshown = unshown;
   note.sound = sound;
   note.fallback = std::move(fallback);
   Queue(std::move(note));
 }
 
-void DesktopNotifications::AnnounceSummary(const QString& text, const std::string& sound,
+void DesktopNotifications::AnnounceSummary(const QString& text, const std::vector<uint64_t>& held,
+                                           const std::string& sound,
                                            std::function<void()> fallback) {
   Note note;
   note.summary = Q(kProductName);
   note.body = text;
+  note.unshown = held;
   note.sound = sound;
   note.fallback = std::move(fallback);
   Queue(std::move(note));
@@ -164,6 +170,10 @@ void DesktopNotifications::Send(Note note) {
     actions << QString::fromLatin1(kDefaultAction) << tr("開く");
     if (note.hasAddress) actions << QString::fromLatin1(kViewAction) << tr("表示");
     actions << QString::fromLatin1(kHistoryAction) << tr("履歴");
+    if (!note.key.empty() && !note.unshown.empty()) {
+      actions << QString::fromLatin1(kArrivalsAction)
+              << MoreArrivedText(static_cast<int32_t>(note.unshown.size()));
+    }
   }
   QVariantMap hints;
   hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry));
@@ -241,8 +251,8 @@ void DesktopNotifications::ActionInvoked(uint id, const QString& key) {
   if (found == shown_.end()) return;
   // The action may reach the event loop, in which the entry can go.
   const Note note = found->second.note;
-  if (note.key.empty()) {
-    if (actions_.openArrivals) actions_.openArrivals();
+  if (note.key.empty() || key == QLatin1String(kArrivalsAction)) {
+    if (actions_.openArrivals) actions_.openArrivals(note.unshown);
     return;
   }
   const std::optional<int32_t> site = SiteWithAddress(note.key);
@@ -256,14 +266,25 @@ void DesktopNotifications::ActionInvoked(uint id, const QString& key) {
   } else if (key == QLatin1String(kHistoryAction)) {
     if (actions_.openHistory) actions_.openHistory(*site);
   } else if (key == QLatin1String(kDefaultAction)) {
-    if (actions_.openPosting) actions_.openPosting(note.record, *site, note.moreArrived);
+    if (actions_.openPosting) actions_.openPosting(note.record, *site, note.unshown);
   }
 }
 
-void DesktopNotifications::NotificationClosed(uint id, uint /*reason*/) {
+void DesktopNotifications::NotificationClosed(uint id, uint reason) {
+  // The reason the service gives for a notification the user dismissed.
+  constexpr uint kDismissedByUser = 2;
   for (auto it = shown_.begin(); it != shown_.end(); ++it) {
     if (it->second.id == id && !it->second.waiting) {
+      const Note note = it->second.note;
       shown_.erase(it);
+      const std::optional<int32_t> site =
+          note.key.empty() ? std::nullopt : SiteWithAddress(note.key);
+      if (reason == kDismissedByUser && site) {
+        RunUserCommand([&] {
+          MarkArrivalsRead(SiteTable[static_cast<size_t>(*site)].name,
+                           {ArrivalDigestOf(note.record)});
+        });
+      }
       return;
     }
   }

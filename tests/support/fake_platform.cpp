@@ -93,13 +93,14 @@ void FakePlatform::RemoveSiteLine(int32_t index) {
   siteLines.erase(siteLines.begin() + index);
 }
 
-void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
-  popups.push_back({record, site, moreArrived});
+void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site,
+                             const std::vector<uint64_t>& unshown) {
+  popups.push_back({record, site, static_cast<int32_t>(unshown.size()), unshown});
   events.emplace_back("popup");
 }
 
-void FakePlatform::ShowHeldSummary(int32_t postings, int32_t notices) {
-  heldSummaries.push_back({postings, notices});
+void FakePlatform::ShowHeldSummary(const HeldAnnouncements& held) {
+  heldSummaries.push_back(held);
   events.emplace_back("summary");
 }
 

@@ -6,16 +6,20 @@
 
 #include <QApplication>
 #include <QDBusMessage>
+#include <QTreeWidget>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "client/arrivals.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
 #include "sites_fixture.h"
+#include "storage/message_store.h"
 #include "support/notification_server.h"
 #include "support/private_session_bus.h"
-#include "ui/frm_site_list.h"
+#include "ui/frm_arrivals.h"
 
 namespace tdw::test {
 namespace {
@@ -55,6 +59,24 @@ class DesktopNotificationsTest : public QtAppTest {
     return count;
   }
 
+  // A posting a run stored: in the history and arrived.
+  static uint64_t Arrive(int32_t site, const std::string& subject, const std::string& date) {
+    const PopupInfo posting = Posting(subject, date);
+    AddRecord(site, posting);
+    NoteArrival(site, StoredMessage(posting));
+    return ArrivalDigestOf(posting);
+  }
+
+  // The subjects the arrivals window lists, in its order.
+  static std::vector<std::string> ListedSubjects() {
+    std::vector<std::string> subjects;
+    auto* tree = frmArrivals::IfOpen()->findChild<QTreeWidget*>(QStringLiteral("tvwArrivals"));
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+      if ((*it)->parent() != nullptr) subjects.push_back((*it)->text(0).toStdString());
+    }
+    return subjects;
+  }
+
   PrivateSessionBus bus{false};
   std::unique_ptr<NotificationServer> server;
 };
@@ -63,10 +85,10 @@ TEST_F(DesktopNotificationsTest, EachAnnouncementIsANotificationThatUpdatesItsSi
   StartServer();
   PopupInfo first = WithAddress("新製品のお知らせ");
   first.Body = "一行目\r\n" + std::string(300, 'x');
-  qt.ShowPopup(first, 1, 0);
+  qt.ShowPopup(first, 1, {});
   // A feed's newest items come in one run, one right after the other.
-  qt.ShowPopup(Posting("開店しました", "2026/12/20 10:00:00"), 1, 4);
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 11:00:00"), 0, 0);
+  qt.ShowPopup(Posting("開店しました", "2026/12/20 10:00:00"), 1, {11, 12, 13, 14});
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 11:00:00"), 0, {});
   ASSERT_EQ(WaitForCalls(3).size(), 3u);
   // The site's second waits for the id of its first; the other site's goes meanwhile.
   const auto call = [&](const char* summary) {
@@ -92,7 +114,9 @@ TEST_F(DesktopNotificationsTest, EachAnnouncementIsANotificationThatUpdatesItsSi
   const NotifyCall again = call("お店：開店しました");
   EXPECT_EQ(again.replacesId, shop.id) << "the site's notification is updated, not stacked";
   EXPECT_EQ(again.body, QStringLiteral("本文\nほかに 4 件の新着"));
-  EXPECT_EQ(again.actions, QStringList({"default", "開く", "history", "履歴"})) << "no address";
+  EXPECT_EQ(again.actions,
+            QStringList({"default", "開く", "history", "履歴", "arrivals", "ほかに 4 件の新着"}))
+      << "no address";
 
   EXPECT_EQ(call("たいどうぇるさぽーと：お知らせ").replacesId, 0u) << "another site's";
   EXPECT_EQ(PopupWindows(), 0);
@@ -100,11 +124,11 @@ TEST_F(DesktopNotificationsTest, EachAnnouncementIsANotificationThatUpdatesItsSi
 
 TEST_F(DesktopNotificationsTest, AClosedNotificationIsNotReplacedByTheNext) {
   StartServer();
-  qt.ShowPopup(Posting("一つ目", "2026/12/20 09:00:00"), 1, 0);
+  qt.ShowPopup(Posting("一つ目", "2026/12/20 09:00:00"), 1, {});
   const uint id = WaitForCalls(1).front().id;
   server->Close(id);
   ProcessEventsUntil([] { return false; }, 1);
-  qt.ShowPopup(Posting("二つ目", "2026/12/20 10:00:00"), 1, 0);
+  qt.ShowPopup(Posting("二つ目", "2026/12/20 10:00:00"), 1, {});
   ASSERT_EQ(WaitForCalls(2).size(), 2u);
   EXPECT_EQ(server->calls()[1].replacesId, 0u);
 }
@@ -122,7 +146,7 @@ TEST_P(DesktopNotificationsMarkupTest, TextIsEscapedOnlyForAServiceThatReadsMark
   StartServer(GetParam().capabilities);
   PopupInfo posting = Posting("値下げ", "2026/12/20 09:00:00");
   posting.Body = "<b>安い</b> & 早い";
-  qt.ShowPopup(posting, 1, 0);
+  qt.ShowPopup(posting, 1, {});
   ASSERT_EQ(WaitForCalls(1).size(), 1u);
   EXPECT_EQ(server->calls()[0].body, GetParam().body);
   EXPECT_TRUE(server->calls()[0].actions.isEmpty()) << "the service has no actions";
@@ -140,7 +164,7 @@ TEST_F(DesktopNotificationsTest, TheArrivalSoundGoesToAServiceThatPlaysSounds) {
   StartServer({QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("sound")});
   const std::string wav = WriteFile("Tidewell.wav", "RIFF");
   qt.QtPlatform::PlaySound(wav);
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, {});
   ASSERT_EQ(WaitForCalls(1).size(), 1u);
   const QVariantMap& hints = server->calls()[0].hints;
   EXPECT_EQ(hints.value(QStringLiteral("sound-name")).toString(),
@@ -151,7 +175,7 @@ TEST_F(DesktopNotificationsTest, TheArrivalSoundGoesToAServiceThatPlaysSounds) {
 
 TEST_F(DesktopNotificationsTest, TheActionsOpenTheAddressTheHistoryAndThePosting) {
   StartServer();
-  qt.ShowPopup(WithAddress("新製品のお知らせ"), 1, 0);
+  qt.ShowPopup(WithAddress("新製品のお知らせ"), 1, {});
   const uint id = WaitForCalls(1).front().id;
 
   server->InvokeAction(id, QStringLiteral("view"));
@@ -170,7 +194,7 @@ TEST_F(DesktopNotificationsTest, TheActionsOpenTheAddressTheHistoryAndThePosting
 
 TEST_F(DesktopNotificationsTest, OnlyTheServiceItselfIsListenedTo) {
   StartServer();
-  qt.ShowPopup(WithAddress("新製品のお知らせ"), 1, 0);
+  qt.ShowPopup(WithAddress("新製品のお知らせ"), 1, {});
   const uint id = WaitForCalls(1).front().id;
   // Another program on the bus sends the signal the service would.
   QDBusConnection other = QDBusConnection::connectToBus(QString::fromStdString(bus.address()),
@@ -186,8 +210,8 @@ TEST_F(DesktopNotificationsTest, OnlyTheServiceItselfIsListenedTo) {
 }
 
 TEST_F(DesktopNotificationsTest, WithoutAServiceTheOwnWindowsAnnounceAndTheUserIsToldOnce) {
-  qt.ShowPopup(Posting("一つ目", "2026/12/20 09:00:00"), 1, 0);
-  qt.ShowPopup(Posting("二つ目", "2026/12/20 10:00:00"), 1, 0);
+  qt.ShowPopup(Posting("一つ目", "2026/12/20 09:00:00"), 1, {});
+  qt.ShowPopup(Posting("二つ目", "2026/12/20 10:00:00"), 1, {});
   EXPECT_TRUE(ProcessEventsUntil([] { return PopupWindows() == 2; }, 20));
   int told = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -203,23 +227,51 @@ TEST_F(DesktopNotificationsTest, UntilTheUserChoosesTheOwnWindowsAnnounceOffWayl
   StartServer();
   PopupOptions.mode = PopupMode::kFollowDesktop;
   EXPECT_FALSE(PopupsGoToDesktop(PopupOptions.mode));
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, {});
   EXPECT_EQ(PopupWindows(), 1);
   EXPECT_TRUE(server->calls().empty());
 }
 
-TEST_F(DesktopNotificationsTest, TheHeldSummaryIsOneNotificationThatOpensTheSiteList) {
+TEST_F(DesktopNotificationsTest, TheRunsOtherPostingsAreAnActionOfTheirOwnAndADismissedOneIsRead) {
   StartServer();
-  qt.ShowHeldSummary(12, 1);
-  qt.ShowHeldSummary(3, 0);
+  const uint64_t older = Arrive(1, "入荷のお知らせ", "2026/12/20 08:00:00");
+  const uint64_t other = Arrive(0, "メンテナンス", "2026/12/20 08:30:00");
+  Arrive(1, "開店しました", "2026/12/20 09:00:00");
+  qt.ShowPopup(Posting("開店しました", "2026/12/20 09:00:00"), 1, {older, other});
+  const NotifyCall call = WaitForCalls(1).front();
+  EXPECT_EQ(call.body, QStringLiteral("本文\nほかに 2 件の新着"));
+  EXPECT_EQ(call.actions,
+            QStringList({"default", "開く", "history", "履歴", "arrivals", "ほかに 2 件の新着"}));
+
+  server->InvokeAction(call.id, QStringLiteral("arrivals"));
+  ASSERT_TRUE(ProcessEventsUntil([] { return frmArrivals::IfOpen() != nullptr; }, 20));
+  EXPECT_EQ(ListedSubjects(), (std::vector<std::string>{"メンテナンス", "入荷のお知らせ"}))
+      << "exactly the postings the run did not announce, never a site's history";
+  EXPECT_EQ(OpenWindow("frmHistory"), nullptr);
+
+  ASSERT_EQ(UnreadCount(1), 2);
+  server->Close(call.id);
+  EXPECT_TRUE(ProcessEventsUntil([] { return UnreadCount(1) == 1; }, 20))
+      << "the user dismissed the notification of 開店しました";
+  EXPECT_EQ(UnreadCount(0), 1);
+}
+
+TEST_F(DesktopNotificationsTest, TheHeldSummaryIsOneNotificationThatOpensTheArrivalsOnWhatWasHeld) {
+  StartServer();
+  const uint64_t first = Arrive(1, "一つ目", "2026/12/20 01:00:00");
+  const uint64_t second = Arrive(0, "二つ目", "2026/12/20 02:00:00");
+  Arrive(1, "通知された", "2026/12/20 03:00:00");
+  qt.ShowHeldSummary({{first, second}, 1});
+  qt.ShowHeldSummary({{second}, 0});
   const std::vector<NotifyCall>& calls = WaitForCalls(2);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].summary, QStringLiteral("Tidewell Client"));
-  EXPECT_EQ(calls[0].body, QStringLiteral("通知を控えていた間に 12 件の新着がありました。\n"
+  EXPECT_EQ(calls[0].body, QStringLiteral("通知を控えていた間に 2 件の新着がありました。\n"
                                           "サイトからのお知らせが 1 件あります。"));
   EXPECT_EQ(calls[1].replacesId, calls[0].id);
   server->InvokeAction(calls[1].id, QStringLiteral("default"));
-  EXPECT_TRUE(ProcessEventsUntil([&] { return qt.SiteList().isVisible(); }, 20));
+  ASSERT_TRUE(ProcessEventsUntil([] { return frmArrivals::IfOpen() != nullptr; }, 20));
+  EXPECT_EQ(ListedSubjects(), std::vector<std::string>{"二つ目"});
 }
 
 }  // namespace
