@@ -28,9 +28,6 @@
 namespace tdw {
 namespace {
 
-// A site that asks for a longer pause still gets polled again after a day.
-constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
-
 // %1 is the site's address in each.
 constexpr UiText kTextForbiddenRedirect =
     TDW_TEXT("SiteCheck", "%1は許可されていない転送先へ転送されたため受信できません。");
