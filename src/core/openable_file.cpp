@@ -122,6 +122,20 @@ bool AnyoneMayExecute(const std::filesystem::path& path) {
          (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
+// Why the file `named` leads to must not be opened; nothing when it may be.
+std::optional<UiText> RefusalOf(const std::filesystem::path& named,
+                                const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return kTextNotAFile;
+  if (HasRunnableEnding(named) || HasRunnableEnding(file) || AnyoneMayExecute(file)) {
+    return kTextRunnable;
+  }
+  const std::optional<std::string> head = HeadOf(file);
+  if (!head) return kTextUnreadable;
+  if (IsRunnableContent(*head)) return kTextRunnable;
+  return std::nullopt;
+}
+
 }  // namespace
 
 OpenableFile CheckOpenableFile(std::string_view target) {
@@ -132,17 +146,8 @@ OpenableFile CheckOpenableFile(std::string_view target) {
   std::error_code error;
   const std::filesystem::path file = std::filesystem::canonical(*named, error);
   if (error) return {"", Tr(kTextNotFound)};
-  OpenableFile openable{file.string(), ""};
-  if (!std::filesystem::is_regular_file(file, error)) {
-    openable.refusal = Tr(kTextNotAFile);
-  } else if (HasRunnableEnding(*named) || HasRunnableEnding(file) || AnyoneMayExecute(file)) {
-    openable.refusal = Tr(kTextRunnable);
-  } else if (const std::optional<std::string> head = HeadOf(file); !head) {
-    openable.refusal = Tr(kTextUnreadable);
-  } else if (IsRunnableContent(*head)) {
-    openable.refusal = Tr(kTextRunnable);
-  }
-  return openable;
+  const std::optional<UiText> refusal = RefusalOf(*named, file);
+  return {file.string(), refusal ? Tr(*refusal) : ""};
 }
 
 }  // namespace tdw
