@@ -502,6 +502,10 @@ Add a site with this address all the same?</translation>
         <source>%1からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。</source>
         <translation>%1 no longer gives a feed or popup information: it answers with an HTML page.</translation>
     </message>
+    <message>
+        <source>%1は暗号化されない http:// のアドレスへ転送されたため受信できません。HTTPS で登録したサイトは HTTPS でのみ受信します。</source>
+        <translation>%1 redirected to an unencrypted http:// address and was not read. A site added over HTTPS is only read over HTTPS.</translation>
+    </message>
 </context>
 <context>
     <name>SiteCommands</name>
@@ -657,6 +661,10 @@ Add a site with this address all the same?</translation>
     <message>
         <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
         <translation> Checking every %1 for now (next check: %2).</translation>
+    </message>
+    <message>
+        <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
+        <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
     </message>
 </context>
 <context>
