@@ -7,6 +7,7 @@
 
 #include "client/alert_rule.h"
 #include "client/announced_postings.h"
+#include "client/arrivals.h"
 #include "client/history_damage.h"
 #include "client/notice_texts.h"
 #include "client/poll_clock.h"
@@ -16,6 +17,7 @@
 #include "client/site_rename.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -104,9 +106,12 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
 bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest& latest,
                   AnnouncedPostings& announced) {
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
-  const bool posting = record.Kind != PostingKind::kNotice;
-  const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
-  return !posting || unseen || !announced.Holds(stored);
+  if (record.Kind == PostingKind::kNotice) return true;
+  // The history cannot hold it, but it may have held it: the user deletes the newest postings.
+  if (latest.posting && DatedLaterThanTheHistory(*latest.posting, stored)) {
+    return !announced.WasAnnounced(stored);
+  }
+  return !announced.Holds(stored);
 }
 
 // What a site's records of one row are compared with: the postings its history holds, and its
@@ -143,24 +148,33 @@ struct RowHistory {
   bool postingWritten = false;                   // a posting of the row was stored
 };
 
-// Stores the record when it is new; `stored` is the record as the store would give it back
+// Whether the record is new; `stored` is the record as the store would give it back
 // (StoredMessage). A feed's item is new when the history holds none of its identity, whatever its
 // date says: feeds reorder, edit and repeat their items, many give no dates, and an item published
 // late is dated before ones already stored.
+bool IsNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
+           bool feedItem) {
+  if (!history.latest) history.Found(FindLatest(site));
+  return feedItem ? !history.announced.Holds(stored)
+                  : IsNewPosting(record, stored, *history.latest, history.announced);
+}
+
+// Stores a record IsNew judged new, with what it says of its site.
 // A feed's title names the site only while the user never named it; popup information names its
 // site whatever the user typed.
-bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
-                bool feedItem, bool nameByUser = false) {
-  AnnouncedPostings& announced = history.announced;
-  if (!history.latest) history.Found(FindLatest(site));
-  const Latest& latest = *history.latest;
-  const bool isNew =
-      feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
-  if (!isNew) return false;
+void StoreNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
+              bool feedItem, bool nameByUser = false) {
   const bool posting = record.Kind != PostingKind::kNotice;
-  WriteMessage(record, latest.writeNumber, site);
+  const int32_t writeNumber = history.latest->writeNumber;
+  if (posting) {
+    NoteArrival(site, stored);
+    OnFailure([&] { WriteMessage(record, writeNumber, site); },
+              [&] { ForgetArrival(site, PostingDigest(stored)); });
+  } else {
+    WriteMessage(record, writeNumber, site);
+  }
   history.Written(stored);
-  if (posting) announced.Add(stored);
+  if (posting) history.announced.Add(stored);
 
   const std::optional<HistoryMove> renamed =
       feedItem && nameByUser ? std::nullopt : RenameToAnnounced(site, record.SiteName);
@@ -169,7 +183,6 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   }
   WriteSite(EntryToStore(site), site);
   if (renamed) DeleteRenamedFiles(*renamed);
-  return true;
 }
 
 using Run = Reception::Announcing;
@@ -231,23 +244,23 @@ void PlaySiteSound(const SiteSettings& settings) {
   }
 }
 
-RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
-                            const RowAnnouncing& rules, RowHistory& history) {
+RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowAnnouncing& rules,
+                            RowHistory& history) {
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
   const SiteAnnounce announce = rules.settings.announce;
-  int32_t passed = 0;
+  std::vector<uint64_t> passed;  // the postings stored without a window, for the newest window
   RowReception received;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
+    const PopupInfo& storedRecord = stored.at(static_cast<size_t>(k - row.first));
+    if (!IsNew(site, record, storedRecord, history, row.feed)) continue;
     const bool notice = record.Kind == PostingKind::kNotice;
+    // The rule is asked of new postings only: an old one is neither announced nor stored again.
     const bool announced = notice || rules.alert.Announces(record);
     // A posting the alert rule holds back is dropped when the user wants it so.
     if (!announced && !rules.alert.StoresHeldBack()) continue;
-    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history, row.feed,
-                    rules.settings.nameByUser)) {
-      continue;
-    }
+    StoreNew(site, record, storedRecord, history, row.feed, rules.settings.nameByUser);
     if (notice) {
       if (announce == SiteAnnounce::kMuted || rules.noticeAgain) continue;
       if (run.held) {
@@ -271,28 +284,29 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
         continue;
       }
       if (k >= windows.withoutWindow) {
-        ++passed;
+        passed.push_back(PostingDigest(storedRecord));
         continue;
       }
       if (!run.postingSounded && run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.postingSounded = true;
-      run.popups.Show(record, site, k == windows.newest ? passed : 0);
+      run.popups.Show(record, site, k == windows.newest ? passed : std::vector<uint64_t>{});
       ++received.windows;
     }
   }
+  history.announced.Bound(stored);
   return received;
 }
 
 // Stores the row's new records and announces them. The site's line is made once, after the row's
 // last record: what was stored stays stored when a later record of the row fails, and the line
 // shows it.
-RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
+RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, RowAnnouncing& rules) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
   const auto addLine = [&] {
     if (history.written) run.lines.Add(site, history.LineDate(row.arrivedAt, row.lastPosting));
   };
   try {
-    const RowReception received = ReceiveRecords(run, site, row, rules, history);
+    RowReception received = ReceiveRecords(run, site, row, rules, history);
     addLine();
     return received;
   } catch (...) {
@@ -305,7 +319,11 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
-  if (!StoreIfNew(site, record, StoredMessage(record), history, false)) return false;
+  const PopupInfo stored = StoredMessage(record);
+  const bool isNew = IsNew(site, record, stored, history, false);
+  if (isNew) StoreNew(site, record, stored, history, false);
+  history.announced.Bound({stored});
+  if (!isNew) return false;
   RefreshSiteLine(site, LastPostingDate(site));
   return true;
 }
@@ -368,9 +386,9 @@ void Reception::ReceiveNextRow() {
   if (!site) return;
   try {
     const SiteStatus status = StatusIn(run_.statuses, entry.address);
-    const RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
-                              AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
-                              SameFailureAgain(status, entry)};
+    RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
+                        AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
+                        SameFailureAgain(status, entry)};
     // The run's fetch status records its new postings as arriving when the row was asked.
     const int64_t arrivedAt = entry.askedAt != 0 ? entry.askedAt : PollClockNow();
     outcome_.rows[row] =
@@ -378,6 +396,7 @@ void Reception::ReceiveNextRow() {
                    {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed,
                     arrivedAt, status.lastPosting},
                    rules);
+    outcome_.rows[row].address = SiteTable.at(static_cast<size_t>(*site)).address;
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.

@@ -11,7 +11,8 @@ namespace tdw {
 // Makes DataDir whole again after a crash, before anything is read from it: every store an
 // interrupted operation left is repaired (storage/store_repair.h), temporary copies are removed,
 // and the new message files of an interrupted add or rename are kept or removed
-// (SettleNewSiteFiles). Each failure is shown and the rest goes on.
+// (SettleNewSiteFiles), and side files left without their history are removed
+// (RemoveStraySideFiles). Each failure is shown and the rest goes on.
 void RepairDataFolder();
 
 // True when DataDir holds both files of the store; a store missing either is made anew.
@@ -24,10 +25,14 @@ void CreateSiteStore();
 // What the stored options are good for.
 struct StoredOptionsCheck {
   // "" when they can be used; else the text that says why not: the failing step's own, or the
-  // damaged-settings text when the store holds no readable record 0.
+  // damaged-settings text when record 0 is deleted or empty.
   std::string fault;
   // Every stored value can be used, but the sound is on and its WAV file no longer exists.
   bool wavFileMissing = false;
+  // The store holds no record 0: a first run ended before its options were confirmed (the
+  // program was ended in the first-run dialog). Nothing is damaged; the options are still to be
+  // entered.
+  bool neverConfirmed = false;
 };
 
 // Reads the stored options into Options and checks them (CheckStoredOptions). Options may hold

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "client/arrivals.h"
 #include "client/plugin_discovery.h"
 #include "client/sign_ins.h"
 #include "client/start_up_loading.h"
@@ -26,11 +27,16 @@ namespace {
 
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
 
-// Options that cannot be used are entered anew in the first-run dialog. Options whose WAV file is
-// gone are kept: true, and the options dialog opens on them once the window is up.
+// Options that cannot be used are entered anew in the first-run dialog, after the message that
+// says why; options a first run never confirmed, without one. Options whose WAV file is gone are
+// kept: true, and the options dialog opens on them once the window is up.
 bool LoadOptions() {
   const StoredOptionsCheck check = LoadStoredOptions();
   if (check.wavFileMissing) return true;
+  if (check.neverConfirmed) {
+    SetUpOptionStore();
+    return false;
+  }
   if (check.fault.empty()) return false;
   ShowMessage(check.fault, MessageStyle::kStop);
   SetUpOptionStore();
@@ -76,6 +82,7 @@ bool RunStartUp(QtPlatform& platform) {
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    LoadArrivals(ArrivalFiles::kTidy);
     LoadSignIns();
     ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();

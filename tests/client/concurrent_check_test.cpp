@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -178,11 +179,13 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     const std::string host = server_.host();
     platform.ExpectMessage(
         FailedSitesText(
-            {{"nobody (" + unreachable_ + ")", "サーバーが接続を拒否しました。"},
+            {{"missing (" + host + "/missing.txt)", "サーバーがエラー 404 を返しました。"},
+             {"nobody (" + unreachable_ + ")", "サーバーが接続を拒否しました。"},
              {"stall (" + host + "/stall.txt)", "サーバーが時間内に応答しませんでした。"},
              {"elsewhere (" + host + "/elsewhere.txt)",
               host + "/elsewhere.txtは許可されていない転送先へ転送されたため受信できません。"},
-             {"big (" + host + "/big.txt)", TooLargeText(host + "/big.txt")}}),
+             {"big (" + host + "/big.txt)", TooLargeText(host + "/big.txt")},
+             {"busy (" + host + "/busy.txt)", "サーバーがエラー 503 を返しました。"}}),
         MessageStyle::kStop);
     ReceiveCheckedSites(list, results, RunOrigin::kUser);
     ServeSecondReplies();
@@ -233,6 +236,10 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     for (std::string& line : outcome.siteLines) scrub(line);
     for (auto& [name, bytes] : outcome.files) {
       if (name != kFetchStateFileName) scrub(bytes);
+      // An arrival's line holds the time it was stored, in milliseconds.
+      if (name.ends_with(".UNR")) {
+        bytes = std::regex_replace(bytes, std::regex("(^|\n)([UR]) [0-9]+ "), "$1$2 NOW ");
+      }
     }
     // Retry-After times count from the second each way received its 503.
     outcome.files.erase(kFetchStateFileName);

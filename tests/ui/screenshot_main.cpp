@@ -52,11 +52,26 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
   // A site that fails, and one backed off after failing again and again.
   platform.ShowSiteStatus(2, tdw::SiteMark::kFailing, "");
   platform.ShowSiteStatus(3, tdw::SiteMark::kBackedOff, "");
+  // With their histories and arrivals, for the unread counts.
+  tdw::screenshot::KeepSampleHistories(samples);
   tdw::frmSiteList& window = platform.SiteList();
   auto* list = window.findChild<QListView*>(QStringLiteral("lstSite"));
   list->setCurrentIndex(list->model()->index(1, 0));
   window.show();
   return &window;
+}
+
+// More sites than the list shows at once: its scroll bar takes room from the lines.
+QWidget* FullSiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
+  SiteListWindow(platform, samples);
+  for (int copy = 0; copy < 3; ++copy) {
+    for (const tdw::screenshot::SampleSite& site : samples.sites) {
+      tdw::SiteTable.push_back({site.name, site.address, false, true, site.excluded, "", ""});
+      platform.AppendSiteLine(tdw::SiteListLine(site.name, site.address, site.date, site.excluded));
+    }
+  }
+  platform.ShowSiteStatus(14, tdw::SiteMark::kFailing, "");
+  return &platform.SiteList();
 }
 
 QWidget* OptionDialog(tdw::QtPlatform& platform) {
@@ -91,7 +106,8 @@ QWidget* NewWindowOf(const std::function<void()>& show) {
 // The popup window of the shop's posting; `moreArrived` > 0 makes it the last window of a full
 // run.
 QWidget* PopupWindowOf(const tdw::PopupInfo& posting, int32_t moreArrived) {
-  return NewWindowOf([&] { tdw::ShowPopup(posting, 1, moreArrived); });
+  return NewWindowOf(
+      [&] { tdw::ShowPopup(posting, 1, std::vector<uint64_t>(static_cast<size_t>(moreArrived))); });
 }
 
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
@@ -153,6 +169,11 @@ std::vector<Shot> Shots(const Samples& samples) {
   const auto& s = samples;
   return {
       {"site_list.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteListWindow(p, s); })},
+      {"site_list_full.png",
+       Grabbed([&s](tdw::QtPlatform& p) { return FullSiteListWindow(p, s); })},
+      // Before the history's shot, whose current line counts as read.
+      {"arrivals.png",
+       Grabbed([&s](tdw::QtPlatform&) { return tdw::screenshot::ArrivalsWindow(s); })},
       {"site_menu.png",
        [&s](tdw::QtPlatform& p) {
          SiteListWindow(p, s);
