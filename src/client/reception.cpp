@@ -280,7 +280,7 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowAn
     }
     if (run.origin == RunOrigin::kUser || Options.popupDialog) {
       if (run.held) {
-        ++Held.postings;
+        Held.postings.push_back(PostingDigest(storedRecord));
         continue;
       }
       if (k >= windows.withoutWindow) {
