@@ -140,6 +140,26 @@ Add a site with this address all the same?</translation>
         <source>JSON Feed の %1 バイト目に誤りがあります。</source>
         <translation>The JSON Feed has an error at byte %1.</translation>
     </message>
+    <message>
+        <source>フィードの %1 行目の要素は属性が多すぎます。読めるのは %2 個までです。</source>
+        <translation>The element on line %1 of the feed has too many attributes. At most %2 can be read.</translation>
+    </message>
+    <message>
+        <source>フィードの %1 行目で要素の入れ子が深すぎます。読めるのは %2 段までです。</source>
+        <translation>The elements on line %1 of the feed are nested too deep. At most %2 levels can be read.</translation>
+    </message>
+    <message>
+        <source>フィードの要素が多すぎます。読めるのは %1 個までです。</source>
+        <translation>The feed has too many elements. At most %1 can be read.</translation>
+    </message>
+    <message>
+        <source>フィードの実体宣言が多すぎます。読めるのは %1 個までです。</source>
+        <translation>The feed declares too many entities. At most %1 can be read.</translation>
+    </message>
+    <message>
+        <source>フィードの %1 行目の要素は名前空間が多すぎます。読めるのは %2 個までです。</source>
+        <translation>The element on line %1 of the feed has too many namespaces around it. At most %2 can be read.</translation>
+    </message>
 </context>
 <context>
     <name>FetchLog</name>
