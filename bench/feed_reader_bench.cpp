@@ -123,30 +123,10 @@ void ReadFeedOfTheLimitsSize(benchmark::State& state) {
   state.counters["document_mb"] = static_cast<double>(feed.size()) / (1024 * 1024);
 }
 
-// A feed written by hand whose 5,000 titles are never closed: telling whether a text element holds
-// raw HTML must not read the rest of the document for each of them, which would make reading it
-// grow with the square of its size.
-void ReadFeedOfUnclosedTitles(benchmark::State& state) {
-  std::string feed = "<rss version=\"2.0\"><channel><title>潮見町商店街</title>\n";
-  for (int i = 0; i < 5000; ++i) {
-    feed += "<item><title>お知らせ 第 " + std::to_string(i) + " 号<link>" + Link(i) +
-            "</link></item>\n";
-  }
-  feed += "</channel></rss>\n";
-  for (auto _ : state) {
-    tdw::FeedReading reading = tdw::ReadFeed(feed);
-    benchmark::DoNotOptimize(reading);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(feed.size()));
-  state.counters["document_kb"] = static_cast<double>(feed.size()) / 1024;
-}
-
 BENCHMARK(ReadRss)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadShiftJisRss)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadAtom)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadJsonFeed)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadFeedOfTheLimitsSize)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReadFeedOfUnclosedTitles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
