@@ -1,4 +1,4 @@
-// PollAllSites over 100 and 1,000 sites on a loopback HTTP server, 20 postings each: the first
+// PollAllSites over 100 and 1,000 sites of the site farm (no latency), 20 postings each: the first
 // poll, in which everything is new and every site takes the name its postings announce, and a
 // second one, in which nothing is (CPU is the whole process's; the counters give the calls of the
 // store file layer per site); and reception alone over 1,000 sites with nothing new, against
@@ -7,83 +7,53 @@
 #include <stdlib.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "client/poll_scheduler.h"
 #include "client/reception.h"
 #include "client/site_check.h"
-#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/quiet_platform.h"
+#include "farm_sites.h"
 #include "net/curl_easy.h"
+#include "site_farm.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "storage/store_file.h"
-#include "storage/store_session.h"
-#include "support/loopback_http_server.h"
 
 namespace tdw {
 namespace {
 
-constexpr int kPostings = 20;
-
-std::string PopupFile(int site) {
-  std::string text;
-  for (int p = kPostings; p >= 1; --p) {
-    if (!text.empty()) text += "\x01\r\n";
-    char date[32];
-    snprintf(date, sizeof date, "2024/01/%02d 12:00:00", p);
-    text += "SiteName:サイト" + std::to_string(site) + "\r\nSubject:お知らせ その" +
-            std::to_string(p) + "\r\nUpdateDateTime:" + date +
-            "\r\nURL:http://www.example/\r\n\r\n本文の一行目です。\r\n二行目です。\r\n";
-  }
-  return Cp932Encode(text);
-}
-
 class PollFixture {
  public:
-  explicit PollFixture(int sites) : sites_(sites) {
+  explicit PollFixture(int sites)
+      : farm_(sites, std::chrono::milliseconds(0), bench::FarmDocument) {
     InstallPlatform(&platform_);
-    for (int s = 0; s < sites_; ++s) {
-      server_.Serve("/site" + std::to_string(s) + ".txt", test::HttpReply(200, PopupFile(s)));
-    }
     std::string pattern = (std::filesystem::temp_directory_path() / "tdw-bench-XXXXXX").string();
     root_ = std::string(mkdtemp(pattern.data())) + "/";
+    for (const std::string& host : farm_.hosts()) addresses_.push_back(host + "/info.txt");
   }
   ~PollFixture() {
     InstallPlatform(nullptr);
     std::filesystem::remove_all(root_);
   }
 
-  // Fresh stores in a folder of their own: every site subscribed, no history yet.
+  // Fresh stores in a folder of their own: every site subscribed and unnamed, no history yet.
   void FreshStores(int run) {
-    ResetGlobals();
-    Options.popupDialog = true;
-    DataDir = root_ + std::to_string(run) + "/";
-    std::filesystem::create_directories(DataDir);
-    const StoreSession session;
-    CreateStoreFile("TDWSITE.HED");
-    CreateStoreFile("TDWSITE.ARC");
-    for (int s = 0; s < sites_; ++s) {
-      SiteEntry site;
-      site.name = "site" + std::to_string(s);
-      site.address = server_.host() + "/site" + std::to_string(s) + ".txt";
-      site.urlFollow = true;
-      SiteTable.push_back(site);
-      WriteSite(site, s);
-      CreateStoreFile(MessageFileName("MSG.HED", s));
-      CreateStoreFile(MessageFileName("MSG.ARC", s));
-    }
+    bench::MakeFarmDataFolder(root_ + std::to_string(run) + "/", addresses_,
+                              bench::SiteNames::kUnnamed);
   }
 
  private:
-  int sites_;
   QuietPlatform platform_;
-  test::LoopbackHttpServer server_;
+  bench::SiteFarm farm_;
+  std::vector<std::string> addresses_;
   std::string root_;
 };
 
@@ -186,10 +156,11 @@ class ReceptionFixture {
       CheckEntry row;
       row.address = SiteTable[static_cast<size_t>(s)].address;
       row.firstResult = static_cast<int32_t>(results_.size());
-      row.resultCount = kPostings;
+      row.resultCount = bench::kPostings;
       list_.push_back(row);
       const int newest = history + fresh;
-      for (int p = newest; p > newest - kPostings; --p) results_.push_back(Posting(p, dated));
+      for (int p = newest; p > newest - bench::kPostings; --p)
+        results_.push_back(Posting(p, dated));
     }
   }
   ~ReceptionFixture() {

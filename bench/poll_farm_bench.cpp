@@ -1,14 +1,22 @@
-// One poll of N loopback sites that answer after a set latency (the site farm): one site after
-// another (transfer cap 1) against all at once (the built cap), the first poll (20 new postings a
-// site), a poll with nothing new (the same documents again) and one with nothing new because every
-// site answers 304, beside curl --parallel fetching the same documents in the same run (with each
-// transfer cap the client is measured with, and with curl's 256). Prints a Markdown table: wall
-// time, CPU time, peak RSS and the longest stretch the user-interface thread went without an event
-// turn (a timer on it would have been late by that much).
+// Polls of N loopback sites that answer after a set latency (the site farm), each way of polling
+// in a process of its own, beside curl --parallel fetching the same documents in the same run:
+// - curl, with each transfer cap the library is measured with and with curl's 256;
+// - the library in this program's child (PollAllSites on a platform that shows nothing), all at
+//   once with each cap and one site after another (cap 1);
+// - `tdwtool check`, as a process measured from outside;
+// - the desktop client `tidewell` under Xvfb, measured by its run probe (desktop_polls.h).
+// Each way polls a fresh data folder twice (the first poll: 20 new postings a site; then nothing
+// new, the same documents again), and a second folder whose sites send an ETag twice (nothing new
+// because every site answers 304). The sites start unnamed, as the site dialog leaves them, so
+// that the first poll renames every one; --named starts them under the names their documents
+// announce. Prints a Markdown table: wall time, CPU time, peak RSS and the longest stretch the
+// user-interface thread went without an event turn (a timer on it would have been late by that
+// much).
 //
 //   build/bench/tdw_poll_farm_bench [--sites 100,1000] [--latency-ms 50] [--one-by-one-max 1000]
-//                                   [--caps 64,256]
-// --caps lists the transfer caps of the "all at once" rows (default: the built cap and curl's 256).
+//                                   [--caps 64,256] [--ways curl,library,tool,desktop] [--named]
+// --caps lists the transfer caps of the library's "all at once" rows (default: the built cap and
+// curl's 256); --ways the ways to measure (default: all that were built).
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -25,34 +33,22 @@
 #include <vector>
 
 #include "client/poll_scheduler.h"
-#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/quiet_platform.h"
+#include "desktop_polls.h"
+#include "farm_sites.h"
+#include "measured_process.h"
 #include "net/curl_easy.h"
 #include "net/transfer_settings.h"
 #include "site_farm.h"
-#include "storage/message_store.h"
-#include "storage/record_store.h"
-#include "storage/site_store.h"
 
 namespace tdw::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kPostings = 20;
-
-std::string PopupFile() {
-  std::string text;
-  for (int p = kPostings; p >= 1; --p) {
-    if (!text.empty()) text += "\x01\r\n";
-    char date[32];
-    snprintf(date, sizeof date, "2024/01/%02d 12:00:00", p);
-    text += "Subject:お知らせ その" + std::to_string(p) + "\r\nUpdateDateTime:" + date +
-            "\r\nURL:http://www.example/\r\n\r\n本文の一行目です。\r\n二行目です。\r\n";
-  }
-  return Cp932Encode(text);
-}
+// The longest a desktop client may take for its polls of one folder.
+constexpr int kDesktopTimeoutS = 1800;
 
 // A desktop that shows nothing and notes the longest time between two event turns.
 class TimingPlatform : public QuietPlatform {
@@ -82,18 +78,6 @@ class TimingPlatform : public QuietPlatform {
   Clock::duration longest_{};
 };
 
-struct Figures {
-  double wallS = 0;
-  double cpuS = 0;
-  double peakMb = 0;
-  double blockMs = -1;  // -1: not measured
-};
-
-double CpuSeconds(const rusage& usage) {
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 // Resets the peak resident size so the next reading covers only what follows.
 void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
@@ -105,24 +89,11 @@ double PeakRssMb() {
   return 0;
 }
 
-void FreshStores(const std::string& folder, const std::vector<std::string>& hosts,
-                 const std::string& path) {
-  ResetGlobals();
-  Options.popupDialog = true;
-  DataDir = folder;
-  std::filesystem::create_directories(DataDir);
-  CreateStoreFile("TDWSITE.HED");
-  CreateStoreFile("TDWSITE.ARC");
-  for (size_t s = 0; s < hosts.size(); ++s) {
-    SiteEntry site;
-    site.name = "site" + std::to_string(s);
-    site.address = hosts[s] + path;
-    site.urlFollow = true;
-    SiteTable.push_back(site);
-    WriteSite(site, static_cast<int32_t>(s));
-    CreateStoreFile(MessageFileName("MSG.HED", static_cast<int32_t>(s)));
-    CreateStoreFile(MessageFileName("MSG.ARC", static_cast<int32_t>(s)));
-  }
+std::vector<std::string> Addresses(const std::vector<std::string>& hosts, const std::string& path) {
+  std::vector<std::string> addresses;
+  addresses.reserve(hosts.size());
+  for (const std::string& host : hosts) addresses.push_back(host + path);
+  return addresses;
 }
 
 Figures TimedPoll(TimingPlatform& platform) {
@@ -142,9 +113,10 @@ Figures TimedPoll(TimingPlatform& platform) {
   return figures;
 }
 
-// Two polls of every site at `path` in a child process of their own; the figures of each.
-std::vector<Figures> TwoPolls(const std::vector<std::string>& hosts, const std::string& path,
-                              size_t maxTransfers, const std::string& folder) {
+// Two polls of the library of every site at `addresses` in a child process of its own; the
+// figures of each.
+std::vector<Figures> LibraryPolls(const std::vector<std::string>& addresses, SiteNames names,
+                                  size_t maxTransfers, const std::string& folder) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   const pid_t child = fork();
@@ -156,7 +128,7 @@ std::vector<Figures> TwoPolls(const std::vector<std::string>& hosts, const std::
     SetTransferSettings(settings);
     TimingPlatform platform;
     InstallPlatform(&platform);
-    FreshStores(folder, hosts, path);
+    MakeFarmDataFolder(folder, addresses, names);
     std::ostringstream out;
     for (int poll = 0; poll < 2; ++poll) {
       const Figures f = TimedPoll(platform);
@@ -180,6 +152,19 @@ std::vector<Figures> TwoPolls(const std::vector<std::string>& hosts, const std::
   return figures;
 }
 
+// Two runs of `tdwtool check` on a fresh data folder.
+std::vector<Figures> ToolPolls(const std::vector<std::string>& addresses, SiteNames names,
+                               const std::string& folder) {
+  MakeFarmDataFolder(folder, addresses, names);
+  std::vector<Figures> figures;
+  for (int poll = 0; poll < 2; ++poll) {
+    const ProcessRun run = MeasureProcess({TDW_TOOL_EXE, "check", folder});
+    if (!run.ok) return figures;
+    figures.push_back(run.figures);
+  }
+  return figures;
+}
+
 Figures Curl(const std::vector<std::string>& hosts, const std::string& folder, int parallelMax) {
   const std::string config = folder + "curl.cfg";
   {
@@ -188,31 +173,32 @@ Figures Curl(const std::vector<std::string>& hosts, const std::string& folder, i
       out << "url = \"http://" << host << "/plain.txt\"\noutput = \"/dev/null\"\n";
     }
   }
-  const std::string parallel = std::to_string(parallelMax);
-  const auto start = Clock::now();
-  const pid_t child = fork();
-  if (child == 0) {
-    freopen("/dev/null", "w", stderr);
-    execlp("curl", "curl", "--parallel", "--parallel-immediate", "--parallel-max", parallel.c_str(),
-           "-s", "--noproxy", "*", "-K", config.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  Figures figures;
-  figures.wallS = std::chrono::duration<double>(Clock::now() - start).count();
-  figures.cpuS = CpuSeconds(usage);
-  figures.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  return figures;
+  return MeasureProcess({"curl", "--parallel", "--parallel-immediate", "--parallel-max",
+                         std::to_string(parallelMax), "-s", "--no-progress-meter", "--noproxy", "*",
+                         "-K", config})
+      .figures;
 }
 
-void PrintRow(int sites, const char* way, const char* poll, const Figures& f) {
+void PrintRow(int sites, const std::string& way, const char* poll, const Figures& f) {
   char block[32] = "–";
   if (f.blockMs >= 0) snprintf(block, sizeof block, "%.0f", f.blockMs);
-  printf("| %d | %s | %s | %.2f | %.2f | %.0f | %s |\n", sites, way, poll, f.wallS, f.cpuS,
+  printf("| %d | %s | %s | %.2f | %.2f | %.0f | %s |\n", sites, way.c_str(), poll, f.wallS, f.cpuS,
          f.peakMb, block);
   fflush(stdout);
+}
+
+// The rows of one way: its first poll and nothing new (200) from the plain folder, nothing new
+// (304) from the tagged one. False when the way did not give its figures.
+bool PrintWay(int sites, const std::string& way, const std::vector<Figures>& plain,
+              const std::vector<Figures>& tagged) {
+  if (plain.size() < 2 || tagged.size() < 2) {
+    fprintf(stderr, "%s over %d sites gave no figures\n", way.c_str(), sites);
+    return false;
+  }
+  PrintRow(sites, way, "first (all new)", plain[0]);
+  PrintRow(sites, way, "nothing new (200)", plain[1]);
+  PrintRow(sites, way, "nothing new (304)", tagged[1]);
+  return true;
 }
 
 std::vector<int> Numbers(const char* text) {
@@ -222,57 +208,107 @@ std::vector<int> Numbers(const char* text) {
   return numbers;
 }
 
+std::set<std::string> Words(const char* text) {
+  std::set<std::string> words;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) words.insert(part);
+  return words;
+}
+
+struct Settings {
+  std::vector<int> siteCounts = {100, 1000};
+  int latencyMs = 50;
+  int oneByOneMax = 1000;
+  std::vector<int> caps = {static_cast<int>(BuiltTransferSettings().maxTransfers), 256};
+  std::set<std::string> ways = {"curl", "library", "tool", "desktop"};
+  SiteNames names = SiteNames::kUnnamed;
+};
+
+Settings ReadSettings(int argc, char** argv) {
+  Settings settings;
+  for (int i = 1; i < argc; ++i) {
+    const bool valued = i + 1 < argc;
+    if (std::strcmp(argv[i], "--named") == 0) {
+      settings.names = SiteNames::kAnnounced;
+    } else if (valued && std::strcmp(argv[i], "--sites") == 0) {
+      settings.siteCounts = Numbers(argv[++i]);
+    } else if (valued && std::strcmp(argv[i], "--latency-ms") == 0) {
+      settings.latencyMs = std::stoi(argv[++i]);
+    } else if (valued && std::strcmp(argv[i], "--one-by-one-max") == 0) {
+      settings.oneByOneMax = std::stoi(argv[++i]);
+    } else if (valued && std::strcmp(argv[i], "--caps") == 0) {
+      settings.caps = Numbers(argv[++i]);
+    } else if (valued && std::strcmp(argv[i], "--ways") == 0) {
+      settings.ways = Words(argv[++i]);
+    }
+  }
+#ifndef TDW_TIDEWELL_EXE
+  settings.ways.erase("desktop");
+#endif
+  return settings;
+}
+
+// Every way asked for over one farm of `sites` sites; false when one gave no figures.
+bool MeasureFarm(const Settings& settings, int sites, const std::string& root) {
+  const SiteFarm farm(sites, std::chrono::milliseconds(settings.latencyMs), FarmDocument);
+  const std::vector<std::string> plain = Addresses(farm.hosts(), "/plain.txt");
+  const std::vector<std::string> tagged = Addresses(farm.hosts(), "/tagged.txt");
+  int folders = 0;
+  const auto folder = [&] { return root + std::to_string(folders++) + "/"; };
+  bool ok = true;
+  if (settings.ways.count("curl") != 0) {
+    std::set<int> curlCaps(settings.caps.begin(), settings.caps.end());
+    curlCaps.insert(256);
+    for (const int cap : curlCaps) {
+      PrintRow(sites, "curl --parallel-max " + std::to_string(cap), "the same documents",
+               Curl(farm.hosts(), root, cap));
+    }
+  }
+  if (settings.ways.count("library") != 0) {
+    std::vector<std::pair<std::string, size_t>> ways;
+    for (const int cap : settings.caps) {
+      ways.emplace_back("library, all at once (cap " + std::to_string(cap) + ")", cap);
+    }
+    if (sites <= settings.oneByOneMax) ways.emplace_back("library, one after another (cap 1)", 1);
+    for (const auto& [way, cap] : ways) {
+      ok &= PrintWay(sites, way, LibraryPolls(plain, settings.names, cap, folder()),
+                     LibraryPolls(tagged, settings.names, cap, folder()));
+    }
+  }
+  if (settings.ways.count("tool") != 0) {
+    ok &= PrintWay(sites, "tdwtool check", ToolPolls(plain, settings.names, folder()),
+                   ToolPolls(tagged, settings.names, folder()));
+  }
+#ifdef TDW_TIDEWELL_EXE
+  if (settings.ways.count("desktop") != 0) {
+    const auto desktop = [&](const std::vector<std::string>& addresses) {
+      return DesktopPolls(TDW_TIDEWELL_EXE, folder(), addresses, settings.names, 2,
+                          kDesktopTimeoutS);
+    };
+    ok &= PrintWay(sites, "tidewell (desktop)", desktop(plain), desktop(tagged));
+  }
+#endif
+  return ok;
+}
+
 }  // namespace
 }  // namespace tdw::bench
 
 int main(int argc, char** argv) {
   using namespace tdw::bench;
-  std::vector<int> siteCounts = {100, 1000};
-  int latencyMs = 50;
-  int oneByOneMax = 1000;
-  std::vector<int> caps = {static_cast<int>(tdw::BuiltTransferSettings().maxTransfers), 256};
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--sites") == 0) siteCounts = Numbers(argv[i + 1]);
-    if (std::strcmp(argv[i], "--latency-ms") == 0) latencyMs = std::stoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--one-by-one-max") == 0) oneByOneMax = std::stoi(argv[i + 1]);
-    if (std::strcmp(argv[i], "--caps") == 0) caps = Numbers(argv[i + 1]);
-  }
+  const Settings settings = ReadSettings(argc, argv);
+  // The data folders for the tool and the desktop are made in this process.
+  tdw::QuietPlatform platform;
+  tdw::InstallPlatform(&platform);
   std::string pattern = (std::filesystem::temp_directory_path() / "tdw-farm-XXXXXX").string();
   const std::string root = std::string(mkdtemp(pattern.data())) + "/";
 
-  printf("Latency %d ms, %d postings a document.\n\n", latencyMs, kPostings);
+  printf("Latency %d ms, %d postings a document, sites %s.\n\n", settings.latencyMs, kPostings,
+         settings.names == SiteNames::kUnnamed ? "unnamed (renamed by the first poll)" : "named");
   printf("| sites | way | poll | wall s | CPU s | peak RSS MB | longest UI block ms |\n");
   printf("|---|---|---|---|---|---|---|\n");
-  int run = 0;
-  for (const int sites : siteCounts) {
-    const SiteFarm farm(sites, std::chrono::milliseconds(latencyMs), PopupFile());
-    // curl with each cap the client is measured with, and always with 256, its own usual figure.
-    std::set<int> curlCaps(caps.begin(), caps.end());
-    curlCaps.insert(256);
-    for (const int cap : curlCaps) {
-      const std::string way = "curl --parallel-max " + std::to_string(cap);
-      PrintRow(sites, way.c_str(), "the same documents", Curl(farm.hosts(), root, cap));
-    }
-    struct Way {
-      std::string name;
-      size_t cap;
-    };
-    std::vector<Way> ways;
-    for (const int cap : caps) {
-      ways.push_back({"all at once (cap " + std::to_string(cap) + ")", static_cast<size_t>(cap)});
-    }
-    if (sites <= oneByOneMax) ways.push_back({"one after another (cap 1)", 1});
-    for (const Way& way : ways) {
-      const std::vector<Figures> plain =
-          TwoPolls(farm.hosts(), "/plain.txt", way.cap, root + std::to_string(run++) + "/");
-      const std::vector<Figures> tagged =
-          TwoPolls(farm.hosts(), "/tagged.txt", way.cap, root + std::to_string(run++) + "/");
-      if (plain.size() != 2 || tagged.size() != 2) return 1;
-      PrintRow(sites, way.name.c_str(), "first (all new)", plain[0]);
-      PrintRow(sites, way.name.c_str(), "nothing new (200)", plain[1]);
-      PrintRow(sites, way.name.c_str(), "nothing new (304)", tagged[1]);
-    }
-  }
+  bool ok = true;
+  for (const int sites : settings.siteCounts) ok &= MeasureFarm(settings, sites, root);
   std::filesystem::remove_all(root);
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -1,39 +1,37 @@
-// CheckSites over 100 sites, each served by its own loopback HTTP server with a three-posting
-// document: the cost of one poll of a full site list, transfers and parsing included.
+// CheckSites over 100 sites of the site farm (no latency), each serving a three-posting document:
+// the cost of one poll of a full site list, transfers and parsing included.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstddef>
-#include <memory>
-#include <vector>
+#include <string>
 
 #include "client/site_check.h"
 #include "core/globals.h"
-#include "core/platform.h"
+#include "core/quiet_platform.h"
 #include "net/curl_easy.h"
-#include "support/fake_platform.h"
-#include "support/loopback_http_server.h"
+#include "site_farm.h"
 
 namespace tdw {
 namespace {
 
-constexpr size_t kSites = 100;
+constexpr int kSites = 100;
 
-const char kDocument[] =
-    "SiteName:Bench\r\nSubject:first\r\nUpdateDateTime:2026/12/03 00:00:00\r\n\r\none\r\n\x01\r\n"
-    "Subject:second\r\nUpdateDateTime:2026/12/02 00:00:00\r\n\r\ntwo\r\n\x01\r\n"
-    "Subject:third\r\nUpdateDateTime:2026/12/01 00:00:00\r\n\r\nthree\r\n";
+std::string Document(int) {
+  return "SiteName:Bench\r\nSubject:first\r\nUpdateDateTime:2026/12/03 00:00:00\r\n\r\none\r\n"
+         "\x01\r\nSubject:second\r\nUpdateDateTime:2026/12/02 00:00:00\r\n\r\ntwo\r\n\x01\r\n"
+         "Subject:third\r\nUpdateDateTime:2026/12/01 00:00:00\r\n\r\nthree\r\n";
+}
 
 void BM_CheckSites100LoopbackSites(benchmark::State& state) {
   InitInternetLibrary();
-  test::FakePlatform platform;
+  QuietPlatform platform;
   InstallPlatform(&platform);
-  std::vector<std::unique_ptr<test::LoopbackHttpServer>> servers;
+  const bench::SiteFarm farm(kSites, std::chrono::milliseconds(0), Document);
   CheckList list;
-  for (size_t i = 0; i < kSites; ++i) {
-    servers.push_back(std::make_unique<test::LoopbackHttpServer>());
-    servers.back()->Serve("/popup.txt", test::HttpReply(200, kDocument));
+  for (const std::string& host : farm.hosts()) {
     CheckEntry row;
-    row.address = servers.back()->host() + "/popup.txt";
+    row.address = host + "/popup.txt";
     list.push_back(row);
   }
   ResultList results;
@@ -41,7 +39,9 @@ void BM_CheckSites100LoopbackSites(benchmark::State& state) {
     const bool reached = CheckSites(list, results);
     benchmark::DoNotOptimize(reached);
   }
-  if (results.size() != 3 * kSites) state.SkipWithError("not every site was read");
+  if (results.size() != 3 * static_cast<size_t>(kSites)) {
+    state.SkipWithError("not every site was read");
+  }
   state.counters["sites/s"] = benchmark::Counter(static_cast<double>(kSites),
                                                  benchmark::Counter::kIsIterationInvariantRate);
   InstallPlatform(nullptr);

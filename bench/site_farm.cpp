@@ -53,18 +53,30 @@ std::vector<int> Listen(int count, std::vector<std::string>& hosts) {
   return fds;
 }
 
+// What one site answers.
+struct SiteReplies {
+  std::string plain;
+  std::string tagged;
+};
+
 // The child's loop: accept, read the request head, answer after the latency, close.
 [[noreturn]] void Serve(const std::vector<int>& listeners, std::chrono::milliseconds latency,
-                        const std::string& document) {
-  const std::string plain = Reply(200, document, "");
-  const std::string tagged = Reply(200, document, "ETag: \"v1\"\r\n");
+                        const std::function<std::string(int site)>& document) {
+  std::vector<SiteReplies> sites;
+  sites.reserve(listeners.size());
+  for (size_t k = 0; k < listeners.size(); ++k) {
+    const std::string body = document(static_cast<int>(k));
+    sites.push_back({Reply(200, body, ""), Reply(200, body, "ETag: \"v1\"\r\n")});
+  }
   const std::string unchanged = Reply(304, "", "ETag: \"v1\"\r\n");
   const int epoll = epoll_create1(EPOLL_CLOEXEC);
-  std::set<int> listening(listeners.begin(), listeners.end());
-  for (const int fd : listeners) {
-    epoll_event event{EPOLLIN, {.fd = fd}};
-    epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &event);
+  std::map<int, size_t> listening;  // listener → its site
+  for (size_t k = 0; k < listeners.size(); ++k) {
+    listening.emplace(listeners[k], k);
+    epoll_event event{EPOLLIN, {.fd = listeners[k]}};
+    epoll_ctl(epoll, EPOLL_CTL_ADD, listeners[k], &event);
   }
+  std::map<int, size_t> siteOf;  // connection → its site
   std::map<int, std::string> heads;
   using Due = std::pair<Clock::time_point, int>;
   std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
@@ -80,12 +92,13 @@ std::vector<int> Listen(int count, std::vector<std::string>& hosts) {
     const int ready = epoll_wait(epoll, events, 256, waitMs);
     for (int i = 0; i < ready; ++i) {
       const int fd = events[i].data.fd;
-      if (listening.count(fd) != 0) {
+      if (const auto listener = listening.find(fd); listener != listening.end()) {
         for (int client;
              (client = accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
           epoll_event event{EPOLLIN, {.fd = client}};
           epoll_ctl(epoll, EPOLL_CTL_ADD, client, &event);
           heads[client].clear();
+          siteOf[client] = listener->second;
         }
         continue;
       }
@@ -94,6 +107,7 @@ std::vector<int> Listen(int count, std::vector<std::string>& hosts) {
       if (got <= 0) {
         epoll_ctl(epoll, EPOLL_CTL_DEL, fd, nullptr);
         heads.erase(fd);
+        siteOf.erase(fd);
         close(fd);
         continue;
       }
@@ -103,7 +117,8 @@ std::vector<int> Listen(int count, std::vector<std::string>& hosts) {
       epoll_ctl(epoll, EPOLL_CTL_DEL, fd, nullptr);
       const bool wantsTagged = head.find(" /tagged.txt ") != std::string::npos;
       const bool sentTag = head.find("If-None-Match: \"v1\"") != std::string::npos;
-      replies[fd] = !wantsTagged ? &plain : sentTag ? &unchanged : &tagged;
+      const SiteReplies& site = sites[siteOf[fd]];
+      replies[fd] = !wantsTagged ? &site.plain : sentTag ? &unchanged : &site.tagged;
       due.emplace(Clock::now() + latency, fd);
     }
     while (!due.empty() && due.top().first <= Clock::now()) {
@@ -117,6 +132,7 @@ std::vector<int> Listen(int count, std::vector<std::string>& hosts) {
       close(fd);
       replies.erase(fd);
       heads.erase(fd);
+      siteOf.erase(fd);
     }
   }
 }
@@ -130,7 +146,8 @@ void RaiseOpenFileLimit() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-SiteFarm::SiteFarm(int sites, std::chrono::milliseconds latency, const std::string& document) {
+SiteFarm::SiteFarm(int sites, std::chrono::milliseconds latency,
+                   const std::function<std::string(int site)>& document) {
   RaiseOpenFileLimit();
   const std::vector<int> listeners = Listen(sites, hosts_);
   pid_ = fork();

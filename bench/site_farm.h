@@ -1,13 +1,14 @@
 // A farm of popup information sites for benchmarks: N loopback addresses (127.x.y.z, port 80),
 // all served by one single-threaded epoll loop in a child process, each request answered after a
-// set latency. "/plain.txt" is always a 200 without validators; "/tagged.txt" is a 200 with an
-// ETag, or a 304 when the request sends that ETag back. Started by the constructor, stopped by the
-// destructor.
+// set latency with the document of the site at that address. "/tagged.txt" is a 200 with an ETag,
+// or a 304 when the request sends that ETag back; any other path is a 200 without validators.
+// Started by the constructor, stopped by the destructor.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ namespace tdw::bench {
 
 class SiteFarm {
  public:
-  SiteFarm(int sites, std::chrono::milliseconds latency, const std::string& document);
+  // Site k (0 … sites - 1, at hosts()[k]) serves document(k), which the farm's process makes once.
+  SiteFarm(int sites, std::chrono::milliseconds latency,
+           const std::function<std::string(int site)>& document);
   ~SiteFarm();
   SiteFarm(const SiteFarm&) = delete;
   SiteFarm& operator=(const SiteFarm&) = delete;

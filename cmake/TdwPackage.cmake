@@ -38,9 +38,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, fonts-ipafont-gothic")
 # xdg-open hands addresses, files and mail addresses to the desktop; Qt's own texts (its dialogs,
 # the text boxes' menus) speak Japanese with Qt's translations; a Secret Service keeps sign-ins'
-# passwords between runs (without one they are asked at every start).
+# passwords between runs (without one they are asked at every start); Qt's Wayland plugin runs the
+# client on a Wayland desktop as one of its own programs (without it, through XWayland).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "xdg-utils, qt6-translations-l10n, gnome-keyring | libkf5wallet-bin (>= 5.97) | keepassxc")
+    "xdg-utils, qt6-translations-l10n, gnome-keyring | libkf5wallet-bin (>= 5.97) | keepassxc, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

@@ -1,10 +1,11 @@
-# tdw_add_test(NAME [QT] SOURCES a.cpp ... LIBS lib ... [LABELS label ...])
+# tdw_add_test(NAME [QT] SOURCES a.cpp ... LIBS lib ... [LABELS label ...] [TIMEOUT seconds])
 # One GoogleTest executable; every test in it becomes a CTest test. QT marks a widget test: its
 # main (tdw_qt_test_main, tests/ui) makes the QApplication, the others get GoogleTest's own main.
+# TIMEOUT is how long one of its tests may run (120 seconds unless given).
 include(GoogleTest)
 
 function(tdw_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tdw_set_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
@@ -13,7 +14,10 @@ function(tdw_add_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  set(properties TIMEOUT 120)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(properties TIMEOUT ${ARG_TIMEOUT})
   if(ARG_LABELS)
     list(APPEND properties LABELS "${ARG_LABELS}")
   endif()

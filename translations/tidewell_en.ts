@@ -376,6 +376,20 @@ Add a site with this address all the same?</translation>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message numerus="yes">
+        <source>通知を控えていた間に %n 件の新着がありました。</source>
+        <translation>
+            <numerusform>%n new posting arrived while popups were held.</numerusform>
+            <numerusform>%n new postings arrived while popups were held.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>サイトからのお知らせが %n 件あります。</source>
+        <translation>
+            <numerusform>There is %n notice from the sites.</numerusform>
+            <numerusform>There are %n notices from the sites.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Reception</name>
@@ -516,7 +530,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>既に同じURLのサイトが登録されています。</source>
-        <translation>A site with the same address is subscribed already.</translation>
+        <translation>A site with this address is subscribed already.</translation>
     </message>
     <message>
         <source>%1 は受信できません。受信できるのは http:// と https:// のアドレスだけです。</source>
@@ -524,7 +538,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>%1 にはホスト名がありません。</source>
-        <translation>%1 names no host.</translation>
+        <translation>%1 has no host name.</translation>
     </message>
     <message>
         <source>%1 のポート番号は使えません。ポート番号は 1 から 65535 までの数です。</source>
@@ -594,7 +608,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>まだ受信していません。</source>
-        <translation>Not received yet.</translation>
+        <translation>Not checked yet.</translation>
     </message>
     <message>
         <source>新着 %1 件</source>
@@ -845,6 +859,70 @@ Add a site with this address all the same?</translation>
         <translation>The new language applies from the next start of the program.</translation>
     </message>
     <message>
+        <source>ﾎﾟｯﾌﾟｱｯﾌﾟ</source>
+        <translation>Popups</translation>
+    </message>
+    <message>
+        <source>独自のウィンドウ</source>
+        <translation>Own windows</translation>
+    </message>
+    <message>
+        <source>デスクトップ通知</source>
+        <translation>Desktop notifications</translation>
+    </message>
+    <message>
+        <source>新着情報をこのプログラムのウィンドウで知らせるか、デスクトップの通知で知らせるかを選びます</source>
+        <translation>Choose whether new postings are announced in windows of this program or as notifications of the desktop</translation>
+    </message>
+    <message>
+        <source>通知しない時間帯</source>
+        <translation>Quiet hours</translation>
+    </message>
+    <message>
+        <source>チェックすると、この時間帯に受信した新着情報はポップアップも音もなしに履歴に入り、時間帯が終わった時にまとめて知らせます</source>
+        <translation>When checked, postings received in these hours go to the history without popup or sound, and one summary tells of them when the hours end</translation>
+    </message>
+    <message>
+        <source>通知しない時間帯の始まりの時刻です（例: 23:00）</source>
+        <translation>When the quiet hours begin (e.g. 23:00)</translation>
+    </message>
+    <message>
+        <source>～</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>通知しない時間帯の終わりの時刻です（例: 07:00）</source>
+        <translation>When the quiet hours end (e.g. 07:00)</translation>
+    </message>
+    <message>
+        <source>全画面表示の間は通知しない</source>
+        <translation>No popups while a window fills the screen</translation>
+    </message>
+    <message>
+        <source>チェックすると、動画やゲームなどが画面全体に表示されている間は新着情報を知らせず、終わった時にまとめて知らせます</source>
+        <translation>When checked, nothing is announced while a film, a game or another window fills the screen; one summary follows when it ends</translation>
+    </message>
+    <message>
+        <source>このデスクトップは全画面表示を知らせないため、使えません</source>
+        <translation>This desktop does not tell of full-screen windows</translation>
+    </message>
+    <message>
+        <source>時刻は 23:00 のように、時と分をコロンで区切って入力して下さい。</source>
+        <translation>Enter a time as hours and minutes with a colon between them, like 23:00.</translation>
+    </message>
+    <message>
+        <source>通知しない時間帯の始まりと終わりに同じ時刻は指定できません。</source>
+        <translation>The quiet hours cannot begin and end at the same time.</translation>
+    </message>
+    <message>
+        <source>通知しない時間帯の始まり</source>
+        <translation>Quiet hours begin</translation>
+    </message>
+    <message>
+        <source>通知しない時間帯の終わり</source>
+        <translation>Quiet hours end</translation>
+    </message>
+    <message>
         <source>ﾕｰｻﾞｰ</source>
         <translation>User</translation>
     </message>
@@ -945,6 +1023,10 @@ Add a site with this address all the same?</translation>
     <message>
         <source>開く</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>通知を控えていた間の新着</source>
+        <translation>New while popups were held</translation>
     </message>
 </context>
 <context>
@@ -1279,6 +1361,36 @@ Add a site with this address all the same?</translation>
     <message>
         <source>はい</source>
         <translation>Yes</translation>
+    </message>
+</context>
+<context>
+    <name>tdw::DesktopNotifications</name>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>ほかに %n 件の新着</source>
+        <translation>
+            <numerusform>%n more new posting</numerusform>
+            <numerusform>%n more new postings</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>デスクトップ通知を受け付けるサービスが見つからないため、新着情報はこのプログラムのウィンドウで表示します。</source>
+        <translation>No desktop notification service was found, so new postings are shown in windows of this program.</translation>
     </message>
 </context>
 <context>

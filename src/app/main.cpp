@@ -14,6 +14,7 @@
 #include "ui/language.h"
 #include "ui/qt_platform.h"
 #include "ui/qt_text.h"
+#include "ui/run_probe.h"
 #include "ui/start_up.h"
 
 int main(int argc, char** argv) {
@@ -39,5 +40,6 @@ int main(int argc, char** argv) {
   tdw::EndOnTerminationSignals(platform);
   if (!tdw::RunStartUp(platform)) return 1;
   running->StartUpDone(command.feedAddress);
+  const std::unique_ptr<tdw::RunProbe> probe = tdw::RunProbe::FromEnvironment();
   return QApplication::exec();
 }

@@ -26,6 +26,7 @@ bool IsReservedHost(std::string_view address) {
 
 SiteEntry BuiltInSite() {
   SiteEntry site;
+  // Stored as the site's name and in its files' names, so never translated.
   site.name = "たいどうぇるさぽーと";
   site.address = TDW_BUILTIN_SITE_ADDRESS;
   site.urlFollow = true;

@@ -90,7 +90,7 @@ OpmlAddition AddFeedSite(const OpmlFeed& feed) {
     addition.outcome = OpmlOutcome::kNoWebAddress;
     return addition;
   }
-  addition.address = NormalizeSiteURL(listed.substr(0, listed.find('#')));
+  addition.address = StorableAddress(NormalizeSiteURL(listed.substr(0, listed.find('#'))));
   if (!IsRequestableAddress(addition.address)) {
     addition.outcome = OpmlOutcome::kUnusable;
     return addition;

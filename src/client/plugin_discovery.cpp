@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "net/web_address.h"
 #include "plugins/plugin_object.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -57,7 +58,7 @@ std::optional<SiteEntry> SiteOfPlugin(const std::string& pluginName) {
     PluginObject plugin(pluginName);
     SiteEntry entry;
     entry.name = SiteNameFor(plugin.SiteName());
-    entry.address = NormalizeSiteURL(plugin.SiteURL());
+    entry.address = StorableAddress(NormalizeSiteURL(plugin.SiteURL()));
     entry.urlFollow = true;
     entry.pluginName = pluginName;
     return entry;

@@ -9,6 +9,7 @@
 #include "client/announced_postings.h"
 #include "client/history_damage.h"
 #include "client/notice_texts.h"
+#include "client/poll_clock.h"
 #include "client/popup_cap.h"
 #include "client/site_keys.h"
 #include "client/site_list_line.h"
@@ -110,10 +111,36 @@ bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest
 
 // What a site's records of one row are compared with: the postings its history holds, and its
 // latest posting, which only a record written changes and which is looked for again after one.
+// The newest posting's date is known from the first look on and kept as records are written, so
+// that the site's line shows it without reading the posting back.
 struct RowHistory {
   RowHistory(int32_t site, PostingSameness sameness) : announced(site, sameness) {}
+
+  void Found(const Latest& found) {
+    latest = found;
+    // A latest posting is found when there is one to write after.
+    if (found.writeNumber > 0) newestPostingDate = found.posting->UpdateDateTime;
+  }
+  // A record written is always the history's newest posting, or a notice.
+  void Written(const PopupInfo& stored) {
+    latest.reset();
+    written = true;
+    if (stored.Kind == PostingKind::kNotice) return;
+    newestPostingDate = stored.UpdateDateTime;
+    postingWritten = true;
+  }
+  // The date the site's line shows (LastPostingDate): a posting of this row arrived at
+  // `arrivedAt`, the site's posting before this run at `lastPosting`.
+  std::string LineDate(int64_t arrivedAt, int64_t lastPosting) const {
+    if (!newestPostingDate) return "";
+    return LastPostingDate(*newestPostingDate, postingWritten ? arrivedAt : lastPosting);
+  }
+
   AnnouncedPostings announced;
   std::optional<Latest> latest;
+  std::optional<std::string> newestPostingDate;  // none: the history holds no posting
+  bool written = false;                          // a record of the row was stored
+  bool postingWritten = false;                   // a posting of the row was stored
 };
 
 // Stores the record when it is new; `stored` is the record as the store would give it back
@@ -125,29 +152,22 @@ struct RowHistory {
 bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
                 bool feedItem, bool nameByUser = false) {
   AnnouncedPostings& announced = history.announced;
-  if (!history.latest) history.latest = FindLatest(site);
+  if (!history.latest) history.Found(FindLatest(site));
   const Latest& latest = *history.latest;
   const bool isNew =
       feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
   if (!isNew) return false;
   const bool posting = record.Kind != PostingKind::kNotice;
-  const int32_t writeNumber = latest.writeNumber;
-  history.latest.reset();
-  WriteMessage(record, writeNumber, site);
+  WriteMessage(record, latest.writeNumber, site);
+  history.Written(stored);
   if (posting) announced.Add(stored);
 
   const std::optional<HistoryMove> renamed =
       feedItem && nameByUser ? std::nullopt : RenameToAnnounced(site, record.SiteName);
   if (!record.UpdateURL.empty() && !SameWebAddress(record.UpdateURL, Site(site).address)) {
-    FollowAnnouncedAddress(site, NormalizeSiteURL(record.UpdateURL));
+    FollowAnnouncedAddress(site, StorableAddress(NormalizeSiteURL(record.UpdateURL)));
   }
   WriteSite(EntryToStore(site), site);
-  // 最終更新日 is the last posting's: a notice leaves it, and a posting without a date arrived now.
-  if (!posting) {
-    RefreshSiteLine(site, LastPostingDate(site));
-  } else {
-    RefreshSiteLine(site, record.UpdateDateTime.empty() ? NowText() : record.UpdateDateTime);
-  }
   if (renamed) DeleteRenamedFiles(*renamed);
   return true;
 }
@@ -159,7 +179,9 @@ struct RowRecords {
   const ResultList& results;
   int32_t first = 0;
   int32_t end = 0;
-  bool feed = false;  // a feed's items, each with its identity
+  bool feed = false;        // a feed's items, each with its identity
+  int64_t arrivedAt = 0;    // when they arrived: when the run asked the row (client/poll_clock.h)
+  int64_t lastPosting = 0;  // when the site's last posting arrived before this run; 0: never
 };
 
 // Which of a row's new postings get a window: all of a popup information row's; of a feed's new
@@ -209,9 +231,8 @@ void PlaySiteSound(const SiteSettings& settings) {
   }
 }
 
-// Stores the row's new records and announces them.
-RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
-  RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
+RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
+                            const RowAnnouncing& rules, RowHistory& history) {
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
   const SiteAnnounce announce = rules.settings.announce;
@@ -229,6 +250,10 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
     }
     if (notice) {
       if (announce == SiteAnnounce::kMuted || rules.noticeAgain) continue;
+      if (run.held) {
+        ++Held.notices;
+        continue;
+      }
       if (run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.popups.Show(record, site);
       received.noticeShown = true;
@@ -241,6 +266,10 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
       continue;
     }
     if (run.origin == RunOrigin::kUser || Options.popupDialog) {
+      if (run.held) {
+        ++Held.postings;
+        continue;
+      }
       if (k >= windows.withoutWindow) {
         ++passed;
         continue;
@@ -257,11 +286,31 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
   return received;
 }
 
+// Stores the row's new records and announces them. The site's line is made once, after the row's
+// last record: what was stored stays stored when a later record of the row fails, and the line
+// shows it.
+RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
+  RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
+  const auto addLine = [&] {
+    if (history.written) run.lines.Add(site, history.LineDate(row.arrivedAt, row.lastPosting));
+  };
+  try {
+    const RowReception received = ReceiveRecords(run, site, row, rules, history);
+    addLine();
+    return received;
+  } catch (...) {
+    addLine();
+    throw;
+  }
+}
+
 }  // namespace
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
-  return StoreIfNew(site, record, StoredMessage(record), history, false);
+  if (!StoreIfNew(site, record, StoredMessage(record), history, false)) return false;
+  RefreshSiteLine(site, LastPostingDate(site));
+  return true;
 }
 
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results,
@@ -326,18 +375,25 @@ void Reception::Receive(size_t row, const ResultList& results) {
   const std::optional<int32_t> site = SiteWithAddress(entry.address);
   if (!site) return;
   try {
+    const SiteStatus status = StatusIn(run_.statuses, entry.address);
     const RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
                               AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
-                              SameFailureAgain(StatusIn(run_.statuses, entry.address), entry)};
-    outcome_.rows[row] = ReceiveRow(
-        run_, *site,
-        {results, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed}, rules);
+                              SameFailureAgain(status, entry)};
+    // The run's fetch status records its new postings as arriving when the row was asked.
+    const int64_t arrivedAt = entry.askedAt != 0 ? entry.askedAt : PollClockNow();
+    outcome_.rows[row] =
+        ReceiveRow(run_, *site,
+                   {results, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed,
+                    arrivedAt, status.lastPosting},
+                   rules);
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.
     rowFailures_[row] = HistoryFailureText(*site, failure);
     outcome_.failedRows.insert(row);
   }
+  // The row's line goes to the desktop before the turn that follows, which draws it.
+  run_.lines.Flush();
 }
 
 StepResult Reception::EndRows() {

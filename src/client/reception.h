@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "client/popup_cap.h"
+#include "client/quiet_time.h"
 #include "client/run_driver.h"
 #include "client/run_origin.h"
 #include "client/site_check.h"
+#include "client/site_list_line.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
 #include "core/records.h"
@@ -58,10 +60,11 @@ struct ReceptionOutcome {
 
 // Stores every row's records, last made first, and announces what is new: notices always, with the
 // sound; new postings in a user's run or when the popup option is on, the sound once before the
-// first popup; at most a screenful of windows in all (client/popup_cap.h). A row that fails is
-// given up and the other rows go on; a site whose history turns out damaged has it set aside and
-// starts a new one (client/history_damage.h). At the end one message (kStop) tells every
-// failure, whoever started the run.
+// first popup; at most a screenful of windows in all (client/popup_cap.h). A timer's run in a
+// quiet time announces nothing and counts what it would have announced (client/quiet_time.h). A
+// row that fails is given up and the other rows go on; a site whose history turns out damaged has
+// it set aside and starts a new one (client/history_damage.h). At the end one message (kStop)
+// tells every failure, whoever started the run.
 ReceptionOutcome ReceiveResults(const CheckList& list, const ResultList& results, RunOrigin origin);
 
 // ReceiveResults; then a user's run in which no popup opened and no row failed
@@ -85,7 +88,10 @@ class Reception : public RunSteps {
       : Reception(list, origin) {
     results_ = &results;
   }
-  Reception(const CheckList& list, RunOrigin origin) : list_(list) { run_.origin = origin; }
+  Reception(const CheckList& list, RunOrigin origin)
+      : list_(list), quietTime_(IsQuietTime(MinuteOfDayNow())) {
+    SetOrigin(origin);
+  }
 
   // Receives row `row` of the list, whose records are results[firstResult, firstResult +
   // resultCount): stores what is new and announces it. A row's failure is its own
@@ -93,7 +99,10 @@ class Reception : public RunSteps {
   // first row received opens the session. Call it once a row, before the steps of the end.
   void Receive(size_t row, const ResultList& results);
   // Whose run it is from the next row on.
-  void SetOrigin(RunOrigin origin) { run_.origin = origin; }
+  void SetOrigin(RunOrigin origin) {
+    run_.origin = origin;
+    run_.held = origin == RunOrigin::kTimer && quietTime_;
+  }
 
   StepResult Step() override;
   // Once the last step is done.
@@ -103,11 +112,14 @@ class Reception : public RunSteps {
   struct Announcing {
     RunOrigin origin = RunOrigin::kUser;
     PopupCap popups;
-    bool postingSounded =
-        false;  // the sound of the run's new postings went with their first window
+    // The sound of the run's new postings went with their first window.
+    bool postingSounded = false;
+    // The lines of the rows received since the last event turn.
+    SiteLineBatch lines;
     int32_t postingsKeptQuiet = 0;  // see ReceptionOutcome
     SiteSettingsTable settings;     // read as the run begins
     SiteStatusTable statuses;       // the statuses before this run
+    bool held = false;              // a quiet time holds the announcements (client/quiet_time.h)
   };
 
  private:
@@ -120,6 +132,7 @@ class Reception : public RunSteps {
   StepResult EndOnceSynced();
 
   const CheckList& list_;
+  const bool quietTime_;                 // the run began in a quiet time
   const ResultList* results_ = nullptr;  // a whole check's, received row after row
   Stage stage_ = Stage::kStart;
   size_t nextRow_ = 0;

@@ -196,14 +196,19 @@ void LoadSignIns() {
   SignIns.clear();
   for (const FileEntry& entry : ReadFile()) {
     SignIn signIn{entry.user, ""};
-    const SecretOutcome outcome =
-        LookUpSecret({KindName(entry.kind), entry.target, entry.user}, signIn.password);
+    const SecretKey key{KindName(entry.kind), entry.target, entry.user};
+    const SecretOutcome outcome = LookUpSecret(key, signIn.password);
     if (outcome != SecretOutcome::kDone) {
       if (outcome == SecretOutcome::kNoService) TellNoSecretService();
       const std::string prompt =
           Tr(entry.kind == SignInKind::kSite ? kSitePasswordPrompt : kProxyPasswordPrompt,
              {entry.target, entry.user});
       signIn.password = CurrentPlatform().AskPassword(prompt, kMessageCaption).value_or("");
+      // A service that runs without the password (none ran when the sign-in was kept, or the user
+      // removed it there) keeps the answer, so that the next start need not ask again.
+      if (outcome == SecretOutcome::kNotFound && !signIn.password.empty()) {
+        StoreSecret(key, Label(entry.kind, entry.target), signIn.password);
+      }
     }
     SignIns[Key(entry.kind, entry.target)] = signIn;
   }

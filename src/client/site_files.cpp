@@ -137,6 +137,7 @@ std::string FreeSiteName(const std::string& name, const std::vector<std::string>
 
 namespace {
 
+// A name the site store keeps and the history files are named by, so never translated.
 constexpr std::string_view kTemporaryNameStart = "(サイト名未取得[";
 constexpr std::string_view kTemporaryNameEnd = "])";
 

@@ -69,7 +69,7 @@ bool AddressTaken(const std::string& address, int32_t site) {
 }
 
 void TakeFields(SiteEntry& entry, const SiteForm& form) {
-  const std::string address = NormalizeSiteURL(form.address);
+  const std::string address = StorableAddress(NormalizeSiteURL(form.address));
   // What the program keeps of the site goes with it before the site store has its new address.
   if (!entry.address.empty()) CarrySiteKeys(entry.address, address);
   entry.address = address;
@@ -195,7 +195,7 @@ bool RebuildSiteLine(int32_t site) {
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);
     } else {
-      platform.ReplaceSiteLine(site, line);
+      platform.ReplaceSiteLines({{site, line}});
     }
   });
 }

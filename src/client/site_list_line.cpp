@@ -1,7 +1,6 @@
 #include "client/site_list_line.h"
 
 #include "core/globals.h"
-#include "core/platform.h"
 #include "core/text.h"
 #include "core/utf8.h"
 #include "storage/message_store.h"
@@ -37,7 +36,12 @@ std::string LastPostingDate(int32_t site, const SiteStatusTable& statuses) {
   if (!newest) return "";
   if (!newest->record.UpdateDateTime.empty()) return newest->record.UpdateDateTime;
   const SiteStatus status = StatusIn(statuses, SiteTable.at(static_cast<size_t>(site)).address);
-  return status.lastPosting == 0 ? "" : LocalTimeText(status.lastPosting);
+  return LastPostingDate(newest->record.UpdateDateTime, status.lastPosting);
+}
+
+std::string LastPostingDate(const std::string& updateDateTime, int64_t lastPosting) {
+  if (!updateDateTime.empty()) return updateDateTime;
+  return lastPosting == 0 ? "" : LocalTimeText(lastPosting);
 }
 
 void RefreshSiteStatus(int32_t site, const SiteStatus& status, int64_t intervalSeconds) {
@@ -48,8 +52,19 @@ void RefreshSiteStatus(int32_t site, const SiteStatus& status, int64_t intervalS
 }
 
 void RefreshSiteLine(int32_t site, std::string_view updateDateTime) {
-  CurrentPlatform().ReplaceSiteLine(
-      site, SiteListLine(SiteTable.at(static_cast<size_t>(site)), updateDateTime));
+  SiteLineBatch line;
+  line.Add(site, updateDateTime);
+  line.Flush();
+}
+
+void SiteLineBatch::Add(int32_t site, std::string_view updateDateTime) {
+  lines_.push_back({site, SiteListLine(SiteTable.at(static_cast<size_t>(site)), updateDateTime)});
+}
+
+void SiteLineBatch::Flush() {
+  if (lines_.empty()) return;
+  CurrentPlatform().ReplaceSiteLines(lines_);
+  lines_.clear();
 }
 
 }  // namespace tdw

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/site_status.h"
+#include "core/platform.h"
 #include "core/records.h"
 
 namespace tdw {
@@ -26,6 +28,9 @@ std::string SiteListLine(const SiteEntry& site, std::string_view updateDateTime)
 // items) the time the site's last posting arrived (client/site_status.h); "" when there is none.
 std::string LastPostingDate(int32_t site);
 std::string LastPostingDate(int32_t site, const SiteStatusTable& statuses);
+// The same for a newest posting that bears `updateDateTime` and a last posting that arrived at
+// `lastPosting` (client/poll_clock.h; 0: never).
+std::string LastPostingDate(const std::string& updateDateTime, int64_t lastPosting);
 
 // Gives line `site` of the site list the mark and the tool tip of the site's fetch status, polled
 // every `intervalSeconds`.
@@ -33,5 +38,17 @@ void RefreshSiteStatus(int32_t site, const SiteStatus& status, int64_t intervalS
 
 // Replaces line `site` of the site list with the line of SiteTable row `site`.
 void RefreshSiteLine(int32_t site, std::string_view updateDateTime);
+
+// Lines refreshed together. Add makes site `site`'s line from its SiteTable row as the row is
+// then; Flush hands every line added since the last Flush to the platform in one call. What was
+// added must be flushed before anything can renumber the sites (an event turn).
+class SiteLineBatch {
+ public:
+  void Add(int32_t site, std::string_view updateDateTime);
+  void Flush();
+
+ private:
+  std::vector<SiteLine> lines_;
+};
 
 }  // namespace tdw

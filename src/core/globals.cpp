@@ -8,6 +8,8 @@ namespace tdw {
 
 std::vector<SiteEntry> SiteTable;
 OptionSet Options;
+PopupSettings PopupOptions;
+HeldAnnouncements Held;
 std::string DataDir;
 std::string PluginDir;
 std::string ProgramPluginDir;
@@ -29,6 +31,8 @@ std::string VersionText() {
 void ResetGlobals() {
   SiteTable.clear();
   Options = OptionSet{};
+  PopupOptions = PopupSettings{};
+  Held = HeldAnnouncements{};
   DataDir.clear();
   PluginDir.clear();
   ProgramPluginDir.clear();

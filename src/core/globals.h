@@ -19,6 +19,8 @@ extern std::vector<SiteEntry> SiteTable;
 // removal of another site renumbers the rows. nullopt when no site has it.
 std::optional<int32_t> SiteWithAddress(const std::string& address);
 extern OptionSet Options;
+extern PopupSettings PopupOptions;
+extern HeldAnnouncements Held;
 extern std::string DataDir;    // ends with "/"
 extern std::string PluginDir;  // ends with "/"
 // The plugins installed with the program, looked for after those of PluginDir; ends with "/".

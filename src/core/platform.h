@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -24,6 +25,12 @@ enum class SiteMark { kNone, kFailing, kBackedOff };
 
 // HistoryChanged for a change that may concern any site.
 inline constexpr int32_t kEverySite = -1;
+
+// The new text of line `index` of the site list.
+struct SiteLine {
+  int32_t index = 0;
+  std::string text;
+};
 
 class Platform {
  public:
@@ -54,7 +61,9 @@ class Platform {
 
   // The lines of the site list; line i belongs to site i.
   virtual void AppendSiteLine(const std::string& text) = 0;
-  virtual void ReplaceSiteLine(int32_t index, const std::string& text) = 0;
+  // These lines changed: each takes its new text, all in one change of the list, so that the
+  // desktop draws them once (an index without a line is passed over).
+  virtual void ReplaceSiteLines(const std::vector<SiteLine>& lines) = 0;
   virtual void RemoveSiteLine(int32_t index) = 0;
   virtual int32_t SiteLineCount() = 0;
   virtual void ClearSiteLines() = 0;
@@ -66,6 +75,13 @@ class Platform {
   // window of a run that had more to announce than windows to open: the window tells how many
   // more postings went to the histories without one.
   virtual void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) = 0;
+
+  // True while the desktop's active window fills the screen (a film, a game, a presentation);
+  // false when none does, or when the desktop does not tell.
+  virtual bool FullScreenActive() = 0;
+  // Tells, in one popup, what arrived while the announcements were held for a quiet time:
+  // `postings` new postings and `notices` notices, all in the histories.
+  virtual void ShowHeldSummary(int32_t postings, int32_t notices) = 0;
 
   // Site `site`'s history, or with kEverySite any site's history or name, may have changed: the
   // history windows that show it bring themselves up to date once the change is done. Returns at

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/platform.h"
 #include "core/wake_signal.h"
@@ -28,12 +29,14 @@ class QuietPlatform : public Platform {
   void ShellOpen(const std::string&) override {}
   void PlaySound(const std::string&) override {}
   void AppendSiteLine(const std::string&) override { ++lines_; }
-  void ReplaceSiteLine(int32_t, const std::string&) override {}
+  void ReplaceSiteLines(const std::vector<SiteLine>&) override {}
   void RemoveSiteLine(int32_t) override { --lines_; }
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
   void ShowSiteStatus(int32_t, SiteMark, const std::string&) override {}
   void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
+  bool FullScreenActive() override { return false; }
+  void ShowHeldSummary(int32_t, int32_t) override {}
   void HistoryChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}

@@ -1,7 +1,8 @@
-// The plain records that every layer shares: a subscribed site, the program options and one
-// posting. Their stored forms are described in docs/store-format.md.
+// The plain records that every layer shares: a subscribed site, the program options, the popup
+// settings and one posting. Their stored forms are described in docs/store-format.md.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tdw {
@@ -32,6 +33,38 @@ struct OptionSet {
   bool popupDialog = false;  // new postings pop up in the timer's runs too
 
   bool operator==(const OptionSet&) const = default;
+};
+
+// How announcements reach the user: the program's own popup windows or the desktop's
+// notifications. Until the user chooses, the desktop decides: its notifications on Wayland, when a
+// notification service runs, the own windows anywhere else.
+enum class PopupMode { kFollowDesktop, kOwnWindows, kDesktopNotifications };
+
+// Hours of the day without popups or sound, as minutes after midnight: from `from` up to `to`,
+// over midnight when `to` comes first (23:00 to 07:00). `from` and `to` are never equal.
+struct QuietHours {
+  bool on = false;
+  int32_t from = 23 * 60;
+  int32_t to = 7 * 60;
+
+  bool operator==(const QuietHours&) const = default;
+};
+
+// The popup settings of the program's own beside OptionSet (docs/folders.md).
+struct PopupSettings {
+  PopupMode mode = PopupMode::kFollowDesktop;
+  QuietHours quietHours;
+  bool holdWhileFullScreen = true;  // no popups while the active window fills the screen
+
+  bool operator==(const PopupSettings&) const = default;
+};
+
+// The announcements of the timer's runs held while a quiet time lasts (client/quiet_time.h).
+struct HeldAnnouncements {
+  int32_t postings = 0;
+  int32_t notices = 0;
+
+  bool operator==(const HeldAnnouncements&) const = default;
 };
 
 // What a posting sends, or that it is a notice the program made itself.

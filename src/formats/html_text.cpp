@@ -191,6 +191,7 @@ void ApplyTag(const Tag& tag, TextBuilder& text) {
     if (tag.name == "pre") text.SetPre(!tag.closing);
   } else if (IsLineBlock(tag.name)) {
     text.EndLine();
+    // Part of the posting's stored text, so never translated.
     if (tag.name == "li" && !tag.closing) text.Text("・");
   } else if (tag.name == "td" || tag.name == "th") {
     text.Space();

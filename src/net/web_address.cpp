@@ -8,6 +8,7 @@
 
 #include "core/cp932.h"
 #include "core/text.h"
+#include "core/utf8.h"
 
 namespace tdw {
 namespace {
@@ -41,22 +42,39 @@ std::optional<AddressParts> SplitAddress(std::string_view text) {
   return parts;
 }
 
-// The path, query and fragment as they go on the wire: their code page 932 bytes, with blanks,
-// control characters and bytes above 0x7E percent-encoded (libcurl refuses them raw).
-std::string WireForm(std::string_view text) {
-  std::string wire;
-  for (const char c : Cp932Encode(std::string(text))) {
+// `bytes` with blanks, control characters and bytes above 0x7E percent-encoded.
+void AppendEscaped(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= 0x20 || byte >= 0x7F) {
-      wire += '%';
-      wire += kHex[byte >> 4];
-      wire += kHex[byte & 0x0F];
+      out += {'%', kHex[byte >> 4], kHex[byte & 0x0F]};
     } else {
-      wire += c;
+      out += c;
     }
+  }
+}
+
+// Whether code page 932 has a form for the one character `ch` (every ASCII character).
+bool HasCp932Form(std::string_view ch) {
+  return static_cast<unsigned char>(ch[0]) < 0x80 || Cp932Encode(ch) != "?";
+}
+
+// The path, query and fragment as they go on the wire (libcurl refuses blanks, control characters
+// and bytes above 0x7E raw, so those are percent-encoded): each character as its code page 932
+// bytes, as popup information sites have always been asked, or as its UTF-8 bytes when code page
+// 932 has none, as a browser asks, instead of a "?" that would begin a query.
+std::string WireForm(std::string_view text) {
+  std::string wire;
+  while (!text.empty()) {
+    const std::string_view ch = text.substr(0, Utf8CharLength(text));
+    text.remove_prefix(ch.size());
+    AppendEscaped(wire, HasCp932Form(ch) ? Cp932Encode(ch) : std::string(ch));
   }
   return wire;
 }
+
+// True when code page 932 gives every character of `text` back as it was.
+bool Cp932Keeps(std::string_view text) { return Cp932Decode(Cp932Encode(text)) == text; }
 
 // A part of a parsed address; "" when it has none.
 std::string Part(CURLU* url, CURLUPart part, unsigned int flags = 0) {
@@ -236,6 +254,31 @@ std::optional<std::string> FeedLinkAddress(std::string_view link) {
   }
   if (!ParseWebAddress(address)) return std::nullopt;
   return address;
+}
+
+std::string StorableAddress(const std::string& address) {
+  if (Cp932Keeps(address)) return address;
+  const std::string text = Trim(address);
+  const std::optional<AddressParts> parts = SplitAddress(text);
+  const std::optional<WebAddress> parsed = ParseWebAddress(text);
+  if (!parts || !parsed) return address;
+  const size_t authorityAt = static_cast<size_t>(parts->authority.data() - text.data());
+  std::string storable = text.substr(0, authorityAt);
+  if (Cp932Keeps(parts->authority)) {
+    storable += parts->authority;
+  } else {
+    storable += parsed->host + (parsed->port == 0 ? "" : ":" + std::to_string(parsed->port));
+  }
+  for (std::string_view rest = parts->rest; !rest.empty();) {
+    const std::string_view ch = rest.substr(0, Utf8CharLength(rest));
+    rest.remove_prefix(ch.size());
+    if (HasCp932Form(ch)) {
+      storable += ch;
+    } else {
+      AppendEscaped(storable, ch);
+    }
+  }
+  return storable;
 }
 
 bool SameWebAddress(std::string_view a, std::string_view b) {

@@ -44,8 +44,8 @@ enum class WebAddressFault {
 // `text` as an http or https address; a text without a scheme is an http address, as a site
 // keeps it. Blanks, control characters and characters above U+007E in the path and query are sent
 // as percent-escapes of their code page 932 bytes, as popup information sites have always been
-// asked. Nothing for another scheme, no host, a port that is no port number, or anything else
-// libcurl's parser refuses.
+// asked, or of their UTF-8 bytes when code page 932 has no form for them. Nothing for another
+// scheme, no host, a port that is no port number, or anything else libcurl's parser refuses.
 std::optional<WebAddress> ParseWebAddress(std::string_view text);
 
 // What keeps ParseWebAddress from reading `text`; kNone when it reads it.
@@ -63,6 +63,13 @@ bool NamesNoHost(std::string_view text);
 // in any letter case). Nothing for any other text, or a link whose address ParseWebAddress
 // refuses.
 std::optional<std::string> FeedLinkAddress(std::string_view link);
+
+// `address` (as a site keeps it) in a form the site store, whose texts are code page 932, keeps
+// without loss: unchanged when code page 932 holds every character of it; otherwise an
+// international host name that it cannot hold in its ASCII form ("xn--…"), and each character of
+// the path and query that it has no form for as the percent-escapes of its UTF-8 bytes, as it is
+// sent. Either form is the same address to SameWebAddress.
+std::string StorableAddress(const std::string& address);
 
 // Whether two addresses name the same document (ComparisonKey); one that cannot be parsed is the
 // same only as the same text.

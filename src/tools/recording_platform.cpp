@@ -32,8 +32,10 @@ void RecordingPlatform::PlaySound(const std::string& path) {
   PrintOrderedJsonLine({{"event", "sound"}, {"path", path}});
 }
 
-void RecordingPlatform::ReplaceSiteLine(int32_t index, const std::string& text) {
-  PrintOrderedJsonLine({{"event", "line"}, {"site", index}, {"text", text}});
+void RecordingPlatform::ReplaceSiteLines(const std::vector<SiteLine>& lines) {
+  for (const SiteLine& line : lines) {
+    PrintOrderedJsonLine({{"event", "line"}, {"site", line.index}, {"text", line.text}});
+  }
 }
 
 void RecordingPlatform::ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) {

@@ -15,7 +15,7 @@ class RecordingPlatform : public QuietPlatform {
   MessageAnswer MessageBox(const std::string& prompt, MessageStyle style,
                            const std::string&) override;
   void PlaySound(const std::string& path) override;
-  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
   void ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) override;
 };
 

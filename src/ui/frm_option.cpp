@@ -26,7 +26,10 @@
 #include "net/proxy_address.h"
 #include "storage/language_choice.h"
 #include "storage/option_store.h"
+#include "storage/popup_settings.h"
 #include "ui/controls.h"
+#include "ui/desktop_notifications.h"
+#include "ui/full_screen.h"
 #include "ui/key_preview.h"
 #include "ui/language.h"
 #include "ui/option_entries.h"
@@ -48,11 +51,14 @@ constexpr int kProxySignInRow = 360;
 constexpr int kProxyInUseRow = 780;
 constexpr int kProxyRows = kProxySignInRow + kProxyInUseRow;
 
-// The rows below 起動時は常に最小化, of the start-at-login box and of the language, which move the
-// buttons down.
+// The rows below 起動時は常に最小化, of the start-at-login box, the language and the popups (their
+// mode, the quiet hours, full screen and the note on it), which move the buttons down.
 constexpr int kStartAtLoginRow = 360;
 constexpr int kLanguageRow = 390;
-constexpr int kAddedRows = kProxyRows + kStartAtLoginRow + kLanguageRow;
+constexpr int kPopupRow = 390;
+constexpr int kFullScreenNoteRow = 270;
+constexpr int kAddedRows =
+    kProxyRows + kStartAtLoginRow + kLanguageRow + 3 * kPopupRow + kFullScreenNoteRow;
 
 // The choices of cmbLanguage, in the order of its items.
 constexpr LanguageChoice kLanguageChoices[] = {LanguageChoice::kLocale, LanguageChoice::kJapanese,
@@ -80,7 +86,7 @@ frmOption::frmOption() {
                      .title = tr("Tidewell Client - ｵﾌﾟｼｮﾝ"),
                      .frame = kFixedFrame,
                      // Taller than designed, for the proxy's sign-in and the proxy in use, the
-                     // start-at-login box and the language.
+                     // start-at-login box, the language and the popups.
                      .size = TwipSize(5220, 2970 + kAddedRows)});
   BuildControls();
   InstallKeyPreview(this);
@@ -131,6 +137,7 @@ void frmOption::BuildControls() {
   cmbLanguage->addItems(
       {tr("システムの設定に従う"), QStringLiteral("日本語"), QStringLiteral("English")});
   cmbLanguage->setToolTip(tr("表示する言語です。次に起動した時から切り替わります"));
+  BuildPopupControls(languageTop + kPopupRow);
 
   const int buttonsTop = 2460 + kAddedRows;
   cmdOK = Place(new QPushButton(tr("ＯＫ"), this), "cmdOK", TwipRect(1320, buttonsTop, 1095, 375));
@@ -152,6 +159,7 @@ void frmOption::BuildControls() {
   // Design-time state: both check boxes off, so their boxes start disabled.
   EnableProxyBoxes(false);
   SetBoxEnabled(txtWavFile, false);
+  chkQuietHours_Click();
   UpdateProxyInUse();
 
   connect(chkUseProxy, &QCheckBox::toggled, this, &frmOption::chkUseProxy_Click);
@@ -163,6 +171,104 @@ void frmOption::BuildControls() {
   connect(cmdOK, &QPushButton::clicked, this, &frmOption::cmdOK_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmOption::cmdCancel_Click);
   connect(cmdUpdate, &QPushButton::clicked, this, &frmOption::Apply);
+}
+
+void frmOption::BuildPopupControls(int top) {
+  Place(new QLabel(tr("ﾎﾟｯﾌﾟｱｯﾌﾟ"), this), "lblPopupMode", TwipRect(120, top + 30, 1200, 255));
+  cmbPopupMode = Place(new QComboBox(this), "cmbPopupMode", TwipRect(1320, top, 2400, 315));
+  cmbPopupMode->addItems({tr("独自のウィンドウ"), tr("デスクトップ通知")});
+  cmbPopupMode->setToolTip(
+      tr("新着情報をこのプログラムのウィンドウで知らせるか、デスクトップの通知で知らせるかを選びま"
+         "す"));
+  BindLabels(this, {{"lblPopupMode", "cmbPopupMode"}});
+
+  const int quietTop = top + kPopupRow;
+  chkQuietHours = Place(new QCheckBox(tr("通知しない時間帯"), this), "chkQuietHours",
+                        TwipRect(120, quietTop + 30, 2280, 255));
+  chkQuietHours->setToolTip(
+      tr("チェックすると、この時間帯に受信した新着情報はポップアップも音もなしに履歴に入り、時間帯"
+         "が終わった時にまとめて知らせます"));
+  txtQuietFrom = TextBox(this, "txtQuietFrom", TwipRect(2400, quietTop, 720, 300),
+                         tr("通知しない時間帯の始まりの時刻です（例: 23:00）"));
+  txtQuietFrom->setMaxLength(5);
+  Place(new QLabel(tr("～"), this), "lblQuietTo", TwipRect(3180, quietTop + 30, 300, 255));
+  txtQuietTo = TextBox(this, "txtQuietTo", TwipRect(3480, quietTop, 720, 300),
+                       tr("通知しない時間帯の終わりの時刻です（例: 07:00）"));
+  txtQuietTo->setMaxLength(5);
+  // The boxes stand after their check box, with no label of their own.
+  txtQuietFrom->setAccessibleName(tr("通知しない時間帯の始まり"));
+  txtQuietTo->setAccessibleName(tr("通知しない時間帯の終わり"));
+
+  const int fullScreenTop = quietTop + kPopupRow;
+  chkHoldFullScreen = Place(new QCheckBox(tr("全画面表示の間は通知しない"), this),
+                            "chkHoldFullScreen", TwipRect(120, fullScreenTop + 30, 4920, 255));
+  chkHoldFullScreen->setToolTip(
+      tr("チェックすると、動画やゲームなどが画面全体に表示されている間は新着情報を知らせず、終わっ"
+         "た時にまとめて知らせます"));
+  lblFullScreenUnknown =
+      Place(new QLabel(tr("このデスクトップは全画面表示を知らせないため、使えません"), this),
+            "lblFullScreenUnknown", TwipRect(360, fullScreenTop + kPopupRow, 4680, 255));
+  lblFullScreenUnknown->setVisible(!ActiveWindowFillsScreen().has_value());
+
+  connect(chkQuietHours, &QCheckBox::toggled, this, &frmOption::chkQuietHours_Click);
+}
+
+void frmOption::chkQuietHours_Click() {
+  SetBoxEnabled(txtQuietFrom, chkQuietHours->isChecked());
+  SetBoxEnabled(txtQuietTo, chkQuietHours->isChecked());
+}
+
+void frmOption::FillPopupSettings() {
+  cmbPopupMode->setCurrentIndex(PopupsGoToDesktop(PopupOptions.mode) ? 1 : 0);
+  const QuietHours& quiet = PopupOptions.quietHours;
+  chkQuietHours->setChecked(quiet.on);
+  txtQuietFrom->setText(Q(ClockText(quiet.from)));
+  txtQuietTo->setText(Q(ClockText(quiet.to)));
+  chkQuietHours_Click();
+  chkHoldFullScreen->setChecked(PopupOptions.holdWhileFullScreen);
+}
+
+std::optional<QuietHours> frmOption::EnteredQuietHours() const {
+  const std::optional<int32_t> from = ParseClockText(U8(txtQuietFrom->text()));
+  const std::optional<int32_t> to = ParseClockText(U8(txtQuietTo->text()));
+  if (!from || !to || *from == *to) return std::nullopt;
+  return QuietHours{chkQuietHours->isChecked(), *from, *to};
+}
+
+bool frmOption::ValidateQuietHours() {
+  // The hours are kept while they are off, but only checked while on.
+  if (!chkQuietHours->isChecked()) return true;
+  for (QLineEdit* box : {txtQuietFrom, txtQuietTo}) {
+    if (!ParseClockText(U8(box->text()))) {
+      ShowMessage(U8(tr("時刻は 23:00 のように、時と分をコロンで区切って入力して下さい。")),
+                  MessageStyle::kStop);
+      box->setFocus();
+      return false;
+    }
+  }
+  if (EnteredQuietHours()) return true;
+  ShowMessage(U8(tr("通知しない時間帯の始まりと終わりに同じ時刻は指定できません。")),
+              MessageStyle::kStop);
+  txtQuietTo->setFocus();
+  return false;
+}
+
+void frmOption::SavePopupSettings() {
+  PopupSettings settings = PopupOptions;
+  const bool desktop = cmbPopupMode->currentIndex() == 1;
+  // Until the user changes the choice the desktop offered, the desktop keeps deciding.
+  if (settings.mode != PopupMode::kFollowDesktop || desktop != PopupsGoToDesktop(settings.mode)) {
+    settings.mode = desktop ? PopupMode::kDesktopNotifications : PopupMode::kOwnWindows;
+  }
+  if (const std::optional<QuietHours> hours = EnteredQuietHours()) {
+    settings.quietHours = *hours;
+  } else {
+    settings.quietHours.on = false;  // off, with hours that were left unusable
+  }
+  settings.holdWhileFullScreen = chkHoldFullScreen->isChecked();
+  if (settings == PopupOptions) return;
+  WritePopupSettings(settings);
+  PopupOptions = settings;
 }
 
 void frmOption::BuildProxySignInControls() {
@@ -231,6 +337,7 @@ void frmOption::FillFromOptions() {
   txtWavFile->setText(Q(Options.wavFile));
   chkStartAtLogin->setChecked(IsAutostartOn());
   FillLanguage();
+  FillPopupSettings();
 }
 
 void frmOption::FillLanguage() {
@@ -249,6 +356,7 @@ void frmOption::FillFirstRun() {
   txtReloadTime->setText(Q(offered.reloadTime));
   chkStartAtLogin->setChecked(IsAutostartOn());
   FillLanguage();
+  FillPopupSettings();
   cmdCancel->hide();
 }
 
@@ -265,7 +373,7 @@ bool frmOption::ValidateOptions() {
                               U8(txtProxyPort->text()), U8(txtReloadTime->text()),
                               chkUseWav->isChecked(),   U8(txtWavFile->text())};
   const std::optional<EntryFault> fault = FindEntryFault(entries);
-  if (!fault) return true;
+  if (!fault) return ValidateQuietHours();
   ShowMessage(fault->message, MessageStyle::kStop);
   QLineEdit* boxes[] = {txtProxyAddress, txtProxyPort, txtReloadTime, txtWavFile};
   boxes[static_cast<int>(fault->field)]->setFocus();
@@ -298,6 +406,7 @@ bool frmOption::SaveOptions() {
         SetAutostart(chkStartAtLogin->isChecked(), ProgramPath());
       }
       SaveLanguage();
+      SavePopupSettings();
     });
   });
 }

@@ -1,11 +1,16 @@
 // The options dialog: proxy (with its sign-in, and which proxy is in use), poll interval, arrival
-// sound, start in the tray, start at login and the language of the user interface. At most one
-// exists; it deletes itself when closed. In first-run mode it can only be left by a successful
-// ＯＫ. User-interface thread only.
+// sound, start in the tray, start at login, the language of the user interface, and how and when
+// popups announce (their mode, the quiet hours, full screen). At most one exists; it deletes
+// itself when closed. In first-run mode it can only be left by a successful ＯＫ.
+// User-interface thread only.
 #pragma once
 
 #include <QCoreApplication>
 #include <QWidget>
+
+#include <optional>
+
+#include "core/records.h"
 
 class QCheckBox;
 class QComboBox;
@@ -41,8 +46,9 @@ class frmOption : public QWidget {
   // stored options the program keeps although one of them no longer holds.
   void MarkFirstFault();
   // Copies the entries into OptionSet, restarts the poll period and writes the option store;
-  // then writes or removes the autostart entry when the start-at-login box was changed, and keeps
-  // a new choice of language, which the next start of the program speaks.
+  // then writes or removes the autostart entry when the start-at-login box was changed, keeps
+  // a new choice of language, which the next start of the program speaks, and the popup settings,
+  // which act at once.
   bool SaveOptions();
   bool Apply();
 
@@ -64,6 +70,14 @@ class frmOption : public QWidget {
   void FillFirstRun();
   void FillLanguage();
   void SaveLanguage();
+  void BuildPopupControls(int top);
+  void FillPopupSettings();
+  // The quiet hours entered, or nullopt when a time is not one or both are the same.
+  std::optional<QuietHours> EnteredQuietHours() const;
+  bool ValidateQuietHours();
+  // Keeps the popup settings, when changed, in their file and in PopupOptions.
+  void SavePopupSettings();
+  void chkQuietHours_Click();
   void chkUseProxy_Click();
   void chkUseWav_Click();
   void cmdOK_Click();
@@ -81,6 +95,12 @@ class frmOption : public QWidget {
   QCheckBox* chkStartMinimize = nullptr;
   QCheckBox* chkStartAtLogin = nullptr;
   QComboBox* cmbLanguage = nullptr;
+  QComboBox* cmbPopupMode = nullptr;
+  QCheckBox* chkQuietHours = nullptr;
+  QLineEdit* txtQuietFrom = nullptr;
+  QLineEdit* txtQuietTo = nullptr;
+  QCheckBox* chkHoldFullScreen = nullptr;
+  QLabel* lblFullScreenUnknown = nullptr;
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdUpdate = nullptr;

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "client/notice_texts.h"
 #include "core/desktop_target.h"
@@ -24,11 +25,16 @@
 
 namespace tdw {
 
-frmPopUp::frmPopUp() {
+frmPopUp::frmPopUp(PopupOpening opening) {
+  const bool announced = opening == PopupOpening::kAnnounced;
   SetUpWindow(this, {.name = "frmPopUp",
                      .title = tr("Tidewell Client - 新着情報"),
-                     .frame = kMinimizableFrame,
+                     .frame = announced ? kPopupFrame : kMinimizableFrame,
                      .size = TwipSize(7320, 3570)});
+  // An announcement never takes the keyboard from the program the user is typing in: shown
+  // without activation (on X11 with the user time 0, which tells the window manager not to focus
+  // it), it gets the focus only when clicked, and then ＯＫ has it.
+  setAttribute(Qt::WA_ShowWithoutActivating, announced);
   BuildControls();
   InstallKeyPreview(this);
 }
@@ -146,6 +152,15 @@ void frmPopUp::Fill(const PopupInfo& stored, int32_t site, int32_t moreArrived) 
   lblMore->setVisible(moreArrived > 0);
 }
 
+void frmPopUp::FillSummary(const QString& text, std::function<void()> openArrivals) {
+  PopupInfo summary;
+  summary.Subject = U8(tr("通知を控えていた間の新着"));
+  summary.Body = U8(text);
+  Fill(summary, -1, 0);
+  txtSiteName->setText(Q(kProductName));
+  openArrivals_ = std::move(openArrivals);
+}
+
 void frmPopUp::cmdView_Click() { OpenOnDesktop(U8(txtURL->text()), addressUse_); }
 
 void frmPopUp::cmdEnclosure_Click() {
@@ -153,6 +168,10 @@ void frmPopUp::cmdEnclosure_Click() {
 }
 
 void frmPopUp::cmdHistory_Click() {
+  if (openArrivals_) {
+    openArrivals_();
+    return;
+  }
   RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
 }
 
@@ -161,9 +180,16 @@ bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
-  auto* window = new frmPopUp();
+void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived, PopupOpening opening) {
+  auto* window = new frmPopUp(opening);
   window->Fill(record, site, moreArrived);
+  window->show();
+  if (opening == PopupOpening::kByUser) window->activateWindow();
+}
+
+void ShowSummaryPopup(const QString& text, std::function<void()> openArrivals) {
+  auto* window = new frmPopUp(PopupOpening::kAnnounced);
+  window->FillSummary(text, std::move(openArrivals));
   window->show();
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 #include "core/desktop_target.h"
 #include "core/records.h"
@@ -18,15 +19,24 @@ class QPushButton;
 
 namespace tdw {
 
+// How a popup window comes: announcing a posting, while the user works in another program, or
+// opened by the user, who wants to read it.
+enum class PopupOpening {
+  kAnnounced,  // shown without activation: the keyboard stays where it is until the user clicks
+  kByUser,     // activated like any window the user opens
+};
+
 class frmPopUp : public QWidget {
   Q_DECLARE_TR_FUNCTIONS(frmPopUp)
 
  public:
-  frmPopUp();
+  explicit frmPopUp(PopupOpening opening);
 
   // Fills the fields from a posting of site number `site` (its SiteTable index). `moreArrived` > 0
   // shows, beside 履歴, how many more postings the run stored without a window.
   void Fill(const PopupInfo& record, int32_t site, int32_t moreArrived);
+  // Fills the window with what arrived while announcements were held; 履歴 runs `openArrivals`.
+  void FillSummary(const QString& text, std::function<void()> openArrivals);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,10 +66,16 @@ class frmPopUp : public QWidget {
   QLabel* lblMore = nullptr;
 
   DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds
+  std::function<void()> openArrivals_;               // 履歴 of a summary
 };
 
 // Opens a new popup window for the posting and returns at once.
-void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived = 0);
+void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived = 0,
+               PopupOpening opening = PopupOpening::kAnnounced);
+
+// Opens the popup window of the summary of what arrived while announcements were held, shown like
+// an announcement, and returns at once.
+void ShowSummaryPopup(const QString& text, std::function<void()> openArrivals);
 
 // What the last popup window of a run says about the postings that got none.
 QString MoreArrivedText(int32_t moreArrived);

@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -31,6 +30,8 @@
 #include "ui/key_state.h"
 #include "ui/poll_interval.h"
 #include "ui/qt_text.h"
+#include "ui/site_list_model.h"
+#include "ui/site_list_view.h"
 #include "ui/site_marks.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
@@ -87,14 +88,13 @@ void frmSiteList::BuildControls() {
   Label(this, "Label3", tr("最終更新日"), TwipRect(3600 + mark, 120, 1095, 255));
   Label(this, "Label4", tr("有効"), TwipRect(4560 + mark, 120, 495, 255));
 
-  lstSite = Named(new QListWidget(this), "lstSite");
-  lstSite->setGeometry(TwipRect(120, 360, 5055, 2220));
-  lstSite->setSelectionMode(QAbstractItemView::SingleSelection);
-  lstSite->setSortingEnabled(false);
+  lines_ = new SiteListModel(this);
+  lines_->Append(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
+  lstSite = Place(new SiteListView(this), "lstSite", TwipRect(120, 360, 5055, 2220));
   lstSite->setFont(SiteListFont());
   lstSite->setIconSize(SiteMarkSize());
   lstSite->setToolTip(tr("サイトの一覧です"));
-  lstSite->addItem(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
+  lstSite->setModel(lines_);
   lstSite->setAccessibleName(tr("サイト一覧"));
   ExposeColumns(lstSite, {tr("サイト名"), tr("アドレス"), tr("最終更新日"), tr("有効")},
                 [this](int row, int column) { return SiteField(row, column); });
@@ -174,30 +174,24 @@ void frmSiteList::SetPollInterval(int32_t milliseconds) {
   if (milliseconds <= 0) {
     timLoadNews->stop();
   } else {
-    timLoadNews->start(milliseconds);
+    const int32_t benchmarkTick = BenchmarkPollTick();
+    timLoadNews->start(benchmarkTick > 0 ? benchmarkTick : milliseconds);
   }
 }
 
-void frmSiteList::AppendSiteLine(const QString& text) {
-  lstSite->addItem(new QListWidgetItem(SiteMarkIcon(SiteMark::kNone), text));
-}
+void frmSiteList::AppendSiteLine(const QString& text) { lines_->Append(text); }
 
 void frmSiteList::ShowSiteStatus(int32_t index, SiteMark mark, const QString& tip) {
-  QListWidgetItem* item = lstSite->item(index);
-  if (item == nullptr) return;
-  item->setIcon(SiteMarkIcon(mark));
-  item->setToolTip(tip);
+  lines_->ShowStatus(index, mark, tip);
 }
 
-void frmSiteList::ReplaceSiteLine(int32_t index, const QString& text) {
-  if (QListWidgetItem* item = lstSite->item(index)) item->setText(text);
-}
+void frmSiteList::ReplaceSiteLines(const std::vector<SiteLine>& lines) { lines_->Replace(lines); }
 
-void frmSiteList::RemoveSiteLine(int32_t index) { delete lstSite->takeItem(index); }
+void frmSiteList::RemoveSiteLine(int32_t index) { lines_->Remove(index); }
 
-int32_t frmSiteList::SiteLineCount() const { return lstSite->count(); }
+int32_t frmSiteList::SiteLineCount() const { return lines_->rowCount(); }
 
-void frmSiteList::ClearSiteLines() { lstSite->clear(); }
+void frmSiteList::ClearSiteLines() { lines_->Clear(); }
 
 void frmSiteList::SetPopupOption(bool popup) { chkPopupDialog->setChecked(popup); }
 
@@ -292,7 +286,7 @@ void frmSiteList::Form_KeyDown(int key) {
     close();
   } else if (key == Qt::Key_Space && lstSite->hasFocus()) {
     lstSite_MouseUp(Qt::LeftButton);
-  } else if (key == Qt::Key_Delete && lstSite->hasFocus() && !lstSite->selectedItems().empty()) {
+  } else if (key == Qt::Key_Delete && lstSite->hasFocus() && SelectedSite() >= 0) {
     if (mnuSiteRm->isEnabled()) mnuSiteRm_Click();
   }
 }
@@ -300,7 +294,7 @@ void frmSiteList::Form_KeyDown(int key) {
 void frmSiteList::lstSite_MouseUp(Qt::MouseButton button) {
   // Other buttons do nothing.
   if (button != Qt::LeftButton && button != Qt::RightButton) return;
-  const bool selected = !lstSite->selectedItems().empty();
+  const bool selected = SelectedSite() >= 0;
   const QList<QAction*> needSelection = {mnuSiteReload,  mnuViewHomePage, mnuSendMail,
                                          mnuViewHistory, mnuSiteEdit,     mnuSiteRm};
   QList<bool> wasEnabled;
@@ -330,8 +324,8 @@ void frmSiteList::changeEvent(QEvent* event) {
 }
 
 int32_t frmSiteList::SelectedSite() const {
-  const QList<QListWidgetItem*> selected = lstSite->selectedItems();
-  return selected.isEmpty() ? -1 : lstSite->row(selected.front());
+  const QModelIndexList selected = lstSite->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void frmSiteList::mnuSiteReload_Click() { ReloadSite(SelectedSite()); }
@@ -347,10 +341,10 @@ void frmSiteList::mnuSiteAdd_Click() { OpenSiteDialogToAdd(this); }
 void frmSiteList::mnuSiteEdit_Click() { OpenSiteDialogToEdit(this, SelectedSite()); }
 
 void frmSiteList::mnuSiteRm_Click() {
-  const int lines = lstSite->count();
+  const int32_t lines = SiteLineCount();
   RemoveSite(SelectedSite());
   // The list would select the removed line's neighbour; a site that stays keeps its selection.
-  if (lstSite->count() < lines) lstSite->clearSelection();
+  if (SiteLineCount() < lines) lstSite->clearSelection();
 }
 
 }  // namespace tdw

@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/platform.h"
 
 class QAction;
 class QCheckBox;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QPushButton;
 class QString;
@@ -24,6 +24,8 @@ class QTimer;
 namespace tdw {
 
 class KeyState;
+class SiteListModel;
+class SiteListView;
 class TrayIcon;
 
 class frmSiteList : public QWidget {
@@ -41,7 +43,7 @@ class frmSiteList : public QWidget {
 
   // The lines of lstSite, one per site; an index without a line is ignored.
   void AppendSiteLine(const QString& text);
-  void ReplaceSiteLine(int32_t index, const QString& text);
+  void ReplaceSiteLines(const std::vector<SiteLine>& lines);
   void RemoveSiteLine(int32_t index);
   int32_t SiteLineCount() const;
   void ClearSiteLines();
@@ -97,7 +99,8 @@ class frmSiteList : public QWidget {
   void mnuSiteEdit_Click();
   void mnuSiteRm_Click();
 
-  QListWidget* lstSite = nullptr;
+  SiteListModel* lines_ = nullptr;
+  SiteListView* lstSite = nullptr;
   QCheckBox* chkPopupDialog = nullptr;
   QMenu* mnuSite = nullptr;
   QMenu* mnuTaskRight = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QEventLoop>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -9,13 +10,19 @@
 #include <QMetaObject>
 #include <QProcess>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
 
 #include <utility>
 
+#include "client/quiet_time.h"
+#include "core/globals.h"
+#include "core/messages.h"
+#include "ui/desktop_notifications.h"
 #include "ui/frm_history.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
+#include "ui/full_screen.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 
@@ -105,8 +112,54 @@ std::string ShellOpenArgument(const std::string& target) {
   return bareMail ? "mailto:" + target : target;
 }
 
-QtPlatform::QtPlatform() = default;
+QString HeldSummaryText(int32_t postings, int32_t notices) {
+  QStringList lines;
+  if (postings > 0) {
+    lines << QCoreApplication::translate(
+        "QtPlatform", "通知を控えていた間に %n 件の新着がありました。", nullptr, postings);
+  }
+  if (notices > 0) {
+    lines << QCoreApplication::translate("QtPlatform", "サイトからのお知らせが %n 件あります。",
+                                         nullptr, notices);
+  }
+  return lines.join(u'\n');
+}
+
+namespace {
+
+// What a desktop notification that found no service tells: only a user who chose them hears of it.
+void TellWhenNoService() {
+  if (PopupOptions.mode == PopupMode::kDesktopNotifications) TellNoNotificationService();
+}
+
+// A quiet time ends on the minute; the summary comes within seconds of it.
+constexpr int kQuietCheckMilliseconds = 5000;
+
+}  // namespace
+
+QtPlatform::QtPlatform() : quietCheck_(std::make_unique<QTimer>()) {
+  quietCheck_->setObjectName(QStringLiteral("timQuietCheck"));
+  QObject::connect(quietCheck_.get(), &QTimer::timeout,
+                   [] { AnnounceHeldOnceQuietEnds(MinuteOfDayNow()); });
+  quietCheck_->start(kQuietCheckMilliseconds);
+}
+
 QtPlatform::~QtPlatform() = default;
+
+DesktopNotifications& QtPlatform::Notifications() {
+  if (!notifications_) {
+    DesktopNotifications::Actions actions;
+    actions.openPosting = [](const PopupInfo& record, int32_t site, int32_t moreArrived) {
+      tdw::ShowPopup(record, site, moreArrived, PopupOpening::kByUser);
+    };
+    actions.openHistory = [](int32_t site) { RunUserCommand([site] { ShowHistory(site); }); };
+    actions.openArrivals = [this] { SiteList().mnuSiteList_Click(); };
+    notifications_ =
+        std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus(), std::move(actions));
+    notifications_->playSound = [this](const std::string& path) { PlayNow(path); };
+  }
+  return *notifications_;
+}
 
 frmSiteList& QtPlatform::SiteList() {
   if (!siteList_) siteList_ = std::make_unique<frmSiteList>();
@@ -160,6 +213,19 @@ void QtPlatform::ShellOpen(const std::string& target) {
 }
 
 void QtPlatform::PlaySound(const std::string& path) {
+  if (!PopupsGoToDesktop(PopupOptions.mode)) {
+    PlayNow(path);
+    return;
+  }
+  // The announcement that follows at once takes the sound to the service; one that did not
+  // follow by the next turn of the event loop leaves it to be played here.
+  pendingSound_ = path;
+  QTimer::singleShot(0, [this] {
+    if (!pendingSound_.empty()) PlayNow(std::exchange(pendingSound_, {}));
+  });
+}
+
+void QtPlatform::PlayNow(const std::string& path) {
   if (!sound_) sound_ = std::make_unique<QSoundEffect>();
   sound_->setSource(QUrl::fromLocalFile(Q(path)));
   sound_->play();
@@ -167,8 +233,8 @@ void QtPlatform::PlaySound(const std::string& path) {
 
 void QtPlatform::AppendSiteLine(const std::string& text) { SiteList().AppendSiteLine(Q(text)); }
 
-void QtPlatform::ReplaceSiteLine(int32_t index, const std::string& text) {
-  SiteList().ReplaceSiteLine(index, Q(text));
+void QtPlatform::ReplaceSiteLines(const std::vector<SiteLine>& lines) {
+  SiteList().ReplaceSiteLines(lines);
 }
 
 void QtPlatform::ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) {
@@ -182,7 +248,35 @@ int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
 void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
-  tdw::ShowPopup(record, site, moreArrived);
+  if (!PopupsGoToDesktop(PopupOptions.mode)) {
+    tdw::ShowPopup(record, site, moreArrived);
+    return;
+  }
+  const std::string sound = std::exchange(pendingSound_, {});
+  const std::string address = SiteTable.at(static_cast<size_t>(site)).address;
+  Notifications().Announce(record, site, moreArrived, sound, [record, address, moreArrived] {
+    TellWhenNoService();
+    // Sites may have been renumbered while the service was asked.
+    if (const std::optional<int32_t> now = SiteWithAddress(address)) {
+      tdw::ShowPopup(record, *now, moreArrived);
+    }
+  });
+}
+
+bool QtPlatform::FullScreenActive() { return ActiveWindowFillsScreen().value_or(false); }
+
+void QtPlatform::ShowHeldSummary(int32_t postings, int32_t notices) {
+  const QString text = HeldSummaryText(postings, notices);
+  const auto openArrivals = [this] { SiteList().mnuSiteList_Click(); };
+  if (!PopupsGoToDesktop(PopupOptions.mode)) {
+    ShowSummaryPopup(text, openArrivals);
+    return;
+  }
+  const std::string sound = std::exchange(pendingSound_, {});
+  Notifications().AnnounceSummary(text, sound, [text, openArrivals] {
+    TellWhenNoService();
+    ShowSummaryPopup(text, openArrivals);
+  });
 }
 
 void QtPlatform::HistoryChanged(int32_t site) {

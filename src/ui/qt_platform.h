@@ -7,14 +7,17 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "core/platform.h"
 
 class QSoundEffect;
+class QTimer;
 class QWidget;
 
 namespace tdw {
 
+class DesktopNotifications;
 class frmSiteList;
 
 class QtPlatform : public Platform {
@@ -38,13 +41,17 @@ class QtPlatform : public Platform {
   void PlaySound(const std::string& path) override;
 
   void AppendSiteLine(const std::string& text) override;
-  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
   void ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) override;
   void RemoveSiteLine(int32_t index) override;
   int32_t SiteLineCount() override;
   void ClearSiteLines() override;
 
+  // Announces in the program's own window or as a desktop notification, as PopupOptions.mode
+  // and the desktop decide (PopupsGoToDesktop, ui/desktop_notifications.h).
   void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  bool FullScreenActive() override;
+  void ShowHeldSummary(int32_t postings, int32_t notices) override;
   void HistoryChanged(int32_t site) override;
 
   void SetPollInterval(int32_t milliseconds) override;
@@ -54,10 +61,23 @@ class QtPlatform : public Platform {
   int32_t OpenWindowCount() override;
   void CloseOtherWindows() override;
 
+  // The client of the desktop's notification service, on the session bus.
+  DesktopNotifications& Notifications();
+
  private:
+  void PlayNow(const std::string& path);
+
   std::unique_ptr<frmSiteList> siteList_;
   std::unique_ptr<QSoundEffect> sound_;
+  std::unique_ptr<DesktopNotifications> notifications_;
+  // Looks every few seconds whether a quiet time that holds announcements is over.
+  std::unique_ptr<QTimer> quietCheck_;
+  // The arrival sound of the announcement that follows it, which a notification service plays.
+  std::string pendingSound_;
 };
+
+// The text of the summary of what arrived while announcements were held.
+QString HeldSummaryText(int32_t postings, int32_t notices);
 
 // The program's other open windows: every visible window but the site list, the options window
 // and `asking` (the window whose command closes them; nullptr when none).

@@ -13,6 +13,8 @@
 #include "core/platform.h"
 #include "core/program_folders.h"
 #include "storage/option_store.h"
+#include "storage/popup_settings.h"
+#include "storage/side_file.h"
 #include "storage/site_store.h"
 #include "ui/frm_option.h"
 #include "ui/frm_site_list.h"
@@ -60,6 +62,8 @@ bool RunStartUp(QtPlatform& platform) {
   try {
     // Under the data folder's lock: no other copy is writing what is repaired.
     RepairDataFolder();
+    RemoveTemporarySideFile(DataDir + kPopupSettingsFileName);
+    PopupOptions = ReadPopupSettings();
     if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
     if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) SetUpOptionStore();
     wavFileMissing = LoadOptions();

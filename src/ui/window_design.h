@@ -17,6 +17,11 @@ inline constexpr Qt::WindowFlags kMinimizableFrame =
 inline constexpr Qt::WindowFlags kFixedFrame = Qt::Window | Qt::CustomizeWindowHint |
                                                Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                Qt::WindowCloseButtonHint;
+// A popup is a utility window: it announces, and window managers neither focus it nor list it
+// in the task bar as one of the user's own windows.
+inline constexpr Qt::WindowFlags kPopupFrame =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 inline constexpr Qt::WindowFlags kDialogFrame =
     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint;
 

@@ -163,7 +163,10 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
     std::multiset<std::string> names;
   };
   const Case cases[] = {
-      {"Tidewell Client - ｵﾌﾟｼｮﾝ", "text", {"ｱﾄﾞﾚｽ", "ﾎﾟｰﾄ", "ﾕｰｻﾞｰ", "新着確認間隔", "ﾌｧｲﾙ名"}},
+      {"Tidewell Client - ｵﾌﾟｼｮﾝ",
+       "text",
+       {"ｱﾄﾞﾚｽ", "ﾎﾟｰﾄ", "ﾕｰｻﾞｰ", "新着確認間隔", "ﾌｧｲﾙ名", "通知しない時間帯の始まり",
+        "通知しない時間帯の終わり"}},
       {"Tidewell Client - ｵﾌﾟｼｮﾝ", "password text", {"ﾊﾟｽﾜｰﾄﾞ"}},
       {"ｻｲﾄの追加",
        "text",
@@ -184,10 +187,11 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
   EXPECT_EQ(Names(tree, "Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報", "image").count("ホームページを開く"), 1u);
   // On this desktop a combo box's name is its value; what it is for comes from its label, or
   // from the frame it stands in.
+  std::multiset<json> optionLabels;
   for (const json& node : tree) {
     if (node["role"] != "combo box") continue;
     if (node["window"] == "Tidewell Client - ｵﾌﾟｼｮﾝ") {
-      EXPECT_EQ(node["labelledBy"], json::array({"言語"}));
+      optionLabels.insert(node["labelledBy"]);
     } else if (node["window"] == "ｻｲﾄの追加") {
       // The site's own settings, each named by the label before it.
       EXPECT_EQ(node["labelledBy"].size(), 1u) << node.dump();
@@ -195,6 +199,7 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
       EXPECT_EQ(node["parent"], "ｻｲﾄ");
     }
   }
+  EXPECT_EQ(optionLabels, (std::multiset<json>{json::array({"言語"}), json::array({"ﾎﾟｯﾌﾟｱｯﾌﾟ"})}));
 
   const json* sites = TableNamed(tree, "サイト一覧");
   ASSERT_NE(sites, nullptr);

@@ -10,14 +10,17 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <regex>
 #include <thread>
 
 #include "client/start_up_loading.h"
+#include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
 #include "startable_data_folder.h"
 #include "storage/data_folder_lock.h"
 #include "storage/language_choice.h"
+#include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
@@ -165,6 +168,63 @@ TEST_F(BinaryTest, TheLanguageFollowsTheLocaleUnlessTheUserChoseOne) {
     kill(client, SIGTERM);
     EXPECT_EQ(WaitForExit(client, seconds(10)), std::optional<int>(0));
   }
+}
+
+TEST_F(BinaryTest, ANoticeStoredInEnglishIsTheOneStoredInJapanese) {
+  LoopbackHttpServer server;
+  server.Serve("/gone.txt", HttpReply(404, "gone"));
+  WriteSite(SiteEntry{"gone", server.host() + "/gone.txt", false, true, false, "", ""}, 1);
+  // The site's history, by its name in DataDir.
+  const std::string header = "MSGgone.HED";
+  const std::string archive = "MSGgone.ARC";
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* title;
+    const char* reload;  // the letter of the site menu's first item
+  };
+  const Case cases[] = {
+      {"English", {"LANGUAGE=", "LC_ALL=", "LANG=C.UTF-8"}, "Tidewell Client - Sites", "c"},
+      {"Japanese", {"LANGUAGE=", "LC_ALL=", "LANG=ja_JP.UTF-8"}, kSiteListTitle, "l"},
+  };
+  std::vector<std::string> stored;
+  std::string firstStamp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(DataDir + header);
+    std::filesystem::remove(DataDir + archive);
+    const pid_t client = StartClient({}, c.environment);
+    const std::optional<std::string> window = x->WaitForViewableWindow(c.title, seconds(30));
+    ASSERT_TRUE(window.has_value()) << Log();
+    // The site's news by the keyboard: its line, the site menu, its first item.
+    x->Run({"xdotool", "windowfocus", "--sync", *window});
+    for (const char* key : {"Down", "Down", "space", c.reload}) {
+      x->Run({"xdotool", "key", "--clearmodifiers", key});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    const auto end = std::chrono::steady_clock::now() + seconds(30);
+    while ((!FileExists(DataDir + header) || EntryCount(header) < 1) &&
+           std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(FileExists(DataDir + header)) << Log();
+    ASSERT_EQ(EntryCount(header), 1) << Log();
+    kill(client, SIGTERM);
+    EXPECT_EQ(WaitForExit(client, seconds(10)), std::optional<int>(0));
+    // The notice's time stamp, the one field that differs from run to run, as the first run's.
+    std::string bytes = ReadFileBytes(DataDir + header) + ReadFileBytes(DataDir + archive);
+    std::smatch stamp;
+    ASSERT_TRUE(std::regex_search(bytes, stamp, std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d)")));
+    if (stored.empty()) {
+      firstStamp = stamp.str();
+    } else {
+      bytes.replace(static_cast<size_t>(stamp.position()), firstStamp.size(), firstStamp);
+    }
+    stored.push_back(bytes);
+  }
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0], stored[1]);
+  EXPECT_NE(stored[0].find(Cp932Encode("エラーが発生しました。")), std::string::npos);
 }
 
 TEST_F(BinaryTest, AFeedLinkOpensTheSiteDialogFilledInInTheRunningCopy) {

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +19,7 @@
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
+#include "startable_data_folder.h"
 #include "storage/message_store.h"
 #include "storage/option_store.h"
 #include "storage/record_store.h"
@@ -31,24 +32,11 @@
 namespace tdw::test {
 namespace {
 
-// Two postings, the newer first as sites write them.
-constexpr const char* kPopupFile =
-    "Subject:新製品のお知らせ\r\n"
-    "UpdateDateTime:2026/12/19 09:30:00\r\n"
-    "SendURL:http://shop.example/new\r\n"
-    "\r\n"
-    "新しい製品が出ました。\r\n"
-    "\x01\r\n"
-    "Subject:開店しました\r\n"
-    "UpdateDateTime:2026/12/18 08:00:00\r\n"
-    "\r\n"
-    "よろしくお願いします。\r\n";
-
 class ReceiveEndToEndTest : public QtAppTest {
  protected:
   void SetUp() override {
     QtAppTest::SetUp();
-    server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kPopupFile)));
+    server.Serve("/popup.txt", HttpReply(200, Cp932Encode(kShopPopupFile)));
     CreateStoreFile(kSiteStoreHeader);
     CreateStoreFile(kSiteStoreArchive);
     SiteEntry builtIn = BuiltInSite();
@@ -113,7 +101,7 @@ TEST_F(ReceiveEndToEndTest, ReceivingAllSitesFromTheTrayMenuPopsUpEveryNewPostin
   EXPECT_EQ(first.Subject, "開店しました");
   EXPECT_EQ(second.Subject, "新製品のお知らせ");
   EXPECT_EQ(
-      Child<QListWidget>(&qt.SiteList(), "lstSite")->item(1)->text(),
+      LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"))[1],
       QString::fromStdString(SiteListLine("お店", server.host() + "/popup.txt", "2026/12/19", 0)));
   EXPECT_FALSE(platform.busy);
 }
@@ -169,10 +157,9 @@ TEST_F(ReceiveEndToEndTest, AHomePageAddedThroughTheSiteDialogPopsUpItsFeedsNewe
   const std::string feedAddress = server.host() + "/blog/feed.xml";
   EXPECT_EQ(SiteTable[2].address, feedAddress);
   EXPECT_EQ(SiteTable[2].name, "潮見ブログ");
-  auto* lines = Child<QListWidget>(&qt.SiteList(), "lstSite");
-  ASSERT_EQ(lines->count(), 3);
-  EXPECT_EQ(lines->item(2)->text(),
-            QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "", 0)));
+  const QStringList lines = LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[2], QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "", 0)));
 
   TrayItem("mnuReloadALL")->trigger();
   ProcessEvents();
@@ -202,7 +189,7 @@ TEST_F(ReceiveEndToEndTest, AHomePageAddedThroughTheSiteDialogPopsUpItsFeedsNewe
   }
   EXPECT_EQ(noted, 1);
   EXPECT_EQ(EntryCount(MessageFileName(kMessageHeaderTemplate, 2)), 8);
-  EXPECT_EQ(lines->item(2)->text(),
+  EXPECT_EQ(LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"))[2],
             QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "2024/07/01", 0)));
 }
 

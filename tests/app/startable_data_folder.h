@@ -14,6 +14,20 @@
 
 namespace tdw::test {
 
+// The popup information file of the end-to-end tests' shop: two postings, the newer first as
+// sites write them; the newer sends an address.
+inline constexpr const char* kShopPopupFile =
+    "Subject:新製品のお知らせ\r\n"
+    "UpdateDateTime:2026/12/19 09:30:00\r\n"
+    "SendURL:http://shop.example/new\r\n"
+    "\r\n"
+    "新しい製品が出ました。\r\n"
+    "\x01\r\n"
+    "Subject:開店しました\r\n"
+    "UpdateDateTime:2026/12/18 08:00:00\r\n"
+    "\r\n"
+    "よろしくお願いします。\r\n";
+
 // A copy of the client `client` in `root` with the translations of `translations` beside it, as
 // an installed copy has them, and a runtime folder of its own, root + "runtime/" (for the X
 // session and the client's socket).

@@ -135,20 +135,61 @@ std::string XSession::Run(const std::vector<std::string>& argv) const {
   return out;
 }
 
-std::optional<std::string> XSession::ViewableWindow(const std::string& title) const {
+bool XSession::StartWindowManager(const std::string& logPath) {
+  if (Start({"openbox", "--sm-disable"}, logPath) <= 0) return false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
+    if (Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") !=
+        std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(kStep);
+  }
+  return false;
+}
+
+unsigned long XSession::ActiveWindow() const {
+  const std::string active = Property("-root", "_NET_ACTIVE_WINDOW");
+  const size_t at = active.find("# ");
+  return at == std::string::npos ? 0 : WindowNumber(active.substr(at + 2));
+}
+
+std::string XSession::Property(const std::string& window, const std::string& name) const {
+  if (window == "-root") return Run({"xprop", "-root", name});
+  return Run({"xprop", "-id", window, name});
+}
+
+unsigned long WindowNumber(const std::string& id) {
+  try {
+    return std::stoul(id, nullptr, 16);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+std::vector<std::string> XSession::ViewableWindows(const std::string& title) const {
   const std::string quoted = "\"" + title + "\"";
   // The titles are Japanese, and xwininfo prints them as UTF-8 only under a UTF-8 locale;
   // a bare machine runs the tests in the C locale.
   std::istringstream tree(Run({"env", "LC_ALL=C.UTF-8", "xwininfo", "-root", "-tree"}));
+  std::vector<std::string> windows;
   std::string line;
   while (std::getline(tree, line)) {
     if (line.find(quoted) == std::string::npos) continue;
     std::istringstream words(line);
     std::string id;
     words >> id;
-    if (Run({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos) return id;
+    if (Run({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos) {
+      windows.push_back(id);
+    }
   }
-  return std::nullopt;
+  return windows;
+}
+
+std::optional<std::string> XSession::ViewableWindow(const std::string& title) const {
+  const std::vector<std::string> windows = ViewableWindows(title);
+  if (windows.empty()) return std::nullopt;
+  return windows.front();
 }
 
 std::optional<std::string> XSession::WaitForViewableWindow(

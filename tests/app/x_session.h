@@ -29,10 +29,20 @@ class XSession {
   // Runs a program on this display to its end and returns what it printed.
   std::string Run(const std::vector<std::string>& argv) const;
 
+  // Starts openbox, a real window manager, and waits until it manages the display; false when it
+  // did not come up. It ends with the X server.
+  bool StartWindowManager(const std::string& logPath);
+  // The window the window manager made active (_NET_ACTIVE_WINDOW); 0 when none is.
+  unsigned long ActiveWindow() const;
+  // What xprop prints for one property of a window.
+  std::string Property(const std::string& window, const std::string& name) const;
+
   // The id of a mapped (viewable) top-level window with exactly this title, polling until
   // `timeout`; none when it did not appear.
   std::optional<std::string> WaitForViewableWindow(const std::string& title,
                                                    std::chrono::milliseconds timeout) const;
+  // Every mapped top-level window with exactly this title, as it is now.
+  std::vector<std::string> ViewableWindows(const std::string& title) const;
   // True once no top-level window with exactly this title is mapped, polling until `timeout`.
   bool WaitUntilNoViewableWindow(const std::string& title, std::chrono::milliseconds timeout) const;
 
@@ -44,6 +54,9 @@ class XSession {
   std::string display_;
   std::string runtimeDir_;
 };
+
+// The number of a window id that xwininfo prints ("0x400007").
+unsigned long WindowNumber(const std::string& id);
 
 // The exit status of a child that ends within `timeout`; none when it is still running then.
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout);

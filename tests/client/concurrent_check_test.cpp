@@ -6,7 +6,8 @@
 // compared. One way is the transfer cap set to 1: the sites are then fetched, and received,
 // strictly one after another. The other receives each site as its answer comes, so the order
 // between sites follows the order of arrival: the windows of a run that has more to announce than a
-// screenful go to the sites that came first, and the arrival sound goes with the windows.
+// screenful go to the sites that came first, and the arrival sound goes just before the windows
+// that call for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,7 +59,7 @@ struct Outcome {
   std::vector<PopupInfo> results;
   std::vector<test::ShownMessage> messages;
   std::vector<std::vector<test::ShownPopup>> popups;  // each poll's windows, in the order opened
-  std::vector<size_t> sounds;                         // each poll's sounds
+  std::vector<std::vector<std::string>> events;       // each poll's sounds and windows, in order
   std::vector<std::string> siteLines;
   std::vector<bool> busyCalls;
   std::map<std::string, std::string> files;
@@ -82,12 +83,18 @@ int32_t PostingsTold(const std::vector<test::ShownPopup>& shown) {
   return told;
 }
 
-// The sounds one poll's windows call for: one with each notice, one with the first posting.
-size_t SoundsFor(const std::vector<test::ShownPopup>& shown) {
-  const auto notices = std::count_if(shown.begin(), shown.end(), [](const test::ShownPopup& p) {
-    return p.record.Kind == PostingKind::kNotice;
-  });
-  return static_cast<size_t>(notices) + (static_cast<size_t>(notices) < shown.size() ? 1 : 0);
+// What one poll's windows call for on the desktop, in order: each window, the arrival sound just
+// before each notice's and before the first posting's.
+std::vector<std::string> EventsFor(const std::vector<test::ShownPopup>& shown) {
+  std::vector<std::string> events;
+  bool postingSounded = false;
+  for (const test::ShownPopup& popup : shown) {
+    const bool notice = popup.record.Kind == PostingKind::kNotice;
+    if (notice || !postingSounded) events.emplace_back("sound");
+    postingSounded = postingSounded || !notice;
+    events.emplace_back("popup");
+  }
+  return events;
 }
 
 // What one poll's windows have in common whatever the order between sites. A poll that opens
@@ -248,10 +255,13 @@ class ConcurrentCheckTest : public test::ReceptionTest {
         MessageStyle::kStop);
     const auto poll = [&](RunOrigin origin) {
       platform.popups.clear();
+      platform.events.clear();
       platform.soundsPlayed.clear();
       PollAllSites(origin);
       outcome.popups.push_back(platform.popups);
-      outcome.sounds.push_back(platform.soundsPlayed.size());
+      outcome.events.push_back(platform.events);
+      // Every site here sounds the options' arrival sound.
+      for (const std::string& sound : platform.soundsPlayed) EXPECT_EQ(sound, Options.wavFile);
     };
     poll(RunOrigin::kUser);
     ServeSecondReplies();
@@ -328,8 +338,8 @@ TEST_F(ConcurrentCheckTest, EveryRunGivesWhatOneSiteAfterAnotherGives) {
   for (size_t poll = 0; poll < oneByOne.popups.size(); ++poll) {
     SCOPED_TRACE("poll " + std::to_string(poll + 1));
     ExpectSameWindows(atOnce.popups[poll], oneByOne.popups[poll]);
-    EXPECT_EQ(atOnce.sounds[poll], SoundsFor(atOnce.popups[poll]));
-    EXPECT_EQ(oneByOne.sounds[poll], SoundsFor(oneByOne.popups[poll]));
+    EXPECT_EQ(atOnce.events[poll], EventsFor(atOnce.popups[poll]));
+    EXPECT_EQ(oneByOne.events[poll], EventsFor(oneByOne.popups[poll]));
   }
   EXPECT_EQ(atOnce.siteLines, oneByOne.siteLines);
   EXPECT_EQ(atOnce.busyCalls, oneByOne.busyCalls);

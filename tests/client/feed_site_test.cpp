@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "client/feed_postings.h"
+#include "client/poll_clock.h"
 #include "client/poll_scheduler.h"
+#include "client/site_list_line.h"
+#include "client/site_status.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/text.h"
@@ -133,6 +136,32 @@ TEST_F(FeedSiteTest, EveryFormatArrivesAsItsItemsOldestFirstUnderTheFeedsTitle) 
     EXPECT_TRUE(Poll().empty()) << "polled again, the same items are no news";
     EXPECT_EQ(History(site).size(), items.size());
   }
+}
+
+// The line of a feed whose items bear no date shows when they arrived, as a new start shows it
+// from the history and the fetch status; a dated feed's, its newest item's date.
+TEST_F(FeedSiteTest, TheLineShowsWhatANewStartShows) {
+  constexpr int64_t kAskedAt = 1735711200;
+  SetPollClock([] { return kAskedAt; });
+  const int32_t undated = AddFeedSite("/undated.xml");
+  const int32_t dated = AddFeedSite("/dated.xml");
+  Serve("/undated.xml", Rss({{"x", "id-x", "", ""}, {"y", "id-y", "", ""}}));
+  Serve("/dated.xml", Rss(HourlyItems(30, 3)));
+
+  Poll();
+
+  const SiteStatusTable statuses = ReadSiteStatus();
+  for (const int32_t site : {undated, dated}) {
+    SCOPED_TRACE(site == undated ? "undated" : "dated");
+    const SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
+    EXPECT_EQ(platform.siteLines[static_cast<size_t>(site)],
+              SiteListLine(entry, LastPostingDate(site, statuses)));
+  }
+  EXPECT_EQ(platform.siteLines[static_cast<size_t>(undated)],
+            SiteListLine(SiteTable[static_cast<size_t>(undated)], LocalTimeText(kAskedAt)));
+  EXPECT_EQ(platform.siteLines[static_cast<size_t>(dated)],
+            SiteListLine(SiteTable[static_cast<size_t>(dated)], "2024/06/02"));
+  SetPollClock({});
 }
 
 TEST_F(FeedSiteTest, AnItemIsNewOnlyWhenTheHistoryHoldsNoneOfItsIdentity) {

@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "client/history_commands.h"
+#include "client/poll_clock.h"
 #include "client/popup_cap.h"
 #include "client/site_commands.h"
 #include "client/site_list_line.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/text.h"
 #include "reception_fixture.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
@@ -75,6 +78,111 @@ TEST_F(Reception, NewestFirstFileIsStoredOldestFirstWithOneSound) {
   EXPECT_EQ(platform.popups[2].site, site);
   EXPECT_THAT(platform.events, ElementsAre("sound", "popup", "popup", "popup"));
   EXPECT_EQ(platform.siteLines[0], SiteListLine("サイト", "a.example/info.txt", "2024/03/01", 0));
+}
+
+TEST_F(Reception, ARunRefreshesEachSitesLineOnceAfterItsLastPosting) {
+  const int32_t a = AddSite("A", "a.example/info.txt");
+  const int32_t b = AddSite("B", "b.example/info.txt");
+  const int32_t c = AddSite("C", "c.example/info.txt");
+  const Rows rows = RowsFor({a, b, c}, 20);
+  Receive(c, RowsFor({c}, 19).results, RunOrigin::kTimer);
+  platform.lineBatches.clear();
+
+  ReceiveResults(rows.list, rows.results, RunOrigin::kTimer);
+
+  // C's only new posting is its 20th; lines go to the desktop before each turn, as one call.
+  EXPECT_THAT(platform.lineBatches, ElementsAre(ElementsAre(a), ElementsAre(b), ElementsAre(c)));
+  EXPECT_EQ(platform.siteLines[0], SiteListLine("A", "a.example/info.txt", "2024/01/20", 0));
+  EXPECT_EQ(platform.siteLines[1], SiteListLine("B", "b.example/info.txt", "2024/01/20", 0));
+  EXPECT_EQ(platform.siteLines[2], SiteListLine("C", "c.example/info.txt", "2024/01/20", 0));
+
+  platform.lineBatches.clear();
+  ReceiveResults(rows.list, rows.results, RunOrigin::kTimer);
+  EXPECT_TRUE(platform.lineBatches.empty()) << "nothing new changes no line";
+}
+
+// The line shows the date of the newest posting its history holds (never a notice's), kept as
+// reception writes: the date a new start reads back from the store; for an undated posting the
+// time it arrived, which the run's fetch status records.
+TEST_F(Reception, TheLineShowsTheDateOfTheHistorysNewestPosting) {
+  constexpr int64_t kAskedAt = 1735711200;  // the run's clock
+  SetPollClock([] { return kAskedAt; });
+  struct Case {
+    const char* name;
+    std::function<void(int32_t)> history;  // the history before the run
+    std::vector<PopupInfo> fetched;
+    std::string date;  // "" for the time the run asked the site
+  };
+  PopupInfo moved = Posting("二", "2024/01/02 00:00:00");
+  moved.UpdateURL = "new.example/info.txt";
+  const Case cases[] = {
+      {"an empty history",
+       [](int32_t) {},
+       {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")},
+       "2024/01/02"},
+      {"a notice after the latest posting, which the new posting replaces",
+       [](int32_t s) {
+         WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s);
+         WriteMessage(Notice("エラー", "2024/01/05 00:00:00"), 1, s);
+       },
+       {Posting("二", "2024/01/02 00:00:00")},
+       "2024/01/02"},
+      {"a notice that stays above the new posting",
+       [](int32_t s) {
+         WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s);
+         WriteMessage(Notice("エラー", "2024/01/05 00:00:00"), 1, s);
+         WriteMessage(Notice("エラー", "2024/01/06 00:00:00"), 2, s);
+       },
+       {Posting("二", "2024/01/02 00:00:00")},
+       "2024/01/02"},
+      {"a deleted newest posting",
+       [](int32_t s) {
+         WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s);
+         WriteMessage(Posting("三", "2024/01/03 00:00:00"), 1, s);
+         DeleteMessage(1, s);
+       },
+       {Posting("二", "2024/01/02 00:00:00")},
+       "2024/01/02"},
+      {"an announced address, whose notice comes last",
+       [](int32_t s) { WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s); },
+       {moved},
+       "2024/01/02"},
+      {"a notice alone, over a dated posting",
+       [](int32_t s) { WriteMessage(Posting("一", "2024/01/01 00:00:00"), 0, s); },
+       {Notice("Error Code: 500", "2024/01/07 00:00:00")},
+       "2024/01/01"},
+      {"an undated posting", [](int32_t) {}, {Posting("一", "")}, ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir("case" + std::to_string(n++));
+    const int32_t site = AddSite("サイト", "old.example/info.txt");
+    c.history(site);
+
+    Receive(site, c.fetched, RunOrigin::kTimer);
+
+    if (c.date.empty()) {
+      EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], LocalTimeText(kAskedAt)));
+    } else {
+      EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], c.date));
+      EXPECT_EQ(platform.siteLines[0], SiteListLine(SiteTable[0], LastPostingDate(site)));
+    }
+  }
+  SetPollClock({});
+}
+
+TEST_F(Reception, ARowThatFailsAfterStoringShowsWhatItStored) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  InjectFileFault(FileOp::kWrite, 2, ENOSPC, DataDir + MessageFileName("MSG.ARC", site));
+  platform.ExpectAnyMessage(MessageStyle::kStop);
+
+  Receive(site, {Posting("二", "2024/01/02 00:00:00"), Posting("一", "2024/01/01 00:00:00")},
+          RunOrigin::kTimer);
+
+  ClearFileFault();
+  ASSERT_THAT(Subjects(site), ElementsAre("一"));
+  EXPECT_EQ(platform.siteLines[0], SiteListLine("サイト", "a.example/info.txt", "2024/01/01", 0));
 }
 
 TEST_F(Reception, SameFileAgainStoresNothingAndTheUserIsTold) {

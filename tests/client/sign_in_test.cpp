@@ -164,6 +164,24 @@ TEST_F(SignInTest, KeptInTheSecretServiceAndTheFileHoldsNoPassword) {
   EXPECT_FALSE(KeptSignIn(SignInKind::kSite, origin).Given());
 }
 
+TEST_F(SignInTest, APasswordAskedAtStartIsKeptByAServiceThatRunsWithoutIt) {
+  const PrivateSessionBus bus(true);
+  // Kept while no secret service ran: the file names the sign-in, the service has no password.
+  WriteFile(std::string("dat/") + kSignInFileName,
+            "TDWSIGNIN 1\nsite\thttp://tide.example:8080\ted\n");
+  platform.passwordAnswers = {"s3cret"};
+  LoadSignIns();
+  EXPECT_EQ(platform.passwordPrompts.size(), 1u);
+  EXPECT_EQ(KeptSignIn(SignInKind::kSite, "http://tide.example:8080"), (SignIn{"ed", "s3cret"}));
+  std::string secret;
+  ASSERT_EQ(LookUpSecret({"site", "http://tide.example:8080", "ed"}, secret), SecretOutcome::kDone);
+  EXPECT_EQ(secret, "s3cret");
+
+  LoadSignIns();  // the next start asks nothing
+  EXPECT_EQ(platform.passwordPrompts.size(), 1u);
+  EXPECT_EQ(KeptSignIn(SignInKind::kSite, "http://tide.example:8080"), (SignIn{"ed", "s3cret"}));
+}
+
 TEST_F(SignInTest, ASignInWhoseFileCannotBeWrittenIsNotKept) {
   const PrivateSessionBus bus(true);
   const std::string origin = "https://tide.example:443";

@@ -75,6 +75,13 @@ TEST_F(SiteAddressTest, AFeedOnAPortOfItsOwnOrOnIpv6IsFetchedAsWritten) {
   }
 }
 
+TEST_F(SiteAddressTest, APathCharacterCodePage932HasNoFormForIsAskedInUtf8) {
+  LoopbackHttpServer site;
+  site.Serve("/%C3%BC/%83t.txt", HttpReply(200, Posting("umlaut")));
+  EXPECT_EQ(Check({site.host() + "/ü/フ.txt", site.host() + "/%C3%BC/フ.txt"}),
+            (std::vector<Subjects>{{"umlaut"}, {"umlaut"}}));
+}
+
 TEST_F(SiteAddressTest, HttpsOnAPortOfItsOwn) {
   TestCertificateAuthority ca;
   TransferSettings trusting = BuiltTransferSettings();

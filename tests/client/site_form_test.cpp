@@ -181,6 +181,21 @@ TEST_F(SiteFormTest, AddressIsStoredWithoutSchemeAndWithASlash) {
   }
 }
 
+TEST_F(SiteFormTest, AnAddressIsStoredInAFormTheSiteStoreGivesBackUnchanged) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"http://例え.テスト/フィード", "例え.テスト/フィード"},
+      {"http://bücher.example/feed", "xn--bcher-kva.example/feed"},
+      {"https://[::1]:8443/ü.xml", "https://[::1]:8443/%C3%BC.xml"},
+  };
+  for (const auto& [typed, stored] : cases) {
+    SCOPED_TRACE(typed);
+    SiteForm form = EditForm("ABC", typed);
+    ASSERT_TRUE(SaveSiteEntry(form, 1));
+    EXPECT_EQ(SiteTable[1].address, stored);
+    EXPECT_EQ(Stored(1).address, stored);
+  }
+}
+
 TEST_F(SiteFormTest, RenamingToATakenNameAddsTheFirstFreeNumber) {
   WriteFile("dat/MSGNew.HED", "taken");
   WriteFile("dat/MSGNew #1.HED", "taken too");

@@ -154,6 +154,33 @@ TEST(SameWebAddress, NormalizesWhatNamesTheSameDocument) {
   }
 }
 
+TEST(StorableAddress, IsWhatTheSiteStoreCanHoldOfTheAddress) {
+  const struct {
+    const char* address;
+    const char* storable;
+  } cases[] = {
+      {"tide.example/feed.xml", "tide.example/feed.xml"},
+      {"日本語.jp/フィード 1.xml", "日本語.jp/フィード 1.xml"},  // code page 932 holds it
+      {"https://Bücher.example:8443/feed", "https://xn--bcher-kva.example:8443/feed"},
+      {"bücher.example/", "xn--bcher-kva.example/"},
+      {"tide.example/ü/feed?q=€&x=1", "tide.example/%C3%BC/feed?q=%E2%82%AC&x=1"},
+      {"münchen.example/日本/ü", "xn--mnchen-3ya.example/日本/%C3%BC"},
+      {"ftp://bücher.example/", "ftp://bücher.example/"},  // no web address: left as it is
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(StorableAddress(c.address), c.storable);
+    EXPECT_TRUE(SameWebAddress(c.address, c.storable));
+  }
+}
+
+TEST(ParseWebAddress, SendsACharacterCodePage932HasNoFormForAsUtf8) {
+  EXPECT_EQ(ParseWebAddress("tide.example/ü/a b?q=€")->Url(),
+            "http://tide.example/%C3%BC/a%20b?q=%E2%82%AC");
+  // A character code page 932 has goes as its bytes, as ever, a trail byte below 0x7F raw.
+  EXPECT_EQ(ParseWebAddress("tide.example/ソ/フ")->Url(), "http://tide.example/%83\\/%83t");
+}
+
 TEST(FeedLinkAddress, IsTheWebAddressInsideTheLink) {
   const struct {
     const char* link;

@@ -77,10 +77,14 @@ void FakePlatform::PlaySound(const std::string& path) {
   events.emplace_back("sound");
 }
 
-void FakePlatform::ReplaceSiteLine(int32_t index, const std::string& text) {
-  ASSERT_GE(index, 0);
-  ASSERT_LT(index, SiteLineCount());
-  siteLines[static_cast<size_t>(index)] = text;
+void FakePlatform::ReplaceSiteLines(const std::vector<SiteLine>& lines) {
+  std::vector<int32_t>& batch = lineBatches.emplace_back();
+  for (const SiteLine& line : lines) {
+    ASSERT_GE(line.index, 0);
+    ASSERT_LT(line.index, SiteLineCount());
+    siteLines[static_cast<size_t>(line.index)] = line.text;
+    batch.push_back(line.index);
+  }
 }
 
 void FakePlatform::RemoveSiteLine(int32_t index) {
@@ -92,6 +96,11 @@ void FakePlatform::RemoveSiteLine(int32_t index) {
 void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
   popups.push_back({record, site, moreArrived});
   events.emplace_back("popup");
+}
+
+void FakePlatform::ShowHeldSummary(int32_t postings, int32_t notices) {
+  heldSummaries.push_back({postings, notices});
+  events.emplace_back("summary");
 }
 
 int32_t FakePlatform::OpenWindowCount() { return static_cast<int32_t>(openWindows.size()); }

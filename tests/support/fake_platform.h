@@ -65,7 +65,7 @@ class FakePlatform : public Platform {
   void PlaySound(const std::string& path) override;
 
   void AppendSiteLine(const std::string& text) override { siteLines.push_back(text); }
-  void ReplaceSiteLine(int32_t index, const std::string& text) override;
+  void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
   void RemoveSiteLine(int32_t index) override;
   int32_t SiteLineCount() override { return static_cast<int32_t>(siteLines.size()); }
   void ClearSiteLines() override { siteLines.clear(); }
@@ -74,6 +74,8 @@ class FakePlatform : public Platform {
   }
 
   void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  bool FullScreenActive() override { return fullScreen; }
+  void ShowHeldSummary(int32_t postings, int32_t notices) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
 
   void SetPollInterval(int32_t milliseconds) override { pollInterval = milliseconds; }
@@ -105,9 +107,13 @@ class FakePlatform : public Platform {
   std::vector<std::string> shellOpened;
   std::vector<std::string> soundsPlayed;
   std::vector<std::string> siteLines;
+  // The line numbers of each ReplaceSiteLines call, in order.
+  std::vector<std::vector<int32_t>> lineBatches;
   std::vector<ShownPopup> popups;
+  bool fullScreen = false;  // what FullScreenActive answers
+  std::vector<HeldAnnouncements> heldSummaries;
   std::vector<int32_t> historyChanges;
-  // The order of sounds and popups: "sound" or "popup".
+  // The order of sounds, popups and summaries: "sound", "popup" or "summary".
   std::vector<std::string> events;
   int32_t pollInterval = 0;
   int pollTickResets = 0;

@@ -81,19 +81,20 @@ TEST_F(CheckCommandTest, PrintsWhatAUsersPollShowsAndStoresItAsTheProgramDoes) {
   ASSERT_EQ(run.status, 0) << run.errors;
   std::vector<std::string> kinds;
   for (const auto& e : run.events) kinds.push_back(e["event"]);
-  // One line per stored posting, with the date of the posting.
-  EXPECT_THAT(kinds, ::testing::ElementsAre("line", "popup", "line", "popup", "message"));
-  EXPECT_EQ(run.events[1]["site"], 0);
-  EXPECT_EQ(run.events[1]["Subject"], "一");
-  EXPECT_EQ(run.events[1]["Kind"], 0);
-  EXPECT_EQ(run.events[3]["Subject"], "二");
-  EXPECT_EQ(run.events[3]["Body"], "本文\r\n");
+  // The site's line once, after its last posting.
+  EXPECT_THAT(kinds, ::testing::ElementsAre("popup", "popup", "line", "message"));
+  EXPECT_EQ(run.events[0]["site"], 0);
+  EXPECT_EQ(run.events[0]["Subject"], "一");
+  EXPECT_EQ(run.events[0]["Kind"], 0);
+  EXPECT_EQ(run.events[1]["Subject"], "二");
+  EXPECT_EQ(run.events[1]["Body"], "本文\r\n");
   EXPECT_EQ(run.events[2]["site"], 0);
   EXPECT_EQ(run.events[2]["text"].get<std::string>().rfind("新しい名前 ", 0), 0u);
-  EXPECT_EQ(run.events[4]["text"], "次のサイトから受信できませんでした。\r\ndead (" +
+  EXPECT_NE(run.events[2]["text"].get<std::string>().find(" 2024/01/02 "), std::string::npos);
+  EXPECT_EQ(run.events[3]["text"], "次のサイトから受信できませんでした。\r\ndead (" +
                                        SiteTable[1].address +
                                        ")\r\n    サーバーが接続を拒否しました。");
-  EXPECT_EQ(run.events[4]["style"], 16);
+  EXPECT_EQ(run.events[3]["style"], 16);
 
   // The stores read back in this process.
   SiteTable.clear();
@@ -121,9 +122,9 @@ TEST_F(CheckCommandTest, SecondRunSaysNothingIsNewAndPlaysTheSoundOfTheOptions) 
 
   const ToolRun first = RunTool(DataDir);
   ASSERT_EQ(first.status, 0) << first.errors;
-  ASSERT_GE(first.events.size(), 2u);
-  EXPECT_EQ(first.events[1]["event"], "sound");
-  EXPECT_EQ(first.events[1]["path"], options.wavFile);
+  ASSERT_GE(first.events.size(), 1u);
+  EXPECT_EQ(first.events[0]["event"], "sound");
+  EXPECT_EQ(first.events[0]["path"], options.wavFile);
 
   const ToolRun second = RunTool(DataDir);
   ASSERT_EQ(second.status, 0) << second.errors;
@@ -179,8 +180,9 @@ TEST_F(CheckCommandTest, PluginSiteIsServedByThePluginInTheUsersPluginFolder) {
   const ToolRun run = RunTool(DataDir);
   ASSERT_EQ(run.status, 0) << run.errors;
   ASSERT_EQ(run.events.size(), 2u) << run.events.back().dump();
-  EXPECT_EQ(run.events[1]["event"], "popup");
-  EXPECT_EQ(run.events[1]["Subject"], "件名");
+  EXPECT_EQ(run.events[0]["event"], "popup");
+  EXPECT_EQ(run.events[0]["Subject"], "件名");
+  EXPECT_EQ(run.events[1]["event"], "line");
 }
 
 TEST_F(CheckCommandTest, PluginSiteIsServedByAPluginInstalledWithTheProgram) {

@@ -5,7 +5,6 @@
 
 #include <QAccessible>
 #include <QListView>
-#include <QListWidget>
 #include <QStringListModel>
 
 #include "client/site_list_line.h"
@@ -31,8 +30,8 @@ TEST_F(AccessibleColumnsTest, TheSiteListIsATableOfWholeFieldsUnderTheColumnHead
   qt.ClearSiteLines();
   qt.AppendSiteLine(SiteListLine(SiteTable[0], "2026/12/19 09:30:00"));
   qt.AppendSiteLine(SiteListLine(SiteTable[1], ""));
-  auto* list = qt.SiteList().findChild<QListWidget*>(QStringLiteral("lstSite"));
-  list->setCurrentRow(1);
+  auto* list = qt.SiteList().findChild<QListView*>(QStringLiteral("lstSite"));
+  SelectLine(list, 1);
 
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
   ASSERT_NE(accessible, nullptr);

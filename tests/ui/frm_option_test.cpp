@@ -123,7 +123,7 @@ class OptionDialogTest : public QtAppTest {
 TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
   frmOption* dialog = OpenDialog();
   EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Tidewell Client - ｵﾌﾟｼｮﾝ"));
-  EXPECT_EQ(dialog->size(), TwipSize(5220, 4860));
+  EXPECT_EQ(dialog->size(), TwipSize(5220, 6300));
   EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
   struct Case {
     const char* name;
@@ -159,6 +159,24 @@ TEST_F(OptionDialogTest, ControlsHaveTheirNamesAndCaptions) {
        QStringLiteral("チェックすると、ログインした時に自動的に起動します")},
       {"lblLanguage", QStringLiteral("言語"), {}},
       {"cmbLanguage", {}, QStringLiteral("表示する言語です。次に起動した時から切り替わります")},
+      {"lblPopupMode", QStringLiteral("ﾎﾟｯﾌﾟｱｯﾌﾟ"), {}},
+      {"cmbPopupMode",
+       {},
+       QStringLiteral(
+           "新着情報をこのプログラムのウィンドウで知らせるか、デスクトップの通知で知らせる"
+           "かを選びます")},
+      {"chkQuietHours", QStringLiteral("通知しない時間帯"),
+       QStringLiteral("チェックすると、この時間帯に受信した新着情報はポップアップも音もなしに履歴に"
+                      "入り、時間帯が終わった時にまとめて知らせます")},
+      {"txtQuietFrom", {}, QStringLiteral("通知しない時間帯の始まりの時刻です（例: 23:00）")},
+      {"lblQuietTo", QStringLiteral("～"), {}},
+      {"txtQuietTo", {}, QStringLiteral("通知しない時間帯の終わりの時刻です（例: 07:00）")},
+      {"chkHoldFullScreen", QStringLiteral("全画面表示の間は通知しない"),
+       QStringLiteral("チェックすると、動画やゲームなどが画面全体に表示されている間は新着情報を"
+                      "知らせず、終わった時にまとめて知らせます")},
+      {"lblFullScreenUnknown",
+       QStringLiteral("このデスクトップは全画面表示を知らせないため、使えません"),
+       {}},
       {"cmdOK", QStringLiteral("ＯＫ"), {}},
       {"cmdCancel", QStringLiteral("ｷｬﾝｾﾙ"), {}},
       {"cmdUpdate", QStringLiteral("更新"), {}},

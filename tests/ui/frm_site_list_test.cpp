@@ -5,16 +5,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
 #include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/globals.h"
 #include "qt_app_test.h"
@@ -30,7 +33,7 @@ namespace {
 class SiteListTest : public QtAppTest {
  protected:
   frmSiteList& window() { return qt.SiteList(); }
-  QListWidget* lstSite() { return Child<QListWidget>(&window(), "lstSite"); }
+  QListView* lstSite() { return Child<QListView>(&window(), "lstSite"); }
   QMenu* mnuSite() { return Child<QMenu>(&window(), "mnuSite"); }
   QMenu* mnuTaskRight() { return Child<QMenu>(&window(), "mnuTaskRight"); }
   QTimer* timLoadNews() { return Child<QTimer>(&window(), "timLoadNews"); }
@@ -60,6 +63,11 @@ class SiteListTest : public QtAppTest {
 
   void EnableAllSiteItems() {
     for (QAction* item : mnuSite()->actions()) item->setEnabled(true);
+  }
+
+  void ShowLines(const std::vector<std::string>& lines) {
+    qt.ClearSiteLines();
+    for (const std::string& line : lines) qt.AppendSiteLine(line);
   }
 
   void ReleaseOnList(Qt::MouseButton button) {
@@ -137,8 +145,7 @@ TEST_F(SiteListTest, MenusHoldTheirItemsInOrder) {
 
 TEST_F(SiteListTest, WithoutSelectionOnlyAddingASiteIsEnabled) {
   EnableAllSiteItems();
-  lstSite()->clear();
-  lstSite()->addItems({"a", "b"});
+  ShowLines({"a", "b"});
   window().show();
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
     SCOPED_TRACE(button);
@@ -158,9 +165,8 @@ TEST_F(SiteListTest, WithoutSelectionOnlyAddingASiteIsEnabled) {
 
 TEST_F(SiteListTest, WithASelectionTheSiteItemsKeepTheirState) {
   EnableAllSiteItems();
-  lstSite()->clear();
-  lstSite()->addItems({"a", "b"});
-  lstSite()->setCurrentRow(1);
+  ShowLines({"a", "b"});
+  SelectLine(lstSite(), 1);
   window().show();
   WhileMenuOpen([&] { ReleaseOnList(Qt::RightButton); },
                 [&](QMenu* menu) {
@@ -172,20 +178,19 @@ TEST_F(SiteListTest, WithASelectionTheSiteItemsKeepTheirState) {
 
 TEST_F(SiteListTest, ARightClickLeavesTheSelectionAsItWas) {
   EnableAllSiteItems();
-  lstSite()->clear();
-  lstSite()->addItems({"a", "b"});
+  ShowLines({"a", "b"});
   window().show();
-  const QPoint onSecondLine = lstSite()->visualItemRect(lstSite()->item(1)).center();
+  const QPoint onSecondLine = lstSite()->visualRect(lstSite()->model()->index(1, 0)).center();
   WhileMenuOpen(
       [&] { QTest::mouseClick(lstSite()->viewport(), Qt::RightButton, {}, onSecondLine); },
       [&](QMenu* menu) { EXPECT_FALSE(EnabledItems(menu)[QStringLiteral("mnuSiteRm")]); });
-  EXPECT_TRUE(lstSite()->selectedItems().isEmpty());
+  EXPECT_FALSE(lstSite()->selectionModel()->hasSelection());
 
-  lstSite()->setCurrentRow(0);
+  SelectLine(lstSite(), 0);
   WhileMenuOpen(
       [&] { QTest::mouseClick(lstSite()->viewport(), Qt::RightButton, {}, onSecondLine); },
       [&](QMenu* menu) { EXPECT_TRUE(EnabledItems(menu)[QStringLiteral("mnuSiteRm")]); });
-  EXPECT_EQ(lstSite()->currentRow(), 0);
+  EXPECT_EQ(lstSite()->currentIndex().row(), 0);
 }
 
 TEST_F(SiteListTest, SpaceOnTheListOpensTheSiteMenu) {
@@ -196,6 +201,47 @@ TEST_F(SiteListTest, SpaceOnTheListOpensTheSiteMenu) {
   ASSERT_TRUE(lstSite()->hasFocus());
   WhileMenuOpen([&] { QTest::keyClick(lstSite(), Qt::Key_Space); },
                 [&](QMenu* menu) { EXPECT_EQ(menu, mnuSite()); });
+}
+
+// Counts how often the list asks for the size of a line.
+class MeasuringDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ++measured;
+    return QStyledItemDelegate::sizeHint(option, index);
+  }
+  mutable int measured = 0;
+};
+
+TEST_F(SiteListTest, ChangedLinesAreDrawnAgainWithoutTheListBeingMeasured) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 300; ++k) lines.push_back("line " + std::to_string(k));
+  ShowLines(lines);
+  window().show();
+  MeasuringDelegate delegate;
+  QAbstractItemDelegate* const original = lstSite()->itemDelegate();
+  lstSite()->setItemDelegate(&delegate);
+  ProcessEvents();
+  ASSERT_GT(delegate.measured, 0) << "a new delegate lays the list out";
+  delegate.measured = 0;
+
+  // One line at a time, with an event turn after each, as reception refreshes them.
+  for (int k = 0; k < 299; ++k) {
+    qt.ReplaceSiteLines({{k, "changed " + std::to_string(k)}});
+    ProcessEvents();
+  }
+  qt.ReplaceSiteLines({{5, "five"}, {6, "six"}, {40, "forty"}});
+  ProcessEvents();
+  EXPECT_EQ(delegate.measured, 0);
+  EXPECT_EQ(LinesOf(lstSite())[4], QStringLiteral("changed 4"));
+  EXPECT_EQ(LinesOf(lstSite())[6], QStringLiteral("six"));
+
+  // Every line takes the size of the last one: only its change lays the list out.
+  qt.ReplaceSiteLines({{299, "the last line"}});
+  ProcessEvents();
+  EXPECT_GT(delegate.measured, 0);
+  lstSite()->setItemDelegate(original);
 }
 
 TEST_F(SiteListTest, AnotherMouseButtonDoesNothing) {

@@ -41,6 +41,17 @@ QString CaptionOf(const QWidget* control) {
   return {};
 }
 
+QStringList LinesOf(const QAbstractItemView* list) {
+  QStringList lines;
+  const QAbstractItemModel* model = list->model();
+  for (int row = 0; row < model->rowCount(); ++row) lines << model->index(row, 0).data().toString();
+  return lines;
+}
+
+void SelectLine(QAbstractItemView* list, int row) {
+  list->setCurrentIndex(list->model()->index(row, 0));
+}
+
 void QtAppTest::ProcessEvents() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,6 +3,8 @@
 // fake (an unexpected box fails the test). Windows left open are deleted afterwards.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -53,6 +55,11 @@ class QtAppTest : public AppStateTest {
 
 // The caption of a label, button or frame; "" for other controls.
 QString CaptionOf(const QWidget* control);
+
+// The lines a list view (lstSite) shows, in order.
+QStringList LinesOf(const QAbstractItemView* list);
+// Makes line `row` the list's current and only selected line.
+void SelectLine(QAbstractItemView* list, int row);
 
 // The child of `window` with that object name; fails the test when there is none.
 template <typename T>

@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -147,12 +147,13 @@ TEST_F(QtPlatformTest, SiteLinesAreTheLinesOfTheList) {
   real.AppendSiteLine("zero");
   real.AppendSiteLine("one");
   real.AppendSiteLine("two");
-  real.ReplaceSiteLine(1, "ONE");
+  real.AppendSiteLine("three");
+  real.ReplaceSiteLines({{3, "THREE"}, {1, "ONE"}, {7, "no such line"}, {-1, "nor this"}});
   real.RemoveSiteLine(0);
-  QListWidget* list = Child<QListWidget>(&real.SiteList(), "lstSite");
-  ASSERT_EQ(real.SiteLineCount(), 2);
-  EXPECT_EQ(list->item(0)->text(), QStringLiteral("ONE"));
-  EXPECT_EQ(list->item(1)->text(), QStringLiteral("two"));
+  real.RemoveSiteLine(5);
+  ASSERT_EQ(real.SiteLineCount(), 3);
+  EXPECT_EQ(LinesOf(Child<QListView>(&real.SiteList(), "lstSite")),
+            QStringList({QStringLiteral("ONE"), QStringLiteral("two"), QStringLiteral("THREE")}));
 }
 
 TEST_F(QtPlatformTest, OtherWindowsAreCountedAndClosedButNotTheListOrOptions) {

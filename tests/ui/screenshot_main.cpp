@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
@@ -27,6 +27,7 @@
 #include "screenshot_site_windows.h"
 #include "screenshot_tray.h"
 #include "storage/record_store.h"
+#include "ui/desktop_notifications.h"
 #include "ui/frm_about.h"
 #include "ui/frm_option.h"
 #include "ui/frm_pop_up.h"
@@ -52,7 +53,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
   platform.ShowSiteStatus(2, tdw::SiteMark::kFailing, "");
   platform.ShowSiteStatus(3, tdw::SiteMark::kBackedOff, "");
   tdw::frmSiteList& window = platform.SiteList();
-  window.findChild<QListWidget*>(QStringLiteral("lstSite"))->setCurrentRow(1);
+  auto* list = window.findChild<QListView*>(QStringLiteral("lstSite"));
+  list->setCurrentIndex(list->model()->index(1, 0));
   window.show();
   return &window;
 }
@@ -76,15 +78,20 @@ QWidget* OptionDialogWithEnvironmentProxy(tdw::QtPlatform& platform) {
   return tdw::frmOption::Open();
 }
 
-// The popup window of the shop's posting; `moreArrived` > 0 makes it the last window of a full
-// run.
-QWidget* PopupWindowOf(const tdw::PopupInfo& posting, int32_t moreArrived) {
+// The window that `show` opened.
+QWidget* NewWindowOf(const std::function<void()>& show) {
   const QWidgetList before = QApplication::topLevelWidgets();
-  tdw::ShowPopup(posting, 1, moreArrived);
+  show();
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (!before.contains(w)) return w;
   }
   return nullptr;
+}
+
+// The popup window of the shop's posting; `moreArrived` > 0 makes it the last window of a full
+// run.
+QWidget* PopupWindowOf(const tdw::PopupInfo& posting, int32_t moreArrived) {
+  return NewWindowOf([&] { tdw::ShowPopup(posting, 1, moreArrived); });
 }
 
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
@@ -158,6 +165,9 @@ std::vector<Shot> Shots(const Samples& samples) {
        Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.posting, 2103); })},
       {"popup_enclosure.png",
        Grabbed([&s](tdw::QtPlatform&) { return PopupWindowOf(s.enclosurePosting, 0); })},
+      {"popup_quiet_summary.png", Grabbed([](tdw::QtPlatform&) {
+         return NewWindowOf([] { tdw::ShowSummaryPopup(tdw::HeldSummaryText(12, 1), [] {}); });
+       })},
       {"about.png", Grabbed(VersionWindow)},
       {"history.png", Grabbed([&s](tdw::QtPlatform&) { return HistoryWindow(s); })},
       {"history_two.png", [&s](tdw::QtPlatform&) { return TwoHistoryWindows(s); }},
@@ -169,6 +179,8 @@ std::vector<Shot> Shots(const Samples& samples) {
        MessageBoxShot(tdw::Tr(tdw::kCloseWindowsToRemove), tdw::MessageStyle::kYesNoCancel)},
       {"error_long_path.png",
        MessageBoxShot(tdw::Tr(tdw::kTextNotFound, {s.missingFile}), tdw::MessageStyle::kStop)},
+      {"no_notification_service.png",
+       Grabbed([](tdw::QtPlatform&) { return NewWindowOf(tdw::TellNoNotificationService); })},
   };
 }
 

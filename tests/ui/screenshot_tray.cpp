@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
@@ -50,7 +49,7 @@ bool SaveTrayWithMenu(QtPlatform& platform, const QString& path) {
 QPixmap SiteListWithMenu(QtPlatform& platform) {
   frmSiteList& window = platform.SiteList();
   auto* menu = window.findChild<QMenu*>(QStringLiteral("mnuSite"));
-  auto* list = window.findChild<QListWidget*>(QStringLiteral("lstSite"));
+  auto* list = window.findChild<QWidget*>(QStringLiteral("lstSite"));
   if (menu == nullptr || list == nullptr) return {};
   LetTheDisplayCatchUp(300);
   menu->popup(list->mapToGlobal(QPoint(list->width() / 3, list->height() / 3)));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -33,12 +34,12 @@ class SiteMenuTest : public QtAppTest {
     AddSite("ABC", "abc.example/info.txt");
     AddSite("DEF", "def.example/info.txt");
     AddPosting(1, "お知らせ", "2026/12/20 09:00:00");
-    list = Child<QListWidget>(&qt.SiteList(), "lstSite");
+    list = Child<QListView>(&qt.SiteList(), "lstSite");
   }
 
   void Select(int row) {
-    list->setCurrentRow(row);
-    ASSERT_EQ(list->selectedItems().size(), 1);
+    SelectLine(list, row);
+    ASSERT_EQ(SelectedRows(), std::vector<int>{row});
   }
 
   void Run(const char* item) {
@@ -49,7 +50,15 @@ class SiteMenuTest : public QtAppTest {
     ProcessEvents();
   }
 
-  QListWidget* list = nullptr;
+  std::vector<int> SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) {
+      rows.push_back(index.row());
+    }
+    return rows;
+  }
+
+  QListView* list = nullptr;
 };
 
 TEST_F(SiteMenuTest, RemovingTheSelectedSiteRemovesItsLineAndLeavesNoSelection) {
@@ -59,9 +68,9 @@ TEST_F(SiteMenuTest, RemovingTheSelectedSiteRemovesItsLineAndLeavesNoSelection) 
 
   Run("mnuSiteRm");
 
-  ASSERT_EQ(list->count(), 2);
-  EXPECT_EQ(list->item(1)->text().toStdString(), Line("DEF", "def.example/info.txt", ""));
-  EXPECT_TRUE(list->selectedItems().isEmpty());
+  ASSERT_EQ(LinesOf(list).size(), 2);
+  EXPECT_EQ(LinesOf(list)[1].toStdString(), Line("DEF", "def.example/info.txt", ""));
+  EXPECT_TRUE(SelectedRows().empty());
   ASSERT_EQ(SiteTable.size(), 2u);
   EXPECT_EQ(SiteTable[1].name, "DEF");
 }
@@ -97,9 +106,8 @@ TEST_F(SiteMenuTest, RemovalThatRemovesNothingKeepsTheSelection) {
 
     Run("mnuSiteRm");
 
-    EXPECT_EQ(list->count(), 3);
-    ASSERT_EQ(list->selectedItems().size(), 1);
-    EXPECT_EQ(list->row(list->selectedItems().front()), c.row);
+    EXPECT_EQ(LinesOf(list).size(), 3);
+    EXPECT_EQ(SelectedRows(), std::vector<int>{c.row});
   }
 }
 
@@ -111,13 +119,13 @@ TEST_F(SiteMenuTest, DeleteKeyNeedsASelectionAndSparesTheBuiltInSite) {
   ASSERT_TRUE(list->hasFocus());
   list->clearSelection();
   QTest::keyClick(list, Qt::Key_Delete);
-  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(LinesOf(list).size(), 3);
 
   Select(0);
   list->setFocus();
   platform.ExpectMessage("ケルモラのサイトは更新・削除できません。", MessageStyle::kStop);
   QTest::keyClick(list, Qt::Key_Delete);
-  EXPECT_EQ(list->count(), 3);
+  EXPECT_EQ(LinesOf(list).size(), 3);
   EXPECT_EQ(SiteTable.size(), 3u);
 }
 

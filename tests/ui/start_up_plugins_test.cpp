@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <QListWidget>
+#include <QListView>
 #include <QTimer>
 
 #include <filesystem>
@@ -71,9 +71,9 @@ TEST_F(StartUpPluginsTest, ANewPluginIsOfferedAfterTheSitesAreLoaded) {
 
   ASSERT_EQ(SiteTable.size(), 2u);
   EXPECT_EQ(SiteTable[1].pluginName, "PlainList");
-  QListWidget* list = Child<QListWidget>(&qt.SiteList(), "lstSite");
-  ASSERT_EQ(list->count(), 2);
-  EXPECT_EQ(list->item(1)->text().toStdString(),
+  const QStringList lines = LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"));
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[1].toStdString(),
             Line("Plain List Example", "news.tidewell.example/plain-list.txt", ""));
   EXPECT_TRUE(FileExists(root + "dat/Plugin/PlainList.CHK"));
   EXPECT_TRUE(qt.SiteList().isVisible());
@@ -119,7 +119,7 @@ TEST_F(StartUpPluginsTest, ASiteWhosePluginNoLongerLoadsIsExcludedAndStartUpGoes
   ASSERT_EQ(SiteTable.size(), 2u);
   EXPECT_TRUE(SiteTable[1].excluded);
   EXPECT_TRUE(
-      Child<QListWidget>(&qt.SiteList(), "lstSite")->item(1)->text().endsWith(QStringLiteral("×")));
+      LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"))[1].endsWith(QStringLiteral("×")));
   EXPECT_TRUE(qt.SiteList().isVisible());
   EXPECT_TRUE(Child<QTimer>(&qt.SiteList(), "timLoadNews")->isActive());
 }

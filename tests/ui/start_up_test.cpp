@@ -4,7 +4,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -80,12 +80,7 @@ class StartUpTest : public QtAppTest {
     return resident;
   }
 
-  QStringList Lines() {
-    QStringList lines;
-    QListWidget* list = Child<QListWidget>(&qt.SiteList(), "lstSite");
-    for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
-    return lines;
-  }
+  QStringList Lines() { return LinesOf(Child<QListView>(&qt.SiteList(), "lstSite")); }
 
   QString LineOf(const SiteEntry& site, const std::string& date = "") {
     return QString::fromStdString(SiteListLine(site.name, site.address, date, site.excluded));

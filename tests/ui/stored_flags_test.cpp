@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTimer>
 
@@ -151,7 +151,7 @@ class StoredFlagsTest : public QtAppTest {
   // The site dialog's ＯＫ: the site's record is written.
   void SaveSite() { Child<QPushButton>(SiteDialog(), "cmdOK")->click(); }
 
-  QString SiteLine() { return Child<QListWidget>(&qt.SiteList(), "lstSite")->item(1)->text(); }
+  QString SiteLine() { return LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"))[1]; }
   frmSiteList& SiteList() { return qt.SiteList(); }
   std::vector<std::string>& SoundsPlayed() { return platform.soundsPlayed; }
 
