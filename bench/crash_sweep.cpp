@@ -1,7 +1,7 @@
 // The full write-point sweep of a poll (tests/client/poll_sweep.h): the poll is killed at each of
 // its write points in turn, then meets a full disk from each of them on, and after each the next
 // start and poll run. Prints the figures as a Markdown table; exits 1 when any store was damaged
-// or any posting lost, missing or stored twice.
+// or any posting lost, missing, stored twice, or not unread once as it arrived.
 //
 //   build/bench/tdw_crash_sweep [--sites 4]
 #include <stdlib.h>
@@ -24,6 +24,7 @@ struct Totals {
   int missing = 0;
   int duplicates = 0;
   int strays = 0;
+  int unread = 0;
 };
 
 Totals Sweep(tdw::test::PollSweep& sweep, tdw::test::SweepFault fault) {
@@ -37,6 +38,7 @@ Totals Sweep(tdw::test::PollSweep& sweep, tdw::test::SweepFault fault) {
     totals.missing += result.missingPostings;
     totals.duplicates += result.duplicatePostings;
     totals.strays += result.strayFiles;
+    totals.unread += result.unreadMismatches;
     for (const std::string& fault : result.faults) {
       fprintf(stderr, "write point %d: %s\n", point, fault.c_str());
     }
@@ -58,15 +60,16 @@ int main(int argc, char** argv) {
   printf("%d sites, %d write points in the poll.\n\n", sites, sweep.WritePoints());
   printf(
       "| fault | runs | interrupted | damaged stores | lost postings | missing after the next "
-      "poll | stored twice | stray files |\n|---|---|---|---|---|---|---|---|\n");
+      "poll | stored twice | stray files | not unread once |\n"
+      "|---|---|---|---|---|---|---|---|---|\n");
   bool whole = true;
   for (const auto& [fault, name] : {std::pair{tdw::test::SweepFault::kKill, "SIGKILL"},
                                     {tdw::test::SweepFault::kFullDisk, "full disk (ENOSPC)"}}) {
     const Totals t = Sweep(sweep, fault);
-    printf("| %s | %d | %d | %d | %d | %d | %d | %d |\n", name, t.runs, t.interrupted, t.damaged,
-           t.lost, t.missing, t.duplicates, t.strays);
+    printf("| %s | %d | %d | %d | %d | %d | %d | %d | %d |\n", name, t.runs, t.interrupted,
+           t.damaged, t.lost, t.missing, t.duplicates, t.strays, t.unread);
     fflush(stdout);
-    whole = whole && t.damaged + t.lost + t.missing + t.duplicates + t.strays == 0;
+    whole = whole && t.damaged + t.lost + t.missing + t.duplicates + t.strays + t.unread == 0;
   }
   printf("\n%.0f s\n",
          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -667,6 +667,16 @@ Add a site with this address all the same?</translation>
     </message>
 </context>
 <context>
+    <name>TrayIcon</name>
+    <message numerus="yes">
+        <source>未読 %n 件</source>
+        <translation>
+            <numerusform>%n unread</numerusform>
+            <numerusform>%n unread</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>frmAbout</name>
     <message>
         <source>Tidewell Client - ﾊﾞｰｼﾞｮﾝ情報</source>
@@ -675,6 +685,98 @@ Add a site with this address all the same?</translation>
     <message>
         <source>ホームページを開く</source>
         <translation>Open the maker&apos;s home page</translation>
+    </message>
+</context>
+<context>
+    <name>frmArrivals</name>
+    <message>
+        <source>Tidewell Client - 新着一覧</source>
+        <translation>Tidewell Client - New Postings</translation>
+    </message>
+    <message>
+        <source>全て表示</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>受信したすべての新着を表示します</source>
+        <translation>Shows every posting that arrived</translation>
+    </message>
+    <message>
+        <source>件名</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>日時</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>内容</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>受信した新着の一覧です&#x3000;太字はまだ読んでいない新着です</source>
+        <translation>The postings that arrived; those in bold are unread</translation>
+    </message>
+    <message>
+        <source>開く</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>既読にする</source>
+        <translation>Mark read</translation>
+    </message>
+    <message>
+        <source>全て既読</source>
+        <translation>All read</translation>
+    </message>
+    <message>
+        <source>履歴</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>選んだ新着をポップアップ情報のウィンドウで開きます</source>
+        <translation>Opens the chosen posting in a popup window</translation>
+    </message>
+    <message>
+        <source>選んだ新着を読んだことにします</source>
+        <translation>Marks the chosen postings as read</translation>
+    </message>
+    <message>
+        <source>一覧の新着をすべて読んだことにします</source>
+        <translation>Marks every posting of the list as read</translation>
+    </message>
+    <message>
+        <source>選んだ新着のサイトの履歴を開きます</source>
+        <translation>Opens the history of the chosen posting&apos;s site</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1&#x3000;（未読 %n 件）</source>
+        <translation>
+            <numerusform>%1 (%n unread)</numerusform>
+            <numerusform>%1 (%n unread)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>この受信でウィンドウを開かなかった新着 %n 件</source>
+        <translation>
+            <numerusform>%n posting of this poll that got no window</numerusform>
+            <numerusform>%n postings of this poll that got no window</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>受信した新着はありません</source>
+        <translation>No postings have arrived</translation>
+    </message>
+    <message numerus="yes">
+        <source>未読 %n 件</source>
+        <translation>
+            <numerusform>%n unread</numerusform>
+            <numerusform>%n unread</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -994,10 +1096,6 @@ Add a site with this address all the same?</translation>
         <translation>The text of the posting</translation>
     </message>
     <message>
-        <source>ウィンドウを開かずに履歴に入れた新着情報の件数です</source>
-        <translation>New postings that went to the history without a window of their own</translation>
-    </message>
-    <message>
         <source>ﾌｧｲﾙ</source>
         <translation>File</translation>
     </message>
@@ -1023,6 +1121,10 @@ Add a site with this address all the same?</translation>
     <message>
         <source>開く</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>ウィンドウを開かずに受信した新着を新着一覧に表示します</source>
+        <translation>Shows the postings that arrived without a window of their own in the list of new postings</translation>
     </message>
     <message>
         <source>通知を控えていた間の新着</source>
@@ -1361,6 +1463,18 @@ Add a site with this address all the same?</translation>
     <message>
         <source>はい</source>
         <translation>Yes</translation>
+    </message>
+    <message>
+        <source>未読</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>新着一覧(&amp;N)</source>
+        <translation>&amp;New postings</translation>
+    </message>
+    <message>
+        <source>まだ読んでいない新着の数です</source>
+        <translation>How many postings are unread</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,9 @@
 #include "client/history_commands.h"
 
 #include <algorithm>
-#include <functional>
 #include <numeric>
 
+#include "client/arrivals.h"
 #include "client/notice_texts.h"
 #include "client/site_list_line.h"
 #include "core/globals.h"
@@ -18,25 +18,16 @@ namespace {
 
 SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); }
 
-size_t RecordDigest(const PopupInfo& r) {
-  std::string fields;
-  for (const std::string* text :
-       {&r.AdminEMail, &r.Body, &r.SendFile, &r.SendURL, &r.SiteName, &r.Subject, &r.UpdateCount,
-        &r.UpdateDateTime, &r.UpdateURL, &r.URL, &r.Version}) {
-    fields += *text;
-    fields += '\0';
-  }
-  fields += std::to_string(KindNumber(r.Kind));
-  return std::hash<std::string>{}(fields);
-}
-
 // Deletes the records with these numbers, the highest first, so that each deletion (which moves
 // the records after it one number down) leaves the numbers still to be deleted where they were.
-void DeleteRecords(int32_t site, std::vector<int32_t> numbers) {
+// The postings leave the unread state with them (`digests`).
+void DeleteRecords(int32_t site, std::vector<int32_t> numbers,
+                   const std::vector<uint64_t>& digests) {
   const HistoryChangeNotice notice(site);
   std::sort(numbers.rbegin(), numbers.rend());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   for (const int32_t n : numbers) DeleteMessage(n, site);
+  DropArrivals(site, digests);
   Site(site).lastModified.clear();
   WriteSite(Site(site), site);
   RefreshSiteLine(site, LastPostingDate(site));
@@ -53,7 +44,7 @@ std::vector<HistoryLine> ReadHistoryLines(int32_t site) {
   for (std::optional<NumberedMessage> m = NewestMessage(site, MessageKinds::kAny); m;
        m = NewestMessageBelow(site, m->number, MessageKinds::kAny)) {
     lines.push_back({m->number, HistoryHeaderLine(m->record), m->record.UpdateDateTime,
-                     ShownRecord(m->record).Subject, RecordDigest(m->record)});
+                     ShownRecord(m->record).Subject, PostingDigest(m->record)});
   }
   return lines;
 }
@@ -66,7 +57,7 @@ std::vector<std::string> HistoryHeaderLines(int32_t site) {
 
 std::optional<PopupInfo> ReadHistoryRecord(int32_t site, const HistoryLine& line) {
   PopupInfo record;
-  if (ReadMessage(record, line.number, site) != 0 || RecordDigest(record) != line.digest) {
+  if (ReadMessage(record, line.number, site) != 0 || PostingDigest(record) != line.digest) {
     return std::nullopt;
   }
   return record;
@@ -76,9 +67,13 @@ HistoryDeletion DeleteHistoryLines(int32_t site, const std::vector<HistoryLine>&
                                    const std::vector<size_t>& chosen) {
   if (ReadHistoryLines(site) != shown) return HistoryDeletion::kStoreChanged;
   std::vector<int32_t> numbers;
+  std::vector<uint64_t> digests;
   numbers.reserve(chosen.size());
-  for (const size_t line : chosen) numbers.push_back(shown.at(line).number);
-  DeleteRecords(site, numbers);
+  for (const size_t line : chosen) {
+    numbers.push_back(shown.at(line).number);
+    digests.push_back(shown.at(line).digest);
+  }
+  DeleteRecords(site, numbers, digests);
   return HistoryDeletion::kDeleted;
 }
 

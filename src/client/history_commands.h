@@ -21,7 +21,7 @@ struct HistoryLine {
   std::string header;    // what the line shows (HistoryHeaderLine)
   std::string dateTime;  // its fields: the record's UpdateDateTime and Subject as shown
   std::string subject;
-  size_t digest = 0;  // of every field of the record: the same record gives the same digest
+  uint64_t digest = 0;  // of every field of the record (PostingDigest)
   bool operator==(const HistoryLine&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/site_files.h"
 #include "client/site_rename.h"
 #include "core/app_error.h"
@@ -82,6 +83,7 @@ bool HistoryDamaged(int32_t site) {
 std::string SetHistoryAside(int32_t site) {
   // The files' other names would keep the damaged history the site's after a crash.
   FinishRenameOf(site);
+  const std::string& siteName = SiteTable.at(static_cast<size_t>(site)).name;
   const MessageFiles files = MessageFilesOf(site);
   std::vector<std::string> present;
   for (const std::string& name : {files.header, files.archive}) {
@@ -90,6 +92,16 @@ std::string SetHistoryAside(int32_t site) {
   std::string folder;
   if (!present.empty()) folder = NewDamagedFolder();
   for (const std::string& name : present) MoveAside(name, folder);
+  // The side files go with the history they tell of; without one, they tell of nothing.
+  for (const std::string& name : SideFilesFor(siteName)) {
+    if (!FileExists(DataDir + name)) continue;
+    if (folder.empty()) {
+      InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] { DeleteStoreFile(DataDir + name); });
+    } else {
+      MoveAside(name, folder);
+    }
+  }
+  ForgetSiteArrivals(siteName);
   EnsureMessageFiles(site);
   return folder;
 }

@@ -17,10 +17,11 @@ inline constexpr const char* kDamagedFolder = "Damaged";
 // (no permission, an I/O error, no memory), which a new history would not mend.
 bool HistoryDamaged(int32_t site);
 
-// Moves whichever of the site's two message files exist into a new folder
+// Moves whichever of the site's two message files and their side files exist into a new folder
 // DataDir + "Damaged/" + k + "/" (the smallest k not yet taken) and gives the site a new, empty
-// history. Returns the folder's path, or "" when neither file existed. A failure raises its error
-// with its text, and leaves the files it has not moved where they were.
+// history, with no arrivals and no record of what it announced. Returns the folder's path, or ""
+// when neither file existed. A failure raises its error with its text, and leaves the files it has
+// not moved where they were.
 std::string SetHistoryAside(int32_t site);
 
 // The message of `failure` on site `site`'s history: its own text (ErrorMessageText), and when the

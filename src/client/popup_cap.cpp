@@ -2,14 +2,16 @@
 
 #include <utility>
 
+#include "client/arrivals.h"
 #include "core/globals.h"
 #include "core/platform.h"
 
 namespace tdw {
 
-void PopupCap::Show(const PopupInfo& record, int32_t site, int32_t passed) {
+void PopupCap::Show(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& passed) {
   if (!HasRoom()) {
-    more_ += 1 + passed;
+    if (record.Kind != PostingKind::kNotice) more_.push_back(ArrivalDigestOf(record));
+    more_.insert(more_.end(), passed.begin(), passed.end());
     return;
   }
   ++opened_;
@@ -22,10 +24,11 @@ void PopupCap::Show(const PopupInfo& record, int32_t site, int32_t passed) {
 
 void PopupCap::Finish() {
   if (!last_) return;
-  const Waiting waiting = std::move(*last_);
+  Waiting waiting = std::move(*last_);
   last_.reset();
+  waiting.passed.insert(waiting.passed.end(), more_.begin(), more_.end());
   if (const std::optional<int32_t> site = SiteWithAddress(waiting.siteAddress)) {
-    CurrentPlatform().ShowPopup(waiting.record, *site, waiting.passed + more_);
+    CurrentPlatform().ShowPopup(waiting.record, *site, waiting.passed);
   }
 }
 

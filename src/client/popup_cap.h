@@ -1,14 +1,16 @@
 // The popup windows of one reception run: at most a screenful (the build setting
 // TDW_POPUP_LIMIT), however many postings arrive, and for a feed's new items only its newest few
 // (kFeedItemWindows). Whatever gets no window is stored as always: a feed's newest window tells
-// how many more of its items arrived, the last window of a screenful how many more came after it,
-// and the 履歴 button of each is one click from them. One object serves one run, on the
+// how many more of its items arrived, the last window of a screenful how many postings came after
+// it, and each opens the arrivals window on exactly those. Postings are named by their digests
+// (ArrivalDigestOf); notices are no postings and arrive nowhere. One object serves one run, on the
 // user-interface thread.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/build_settings.h"
 #include "core/records.h"
@@ -29,11 +31,11 @@ class PopupCap {
   // gets one.
   bool HasRoom() const { return opened_ < kPopupLimit; }
 
-  // Opens the popup window of a record of site number `site`, telling of the `passed` records of
+  // Opens the popup window of a record of site number `site`, telling of the `passed` postings of
   // the site stored before it without a window (a feed's older items), or counts them all with the
   // record when the run has had its screenful. The last window of the screenful waits for Finish,
   // which knows what came after it.
-  void Show(const PopupInfo& record, int32_t site, int32_t passed = 0);
+  void Show(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& passed = {});
 
   // Opens the window that waited, with the number of records that came after it, for its site
   // as now numbered: sites may have been removed in the run's event turns. A window whose site
@@ -48,11 +50,11 @@ class PopupCap {
   struct Waiting {
     PopupInfo record;
     std::string siteAddress;
-    int32_t passed = 0;
+    std::vector<uint64_t> passed;
   };
 
   int32_t opened_ = 0;
-  int32_t more_ = 0;
+  std::vector<uint64_t> more_;  // the postings after the screenful
   std::optional<Waiting> last_;
 };
 

@@ -7,6 +7,7 @@
 
 #include "client/alert_rule.h"
 #include "client/announced_postings.h"
+#include "client/arrivals.h"
 #include "client/history_damage.h"
 #include "client/notice_texts.h"
 #include "client/poll_clock.h"
@@ -16,6 +17,7 @@
 #include "client/site_rename.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
+#include "core/error_step.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
@@ -104,9 +106,12 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
 bool IsNewPosting(const PopupInfo& record, const PopupInfo& stored, const Latest& latest,
                   AnnouncedPostings& announced) {
   if (latest.posting && IsOldOrDuplicate(*latest.posting, stored)) return false;
-  const bool posting = record.Kind != PostingKind::kNotice;
-  const bool unseen = latest.posting && DatedLaterThanTheHistory(*latest.posting, stored);
-  return !posting || unseen || !announced.Holds(stored);
+  if (record.Kind == PostingKind::kNotice) return true;
+  // The history cannot hold it, but it may have held it: the user deletes the newest postings.
+  if (latest.posting && DatedLaterThanTheHistory(*latest.posting, stored)) {
+    return !announced.WasAnnounced(stored);
+  }
+  return !announced.Holds(stored);
 }
 
 // What a site's records of one row are compared with: the postings its history holds, and its
@@ -158,7 +163,14 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
       feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
   if (!isNew) return false;
   const bool posting = record.Kind != PostingKind::kNotice;
-  WriteMessage(record, latest.writeNumber, site);
+  const int32_t writeNumber = latest.writeNumber;
+  if (posting) {
+    NoteArrival(site, stored);
+    OnFailure([&] { WriteMessage(record, writeNumber, site); },
+              [&] { ForgetArrival(site, PostingDigest(stored)); });
+  } else {
+    WriteMessage(record, writeNumber, site);
+  }
   history.Written(stored);
   if (posting) announced.Add(stored);
 
@@ -236,16 +248,16 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
   const SiteAnnounce announce = rules.settings.announce;
-  int32_t passed = 0;
+  std::vector<uint64_t> passed;  // the postings stored without a window, for the newest window
   RowReception received;
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
+    const PopupInfo& storedRecord = stored.at(static_cast<size_t>(k - row.first));
     const bool notice = record.Kind == PostingKind::kNotice;
     const bool announced = notice || rules.alert.Announces(record);
     // A posting the alert rule holds back is dropped when the user wants it so.
     if (!announced && !rules.alert.StoresHeldBack()) continue;
-    if (!StoreIfNew(site, record, stored.at(static_cast<size_t>(k - row.first)), history, row.feed,
-                    rules.settings.nameByUser)) {
+    if (!StoreIfNew(site, record, storedRecord, history, row.feed, rules.settings.nameByUser)) {
       continue;
     }
     if (notice) {
@@ -271,18 +283,19 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
         continue;
       }
       if (k >= windows.withoutWindow) {
-        ++passed;
+        passed.push_back(PostingDigest(storedRecord));
         continue;
       }
       if (!run.postingSounded && run.popups.HasRoom()) PlaySiteSound(rules.settings);
       run.postingSounded = true;
-      run.popups.Show(record, site, k == windows.newest ? passed : 0);
+      run.popups.Show(record, site, k == windows.newest ? passed : std::vector<uint64_t>{});
       ++received.windows;
     } else {
       // A timer's run without windows: should a user's request join it, the user is told of them.
       ++run.postingsKeptQuiet;
     }
   }
+  history.announced.Bound(stored);
   return received;
 }
 
@@ -308,7 +321,10 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
 
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
-  if (!StoreIfNew(site, record, StoredMessage(record), history, false)) return false;
+  const PopupInfo stored = StoredMessage(record);
+  const bool isNew = StoreIfNew(site, record, stored, history, false);
+  history.announced.Bound({stored});
+  if (!isNew) return false;
   RefreshSiteLine(site, LastPostingDate(site));
   return true;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "client/arrivals.h"
 #include "client/history_commands.h"
 #include "client/other_windows.h"
 #include "client/site_keys.h"
@@ -83,13 +84,18 @@ void RemoveSite(int32_t site) {
     // A run's rename under way ends first: the files' other names would outlive the site.
     FinishRenameOf(site);
     const bool storedBefore = StoreHoldsSite(site);
+    const std::string name = SiteTable.at(static_cast<size_t>(site)).name;
     const std::string address = SiteTable.at(static_cast<size_t>(site)).address;
     OnFailure([&] { DeleteSite(site); },
               [&] {
                 // A message file that cannot be deleted fails after the record has left the store.
-                if (storedBefore && !StoreHoldsSite(site)) RemoveSiteRow(site);
+                if (storedBefore && !StoreHoldsSite(site)) {
+                  RemoveSiteRow(site);
+                  ForgetSiteArrivals(name);
+                }
               });
     RemoveSiteRow(site);
+    ForgetSiteArrivals(name);
     // A site added later at the same address starts afresh.
     ForgetSiteKeys(address);
     BusyPointerOff();

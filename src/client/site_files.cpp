@@ -51,6 +51,21 @@ std::optional<std::string> NewNameOf(std::string_view fileName) {
   return std::string(fileName);
 }
 
+// The site name a side file's name stands for (SideFilesFor); nullopt for any other file.
+std::optional<std::string> SideFileSiteName(std::string_view fileName) {
+  for (const std::string& templateName : SideFileTemplates()) {
+    const size_t dot = templateName.find('.');
+    const std::string_view prefix = std::string_view(templateName).substr(0, dot);
+    const std::string_view extension = std::string_view(templateName).substr(dot);
+    if (fileName.size() > prefix.size() + extension.size() && fileName.starts_with(prefix) &&
+        fileName.ends_with(extension)) {
+      return std::string(
+          fileName.substr(prefix.size(), fileName.size() - prefix.size() - extension.size()));
+    }
+  }
+  return std::nullopt;
+}
+
 // The names of the sites the site store holds.
 std::set<std::string> StoredSiteNames() {
   std::set<std::string> names;
@@ -242,13 +257,25 @@ void RemoveStrayNames() {
   }
 }
 
+void RemoveStraySideFiles() {
+  for (const std::string& name : FolderFileNames(DataDir)) {
+    const std::optional<std::string> siteName = SideFileSiteName(name);
+    if (!siteName || HeaderExists(*siteName)) continue;
+    InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] { DeleteStoreFile(DataDir + name); });
+  }
+}
+
 void DeleteSiteFiles(const std::string& siteName) {
   const MessageFiles files = MessageFilesFor(siteName);
-  for (const std::string& file : {files.header, files.archive}) {
+  // The side files first, the header last: see SideFilesFor.
+  std::vector<std::string> names = SideFilesFor(siteName);
+  names.push_back(files.archive);
+  names.push_back(files.header);
+  for (const std::string& file : names) {
     for (const std::string& path : {DataDir + file, TemporaryFileFor(DataDir + file)}) {
       if (!FileExists(path)) continue;
       InStep(Tr(kTextCannotDelete, {path}), [&] {
-        if (path == DataDir + file) {
+        if (path == DataDir + file && (file == files.header || file == files.archive)) {
           DeleteStoreFileNamed(file);
         } else {
           DeleteStoreFile(path);

@@ -52,8 +52,13 @@ void SettleNewSiteFiles();
 // (site_rename.h). Reads the site store, which must exist.
 void RemoveStrayNames();
 
-// Deletes whatever DataDir holds of the message files of the name (temporary copies and journal
-// included).
+// Removes the side files (storage/message_store.h SideFilesFor) whose site's history is gone: what
+// a crash between deleting a site's files, or a run's rename cut short (RemoveStrayNames), can
+// leave. Call it once renames are settled.
+void RemoveStraySideFiles();
+
+// Deletes whatever DataDir holds of the message files of the name and of their side files
+// (temporary copies and journal included), the header last.
 void DeleteSiteFiles(const std::string& siteName);
 
 }  // namespace tdw

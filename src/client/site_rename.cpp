@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/site_files.h"
+#include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/error_step.h"
 #include "core/globals.h"
@@ -47,6 +49,40 @@ void DeleteMessageFile(const std::string& name) {
   InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] { DeleteStoreFileNamed(name); });
 }
 
+void DeleteSideFile(const std::string& name) {
+  InStep(Tr(kTextCannotDelete, {DataDir + name}), [&] {
+    if (StoreFileExists(DataDir + name)) DeleteStoreFile(DataDir + name);
+  });
+}
+
+// What the run's session appended to a side file under one name stays to be synced under the
+// other, which stays when the first goes.
+void CarryUnsynced(const std::string& from, const std::string& to) {
+  if (!IsUnsynced(DataDir + from)) return;
+  NoteSynced(DataDir + from);
+  NoteUnsynced(DataDir + to);
+}
+
+// The side files the site has go to the new name, copied or (`link`) given it as a second name;
+// one it has not must not wait there.
+void CarrySideFiles(const std::string& from, const std::string& to, CopyNames names, bool link) {
+  const std::vector<std::string> old = SideFilesFor(from);
+  const std::vector<std::string> renamed = SideFilesFor(to);
+  for (size_t i = 0; i < old.size(); ++i) {
+    if (!StoreFileExists(DataDir + old[i])) {
+      DeleteSideFile(renamed[i]);
+      continue;
+    }
+    InStep(CopyText(old[i], renamed[i], names), [&] {
+      if (!link) return CopyStoreFile(DataDir + old[i], DataDir + renamed[i]);
+      // A second name must be free; the message files beside it took theirs already.
+      if (StoreFileExists(DataDir + renamed[i])) DeleteStoreFile(DataDir + renamed[i]);
+      if (!LinkStoreFile(DataDir + old[i], DataDir + renamed[i])) RaiseError(kErrPathAccess);
+      CarryUnsynced(old[i], renamed[i]);
+    });
+  }
+}
+
 // A site the run renamed by giving its files second names. Every name in `names` is one of its
 // files' until FinishRenames; the site store bears the first.
 struct LinkedRename {
@@ -78,8 +114,9 @@ bool LinkHistoryToName(const std::string& name, const std::string& newName) {
       [&] {
         linked = InStep(CopyText(from.archive, to.archive, CopyNames::kFileNames),
                         [&] { return LinkStoreFileNamed(from.archive, to.archive); });
+        if (linked) CarrySideFiles(name, newName, CopyNames::kFileNames, true);
       },
-      [&] { DeleteStoreFileNamed(to.header); });
+      [&] { DeleteSiteFiles(newName); });
   if (!linked) DeleteStoreFileNamed(to.header);
   return linked;
 }
@@ -103,6 +140,9 @@ bool LinkToAnnounced(int32_t site, const std::string& wanted) {
     const MessageFiles to = MessageFilesFor(newName);
     SwitchStoreFileName(from.header, to.header);
     SwitchStoreFileName(from.archive, to.archive);
+    const std::vector<std::string> fromSides = SideFilesFor(entry.name);
+    const std::vector<std::string> toSides = SideFilesFor(newName);
+    for (size_t i = 0; i < fromSides.size(); ++i) CarryUnsynced(fromSides[i], toSides[i]);
   } else if (!LinkHistoryToName(entry.name, newName)) {
     return false;
   }
@@ -110,6 +150,7 @@ bool LinkToAnnounced(int32_t site, const std::string& wanted) {
     rename = &LinkedRenames().emplace_back(LinkedRename{entry.name, {entry.name}});
   if (!bornAlready) rename->names.push_back(newName);
   rename->current = newName;
+  RenameArrivals(entry.name, newName);
   entry.name = newName;
   return true;
 }
@@ -128,8 +169,17 @@ std::map<std::string, int32_t> SitesByName() {
 void DropUnborneNames(const LinkedRename& rename, const std::map<std::string, int32_t>& sites) {
   for (const std::string& name : rename.names) {
     if (sites.count(name) != 0) continue;
+    // The side files first, the header last: see SideFilesFor. A side file the site never had
+    // fails to go as well, and is passed over.
+    for (const std::string& file : SideFilesFor(name)) {
+      try {
+        DeleteStoreFile(DataDir + file);
+      } catch (const AppError&) {
+        // See above.
+      }
+    }
     const MessageFiles files = MessageFilesFor(name);
-    for (const std::string& file : {files.header, files.archive}) {
+    for (const std::string& file : {files.archive, files.header}) {
       try {
         DeleteStoreFileNamed(file);
       } catch (const AppError&) {
@@ -150,6 +200,8 @@ std::optional<HistoryMove> RenameToAnnounced(int32_t site, const std::string& an
   if (InStoreSession() && LinkToAnnounced(site, wanted)) return std::nullopt;
   return CopyHistoryToName(site, FreeSiteName(wanted), CopyNames::kFileNames);
 }
+
+bool RenamePending(const std::string& siteName) { return LinkedRenameOf(siteName) != nullptr; }
 
 SiteEntry EntryToStore(int32_t site) {
   SiteEntry entry = SiteTable.at(static_cast<size_t>(site));
@@ -198,7 +250,7 @@ std::string NameForNewSite(const std::string& announced) {
 HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyNames names) {
   FinishRenameOf(site);
   SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-  HistoryMove move{MessageFilesFor(entry.name), newName};
+  HistoryMove move{MessageFilesFor(entry.name), entry.name, newName};
   const MessageFiles renamed = MessageFilesFor(newName);
   // Without its record no copy is made: it fails as the first copy would.
   InStep(CopyText(move.old.header, renamed.header, names),
@@ -206,21 +258,27 @@ HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyName
   // The copy's failure is the one to report; the next start removes what is left.
   OnFailure(
       [&] {
+        // The side files first, so that whole message files under the new name mean that they
+        // are there too (SettleNewSiteFiles).
+        CarrySideFiles(entry.name, newName, names, false);
         CopyMessageFile(move.old.header, renamed.header, names);
         CopyMessageFile(move.old.archive, renamed.archive, names);
       },
       [&] { DiscardNewSiteFiles(newName); });
+  RenameArrivals(entry.name, newName);
   entry.name = newName;
   return move;
 }
 
 void DeleteRenamedFiles(const HistoryMove& move) {
+  for (const std::string& file : SideFilesFor(move.oldName)) DeleteSideFile(file);
   DeleteMessageFile(move.old.header);
   DeleteMessageFile(move.old.archive);
   ForgetNewSiteFiles(move.newName);
 }
 
 void UndoHistoryCopy(int32_t site, const HistoryMove& move, const std::string& oldName) {
+  RenameArrivals(move.newName, oldName);
   SiteTable.at(static_cast<size_t>(site)).name = oldName;
   DiscardNewSiteFiles(move.newName);
 }

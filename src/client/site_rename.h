@@ -1,7 +1,8 @@
 // Renaming a site: to the name its popup information announces, or to the one typed in the site
-// dialog. A site's message files are named after it, so a rename gives them the new name first
-// and takes the old one away only once the site entry names the new one; a failure never leaves a
-// site without history, and a crash at any point leaves no stray file.
+// dialog. A site's message files and their side files are named after it, so a rename gives them
+// the new name first and takes the old one away only once the site entry names the new one; a
+// failure never leaves a site without history, and a crash at any point leaves no stray file. The
+// site's arrivals (client/arrivals.h) take the new name with it.
 //
 // Two ways, argued in docs/store-format.md 2.3:
 // - In a run (a store session open), the files get the new name as a second name (a hard link):
@@ -29,6 +30,7 @@ enum class CopyNames { kFileNames, kFullPaths };
 // A rename under way: the files the site leaves and the name it has taken.
 struct HistoryMove {
   MessageFiles old;
+  std::string oldName;
   std::string newName;
 };
 
@@ -52,6 +54,11 @@ std::string NameForNewSite(const std::string& announced);
 
 // Ends a rename once the site entry is stored under the new name: the old message files go.
 void DeleteRenamedFiles(const HistoryMove& move);
+
+// True while the site of that name has a run's rename pending (FinishRenames): its files bear
+// several names, and a side file written anew under one of them would part from the others, so
+// side files are not tidied then.
+bool RenamePending(const std::string& siteName);
 
 // The entry reception stores for site `site`: its entry in SiteTable, with the name the site store
 // gives it until FinishRenames when the run renamed it.

@@ -85,6 +85,7 @@ void RepairDataFolder() {
       SettleNewSiteFiles();
       RemoveStrayNames();
     }
+    RemoveStraySideFiles();
   } catch (const std::exception& failure) {
     ShowError(failure);
   }

@@ -11,7 +11,8 @@ namespace tdw {
 // Makes DataDir whole again after a crash, before anything is read from it: every store an
 // interrupted operation left is repaired (storage/store_repair.h), temporary copies are removed,
 // and the new message files of an interrupted add or rename are kept or removed
-// (SettleNewSiteFiles). Each failure is shown and the rest goes on.
+// (SettleNewSiteFiles), and side files left without their history are removed
+// (RemoveStraySideFiles). Each failure is shown and the rest goes on.
 void RepairDataFolder();
 
 // True when DataDir holds both files of the store; a store missing either is made anew.

@@ -15,10 +15,18 @@ std::string PluginDir;
 std::string ProgramPluginDir;
 std::map<std::string, SignIn> SignIns;
 bool NoSecretServiceTold = false;
+std::map<std::string, SiteArrivals> Arrivals;
 
 std::optional<int32_t> SiteWithAddress(const std::string& address) {
   const auto found = std::find_if(SiteTable.begin(), SiteTable.end(),
                                   [&](const SiteEntry& e) { return e.address == address; });
+  if (found == SiteTable.end()) return std::nullopt;
+  return static_cast<int32_t>(found - SiteTable.begin());
+}
+
+std::optional<int32_t> SiteWithName(const std::string& name) {
+  const auto found = std::find_if(SiteTable.begin(), SiteTable.end(),
+                                  [&](const SiteEntry& e) { return e.name == name; });
   if (found == SiteTable.end()) return std::nullopt;
   return static_cast<int32_t>(found - SiteTable.begin());
 }
@@ -38,6 +46,7 @@ void ResetGlobals() {
   ProgramPluginDir.clear();
   SignIns.clear();
   NoSecretServiceTold = false;
+  Arrivals.clear();
 }
 
 }  // namespace tdw

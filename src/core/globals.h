@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arrival.h"
 #include "core/records.h"
 #include "core/sign_in.h"
 
@@ -18,6 +19,8 @@ extern std::vector<SiteEntry> SiteTable;
 // The number of the site with this address: what names a site across event turns, in which the
 // removal of another site renumbers the rows. nullopt when no site has it.
 std::optional<int32_t> SiteWithAddress(const std::string& address);
+// The number of the site with this name (the name its history files bear); nullopt when none.
+std::optional<int32_t> SiteWithName(const std::string& name);
 extern OptionSet Options;
 extern PopupSettings PopupOptions;
 extern HeldAnnouncements Held;
@@ -29,6 +32,9 @@ extern std::string ProgramPluginDir;
 extern std::map<std::string, SignIn> SignIns;
 // The user was told this run that no secret service keeps passwords.
 extern bool NoSecretServiceTold;
+// What each site's runs stored and whether the user has seen it (client/arrivals.h), by site name:
+// the name its history files bear.
+extern std::map<std::string, SiteArrivals> Arrivals;
 
 inline constexpr const char* kProductName = "Tidewell Client";
 

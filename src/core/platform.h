@@ -71,10 +71,12 @@ class Platform {
   // passed over.
   virtual void ShowSiteStatus(int32_t index, SiteMark mark, const std::string& tip) = 0;
 
-  // Opens a popup window for a posting of site number `site`. `moreArrived` > 0 marks the last
-  // window of a run that had more to announce than windows to open: the window tells how many
-  // more postings went to the histories without one.
-  virtual void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) = 0;
+  // Opens a popup window for a posting of site number `site`. `unshown` names (by their digests,
+  // client/arrivals.h) the postings of the run that went to the histories without a window of
+  // their own and that this window tells of: it says how many and opens the arrivals window on
+  // exactly them.
+  virtual void ShowPopup(const PopupInfo& record, int32_t site,
+                         const std::vector<uint64_t>& unshown) = 0;
 
   // True while the desktop's active window fills the screen (a film, a game, a presentation);
   // false when none does, or when the desktop does not tell.
@@ -87,6 +89,10 @@ class Platform {
   // history windows that show it bring themselves up to date once the change is done. Returns at
   // once and never fails.
   virtual void HistoryChanged(int32_t site) = 0;
+  // Site `site`'s arrivals or their unread state (kEverySite: any site's) changed: what shows the
+  // unread counts and the arrivals brings itself up to date once the change is done. Returns at
+  // once and never fails.
+  virtual void ArrivalsChanged(int32_t site) = 0;
 
   // The poll timer: an interval of 0 stops it. Resetting the ticks restarts the poll period.
   virtual void SetPollInterval(int32_t milliseconds) = 0;

@@ -34,10 +34,11 @@ class QuietPlatform : public Platform {
   int32_t SiteLineCount() override { return lines_; }
   void ClearSiteLines() override { lines_ = 0; }
   void ShowSiteStatus(int32_t, SiteMark, const std::string&) override {}
-  void ShowPopup(const PopupInfo&, int32_t, int32_t) override {}
+  void ShowPopup(const PopupInfo&, int32_t, const std::vector<uint64_t>&) override {}
   bool FullScreenActive() override { return false; }
   void ShowHeldSummary(int32_t, int32_t) override {}
   void HistoryChanged(int32_t) override {}
+  void ArrivalsChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}
   void ResetPollTicks() override {}
   bool IsWindowOpen(intptr_t) override { return false; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/app_error.h"
+#include "core/digest.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "core/text.h"
@@ -76,6 +77,22 @@ MessageFiles MessageFilesFor(const std::string& siteName) {
 
 MessageFiles MessageFilesOf(int32_t s) { return MessageFilesFor(SiteName(s)); }
 
+std::vector<std::string> SideFileTemplates() {
+  return {kSeenPostingsTemplate, kUnreadStateTemplate};
+}
+
+std::vector<std::string> SideFilesFor(const std::string& siteName) {
+  std::vector<std::string> names;
+  for (const std::string& templateName : SideFileTemplates()) {
+    names.push_back(FileNameFor(templateName, siteName));
+  }
+  return names;
+}
+
+std::string SiteFileName(const std::string& templateName, const std::string& siteName) {
+  return FileNameFor(templateName, siteName);
+}
+
 std::string MessageFileName(const std::string& templateName, int32_t s) {
   return FileNameFor(templateName, SiteName(s));
 }
@@ -101,6 +118,8 @@ PopupInfo StoredMessage(const PopupInfo& record) {
   FillFromText(stored, StoredText(MessageText(record)));
   return stored;
 }
+
+uint64_t PostingDigest(const PopupInfo& record) { return TextDigest(MessageText(record)); }
 
 void DeleteMessage(int32_t n, int32_t s) {
   const MessageFiles files = MessageFilesOf(s);

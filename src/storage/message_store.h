@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 #include "core/ui_text.h"
@@ -33,6 +34,21 @@ struct MessageFiles {
 MessageFiles MessageFilesFor(const std::string& siteName);
 // The files of the site in SiteTable row s (error 9 when there is no such row).
 MessageFiles MessageFilesOf(int32_t s);
+
+// The side files of our own that stand beside a site's history (docs/history-side-files.md): named
+// after the site by the same rule, and going wherever its message files go. A rename copies them
+// before the message files, so that whole message files under the new name mean whole side files
+// too; a site's removal deletes them before its message files, so that no site's name ever finds
+// side files of another; a history set aside takes them along. Start-up removes those whose history
+// is gone.
+inline constexpr const char* kSeenPostingsTemplate = "MSG.IDS";  // storage/seen_postings_file.h
+inline constexpr const char* kUnreadStateTemplate = "MSG.UNR";   // storage/unread_state_file.h
+// The bare names of the side files of a site named `siteName`, in the order they are copied.
+std::vector<std::string> SideFilesFor(const std::string& siteName);
+// The templates of every side file.
+std::vector<std::string> SideFileTemplates();
+// The bare name of one file of a site named `siteName`, by the rule of MessageFilesFor.
+std::string SiteFileName(const std::string& templateName, const std::string& siteName);
 // One file by the same rule, for any template: MessageFileName(kMessageHeaderTemplate, s) is
 // MessageFilesOf(s).header.
 std::string MessageFileName(const std::string& templateName, int32_t s);
@@ -48,6 +64,10 @@ int16_t ReadMessage(PopupInfo& record, int32_t n, int32_t s);
 // The record as ReadMessage gives it back once WriteMessage has stored it (see StoredText): what
 // a fetched posting is compared with the history as. Reads no file.
 PopupInfo StoredMessage(const PopupInfo& record);
+
+// A digest of every field of the record, the same in every run of every build: what the side files
+// name a posting of the history by. Equal records have equal digests.
+uint64_t PostingDigest(const PopupInfo& record);
 
 // Deletes message record n of site s; the later records move one number down.
 void DeleteMessage(int32_t n, int32_t s);

@@ -56,6 +56,13 @@ void WriteSites(const std::vector<int32_t>& numbers, const std::vector<SiteEntry
 void DeleteSite(int32_t n) {
   DeleteRecord(n, kSiteStoreHeader, kSiteStoreArchive);
   const MessageFiles files = MessageFilesOf(n);
+  // The side files first: a header left behind keeps its name from a new site that would
+  // otherwise find them.
+  for (const std::string& file : SideFilesFor(SiteTable.at(static_cast<size_t>(n)).name)) {
+    InStep(Tr(kTextCannotDelete, {DataDir + file}), [&] {
+      if (StoreFileExists(DataDir + file)) DeleteStoreFile(DataDir + file);
+    });
+  }
   for (const std::string& file : {files.header, files.archive}) {
     InStep(Tr(kTextCannotDelete, {file}), [&] {
       if (StoreFileExists(DataDir + file)) DeleteStoreFileNamed(file);

@@ -26,8 +26,8 @@ void WriteSite(const SiteEntry& entry, int32_t n);
 // point the store holds all of them or none.
 void WriteSites(const std::vector<int32_t>& numbers, const std::vector<SiteEntry>& entries);
 
-// Deletes record n (the later records move one number down) and both message store files of
-// the site in SiteTable row n, which must still hold that site.
+// Deletes record n (the later records move one number down), the side files and both message store
+// files of the site in SiteTable row n, which must still hold that site.
 void DeleteSite(int32_t n);
 
 }  // namespace tdw

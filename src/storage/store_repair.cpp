@@ -5,6 +5,7 @@
 
 #include "core/error_step.h"
 #include "core/globals.h"
+#include "storage/message_store.h"
 #include "storage/open_store.h"
 #include "storage/record_store.h"
 #include "storage/store_file.h"
@@ -57,8 +58,12 @@ void RepairStore(const StoreNames& store) {
 }
 
 void RemoveTemporaryStoreFiles() {
-  const std::vector<std::string> temporaries = {TemporaryFileFor(std::string(kHeaderExtension)),
-                                                TemporaryFileFor(std::string(kArchiveExtension))};
+  std::vector<std::string> temporaries = {TemporaryFileFor(std::string(kHeaderExtension)),
+                                          TemporaryFileFor(std::string(kArchiveExtension))};
+  // The side files beside the histories are replaced whole the same way.
+  for (const std::string& templateName : SideFileTemplates()) {
+    temporaries.push_back(TemporaryFileFor(templateName.substr(templateName.find('.'))));
+  }
   for (const std::string& name : FolderFileNames(DataDir)) {
     const bool temporary = std::any_of(temporaries.begin(), temporaries.end(), [&](const auto& t) {
       return name.size() > t.size() && name.ends_with(t);

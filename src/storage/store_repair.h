@@ -22,8 +22,8 @@ std::vector<StoreNames> StoresInDataDir();
 // alone.
 void RepairStore(const StoreNames& store);
 
-// Removes the temporary files ("….HE~", "….AR~") of store files that were being written when the
-// program stopped.
+// Removes the temporary files ("….HE~", "….AR~", and those of the histories' side files) of store
+// files that were being written when the program stopped.
 void RemoveTemporaryStoreFiles();
 
 }  // namespace tdw

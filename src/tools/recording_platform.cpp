@@ -38,9 +38,10 @@ void RecordingPlatform::ReplaceSiteLines(const std::vector<SiteLine>& lines) {
   }
 }
 
-void RecordingPlatform::ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) {
+void RecordingPlatform::ShowPopup(const PopupInfo& r, int32_t site,
+                                  const std::vector<uint64_t>& unshown) {
   nlohmann::ordered_json event = {{"event", "popup"}, {"site", site}};
-  if (moreArrived > 0) event["moreArrived"] = moreArrived;
+  if (!unshown.empty()) event["moreArrived"] = unshown.size();
   event.update(PopupInfoJson(r));
   PrintOrderedJsonLine(event);
 }

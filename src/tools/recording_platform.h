@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/quiet_platform.h"
 
@@ -16,7 +17,7 @@ class RecordingPlatform : public QuietPlatform {
                            const std::string&) override;
   void PlaySound(const std::string& path) override;
   void ReplaceSiteLines(const std::vector<SiteLine>& lines) override;
-  void ShowPopup(const PopupInfo& r, int32_t site, int32_t moreArrived) override;
+  void ShowPopup(const PopupInfo& r, int32_t site, const std::vector<uint64_t>& unshown) override;
 };
 
 // Installs the platform for as long as it lives, so that no error leaves it installed.

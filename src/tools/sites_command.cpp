@@ -1,14 +1,17 @@
 // tdwtool sites [DIR]: every index entry of the site store in DIR, with the site of each live one,
-// its own settings and its fetch status.
+// its own settings, its fetch status and how many of its postings are unread.
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
+#include "core/quiet_platform.h"
 #include "core/text.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "tools/record_json.h"
+#include "tools/recording_platform.h"
 #include "tools/tool_command.h"
 
 namespace tdw::tool {
@@ -52,7 +55,12 @@ nlohmann::ordered_json StatusJson(const SiteStatus& status) {
 void RunSites(const std::vector<std::string>&) {
   const SiteSettingsTable settings = ReadSiteSettings();
   const SiteStatusTable statuses = ReadSiteStatus();
+  QuietPlatform platform;
+  const InstalledPlatform installed(platform);
+  LoadStoredSites();
+  LoadArrivals(ArrivalFiles::kReadOnly);
   const int32_t count = EntryCount(kSiteStoreHeader);
+  int32_t row = 0;  // the live site's row in SiteTable
   for (int32_t n = 0; n < count; ++n) {
     SiteEntry entry;
     const int16_t result = ReadSite(entry, n);
@@ -61,6 +69,7 @@ void RunSites(const std::vector<std::string>&) {
       line.update(SiteEntryJson(entry));
       line["settings"] = SettingsJson(SettingsIn(settings, entry.address));
       line["status"] = StatusJson(StatusIn(statuses, entry.address));
+      line["unread"] = UnreadCount(row++);
     }
     PrintOrderedJsonLine(line);
   }

@@ -40,6 +40,10 @@ void PrintOrderedJsonLine(const nlohmann::ordered_json& object);
 // start in anew holds no sites to read or poll.
 void RequireSiteStore();
 
+// Every live site of the site store into SiteTable, in record order, as the client loads them,
+// writing nothing.
+void LoadStoredSites();
+
 // The bytes of the file at `path`; a file that cannot be opened or read fails with its path.
 std::string ReadFileBytes(const std::string& path);
 

@@ -61,6 +61,16 @@ nlohmann::ordered_json PopupInfoJson(const PopupInfo& r) {
           {"Kind", KindNumber(r.Kind)}};
 }
 
+void LoadStoredSites() {
+  SiteTable.clear();
+  for (int32_t k = 0;; ++k) {
+    SiteEntry entry;
+    const int16_t result = ReadSite(entry, k);
+    if (result == -2) return;
+    if (result == 0) SiteTable.push_back(entry);
+  }
+}
+
 void RunParse(const std::vector<std::string>& args);       // parse_command.cpp
 void RunCheck(const std::vector<std::string>& args);       // check_command.cpp
 void RunRecords(const std::vector<std::string>& args);     // records_command.cpp
@@ -69,6 +79,7 @@ void RunOptions(const std::vector<std::string>& args);     // options_command.cp
 void RunHistory(const std::vector<std::string>& args);     // history_command.cpp
 void RunOpmlExport(const std::vector<std::string>& args);  // opml_command.cpp
 void RunOpmlImport(const std::vector<std::string>& args);  // opml_command.cpp
+void RunArrivals(const std::vector<std::string>& args);    // arrivals_command.cpp
 
 const std::vector<ToolCommand>& ToolCommands() {
   static const std::vector<ToolCommand> commands = {
@@ -89,6 +100,10 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"history", "[DIR] SITENAME",
        "every entry of the message history of the site of that name in DIR, with its posting",
        DataFolderUse::kReads, 1, RunHistory},
+      {"arrivals", "[DIR]",
+       "the unread postings of the data folder DIR, the newest arrival first, each with its "
+       "site's name",
+       DataFolderUse::kReads, 0, RunArrivals},
       {"opml export", "[DIR]",
        "the sites of the data folder DIR as an OPML 2.0 subscription list, on standard output",
        DataFolderUse::kReads, 0, RunOpmlExport},

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <utility>
 
+#include "client/arrivals.h"
 #include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
@@ -67,21 +68,22 @@ DesktopNotifications::DesktopNotifications(QDBusConnection bus, Actions actions)
 
 DesktopNotifications::~DesktopNotifications() = default;
 
-void DesktopNotifications::Announce(const PopupInfo& record, int32_t site, int32_t moreArrived,
-                                    const std::string& sound, std::function<void()> fallback) {
+void DesktopNotifications::Announce(const PopupInfo& record, int32_t site,
+                                    const std::vector<uint64_t>& unshown, const std::string& sound,
+                                    std::function<void()> fallback) {
   const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
   Note note;
   note.key = entry.address;
   note.summary =
       record.Subject.empty() ? Q(entry.name) : tr("%1：%2").arg(Q(entry.name), Q(record.Subject));
   note.body = StartOf(record.Body);
-  if (moreArrived > 0) {
+  if (!unshown.empty()) {
     if (!note.body.isEmpty()) note.body += u'\n';
-    note.body += tr("ほかに %n 件の新着", nullptr, moreArrived);
+    note.body += tr("ほかに %n 件の新着", nullptr, static_cast<int>(unshown.size()));
   }
   note.hasAddress = !record.SendURL.empty() || !record.SendFile.empty();
   note.record = record;
-  note.moreArrived = moreArrived;
+  note.unshown = unshown;
   note.sound = sound;
   note.fallback = std::move(fallback);
   Queue(std::move(note));
@@ -256,14 +258,25 @@ void DesktopNotifications::ActionInvoked(uint id, const QString& key) {
   } else if (key == QLatin1String(kHistoryAction)) {
     if (actions_.openHistory) actions_.openHistory(*site);
   } else if (key == QLatin1String(kDefaultAction)) {
-    if (actions_.openPosting) actions_.openPosting(note.record, *site, note.moreArrived);
+    if (actions_.openPosting) actions_.openPosting(note.record, *site, note.unshown);
   }
 }
 
-void DesktopNotifications::NotificationClosed(uint id, uint /*reason*/) {
+void DesktopNotifications::NotificationClosed(uint id, uint reason) {
+  // The reason the service gives for a notification the user dismissed.
+  constexpr uint kDismissedByUser = 2;
   for (auto it = shown_.begin(); it != shown_.end(); ++it) {
     if (it->second.id == id && !it->second.waiting) {
+      const Note note = it->second.note;
       shown_.erase(it);
+      const std::optional<int32_t> site =
+          note.key.empty() ? std::nullopt : SiteWithAddress(note.key);
+      if (reason == kDismissedByUser && site) {
+        RunUserCommand([&] {
+          MarkArrivalsRead(SiteTable[static_cast<size_t>(*site)].name,
+                           {ArrivalDigestOf(note.record)});
+        });
+      }
       return;
     }
   }

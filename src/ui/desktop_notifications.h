@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/records.h"
 
@@ -34,7 +35,8 @@ class DesktopNotifications : public QObject {
  public:
   // What the user's click on a notification asks for.
   struct Actions {
-    std::function<void(const PopupInfo&, int32_t site, int32_t moreArrived)> openPosting;
+    std::function<void(const PopupInfo&, int32_t site, const std::vector<uint64_t>& unshown)>
+        openPosting;
     std::function<void(int32_t site)> openHistory;
     std::function<void()> openArrivals;  // what arrived in a quiet time
   };
@@ -42,10 +44,12 @@ class DesktopNotifications : public QObject {
   DesktopNotifications(QDBusConnection bus, Actions actions);
   ~DesktopNotifications() override;
 
-  // Sends a notification for the posting of site number `site`, with "ほかに N 件の新着" when
-  // `moreArrived` > 0. `sound` is the arrival sound that goes with it ("" for none): the service
-  // plays it when it can, `playSound` otherwise. Without a service, `fallback` runs instead.
-  void Announce(const PopupInfo& record, int32_t site, int32_t moreArrived,
+  // Sends a notification for the posting of site number `site`, with "ほかに N 件の新着" for the
+  // `unshown` postings of the run (their digests) that got no announcement of their own. `sound` is
+  // the arrival sound that goes with it ("" for none): the service plays it when it can,
+  // `playSound` otherwise. Without a service, `fallback` runs instead. A notification the user
+  // dismisses has its posting read (client/arrivals.h).
+  void Announce(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown,
                 const std::string& sound, std::function<void()> fallback);
   // The one notification of what arrived in a quiet time, its text given.
   void AnnounceSummary(const QString& text, const std::string& sound,
@@ -66,7 +70,7 @@ class DesktopNotifications : public QObject {
     QString body;
     bool hasAddress = false;
     PopupInfo record;
-    int32_t moreArrived = 0;
+    std::vector<uint64_t> unshown;
     std::string sound;
     std::function<void()> fallback;
   };

@@ -17,12 +17,14 @@
 #include <memory>
 #include <optional>
 
+#include "client/arrivals.h"
 #include "client/notice_texts.h"
 #include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "core/platform.h"
 #include "core/text.h"
+#include "storage/message_store.h"
 #include "ui/accessible_columns.h"
 #include "ui/controls.h"
 #include "ui/key_preview.h"
@@ -214,6 +216,8 @@ void frmHistory::ShowRecord() {
     txtURL->setCursorPosition(0);  // a long address shows its start, as in the popup window
     addressUse_ = fileOnly ? DesktopUse::kSentFile : DesktopUse::kWebAddress;
     txtBody->setPlainText(BodyText(record.Body));
+    // Its body is before the user's eyes: the posting has been seen.
+    MarkArrivalsRead(SiteTable.at(static_cast<size_t>(ChosenSite())).name, {PostingDigest(record)});
   });
 }
 

@@ -1,5 +1,6 @@
 #include "ui/frm_pop_up.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,12 +11,14 @@
 #include <optional>
 #include <utility>
 
+#include "client/arrivals.h"
 #include "client/notice_texts.h"
 #include "core/desktop_target.h"
 #include "core/enclosure.h"
 #include "core/globals.h"
 #include "core/messages.h"
 #include "ui/controls.h"
+#include "ui/frm_arrivals.h"
 #include "ui/frm_history.h"
 #include "ui/key_preview.h"
 #include "ui/qt_text.h"
@@ -80,10 +83,15 @@ void frmPopUp::BuildControls() {
 
   lblSiteIndex = Place(new QLabel(this), "lblSiteIndex", QRect());
   lblSiteIndex->hide();
-  // In the free room right of 履歴, which opens the history the rest went to.
-  lblMore = Place(new QLabel(this), "lblMore", TwipRect(5040, 3120, 2160, 255));
-  lblMore->setToolTip(tr("ウィンドウを開かずに履歴に入れた新着情報の件数です"));
-  lblMore->hide();
+  // In the free room right of 履歴; a link to the postings it counts, whichever sites they are of.
+  cmdMore = Place(new QPushButton(this), "cmdMore", TwipRect(4980, 3060, 2280, 375));
+  cmdMore->setFlat(true);
+  cmdMore->setCursor(Qt::PointingHandCursor);
+  cmdMore->setStyleSheet(
+      QStringLiteral("QPushButton { text-align: left; color: palette(link); "
+                     "text-decoration: underline; }"));
+  cmdMore->setToolTip(tr("ウィンドウを開かずに受信した新着を新着一覧に表示します"));
+  cmdMore->hide();
 
   BindLabels(frame, {{"Label1(0)", "txtSiteName"},
                      {"Label3", "txtSubject"},
@@ -91,7 +99,8 @@ void frmPopUp::BuildControls() {
                      {"lblEnclosure", "txtEnclosure"},
                      {"Label5", "txtBody"}});
   setTabOrder(cmdOK, cmdHistory);
-  setTabOrder(cmdHistory, txtSiteName);
+  setTabOrder(cmdHistory, cmdMore);
+  setTabOrder(cmdMore, txtSiteName);
   setTabOrder(txtSiteName, txtSubject);
   setTabOrder(txtSubject, txtURL);
   setTabOrder(txtURL, cmdView);
@@ -100,10 +109,11 @@ void frmPopUp::BuildControls() {
   setTabOrder(cmdEnclosure, txtBody);
   cmdOK->setFocus();
 
-  connect(cmdOK, &QPushButton::clicked, this, &QWidget::close);
+  connect(cmdOK, &QPushButton::clicked, this, &frmPopUp::CloseSeen);
   connect(cmdView, &QPushButton::clicked, this, &frmPopUp::cmdView_Click);
   connect(cmdEnclosure, &QPushButton::clicked, this, &frmPopUp::cmdEnclosure_Click);
   connect(cmdHistory, &QPushButton::clicked, this, &frmPopUp::cmdHistory_Click);
+  connect(cmdMore, &QPushButton::clicked, this, &frmPopUp::cmdMore_Click);
 }
 
 void frmPopUp::PlaceBody(bool belowEnclosure) {
@@ -112,7 +122,7 @@ void frmPopUp::PlaceBody(bool belowEnclosure) {
   txtBody->setGeometry(TwipRect(1080, top, 5880, 2760 - top));
 }
 
-void frmPopUp::Fill(const PopupInfo& stored, int32_t site, int32_t moreArrived) {
+void frmPopUp::Fill(const PopupInfo& stored, int32_t site, const std::vector<uint64_t>& unshown) {
   const PopupInfo record = ShownRecord(stored);
   txtBody->setPlainText(Q(record.Body));
   if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
@@ -148,15 +158,17 @@ void frmPopUp::Fill(const PopupInfo& stored, int32_t site, int32_t moreArrived) 
   txtSiteName->setCursorPosition(0);
   txtSubject->setCursorPosition(0);
   txtURL->setCursorPosition(0);
-  lblMore->setText(MoreArrivedText(moreArrived));
-  lblMore->setVisible(moreArrived > 0);
+  digest_ = ArrivalDigestOf(stored);
+  unshown_ = unshown;
+  cmdMore->setText(MoreArrivedText(static_cast<int32_t>(unshown.size())));
+  cmdMore->setVisible(!unshown.empty());
 }
 
 void frmPopUp::FillSummary(const QString& text, std::function<void()> openArrivals) {
   PopupInfo summary;
   summary.Subject = U8(tr("通知を控えていた間の新着"));
   summary.Body = U8(text);
-  Fill(summary, -1, 0);
+  Fill(summary, -1, {});
   txtSiteName->setText(Q(kProductName));
   openArrivals_ = std::move(openArrivals);
 }
@@ -175,14 +187,32 @@ void frmPopUp::cmdHistory_Click() {
   RunUserCommand([this] { ShowHistory(lblSiteIndex->text().toInt()); });
 }
 
+void frmPopUp::cmdMore_Click() { ShowArrivals(unshown_); }
+
+void frmPopUp::CloseSeen() {
+  closedByUser_ = true;
+  close();
+}
+
+void frmPopUp::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  // The close box is the desktop's event; the program closes its windows itself.
+  if (!closedByUser_ && !event->spontaneous()) return;
+  const int32_t site = lblSiteIndex->text().toInt();
+  if (site < 0 || static_cast<size_t>(site) >= SiteTable.size()) return;
+  const std::string name = SiteTable[static_cast<size_t>(site)].name;
+  RunUserCommand([&] { MarkArrivalsRead(name, {digest_}); });
+}
+
 bool frmPopUp::eventFilter(QObject* watched, QEvent* event) {
-  if (PreviewedKey(this, watched, event) == Qt::Key_Escape) close();
+  if (PreviewedKey(this, watched, event) == Qt::Key_Escape) CloseSeen();
   return QWidget::eventFilter(watched, event);
 }
 
-void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived, PopupOpening opening) {
+void ShowPopup(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown,
+               PopupOpening opening) {
   auto* window = new frmPopUp(opening);
-  window->Fill(record, site, moreArrived);
+  window->Fill(record, site, unshown);
   window->show();
   if (opening == PopupOpening::kByUser) window->activateWindow();
 }

@@ -1,5 +1,7 @@
 // The notice window for one received posting or notice. Any number may be open; each deletes
-// itself when closed. User-interface thread only.
+// itself when closed. Closed by the user (ＯＫ, Esc, the close box), its posting counts as read
+// (client/arrivals.h); closed by the program (a site added or removed), it does not.
+// User-interface thread only.
 #pragma once
 
 #include <QCoreApplication>
@@ -8,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "core/desktop_target.h"
 #include "core/records.h"
@@ -32,14 +35,16 @@ class frmPopUp : public QWidget {
  public:
   explicit frmPopUp(PopupOpening opening);
 
-  // Fills the fields from a posting of site number `site` (its SiteTable index). `moreArrived` > 0
-  // shows, beside 履歴, how many more postings the run stored without a window.
-  void Fill(const PopupInfo& record, int32_t site, int32_t moreArrived);
+  // Fills the fields from a posting of site number `site` (its SiteTable index). With `unshown`
+  // (the digests of postings the run stored without a window), a line beside 履歴 tells how many
+  // they are and opens the arrivals window on them.
+  void Fill(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown);
   // Fills the window with what arrived while announcements were held; 履歴 runs `openArrivals`.
   void FillSummary(const QString& text, std::function<void()> openArrivals);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
@@ -48,6 +53,9 @@ class frmPopUp : public QWidget {
   void cmdView_Click();
   void cmdEnclosure_Click();
   void cmdHistory_Click();
+  void cmdMore_Click();
+  // Closes the window as the user's doing: its posting has been seen.
+  void CloseSeen();
 
   QLineEdit* txtSiteName = nullptr;
   QLineEdit* txtSubject = nullptr;
@@ -63,21 +71,24 @@ class frmPopUp : public QWidget {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdHistory = nullptr;
   QLabel* lblSiteIndex = nullptr;
-  QLabel* lblMore = nullptr;
+  QPushButton* cmdMore = nullptr;
 
   DesktopUse addressUse_ = DesktopUse::kWebAddress;  // what txtURL holds
-  std::function<void()> openArrivals_;               // 履歴 of a summary
+  uint64_t digest_ = 0;                              // of the posting shown (ArrivalDigestOf)
+  std::vector<uint64_t> unshown_;                    // what cmdMore tells of
+  bool closedByUser_ = false;
+  std::function<void()> openArrivals_;  // 履歴 of a summary
 };
 
 // Opens a new popup window for the posting and returns at once.
-void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived = 0,
+void ShowPopup(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown = {},
                PopupOpening opening = PopupOpening::kAnnounced);
 
 // Opens the popup window of the summary of what arrived while announcements were held, shown like
 // an announcement, and returns at once.
 void ShowSummaryPopup(const QString& text, std::function<void()> openArrivals);
 
-// What the last popup window of a run says about the postings that got none.
+// What a popup window says about the postings of the run that got none.
 QString MoreArrivedText(int32_t moreArrived);
 
 }  // namespace tdw

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 
+#include "client/arrivals.h"
 #include "client/poll_scheduler.h"
 #include "client/site_commands.h"
 #include "core/globals.h"
@@ -23,6 +24,7 @@
 #include "ui/accessible_columns.h"
 #include "ui/controls.h"
 #include "ui/frm_about.h"
+#include "ui/frm_arrivals.h"
 #include "ui/frm_history.h"
 #include "ui/frm_option.h"
 #include "ui/frm_site.h"
@@ -35,6 +37,7 @@
 #include "ui/site_marks.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/unread_count_delegate.h"
 #include "ui/window_design.h"
 #include "ui/window_fonts.h"
 
@@ -63,7 +66,7 @@ frmSiteList::frmSiteList()
   SetUpWindow(this, {.name = "frmSiteList",
                      .title = tr("Tidewell Client - サイト一覧"),
                      .frame = kMinimizableFrame,
-                     .size = TwipSize(5280, 3645),
+                     .size = TwipSize(5925, 3645),
                      .deleteOnClose = false});
   BuildControls();
   BuildSiteMenu();
@@ -90,13 +93,22 @@ void frmSiteList::BuildControls() {
 
   lines_ = new SiteListModel(this);
   lines_->Append(QStringLiteral("lstSite"));  // the design's sample line; start-up clears it
-  lstSite = Place(new SiteListView(this), "lstSite", TwipRect(120, 360, 5055, 2220));
+  // Wider than the line, for the unread counts in a column of their own.
+  lstSite = Place(new SiteListView(this), "lstSite", TwipRect(120, 360, 5700, 2220));
   lstSite->setFont(SiteListFont());
   lstSite->setIconSize(SiteMarkSize());
+  lstSite->setItemDelegate(new UnreadCountDelegate(lstSite));
+  // The column head stands over the counts.
+  const QRect counts = UnreadCountDelegate::CountField(QRect(), lstSite->font());
+  auto* label5 = Label(this, "Label5", tr("未読"), TwipRect(0, 120, 0, 255));
+  label5->setGeometry(lstSite->x() + lstSite->frameWidth() + counts.left(), label5->y(),
+                      counts.width(), label5->height());
+  label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  label5->setToolTip(tr("まだ読んでいない新着の数です"));
   lstSite->setToolTip(tr("サイトの一覧です"));
   lstSite->setModel(lines_);
   lstSite->setAccessibleName(tr("サイト一覧"));
-  ExposeColumns(lstSite, {tr("サイト名"), tr("アドレス"), tr("最終更新日"), tr("有効")},
+  ExposeColumns(lstSite, {tr("サイト名"), tr("アドレス"), tr("最終更新日"), tr("有効"), tr("未読")},
                 [this](int row, int column) { return SiteField(row, column); });
 
   chkPopupDialog =
@@ -122,6 +134,7 @@ void frmSiteList::BuildSiteMenu() {
   mnuSiteReload = Item(mnuSite, "mnuSiteReload", tr("新着情報受信(&L)"));
   mnuSite->addSeparator();
   mnuViewHistory = Item(mnuSite, "mnuViewHistory", tr("履歴(&H)"));
+  mnuViewArrivals = Item(mnuSite, "mnuViewArrivals", tr("新着一覧(&N)"));
   mnuViewHomePage = Item(mnuSite, "mnuViewHomePage", tr("ﾎｰﾑﾍﾟｰｼﾞ(P)"));
   mnuSendMail = Item(mnuSite, "mnuSendMail", tr("ｻｲﾄ管理者にﾒｰﾙを送信(&S)"));
   mnuSite->addSeparator();
@@ -131,6 +144,7 @@ void frmSiteList::BuildSiteMenu() {
 
   connect(mnuSiteReload, &QAction::triggered, this, &frmSiteList::mnuSiteReload_Click);
   connect(mnuViewHistory, &QAction::triggered, this, &frmSiteList::mnuViewHistory_Click);
+  connect(mnuViewArrivals, &QAction::triggered, this, &frmSiteList::mnuViewArrivals_Click);
   connect(mnuViewHomePage, &QAction::triggered, this, &frmSiteList::mnuViewHomePage_Click);
   connect(mnuSendMail, &QAction::triggered, this, &frmSiteList::mnuSendMail_Click);
   connect(mnuSiteAdd, &QAction::triggered, this, &frmSiteList::mnuSiteAdd_Click);
@@ -142,6 +156,8 @@ void frmSiteList::BuildTrayMenu() {
   mnuTaskRight = Named(new QMenu(tr("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"), this), "mnuTaskRight");
   connect(Item(mnuTaskRight, "mnuSiteList", tr("ｻｲﾄﾘｽﾄ表示(&L)")), &QAction::triggered, this,
           &frmSiteList::mnuSiteList_Click);
+  connect(Item(mnuTaskRight, "mnuArrivals", tr("新着一覧(&N)")), &QAction::triggered, this,
+          &frmSiteList::mnuArrivals_Click);
   connect(Item(mnuTaskRight, "mnuReloadALL", tr("全てのｻｲﾄの新着受信(&R)")), &QAction::triggered,
           this, &frmSiteList::mnuReloadALL_Click);
   connect(Item(mnuTaskRight, "mnuOption", tr("ｵﾌﾟｼｮﾝ設定(&O)")), &QAction::triggered, this,
@@ -165,7 +181,8 @@ QString frmSiteList::SiteField(int row, int column) const {
       const qsizetype markLength = line.endsWith(u'○') || line.endsWith(u'×') ? 1 : 0;
       return line.mid(line.size() - markLength - 11, 10).trimmed();
     }
-    default: return site.excluded ? tr("いいえ") : tr("はい");
+    case 3: return site.excluded ? tr("いいえ") : tr("はい");
+    default: return QString::number(UnreadCount(row));
   }
 }
 
@@ -195,9 +212,20 @@ void frmSiteList::ClearSiteLines() { lines_->Clear(); }
 
 void frmSiteList::SetPopupOption(bool popup) { chkPopupDialog->setChecked(popup); }
 
+void frmSiteList::UnreadChanged() {
+  if (unreadDue_) return;
+  unreadDue_ = true;
+  QTimer::singleShot(0, this, [this] {
+    unreadDue_ = false;
+    lstSite->viewport()->update();
+    if (tray_) tray_->ShowUnread(UnreadTotal());
+  });
+}
+
 void frmSiteList::AddTrayIcon() {
   tray_ = std::make_unique<TrayIcon>(*this, mnuTaskRight);
   tray_->Add();
+  tray_->ShowUnread(UnreadTotal());
 }
 
 void frmSiteList::RemoveTrayIcon() {
@@ -222,6 +250,8 @@ void frmSiteList::cmdEnd_Click() {
 }
 
 void frmSiteList::mnuSiteList_Click() { show(); }
+
+void frmSiteList::mnuArrivals_Click() { ShowArrivals(); }
 
 void frmSiteList::mnuReloadALL_Click() {
   BusyPointerOn();
@@ -333,6 +363,14 @@ void frmSiteList::mnuSiteReload_Click() { ReloadSite(SelectedSite()); }
 void frmSiteList::mnuViewHistory_Click() {
   const int32_t site = SelectedSite();
   RunUserCommand([site] { ShowHistory(site); });
+}
+
+void frmSiteList::mnuViewArrivals_Click() {
+  frmArrivals* window = ShowArrivals();
+  const int32_t site = SelectedSite();
+  if (site >= 0 && static_cast<size_t>(site) < SiteTable.size()) {
+    window->GoToSite(SiteTable[static_cast<size_t>(site)].name);
+  }
 }
 
 void frmSiteList::mnuViewHomePage_Click() { OpenHomePage(SelectedSite()); }

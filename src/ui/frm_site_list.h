@@ -53,6 +53,10 @@ class frmSiteList : public QWidget {
   // Ticks chkPopupDialog or clears it; the option is not written.
   void SetPopupOption(bool popup);
 
+  // The unread counts changed: the list's counts and the tray's tip and icon are brought up to
+  // date at the next turn of the event loop, once, however many changes came.
+  void UnreadChanged();
+
   // Adds the program's icon to the tray (TrayTipText) and removes it.
   void AddTrayIcon();
   void RemoveTrayIcon();
@@ -67,6 +71,7 @@ class frmSiteList : public QWidget {
   // The handlers that the tray and the tests reach.
   void mnuSiteList_Click();
   void mnuReloadALL_Click();
+  void mnuArrivals_Click();
   void OpenOptionDialog();
   void OpenVersionWindow();
   void timKeyCheck_Timer();
@@ -93,6 +98,7 @@ class frmSiteList : public QWidget {
   // The site commands, one per item of the site menu.
   void mnuSiteReload_Click();
   void mnuViewHistory_Click();
+  void mnuViewArrivals_Click();
   void mnuViewHomePage_Click();
   void mnuSendMail_Click();
   void mnuSiteAdd_Click();
@@ -108,6 +114,7 @@ class frmSiteList : public QWidget {
   QTimer* timLoadNews = nullptr;
   QAction* mnuSiteReload = nullptr;
   QAction* mnuViewHistory = nullptr;
+  QAction* mnuViewArrivals = nullptr;
   QAction* mnuViewHomePage = nullptr;
   QAction* mnuSendMail = nullptr;
   QAction* mnuSiteAdd = nullptr;
@@ -115,6 +122,7 @@ class frmSiteList : public QWidget {
   QAction* mnuSiteRm = nullptr;
 
   int16_t ticks_ = 0;
+  bool unreadDue_ = false;         // the counts wait for the next turn of the event loop
   bool firstPeriodEnded_ = false;  // the first poll of all sites has come
   std::unique_ptr<KeyState> keys_;
   std::unique_ptr<TrayIcon> tray_;

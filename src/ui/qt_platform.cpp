@@ -19,6 +19,7 @@
 #include "core/globals.h"
 #include "core/messages.h"
 #include "ui/desktop_notifications.h"
+#include "ui/frm_arrivals.h"
 #include "ui/frm_history.h"
 #include "ui/frm_pop_up.h"
 #include "ui/frm_site_list.h"
@@ -149,11 +150,12 @@ QtPlatform::~QtPlatform() = default;
 DesktopNotifications& QtPlatform::Notifications() {
   if (!notifications_) {
     DesktopNotifications::Actions actions;
-    actions.openPosting = [](const PopupInfo& record, int32_t site, int32_t moreArrived) {
-      tdw::ShowPopup(record, site, moreArrived, PopupOpening::kByUser);
+    actions.openPosting = [](const PopupInfo& record, int32_t site,
+                             const std::vector<uint64_t>& unshown) {
+      tdw::ShowPopup(record, site, unshown, PopupOpening::kByUser);
     };
     actions.openHistory = [](int32_t site) { RunUserCommand([site] { ShowHistory(site); }); };
-    actions.openArrivals = [this] { SiteList().mnuSiteList_Click(); };
+    actions.openArrivals = [] { ShowArrivals(); };
     notifications_ =
         std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus(), std::move(actions));
     notifications_->playSound = [this](const std::string& path) { PlayNow(path); };
@@ -247,18 +249,19 @@ int32_t QtPlatform::SiteLineCount() { return SiteList().SiteLineCount(); }
 
 void QtPlatform::ClearSiteLines() { SiteList().ClearSiteLines(); }
 
-void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
+void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site,
+                           const std::vector<uint64_t>& unshown) {
   if (!PopupsGoToDesktop(PopupOptions.mode)) {
-    tdw::ShowPopup(record, site, moreArrived);
+    tdw::ShowPopup(record, site, unshown);
     return;
   }
   const std::string sound = std::exchange(pendingSound_, {});
   const std::string address = SiteTable.at(static_cast<size_t>(site)).address;
-  Notifications().Announce(record, site, moreArrived, sound, [record, address, moreArrived] {
+  Notifications().Announce(record, site, unshown, sound, [record, address, unshown] {
     TellWhenNoService();
     // Sites may have been renumbered while the service was asked.
     if (const std::optional<int32_t> now = SiteWithAddress(address)) {
-      tdw::ShowPopup(record, *now, moreArrived);
+      tdw::ShowPopup(record, *now, unshown);
     }
   });
 }
@@ -267,7 +270,8 @@ bool QtPlatform::FullScreenActive() { return ActiveWindowFillsScreen().value_or(
 
 void QtPlatform::ShowHeldSummary(int32_t postings, int32_t notices) {
   const QString text = HeldSummaryText(postings, notices);
-  const auto openArrivals = [this] { SiteList().mnuSiteList_Click(); };
+  // What was held arrived unread: the arrivals window lists it first.
+  const auto openArrivals = [] { ShowArrivals(); };
   if (!PopupsGoToDesktop(PopupOptions.mode)) {
     ShowSummaryPopup(text, openArrivals);
     return;
@@ -281,6 +285,12 @@ void QtPlatform::ShowHeldSummary(int32_t postings, int32_t notices) {
 
 void QtPlatform::HistoryChanged(int32_t site) {
   for (frmHistory* window : OpenHistoryWindows()) window->HistoryChanged(site);
+  if (frmArrivals* arrivals = frmArrivals::IfOpen()) arrivals->ArrivalsChanged(site);
+}
+
+void QtPlatform::ArrivalsChanged(int32_t site) {
+  if (frmArrivals* arrivals = frmArrivals::IfOpen()) arrivals->ArrivalsChanged(site);
+  if (HasSiteList()) SiteList().UnreadChanged();
 }
 
 // Saving the options before the site list window exists brings it into existence early, hidden,

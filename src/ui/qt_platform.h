@@ -49,10 +49,12 @@ class QtPlatform : public Platform {
 
   // Announces in the program's own window or as a desktop notification, as PopupOptions.mode
   // and the desktop decide (PopupsGoToDesktop, ui/desktop_notifications.h).
-  void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  void ShowPopup(const PopupInfo& record, int32_t site,
+                 const std::vector<uint64_t>& unshown) override;
   bool FullScreenActive() override;
   void ShowHeldSummary(int32_t postings, int32_t notices) override;
   void HistoryChanged(int32_t site) override;
+  void ArrivalsChanged(int32_t site) override;
 
   void SetPollInterval(int32_t milliseconds) override;
   void ResetPollTicks() override;

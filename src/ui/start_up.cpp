@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 
+#include "client/arrivals.h"
 #include "client/plugin_discovery.h"
 #include "client/sign_ins.h"
 #include "client/start_up_loading.h"
@@ -76,6 +77,7 @@ bool RunStartUp(QtPlatform& platform) {
   try {
     frmSiteList& window = platform.SiteList();
     LoadSites();
+    LoadArrivals(ArrivalFiles::kTidy);
     LoadSignIns();
     ExcludeSitesWhosePluginDoesNotLoad();
     DiscoverPlugins();

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+#include <cstdint>
+
 class QMenu;
 
 namespace tdw {
@@ -20,6 +22,9 @@ class TrayIcon : public QObject {
   void Add();
   void Remove();
   QString ToolTip() const { return icon_.toolTip(); }
+  // The tip tells how many postings are unread, and the icon shows the number on it.
+  void ShowUnread(int32_t unread);
+  int32_t UnreadShown() const { return unread_; }
 
   // A left click (Trigger) shows the site list window; the desktop opens the menu itself.
   void Activated(QSystemTrayIcon::ActivationReason reason);
@@ -27,9 +32,14 @@ class TrayIcon : public QObject {
  private:
   frmSiteList& window_;
   QSystemTrayIcon icon_;
+  int32_t unread_ = 0;
 };
 
-// The icon's tip: the product name and the version.
-QString TrayTipText();
+// The icon's tip: the product name and the version, and below them how many postings are unread
+// when some are.
+QString TrayTipText(int32_t unread = 0);
+
+// The program's icon with `unread` on it (up to 99, "99+" beyond); the plain icon for none.
+QIcon UnreadIcon(int32_t unread);
 
 }  // namespace tdw

@@ -204,12 +204,14 @@ TEST_F(AccessibilityTest, EveryControlOfEveryWindowIsNamedAndTheListsAreTables) 
   const json* sites = TableNamed(tree, "サイト一覧");
   ASSERT_NE(sites, nullptr);
   EXPECT_EQ((*sites)["table"]["columns"],
-            json::array({"サイト名", "アドレス", "最終更新日", "有効"}));
+            json::array({"サイト名", "アドレス", "最終更新日", "有効", "未読"}));
   EXPECT_EQ((*sites)["table"]["headers"], (*sites)["table"]["columns"]);
   EXPECT_EQ((*sites)["table"]["rows"], 2);
+  // Its posting is unread while its popup window is open.
   EXPECT_EQ((*sites)["table"]["cells"][1],
-            json::array({"お店", server.host() + "/popup.txt", "2026/12/19", "はい"}));
+            json::array({"お店", server.host() + "/popup.txt", "2026/12/19", "はい", "1"}));
   EXPECT_EQ((*sites)["table"]["cells"][0][3], "いいえ");
+  EXPECT_EQ((*sites)["table"]["cells"][0][4], "0");
 
   const json* history = TableNamed(tree, "履歴");
   ASSERT_NE(history, nullptr);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "client/built_in_site.h"
 #include "client/site_list_line.h"
@@ -172,6 +173,7 @@ TEST_F(ReceiveEndToEndTest, AHomePageAddedThroughTheSiteDialogPopsUpItsFeedsNewe
   }
   ASSERT_EQ(blog.size(), 3u) << "the newest three of eight";
   int noted = 0;
+  QPushButton* newestMore = nullptr;
   for (QWidget* popup : blog) {
     const QString subject = Child<QLineEdit>(popup, "txtSubject")->text();
     EXPECT_TRUE(subject == QStringLiteral("記事 8") || subject == QStringLiteral("記事 7") ||
@@ -180,14 +182,25 @@ TEST_F(ReceiveEndToEndTest, AHomePageAddedThroughTheSiteDialogPopsUpItsFeedsNewe
     const QString number = subject.mid(3);
     EXPECT_EQ(Child<QLineEdit>(popup, "txtURL")->text(), "http://blog.example/" + number);
     EXPECT_EQ(Child<QPlainTextEdit>(popup, "txtBody")->toPlainText(), "本文 " + number + "\n");
-    auto* more = Child<QLabel>(popup, "lblMore");
+    auto* more = Child<QPushButton>(popup, "cmdMore");
     if (!more->isHidden()) {
       ++noted;
+      newestMore = more;
       EXPECT_EQ(subject, QStringLiteral("記事 8"));
       EXPECT_EQ(more->text(), QStringLiteral("ほかに 5 件の新着"));
     }
   }
-  EXPECT_EQ(noted, 1);
+  ASSERT_EQ(noted, 1);
+  // The line opens the arrivals window on the five that got no window, and on nothing else.
+  QTest::mouseClick(newestMore, Qt::LeftButton);
+  ProcessEvents();
+  QWidget* arrivals = OpenWindow("frmArrivals");
+  ASSERT_NE(arrivals, nullptr);
+  QStringList listed;
+  for (QTreeWidgetItemIterator it(Child<QTreeWidget>(arrivals, "tvwArrivals")); *it; ++it) {
+    if ((*it)->parent() != nullptr) listed << (*it)->text(0);
+  }
+  EXPECT_EQ(listed, QStringList({"記事 5", "記事 4", "記事 3", "記事 2", "記事 1"}));
   EXPECT_EQ(EntryCount(MessageFileName(kMessageHeaderTemplate, 2)), 8);
   EXPECT_EQ(LinesOf(Child<QListView>(&qt.SiteList(), "lstSite"))[2],
             QString::fromStdString(SiteListLine("潮見ブログ", feedAddress, "2024/07/01", 0)));

@@ -136,15 +136,20 @@ TEST_F(AnnouncedOnce, NewnessRuleStillTurnsAwayWhatIsOlderThanTheLatest) {
       << "never stored, yet older than the latest posting";
 }
 
-TEST_F(AnnouncedOnce, HistoryWhosePostingsRunAgainstTheirDatesRepeatsOneOnceAtMost) {
+TEST_F(AnnouncedOnce, HistoryWhosePostingsRunAgainstTheirDatesRepeatsNone) {
   // Reception never stores a posting dated before the latest; a history made by hand may hold one.
+  // The site's record of what it announced starts with every posting of its history.
   const int32_t site = AddSite("サイト", "a.example/info.txt");
   WriteMessage(Posting("後", "2024/01/09 00:00:00"), 0, site);
   WriteMessage(Posting("先", "2024/01/05 00:00:00"), 1, site);
-  ReceiveThreeTimes(site,
-                    {Posting("後", "2024/01/09 00:00:00"), Posting("先", "2024/01/05 00:00:00")});
-  EXPECT_THAT(Subjects(site), ElementsAre("後", "先", "後"));
-  EXPECT_EQ(platform.popups.size(), 1u);
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    platform.ExpectMessage(Tr(kNothingNewText), MessageStyle::kInformation);
+    Receive(site, {Posting("後", "2024/01/09 00:00:00"), Posting("先", "2024/01/05 00:00:00")},
+            RunOrigin::kUser);
+  }
+  EXPECT_THAT(Subjects(site), ElementsAre("後", "先"));
+  EXPECT_TRUE(platform.popups.empty());
 }
 
 TEST_F(AnnouncedOnce, HistoryIsReadOnceAndKeptUpByWhatIsAdded) {

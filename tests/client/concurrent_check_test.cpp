@@ -15,10 +15,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/fetch_state.h"
 #include "client/poll_clock.h"
 #include "client/poll_scheduler.h"
@@ -67,19 +69,26 @@ struct Outcome {
 };
 
 // One poll's windows by site, each site's in the order they opened. What the last window of a
-// full screenful tells of the postings after it (moreArrived) depends on which came after it, and
-// is left out (-1).
+// full screenful tells of the postings after it (moreArrived, unshown) depends on which came after
+// it, and is left out (-1).
 std::map<int32_t, std::vector<test::ShownPopup>> BySite(std::vector<test::ShownPopup> shown) {
-  if (shown.size() == static_cast<size_t>(kPopupLimit)) shown.back().moreArrived = -1;
+  if (shown.size() == static_cast<size_t>(kPopupLimit)) {
+    shown.back().moreArrived = -1;
+    shown.back().unshown.clear();
+  }
   std::map<int32_t, std::vector<test::ShownPopup>> sites;
   for (const test::ShownPopup& popup : shown) sites[popup.site].push_back(popup);
   return sites;
 }
 
-// The postings one poll's windows tell of: each its own, and those it says arrived beside it.
-int32_t PostingsTold(const std::vector<test::ShownPopup>& shown) {
-  int32_t told = 0;
-  for (const test::ShownPopup& popup : shown) told += 1 + popup.moreArrived;
+// The postings one poll's windows tell of, by their digests: a posting's window its own, and every
+// window those it says arrived beside it. Notices are no postings.
+std::multiset<uint64_t> PostingsTold(const std::vector<test::ShownPopup>& shown) {
+  std::multiset<uint64_t> told;
+  for (const test::ShownPopup& popup : shown) {
+    if (popup.record.Kind != PostingKind::kNotice) told.insert(ArrivalDigestOf(popup.record));
+    told.insert(popup.unshown.begin(), popup.unshown.end());
+  }
   return told;
 }
 
@@ -99,7 +108,7 @@ std::vector<std::string> EventsFor(const std::vector<test::ShownPopup>& shown) {
 
 // What one poll's windows have in common whatever the order between sites. A poll that opens
 // fewer windows than a screenful opens every site's, the same in the same order. A full one opens
-// as many and tells of as many postings, each site's windows the same in the same order, but that
+// as many and tells of the same postings, each site's windows the same in the same order, but that
 // the screenful may end within another site's: of the two ways, one site's windows are the first
 // of the other's.
 void ExpectSameWindows(const std::vector<test::ShownPopup>& atOnce,
@@ -123,6 +132,7 @@ void ExpectSameWindows(const std::vector<test::ShownPopup>& atOnce,
       EXPECT_EQ(mine[i].record, theirs[i].record);
       if (mine[i].moreArrived >= 0 && theirs[i].moreArrived >= 0) {
         EXPECT_EQ(mine[i].moreArrived, theirs[i].moreArrived);
+        EXPECT_EQ(mine[i].unshown, theirs[i].unshown);
       }
     }
   }
@@ -308,6 +318,10 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     for (std::string& line : outcome.siteLines) scrub(line);
     for (auto& [name, bytes] : outcome.files) {
       if (name != kFetchStateFileName) scrub(bytes);
+      // An arrival's line holds the time it was stored, in milliseconds.
+      if (name.ends_with(".UNR")) {
+        bytes = std::regex_replace(bytes, std::regex("(^|\n)([UR]) [0-9]+ "), "$1$2 NOW ");
+      }
     }
     // Retry-After times count from the second each way received its 503.
     outcome.files.erase(kFetchStateFileName);
@@ -362,7 +376,8 @@ TEST_F(ConcurrentCheckTest, EveryRunGivesWhatOneSiteAfterAnotherGives) {
   EXPECT_EQ(oneByOne.files.count("MSG新しい名前.HED"), 1u);
   EXPECT_EQ(oneByOne.sites[11].address, server_.host() + "/new-home.txt");
   EXPECT_EQ(oneByOne.popups[0].size(), static_cast<size_t>(kPopupLimit));
-  EXPECT_GT(PostingsTold(oneByOne.popups[0]), kPopupLimit) << "more than a screenful arrives";
+  EXPECT_GT(PostingsTold(oneByOne.popups[0]).size(), static_cast<size_t>(kPopupLimit))
+      << "more than a screenful arrives";
   EXPECT_GE(oneByOne.popups[1].size(), 2u);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/reception.h"
 #include "client/start_up_loading.h"
 #include "core/globals.h"
@@ -168,17 +169,20 @@ TEST_F(HistoryDamageTest, AHistoryDamagedAgainGoesToAFolderOfItsOwn) {
 
 TEST_F(HistoryDamageTest, SystemFailureFailsTheSiteAloneAndKeepsItsHistory) {
   const std::map<std::string, std::string> before = FilesOfA(DataDir);
-  InjectFileFault(FileOp::kWrite, 1, ENOSPC);  // the first write of the run: a's posting
+  // The first write of a's posting.
+  InjectFileFault(FileOp::kWrite, 1, ENOSPC, DataDir + "MSGa.ARC");
   platform.ExpectMessage(DataDir + "MSGa.ARCへの書き込み時にエラーが発生しました。",
                          MessageStyle::kStop);
   ReceiveBoth();
   EXPECT_THAT(PopupSubjects(), ElementsAre("b1"));
   EXPECT_EQ(FilesOfA(DataDir), before) << "a history the system failed to write is no damage";
   EXPECT_FALSE(std::filesystem::exists(DataDir + "Damaged"));
+  EXPECT_EQ(UnreadCount(a), 1) << "what could not be stored never arrived";
 
   // Once there is room again, the next run stores what the failed one could not.
   Receive(a, {Posting("a2", "2024/01/02 00:00:00")}, RunOrigin::kTimer);
   EXPECT_THAT(Subjects(a), ElementsAre("a1", "a2"));
+  EXPECT_EQ(UnreadCount(a), 2);
 }
 
 TEST_F(HistoryDamageTest, FailureToSetTheHistoryAsideIsToldAndLeavesItsFiles) {

@@ -14,8 +14,9 @@
 // poll prints "popup ROW SUBJECT" for every popup and "message TEXT" for every message box, and,
 // at its end, "points N": the write points it went through. With --report it prints what the
 // stores hold after the repair ("before") and after the poll ("after"): "posting ROW SUBJECT" for
-// every readable posting, "damaged TEXT" for a store that cannot be read, "stray FILE" for a file
-// of the data folder that no site owns.
+// every readable posting, "unread ROW SUBJECT" for every posting that arrived and is unread,
+// "damaged TEXT" for a store that cannot be read, "stray FILE" for a file of the data folder that
+// no site owns.
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/fetch_state.h"
 #include "client/poll_scheduler.h"
 #include "client/site_settings.h"
@@ -55,7 +57,7 @@ class PrintingPlatform : public QuietPlatform {
     Print("message " + prompt);
     return MessageAnswer::kOk;
   }
-  void ShowPopup(const PopupInfo& record, int32_t site, int32_t) override {
+  void ShowPopup(const PopupInfo& record, int32_t site, const std::vector<uint64_t>&) override {
     Print("popup " + std::to_string(site) + " " + record.Subject);
   }
 };
@@ -90,6 +92,9 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
   const MessageFiles files = MessageFilesOf(row);
   owned.insert(files.header);
   owned.insert(files.archive);
+  for (const std::string& side : SideFilesFor(SiteTable[static_cast<size_t>(row)].name)) {
+    owned.insert(side);
+  }
   try {
     const int32_t count = EntryCount(files.header);
     for (int32_t n = 0; n < count; ++n) {
@@ -97,6 +102,10 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
       if (ReadMessage(record, n, row) == 0 && record.Kind != PostingKind::kNotice) {
         Print("posting " + std::to_string(row) + " " + record.Subject);
       }
+    }
+    for (const ArrivalPosting& arrival : ReadArrivalPostings(row)) {
+      if (!arrival.arrival.read)
+        Print("unread " + std::to_string(row) + " " + arrival.record.Subject);
     }
   } catch (const AppError& failure) {
     Print("damaged " + ErrorMessageText(failure));
@@ -106,6 +115,7 @@ void ReportSite(int32_t row, std::set<std::string>& owned) {
 // What the stores hold, read as the client reads them.
 void Report(const std::string& when) {
   Print(when);
+  LoadArrivals(ArrivalFiles::kReadOnly);
   std::set<std::string> owned = {kSiteStoreHeader, kSiteStoreArchive, kFetchStateFileName,
                                  kSiteStatusFile.fileName, kSiteSettingsFile.fileName};
   for (int32_t row = 0; row < static_cast<int32_t>(SiteTable.size()); ++row) {
@@ -136,6 +146,7 @@ int Poll(const std::vector<std::string>& options) {
   });
   RepairDataFolder();
   LoadSites();
+  LoadArrivals(ArrivalFiles::kTidy);
   if (report) {
     // What the report opens are no points of the poll.
     reporting = true;

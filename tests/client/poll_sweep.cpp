@@ -53,15 +53,17 @@ std::vector<std::string> Section(const std::vector<std::string>& lines, const st
   return section;
 }
 
-// "posting ROW SUBJECT" lines counted; "damaged" and "stray" lines noted in the result.
-PostingCount Postings(const std::vector<std::string>& lines, PointResult* result) {
+// "posting ROW SUBJECT" lines (or those of another `kind`) counted; "damaged" and "stray" lines
+// noted in the result.
+PostingCount Postings(const std::vector<std::string>& lines, PointResult* result,
+                      const std::string& kind = "posting") {
   PostingCount postings;
   for (const std::string& line : lines) {
     std::istringstream in(line);
     std::string word;
     int row = 0;
     in >> word;
-    if (word == "posting" && in >> row) {
+    if (word == kind && in >> row) {
       std::string subject;
       std::getline(in >> std::ws, subject);
       ++postings[{row, subject}];
@@ -187,6 +189,21 @@ PointResult PollSweep::RunAt(int point, SweepFault fault) {
   }
   for (const auto& [posting, count] : stored) {
     if (expected_.count(posting) == 0) result.faults.push_back("unexpected " + posting.second);
+  }
+  // Every posting a poll stored arrived, and no one has read it.
+  const PostingCount unread = Postings(Section(next, "after"), nullptr, "unread");
+  for (const auto& [posting, count] : stored) {
+    const auto found = unread.find(posting);
+    if (found == unread.end() || found->second != 1) {
+      ++result.unreadMismatches;
+      result.faults.push_back("not unread once " + posting.second);
+    }
+  }
+  for (const auto& [posting, count] : unread) {
+    if (stored.count(posting) == 0) {
+      ++result.unreadMismatches;
+      result.faults.push_back("unread but not stored " + posting.second);
+    }
   }
   return result;
 }

@@ -28,6 +28,7 @@ struct PointResult {
   int missingPostings = 0;    // after the next poll: postings of the clean run not stored
   int duplicatePostings = 0;  // after the next poll: stored more than once
   int strayFiles = 0;         // after the next start or poll: files of the folder no site owns
+  int unreadMismatches = 0;   // after the next poll: postings not unread once, as all arrived
   std::vector<std::string> faults;  // what went wrong, for the test's messages
 };
 

@@ -26,6 +26,7 @@ void ExpectWhole(const PointResult& result) {
   EXPECT_EQ(result.missingPostings, 0);
   EXPECT_EQ(result.duplicatePostings, 0);
   EXPECT_EQ(result.strayFiles, 0);
+  EXPECT_EQ(result.unreadMismatches, 0);
   for (const std::string& fault : result.faults) ADD_FAILURE() << fault;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/reception.h"
 #include "core/globals.h"
 #include "reception_fixture.h"
@@ -82,9 +83,11 @@ TEST_F(PopupCapTest, BeyondTheScreenfulTheLastWindowTellsHowManyMoreWentToTheHis
 }
 
 TEST_F(PopupCapTest, NoticesShareTheScreenfulAndSoundOnlyWithAWindow) {
+  // A screenful and two more sites whose fetch failed, then two sites with a posting each.
+  constexpr int kFailing = kPopupLimit + 2;
   std::vector<int32_t> sites;
-  sites.reserve(kPopupLimit + 2);
-  for (int s = 0; s < kPopupLimit + 2; ++s) {
+  sites.reserve(kFailing + 2);
+  for (int s = 0; s < kFailing + 2; ++s) {
     sites.push_back(AddSite("s" + std::to_string(s), "s" + std::to_string(s) + ".example/"));
   }
   CheckList list(sites.size());
@@ -94,16 +97,23 @@ TEST_F(PopupCapTest, NoticesShareTheScreenfulAndSoundOnlyWithAWindow) {
     list[row].address = SiteTable[row].address;
     list[row].firstResult = static_cast<int32_t>(results.size());
     list[row].resultCount = 1;
-    results.push_back(Notice("Error Code: 500", "2024/01/01 00:00:00"));
+    results.push_back(row < kFailing ? Notice("Error Code: 500", "2024/01/01 00:00:00")
+                                     : Posting("p" + std::to_string(row), ""));
   }
+  Options.popupDialog = true;
   ProcessResults(list, results, RunOrigin::kTimer);
 
   ASSERT_EQ(platform.popups.size(), static_cast<size_t>(kPopupLimit));
-  EXPECT_EQ(platform.popups.back().moreArrived, 2);
+  // Notices are no arrivals: the last window tells of the postings, which the arrivals window
+  // lists, and opens it on exactly those.
+  EXPECT_EQ(platform.popups.back().unshown,
+            (std::vector<uint64_t>{ArrivalDigestOf(results[kFailing]),
+                                   ArrivalDigestOf(results[kFailing + 1])}));
   EXPECT_EQ(platform.soundsPlayed.size(), static_cast<size_t>(kPopupLimit));
-  for (const int32_t site : sites) {
-    EXPECT_THAT(Subjects(site), ElementsAre("Error Code: 500"));
+  for (int s = 0; s < kFailing; ++s) {
+    EXPECT_THAT(Subjects(sites[static_cast<size_t>(s)]), ElementsAre("Error Code: 500"));
   }
+  EXPECT_EQ(UnreadTotal(), 2);
 }
 
 TEST_F(PopupCapTest, PostingsThatWouldOpenNoWindowAreNotCounted) {

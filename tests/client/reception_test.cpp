@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/history_commands.h"
 #include "client/poll_clock.h"
 #include "client/popup_cap.h"
@@ -437,11 +438,15 @@ TEST_F(Reception, ARunsRenamesLinkTheFilesAndStoreTheNamesOnceAtItsEnd) {
     EXPECT_EQ(stored.name, name);
     EXPECT_THAT(Subjects(k), ElementsAre("(サイト名未取得[" + std::to_string(k) + "])1",
                                          "(サイト名未取得[" + std::to_string(k) + "])2"));
-    EXPECT_FALSE(MessageFileExists("(サイト名未取得[" + std::to_string(k) + "])", ".HED"));
-    EXPECT_FALSE(MessageFileExists("(サイト名未取得[" + std::to_string(k) + "])", ".ARC"));
+    for (const char* extension : {".HED", ".ARC", ".UNR", ".IDS"}) {
+      EXPECT_FALSE(MessageFileExists("(サイト名未取得[" + std::to_string(k) + "])", extension));
+      EXPECT_TRUE(MessageFileExists(name, extension)) << extension;
+    }
+    EXPECT_EQ(UnreadCount(k), 2) << "the arrivals took the new name";
   }
   EXPECT_EQ(calls[FileOp::kCopy], 0) << "nothing is copied";
-  EXPECT_EQ(calls[FileOp::kLink], 6) << "each file gets its new name once";
+  EXPECT_EQ(calls[FileOp::kLink], 12)
+      << "each file gets its new name once: the message files and their side files";
   EXPECT_EQ(journals, 1) << "the site store takes every new name in one operation";
   EXPECT_EQ(platform.siteLines[0], SiteListLine("店0", "s0.example/", "2024/01/02", 0));
 }
@@ -588,8 +593,11 @@ TEST_F(Reception, TooLongAnnouncedNameNoLongerKeepsTheNextSiteFromItsPostings) {
 }
 
 TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
-  for (int failingCopy : {1, 2}) {
-    SCOPED_TRACE(failingCopy == 1 ? "header copy fails" : "archive copy fails");
+  // The side files go first, then the header and the archive.
+  const char* copies[] = {".IDS", ".UNR", ".HED", ".ARC"};
+  for (int failingCopy = 1; failingCopy <= 4; ++failingCopy) {
+    const std::string extension = copies[failingCopy - 1];
+    SCOPED_TRACE(extension + " copy fails");
     FreshDataDir("copy" + std::to_string(failingCopy));
     const int32_t site = AddSite("Old", "a.example/");
     const std::string oldName = SiteTable[0].name;
@@ -598,16 +606,17 @@ TEST_F(Reception, FailedCopyKeepsTheOldNameInMemoryStoreAndFiles) {
     InjectFileFault(FileOp::kCopy, failingCopy, EIO);
     const AppError error = test::ErrorOf([&] { StorePosting(site, record); });
     ClearFileFault();
-    const std::string hed = "MSG" + oldName + ".HED";
-    const std::string arc = "MSG" + oldName + ".ARC";
-    EXPECT_EQ(error.text, failingCopy == 1 ? hed + "->MSGNew.HEDのファイルコピーに失敗しました。"
-                                           : arc + "->MSGNew.ARCのファイルコピーに失敗しました。");
+    EXPECT_EQ(error.text, "MSG" + oldName + extension + "->MSGNew" + extension +
+                              "のファイルコピーに失敗しました。");
     EXPECT_EQ(SiteTable[0].name, oldName);
     SiteEntry stored;
     ASSERT_EQ(ReadSite(stored, site), 0);
     EXPECT_EQ(stored.name, oldName);
-    EXPECT_FALSE(MessageFileExists("New", ".HED")) << "no half-made copy is left behind";
+    for (const char* file : copies) {
+      EXPECT_FALSE(MessageFileExists("New", file)) << "no half-made copy is left behind: " << file;
+    }
     EXPECT_THAT(Subjects(site), ElementsAre("一")) << "the record stays stored";
+    EXPECT_EQ(UnreadCount(site), 1) << "and arrived under the name it keeps";
   }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "client/announced_postings.h"
+#include "client/arrivals.h"
 #include "client/history_commands.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -43,6 +45,10 @@ class SiteCommandsTest : public SitesTest {
 
 TEST_F(SiteCommandsTest, RemovingSiteThreeMovesTheLaterSitesDownWithAllTheirFields) {
   AddSixSites();
+  // Site 3's posting arrived, and its record of what it announced is kept.
+  const PopupInfo posting = StoredMessage(Posting("subject3", "2026/12/03 10:00:00"));
+  NoteArrival(3, posting);
+  ASSERT_TRUE(AnnouncedPostings(3).WasAnnounced(posting));
   const std::vector<SiteEntry> before = SiteTable;
   const std::vector<std::string> linesBefore = platform.siteLines;
   ExpectRemoveQuestions(MessageAnswer::kYes, MessageAnswer::kYes);
@@ -64,8 +70,11 @@ TEST_F(SiteCommandsTest, RemovingSiteThreeMovesTheLaterSitesDownWithAllTheirFiel
   }
   SiteEntry past;
   EXPECT_NE(ReadSite(past, 5), 0);
-  EXPECT_FALSE(FileExists(MessagePath("site3", ".HED")));
-  EXPECT_FALSE(FileExists(MessagePath("site3", ".ARC")));
+  for (const char* extension : {".HED", ".ARC", ".UNR", ".IDS"}) {
+    EXPECT_FALSE(FileExists(MessagePath("site3", extension))) << extension;
+  }
+  EXPECT_EQ(Arrivals.count("site3"), 0u);
+  EXPECT_EQ(UnreadTotal(), 0);
   EXPECT_EQ(HistoryHeaderLines(3), std::vector<std::string>{"2026/12/04 10:00:00   subject4"});
   EXPECT_EQ(HistoryHeaderLines(4), std::vector<std::string>{"2026/12/05 10:00:00   subject5"});
   EXPECT_FALSE(platform.busy);

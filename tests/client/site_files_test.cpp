@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "client/announced_postings.h"
+#include "client/arrivals.h"
 #include "client/reception.h"
 #include "client/run_origin.h"
 #include "client/site_form.h"
@@ -45,7 +47,12 @@ class SiteFilesTest : public SitesTest {
     SitesTest::SetUp();
     AddSite("builtin", "builtin.example/");
     AddSite("ABC", "abc.example/info.txt");
-    for (int p = 1; p <= kPostings; ++p) AddRecord(1, LongPosting(p));
+    for (int p = 1; p <= kPostings; ++p) {
+      AddRecord(1, LongPosting(p));
+      NoteArrival(1, StoredMessage(LongPosting(p)));
+    }
+    // The record of what the site announced starts with its history.
+    AnnouncedPostings(1).WasAnnounced(StoredMessage(LongPosting(1)));
     before_ = Take();
   }
 
@@ -103,8 +110,9 @@ class SiteFilesTest : public SitesTest {
     }
   }
 
-  // The message files of the sites in the site store, the stores themselves, nothing more (the
-  // sites' own settings, keyed by address, may stand beside them).
+  // The message files of the sites in the site store, the stores themselves, nothing more but the
+  // side files of those sites (and the sites' own settings, keyed by address, may stand beside
+  // them).
   static void ExpectOnlyTheFilesOf(const std::vector<SiteEntry>& sites,
                                    std::vector<std::string> files) {
     std::erase(files, std::string(kSiteSettingsFile.fileName));
@@ -112,6 +120,7 @@ class SiteFilesTest : public SitesTest {
     for (const SiteEntry& site : sites) {
       expected.push_back(MessageFilesFor(site.name).header);
       expected.push_back(MessageFilesFor(site.name).archive);
+      for (const std::string& side : SideFilesFor(site.name)) std::erase(files, side);
     }
     std::sort(expected.begin(), expected.end());
     std::sort(files.begin(), files.end());
@@ -228,6 +237,10 @@ class InterruptedRenameTest : public SiteFilesTest {
       const int32_t count = EntryCount(MessageFileName(kMessageHeaderTemplate, 1));
       ASSERT_TRUE(count == kPostings || count == storedPostings);
       ExpectHistoryOf(1, count);
+      // The side files went wherever the history went.
+      LoadArrivals(ArrivalFiles::kTidy);
+      EXPECT_EQ(UnreadCount(1), count);
+      EXPECT_TRUE(AnnouncedPostings(1).WasAnnounced(StoredMessage(LongPosting(1))));
 
       PopupInfo next = LongPosting(kPostings + 2);
       next.SiteName = "New";

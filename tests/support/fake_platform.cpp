@@ -93,8 +93,9 @@ void FakePlatform::RemoveSiteLine(int32_t index) {
   siteLines.erase(siteLines.begin() + index);
 }
 
-void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) {
-  popups.push_back({record, site, moreArrived});
+void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site,
+                             const std::vector<uint64_t>& unshown) {
+  popups.push_back({record, site, static_cast<int32_t>(unshown.size()), unshown});
   events.emplace_back("popup");
 }
 

@@ -34,7 +34,8 @@ struct ShownMessage {
 struct ShownPopup {
   PopupInfo record;
   int32_t site = 0;
-  int32_t moreArrived = 0;
+  int32_t moreArrived = 0;        // how many postings the window tells of
+  std::vector<uint64_t> unshown;  // and which
 };
 
 class FakePlatform : public Platform {
@@ -73,10 +74,12 @@ class FakePlatform : public Platform {
     siteStatuses[index] = {mark, tip};
   }
 
-  void ShowPopup(const PopupInfo& record, int32_t site, int32_t moreArrived) override;
+  void ShowPopup(const PopupInfo& record, int32_t site,
+                 const std::vector<uint64_t>& unshown) override;
   bool FullScreenActive() override { return fullScreen; }
   void ShowHeldSummary(int32_t postings, int32_t notices) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
+  void ArrivalsChanged(int32_t site) override { arrivalChanges.push_back(site); }
 
   void SetPollInterval(int32_t milliseconds) override { pollInterval = milliseconds; }
   void ResetPollTicks() override { ++pollTickResets; }
@@ -113,6 +116,7 @@ class FakePlatform : public Platform {
   bool fullScreen = false;  // what FullScreenActive answers
   std::vector<HeldAnnouncements> heldSummaries;
   std::vector<int32_t> historyChanges;
+  std::vector<int32_t> arrivalChanges;
   // The order of sounds, popups and summaries: "sound", "popup" or "summary".
   std::vector<std::string> events;
   int32_t pollInterval = 0;

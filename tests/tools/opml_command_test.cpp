@@ -18,6 +18,7 @@
 #include "storage/site_store.h"
 #include "support/app_state_test.h"
 #include "support/run_process.h"
+#include "tool_output.h"
 #include "tool_test.h"
 
 namespace tdw {
@@ -34,13 +35,7 @@ class OpmlCommandTest : public test::ToolTest {
   }
 
   static std::vector<json> JsonLines(const test::ProcessResult& result) {
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    std::vector<json> lines;
-    size_t start = 0;
-    for (size_t end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
-      lines.push_back(json::parse(result.out.substr(start, end - start)));
-    }
-    return lines;
+    return test::JsonLinesOf(result);
   }
 
   // A site as the site dialog adds it, its history holding `postings`.

@@ -137,8 +137,10 @@ TEST_F(StoreCommandsTest, SitesListsEverySite) {
     EXPECT_EQ(line["settings"]["announce"], "popup") << "a site without settings has the defaults";
     EXPECT_EQ(line["status"]["answer"], "none") << "nothing is known of a site never asked";
     EXPECT_EQ(line["status"]["lastAsked"], nullptr);
+    EXPECT_EQ(line["unread"], 0) << "nothing has arrived";
     line.erase("settings");
     line.erase("status");
+    line.erase("unread");
   }
   EXPECT_EQ(lines, expected);
   std::remove((DataDir + "TDWSITE.HED").c_str());

@@ -39,10 +39,10 @@ TEST_F(AccessibleColumnsTest, TheSiteListIsATableOfWholeFieldsUnderTheColumnHead
   EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("サイト一覧"));
   QAccessibleTableInterface* table = accessible->tableInterface();
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(table->columnCount(), 4);
+  ASSERT_EQ(table->columnCount(), 5);
   EXPECT_EQ(table->rowCount(), 2);
-  const QStringList heads = {"サイト名", "アドレス", "最終更新日", "有効"};
-  for (int column = 0; column < 4; ++column) {
+  const QStringList heads = {"サイト名", "アドレス", "最終更新日", "有効", "未読"};
+  for (int column = 0; column < 5; ++column) {
     EXPECT_EQ(table->columnDescription(column), heads[column]);
     const QList<QAccessibleInterface*> head =
         table->cellAt(0, column)->tableCellInterface()->columnHeaderCells();
@@ -55,6 +55,7 @@ TEST_F(AccessibleColumnsTest, TheSiteListIsATableOfWholeFieldsUnderTheColumnHead
   EXPECT_EQ(Cell(table, 0, 3), QStringLiteral("はい"));
   EXPECT_EQ(Cell(table, 1, 2), QString());
   EXPECT_EQ(Cell(table, 1, 3), QStringLiteral("いいえ"));
+  EXPECT_EQ(Cell(table, 1, 4), QStringLiteral("0"));
   EXPECT_EQ(Cell(table, 2, 0), QStringLiteral("(none)"));
   EXPECT_EQ(table->selectedRows(), QList<int>{1});
 
@@ -64,7 +65,7 @@ TEST_F(AccessibleColumnsTest, TheSiteListIsATableOfWholeFieldsUnderTheColumnHead
   EXPECT_EQ(focused->tableCellInterface()->rowIndex(), 1);
   EXPECT_EQ(focused->tableCellInterface()->columnIndex(), 0);
   EXPECT_EQ(accessible->indexOfChild(table->cellAt(1, 3)), 7);
-  EXPECT_EQ(accessible->childCount(), 12);  // eight fields and four heads
+  EXPECT_EQ(accessible->childCount(), 15);  // ten fields and five heads
 
   // A site removed, with its line, is no longer there.
   SiteTable.erase(SiteTable.begin());

@@ -15,7 +15,7 @@
 #include "sites_fixture.h"
 #include "support/notification_server.h"
 #include "support/private_session_bus.h"
-#include "ui/frm_site_list.h"
+#include "ui/frm_arrivals.h"
 
 namespace tdw::test {
 namespace {
@@ -63,10 +63,10 @@ TEST_F(DesktopNotificationsTest, EachAnnouncementIsANotificationThatUpdatesItsSi
   StartServer();
   PopupInfo first = WithAddress("新製品のお知らせ");
   first.Body = "一行目\r\n" + std::string(300, 'x');
-  qt.ShowPopup(first, 1, 0);
+  qt.ShowPopup(first, 1, {});
   // A feed's newest items come in one run, one right after the other.
-  qt.ShowPopup(Posting("開店しました", "2026/12/20 10:00:00"), 1, 4);
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 11:00:00"), 0, 0);
+  qt.ShowPopup(Posting("開店しました", "2026/12/20 10:00:00"), 1, {11, 12, 13, 14});
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 11:00:00"), 0, {});
   ASSERT_EQ(WaitForCalls(3).size(), 3u);
   // The site's second waits for the id of its first; the other site's goes meanwhile.
   const auto call = [&](const char* summary) {
@@ -100,11 +100,11 @@ TEST_F(DesktopNotificationsTest, EachAnnouncementIsANotificationThatUpdatesItsSi
 
 TEST_F(DesktopNotificationsTest, AClosedNotificationIsNotReplacedByTheNext) {
   StartServer();
-  qt.ShowPopup(Posting("一つ目", "2026/12/20 09:00:00"), 1, 0);
+  qt.ShowPopup(Posting("一つ目", "2026/12/20 09:00:00"), 1, {});
   const uint id = WaitForCalls(1).front().id;
   server->Close(id);
   ProcessEventsUntil([] { return false; }, 1);
-  qt.ShowPopup(Posting("二つ目", "2026/12/20 10:00:00"), 1, 0);
+  qt.ShowPopup(Posting("二つ目", "2026/12/20 10:00:00"), 1, {});
   ASSERT_EQ(WaitForCalls(2).size(), 2u);
   EXPECT_EQ(server->calls()[1].replacesId, 0u);
 }
@@ -122,7 +122,7 @@ TEST_P(DesktopNotificationsMarkupTest, TextIsEscapedOnlyForAServiceThatReadsMark
   StartServer(GetParam().capabilities);
   PopupInfo posting = Posting("値下げ", "2026/12/20 09:00:00");
   posting.Body = "<b>安い</b> & 早い";
-  qt.ShowPopup(posting, 1, 0);
+  qt.ShowPopup(posting, 1, {});
   ASSERT_EQ(WaitForCalls(1).size(), 1u);
   EXPECT_EQ(server->calls()[0].body, GetParam().body);
   EXPECT_TRUE(server->calls()[0].actions.isEmpty()) << "the service has no actions";
@@ -140,7 +140,7 @@ TEST_F(DesktopNotificationsTest, TheArrivalSoundGoesToAServiceThatPlaysSounds) {
   StartServer({QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("sound")});
   const std::string wav = WriteFile("Tidewell.wav", "RIFF");
   qt.QtPlatform::PlaySound(wav);
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, {});
   ASSERT_EQ(WaitForCalls(1).size(), 1u);
   const QVariantMap& hints = server->calls()[0].hints;
   EXPECT_EQ(hints.value(QStringLiteral("sound-name")).toString(),
@@ -151,7 +151,7 @@ TEST_F(DesktopNotificationsTest, TheArrivalSoundGoesToAServiceThatPlaysSounds) {
 
 TEST_F(DesktopNotificationsTest, TheActionsOpenTheAddressTheHistoryAndThePosting) {
   StartServer();
-  qt.ShowPopup(WithAddress("新製品のお知らせ"), 1, 0);
+  qt.ShowPopup(WithAddress("新製品のお知らせ"), 1, {});
   const uint id = WaitForCalls(1).front().id;
 
   server->InvokeAction(id, QStringLiteral("view"));
@@ -170,7 +170,7 @@ TEST_F(DesktopNotificationsTest, TheActionsOpenTheAddressTheHistoryAndThePosting
 
 TEST_F(DesktopNotificationsTest, OnlyTheServiceItselfIsListenedTo) {
   StartServer();
-  qt.ShowPopup(WithAddress("新製品のお知らせ"), 1, 0);
+  qt.ShowPopup(WithAddress("新製品のお知らせ"), 1, {});
   const uint id = WaitForCalls(1).front().id;
   // Another program on the bus sends the signal the service would.
   QDBusConnection other = QDBusConnection::connectToBus(QString::fromStdString(bus.address()),
@@ -186,8 +186,8 @@ TEST_F(DesktopNotificationsTest, OnlyTheServiceItselfIsListenedTo) {
 }
 
 TEST_F(DesktopNotificationsTest, WithoutAServiceTheOwnWindowsAnnounceAndTheUserIsToldOnce) {
-  qt.ShowPopup(Posting("一つ目", "2026/12/20 09:00:00"), 1, 0);
-  qt.ShowPopup(Posting("二つ目", "2026/12/20 10:00:00"), 1, 0);
+  qt.ShowPopup(Posting("一つ目", "2026/12/20 09:00:00"), 1, {});
+  qt.ShowPopup(Posting("二つ目", "2026/12/20 10:00:00"), 1, {});
   EXPECT_TRUE(ProcessEventsUntil([] { return PopupWindows() == 2; }, 20));
   int told = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -203,12 +203,12 @@ TEST_F(DesktopNotificationsTest, UntilTheUserChoosesTheOwnWindowsAnnounceOffWayl
   StartServer();
   PopupOptions.mode = PopupMode::kFollowDesktop;
   EXPECT_FALSE(PopupsGoToDesktop(PopupOptions.mode));
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, {});
   EXPECT_EQ(PopupWindows(), 1);
   EXPECT_TRUE(server->calls().empty());
 }
 
-TEST_F(DesktopNotificationsTest, TheHeldSummaryIsOneNotificationThatOpensTheSiteList) {
+TEST_F(DesktopNotificationsTest, TheHeldSummaryIsOneNotificationThatOpensTheArrivals) {
   StartServer();
   qt.ShowHeldSummary(12, 1);
   qt.ShowHeldSummary(3, 0);
@@ -219,7 +219,7 @@ TEST_F(DesktopNotificationsTest, TheHeldSummaryIsOneNotificationThatOpensTheSite
                                           "サイトからのお知らせが 1 件あります。"));
   EXPECT_EQ(calls[1].replacesId, calls[0].id);
   server->InvokeAction(calls[1].id, QStringLiteral("default"));
-  EXPECT_TRUE(ProcessEventsUntil([&] { return qt.SiteList().isVisible(); }, 20));
+  EXPECT_TRUE(ProcessEventsUntil([] { return frmArrivals::IfOpen() != nullptr; }, 20));
 }
 
 }  // namespace

@@ -16,12 +16,15 @@
 #include <functional>
 #include <memory>
 
+#include "client/arrivals.h"
 #include "client/site_commands.h"
 #include "core/globals.h"
 #include "core/platform.h"
 #include "qt_app_test.h"
 #include "sites_fixture.h"
+#include "storage/message_store.h"
 #include "ui/frm_about.h"
+#include "ui/frm_arrivals.h"
 #include "ui/frm_history.h"
 #include "ui/frm_option.h"
 #include "ui/frm_pop_up.h"
@@ -136,10 +139,16 @@ TEST_F(EnglishInterfaceTest, EveryWindowSpeaksEnglishInTheRoomItsControlsHave) {
          PopupInfo posting = Posting("Opening hours", "2026/12/20 09:00:00");
          posting.SendURL = "http://shop.example/news.html";
          posting.Kind = PostingKind::kSendURL;
-         qt.ShowPopup(posting, 1, 2103);
+         qt.ShowPopup(posting, 1, std::vector<uint64_t>(2103));
          return OpenWindow("frmPopUp");
        }},
       {"history", [] { return ShowHistory(1); }},
+      {"arrivals opened on a run's postings without a window",
+       [] {
+         const PopupInfo posting = Posting("Opening hours", "2026/12/20 09:00:00");
+         NoteArrival(1, StoredMessage(posting));
+         return ShowArrivals({ArrivalDigestOf(posting)});
+       }},
       {"site dialog to add", [&] { return OpenSiteDialogToAdd(&qt.SiteList()); }},
       {"site dialog to edit", [&] { return OpenSiteDialogToEdit(&qt.SiteList(), 1); }},
       {"version",

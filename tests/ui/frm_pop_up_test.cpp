@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <numeric>
+#include <vector>
+
 #include "core/enclosure.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
@@ -26,9 +29,12 @@ class PopUpTest : public QtAppTest {
   }
 
   // The window that ShowPopup opened.
+  // `moreArrived` postings the run stored without a window, named 1, 2, ...
   QWidget* Show(const PopupInfo& record, int32_t site, int32_t moreArrived = 0) {
+    std::vector<uint64_t> unshown(static_cast<size_t>(moreArrived));
+    std::iota(unshown.begin(), unshown.end(), uint64_t{1});
     const QWidgetList before = QApplication::topLevelWidgets();
-    ShowPopup(record, site, moreArrived);
+    ShowPopup(record, site, unshown);
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() == QLatin1String("frmPopUp") && !before.contains(w)) return w;
     }
@@ -200,11 +206,11 @@ TEST_F(PopUpTest, LastWindowOfAFullRunTellsHowManyMoreBesideTheHistoryButton) {
   posting.SendURL = "http://a.example/x";
   QWidget* plain = Show(posting, 1);
   ASSERT_NE(plain, nullptr);
-  EXPECT_FALSE(Child<QLabel>(plain, "lblMore")->isVisible());
+  EXPECT_FALSE(Child<QPushButton>(plain, "cmdMore")->isVisible());
 
   QWidget* last = Show(posting, 1, 99999);
   ASSERT_NE(last, nullptr);
-  auto* more = Child<QLabel>(last, "lblMore");
+  auto* more = Child<QPushButton>(last, "cmdMore");
   EXPECT_TRUE(more->isVisible());
   EXPECT_EQ(more->text(), QStringLiteral("ほかに 99999 件の新着"));
   EXPECT_LE(more->fontMetrics().horizontalAdvance(more->text()), more->width())
@@ -213,7 +219,7 @@ TEST_F(PopUpTest, LastWindowOfAFullRunTellsHowManyMoreBesideTheHistoryButton) {
   // The window keeps its layout: the note takes room no control uses.
   EXPECT_EQ(last->size(), plain->size());
   for (QWidget* control : plain->findChildren<QWidget*>()) {
-    if (control->objectName().isEmpty() || control->objectName() == QLatin1String("lblMore")) {
+    if (control->objectName().isEmpty() || control->objectName() == QLatin1String("cmdMore")) {
       continue;
     }
     SCOPED_TRACE(control->objectName().toStdString());

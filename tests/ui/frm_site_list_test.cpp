@@ -8,6 +8,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "ui/site_marks.h"
 #include "ui/tray_icon.h"
 #include "ui/twips.h"
+#include "ui/unread_count_delegate.h"
 
 namespace tdw::test {
 namespace {
@@ -89,7 +91,7 @@ TEST_F(SiteListTest, ControlsHaveTheirNamesCaptionsAndPlaces) {
       {"Label2", QStringLiteral("アドレス"), {2040 + mark, 120, 1215, 255}},
       {"Label3", QStringLiteral("最終更新日"), {3600 + mark, 120, 1095, 255}},
       {"Label4", QStringLiteral("有効"), {4560 + mark, 120, 495, 255}},
-      {"lstSite", QString(), {120, 360, 5055, 2220}},
+      {"lstSite", QString(), {120, 360, 5700, 2220}},
       {"chkPopupDialog",
        QStringLiteral("ポップアップ情報を取得したらポップアップして表示する"),
        {240, 2760, 4695, 255}},
@@ -107,7 +109,16 @@ TEST_F(SiteListTest, ControlsHaveTheirNamesCaptionsAndPlaces) {
     EXPECT_EQ(CaptionOf(control), c.text);
   }
   EXPECT_EQ(window().windowTitle(), QStringLiteral("Tidewell Client - サイト一覧"));
-  EXPECT_EQ(window().size(), TwipSize(5280, 3645));
+  // Wider than designed, for the unread counts' column, headed over the counts.
+  EXPECT_EQ(window().size(), TwipSize(5925, 3645));
+  auto* label5 = Child<QLabel>(&window(), "Label5");
+  EXPECT_EQ(label5->text(), QStringLiteral("未読"));
+  const QRect counts = UnreadCountDelegate::CountField(QRect(), lstSite()->font());
+  EXPECT_EQ(label5->x(), lstSite()->x() + lstSite()->frameWidth() + counts.left());
+  EXPECT_GE(lstSite()->width() - 2 * lstSite()->frameWidth() -
+                lstSite()->verticalScrollBar()->sizeHint().width(),
+            counts.right())
+      << "the counts stay clear of a scroll bar";
   EXPECT_EQ(window().minimumSize(), window().maximumSize());
   EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_EQ(lstSite()->toolTip(), QStringLiteral("サイトの一覧です"));
@@ -126,24 +137,26 @@ TEST_F(SiteListTest, MenusHoldTheirItemsInOrder) {
     return items;
   };
   EXPECT_EQ(mnuSite()->title(), QStringLiteral("ｻｲﾄ情報(&S)"));
-  EXPECT_EQ(
-      captions(mnuSite()),
-      QStringList(
-          {QStringLiteral("mnuSiteReload=新着情報受信(&L)"), "-",
-           QStringLiteral("mnuViewHistory=履歴(&H)"), QStringLiteral("mnuViewHomePage=ﾎｰﾑﾍﾟｰｼﾞ(P)"),
-           QStringLiteral("mnuSendMail=ｻｲﾄ管理者にﾒｰﾙを送信(&S)"), "-",
-           QStringLiteral("mnuSiteAdd=ｻｲﾄの追加(&A)"), QStringLiteral("mnuSiteEdit=ｻｲﾄの修正(&R)"),
-           QStringLiteral("mnuSiteRm=ｻｲﾄの削除(&D)")}));
+  EXPECT_EQ(captions(mnuSite()),
+            QStringList({QStringLiteral("mnuSiteReload=新着情報受信(&L)"), "-",
+                         QStringLiteral("mnuViewHistory=履歴(&H)"),
+                         QStringLiteral("mnuViewArrivals=新着一覧(&N)"),
+                         QStringLiteral("mnuViewHomePage=ﾎｰﾑﾍﾟｰｼﾞ(P)"),
+                         QStringLiteral("mnuSendMail=ｻｲﾄ管理者にﾒｰﾙを送信(&S)"), "-",
+                         QStringLiteral("mnuSiteAdd=ｻｲﾄの追加(&A)"),
+                         QStringLiteral("mnuSiteEdit=ｻｲﾄの修正(&R)"),
+                         QStringLiteral("mnuSiteRm=ｻｲﾄの削除(&D)")}));
   EXPECT_EQ(mnuTaskRight()->title(), QStringLiteral("ﾀｽｸﾄﾚｲ右ｸﾘｯｸ(&R)"));
-  EXPECT_EQ(captions(mnuTaskRight()),
-            QStringList({QStringLiteral("mnuSiteList=ｻｲﾄﾘｽﾄ表示(&L)"),
-                         QStringLiteral("mnuReloadALL=全てのｻｲﾄの新着受信(&R)"),
-                         QStringLiteral("mnuOption=ｵﾌﾟｼｮﾝ設定(&O)"),
-                         QStringLiteral("mnuVersion=ﾊﾞｰｼﾞｮﾝ情報(&V)"),
-                         QStringLiteral("mnuEnd2=終了(&X)")}));
+  EXPECT_EQ(
+      captions(mnuTaskRight()),
+      QStringList(
+          {QStringLiteral("mnuSiteList=ｻｲﾄﾘｽﾄ表示(&L)"), QStringLiteral("mnuArrivals=新着一覧(&N)"),
+           QStringLiteral("mnuReloadALL=全てのｻｲﾄの新着受信(&R)"),
+           QStringLiteral("mnuOption=ｵﾌﾟｼｮﾝ設定(&O)"), QStringLiteral("mnuVersion=ﾊﾞｰｼﾞｮﾝ情報(&V)"),
+           QStringLiteral("mnuEnd2=終了(&X)")}));
 }
 
-TEST_F(SiteListTest, WithoutSelectionOnlyAddingASiteIsEnabled) {
+TEST_F(SiteListTest, WithoutSelectionOnlyAddingASiteAndTheArrivalsAreEnabled) {
   EnableAllSiteItems();
   ShowLines({"a", "b"});
   window().show();
@@ -153,7 +166,9 @@ TEST_F(SiteListTest, WithoutSelectionOnlyAddingASiteIsEnabled) {
                   [&](QMenu* menu) {
                     EXPECT_EQ(menu, mnuSite());
                     for (const auto& [name, enabled] : EnabledItems(menu)) {
-                      EXPECT_EQ(enabled, name == QLatin1String("mnuSiteAdd")) << name.toStdString();
+                      EXPECT_EQ(enabled, name == QLatin1String("mnuSiteAdd") ||
+                                             name == QLatin1String("mnuViewArrivals"))
+                          << name.toStdString();
                     }
                   });
     // Enabled again once the menu has closed.

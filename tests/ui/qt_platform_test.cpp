@@ -159,8 +159,8 @@ TEST_F(QtPlatformTest, SiteLinesAreTheLinesOfTheList) {
 TEST_F(QtPlatformTest, OtherWindowsAreCountedAndClosedButNotTheListOrOptions) {
   real.SiteList().show();
   real.SiteList().OpenOptionDialog();
-  real.ShowPopup(PopupInfo{}, 0, 0);
-  real.ShowPopup(PopupInfo{}, 0, 0);
+  real.ShowPopup(PopupInfo{}, 0, {});
+  real.ShowPopup(PopupInfo{}, 0, {});
   real.SiteList().OpenVersionWindow();
   EXPECT_EQ(real.OpenWindowCount(), 3);
   real.CloseOtherWindows();

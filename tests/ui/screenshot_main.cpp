@@ -52,6 +52,8 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
   // A site that fails, and one backed off after failing again and again.
   platform.ShowSiteStatus(2, tdw::SiteMark::kFailing, "");
   platform.ShowSiteStatus(3, tdw::SiteMark::kBackedOff, "");
+  // With their histories and arrivals, for the unread counts.
+  tdw::screenshot::KeepSampleHistories(samples);
   tdw::frmSiteList& window = platform.SiteList();
   auto* list = window.findChild<QListView*>(QStringLiteral("lstSite"));
   list->setCurrentIndex(list->model()->index(1, 0));
@@ -91,7 +93,8 @@ QWidget* NewWindowOf(const std::function<void()>& show) {
 // The popup window of the shop's posting; `moreArrived` > 0 makes it the last window of a full
 // run.
 QWidget* PopupWindowOf(const tdw::PopupInfo& posting, int32_t moreArrived) {
-  return NewWindowOf([&] { tdw::ShowPopup(posting, 1, moreArrived); });
+  return NewWindowOf(
+      [&] { tdw::ShowPopup(posting, 1, std::vector<uint64_t>(static_cast<size_t>(moreArrived))); });
 }
 
 QWidget* VersionWindow(tdw::QtPlatform& platform) {
@@ -153,6 +156,9 @@ std::vector<Shot> Shots(const Samples& samples) {
   const auto& s = samples;
   return {
       {"site_list.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteListWindow(p, s); })},
+      // Before the history's shot, whose current line counts as read.
+      {"arrivals.png",
+       Grabbed([&s](tdw::QtPlatform&) { return tdw::screenshot::ArrivalsWindow(s); })},
       {"site_menu.png",
        [&s](tdw::QtPlatform& p) {
          SiteListWindow(p, s);

@@ -17,6 +17,13 @@ struct SampleSite {
   const char* date;  // of its newest posting; "" for none
 };
 
+// A posting that a run stored for site `site` (1 to 3), seen by the user or not.
+struct SampleArrival {
+  int site;
+  PopupInfo posting;
+  bool read;
+};
+
 struct Samples {
   std::array<SampleSite, 4> sites;   // site 1 is the shop, whose history and postings are shown
   PopupInfo posting;                 // the shop's newest posting
@@ -26,6 +33,7 @@ struct Samples {
   std::array<PopupInfo, 3> history;  // the shop's history, oldest first
   const char* typedAddress;          // in the site dialog that adds a site
   std::string missingFile;           // the long path of the error message
+  std::array<SampleArrival, 12> arrivals;  // the oldest first, from three sites
 };
 
 const Samples& JapaneseSamples();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "client/arrivals.h"
 #include "client/fetch_log.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
@@ -16,6 +17,7 @@
 #include "net/web_address.h"
 #include "storage/message_store.h"
 #include "storage/record_store.h"
+#include "ui/frm_arrivals.h"
 #include "ui/frm_history.h"
 #include "ui/frm_site.h"
 #include "ui/frm_site_list.h"
@@ -26,8 +28,13 @@ namespace {
 
 constexpr int32_t kShopSite = 1;
 
-// A data folder for the program's run, holding the shop's message history; made once.
-void KeepShopHistory(const Samples& samples) {
+void Append(const PopupInfo& posting, int32_t site) {
+  WriteMessage(posting, EntryCount(MessageFileName(kMessageHeaderTemplate, site)), site);
+}
+
+}  // namespace
+
+void KeepSampleHistories(const Samples& samples) {
   static QTemporaryDir folder;
   static bool kept = false;
   if (kept) return;
@@ -36,16 +43,29 @@ void KeepShopHistory(const Samples& samples) {
   QDir().mkpath(QString::fromStdString(DataDir));
   // The fetch log goes beside it, never into the state folder of whoever takes the shots.
   qputenv("XDG_STATE_HOME", QDir(folder.path()).filePath("state").toLocal8Bit());
-  CreateStoreFile(MessageFileName(kMessageArchiveTemplate, kShopSite));
-  CreateStoreFile(MessageFileName(kMessageHeaderTemplate, kShopSite));
-  int32_t n = 0;
-  for (const PopupInfo& posting : samples.history) WriteMessage(posting, n++, kShopSite);
+  for (int32_t site = 0; site < static_cast<int32_t>(SiteTable.size()); ++site) {
+    CreateStoreFile(MessageFileName(kMessageArchiveTemplate, site));
+    CreateStoreFile(MessageFileName(kMessageHeaderTemplate, site));
+  }
+  // The shop's sample history, its newest posting last: it arrives again below, newer still.
+  for (size_t n = 0; n + 1 < samples.history.size(); ++n) Append(samples.history[n], kShopSite);
+  for (const SampleArrival& arrival : samples.arrivals) {
+    Append(arrival.posting, arrival.site);
+    NoteArrival(arrival.site, StoredMessage(arrival.posting));
+    if (arrival.read) {
+      MarkArrivalsRead(SiteTable.at(static_cast<size_t>(arrival.site)).name,
+                       {ArrivalDigestOf(arrival.posting)});
+    }
+  }
 }
 
-}  // namespace
+QWidget* ArrivalsWindow(const Samples& samples) {
+  KeepSampleHistories(samples);
+  return ShowArrivals();
+}
 
 QWidget* HistoryWindow(const Samples& samples) {
-  KeepShopHistory(samples);
+  KeepSampleHistories(samples);
   frmHistory* window = ShowHistory(kShopSite);
   window->findChild<QListWidget*>(QStringLiteral("lstHeader"))->setCurrentRow(0);
   return window;
@@ -66,7 +86,7 @@ QWidget* SiteDialogToEdit(QtPlatform& platform) {
 }
 
 QWidget* SiteDialogSettings(QtPlatform& platform, const Samples& samples) {
-  KeepShopHistory(samples);
+  KeepSampleHistories(samples);
   const std::string address = SiteTable.at(kShopSite).address;
   SiteSettings settings;
   settings.intervalMinutes = 15;
@@ -80,7 +100,7 @@ QWidget* SiteDialogSettings(QtPlatform& platform, const Samples& samples) {
 }
 
 QWidget* SiteDialogStatus(QtPlatform& platform, const Samples& samples) {
-  KeepShopHistory(samples);
+  KeepSampleHistories(samples);
   const std::string address = SiteTable.at(kShopSite).address;
   // Four answers of the shop's server: news, then three times an expired certificate.
   const int64_t start = 1797000000;

@@ -97,7 +97,7 @@ TEST_F(SiteMenuTest, RemovalThatRemovesNothingKeepsTheSelection) {
                              *c.removeAnswer);
     }
     if (c.closeAnswer) {
-      qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
+      qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, {});
       platform.ExpectMessage(
           "サイトを削除する為、全ての履歴とポップアップ情報とサイト情報のウインドウを閉じます。"
           "よろしいですか?",
@@ -184,7 +184,7 @@ TEST_F(SiteMenuTest, HomePageOpensTheAddressOfTheLastPosting) {
 }
 
 TEST_F(SiteMenuTest, PopupHistoryButtonOpensTheSitesHistory) {
-  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
+  qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, {});
   QWidget* popup = OpenWindow("frmPopUp");
   ASSERT_NE(popup, nullptr);
   auto* button = popup->findChild<QPushButton*>("cmdHistory");

@@ -48,7 +48,7 @@ TEST_F(WindowDesignTest, EveryWindowHasTheProgramsIconFontAndAFixedFrame) {
        false, true},
       {"frmPopUp",
        [&] {
-         qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, 0);
+         qt.ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1, {});
          return OpenWindow("frmPopUp");
        },
        true, true},
