@@ -502,6 +502,10 @@ Add a site with this address all the same?</translation>
         <source>%1からはフィードもポップアップ情報も受信できなくなりました。HTML のページが返されています。</source>
         <translation>%1 no longer gives a feed or popup information: it answers with an HTML page.</translation>
     </message>
+    <message>
+        <source>%1は暗号化されない http:// のアドレスへ転送されたため受信できません。HTTPS で登録したサイトは HTTPS でのみ受信します。</source>
+        <translation>%1 redirected to an unencrypted http:// address and was not read. A site added over HTTPS is only read over HTTPS.</translation>
+    </message>
 </context>
 <context>
     <name>SiteCommands</name>
@@ -658,6 +662,10 @@ Add a site with this address all the same?</translation>
         <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
         <translation> Checking every %1 for now (next check: %2).</translation>
     </message>
+    <message>
+        <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
+        <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
+    </message>
 </context>
 <context>
     <name>SiteStore</name>
@@ -761,10 +769,10 @@ Add a site with this address all the same?</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>この受信でウィンドウを開かなかった新着 %n 件</source>
+        <source>ウィンドウを開かずに受信した新着 %n 件</source>
         <translation>
-            <numerusform>%n posting of this poll that got no window</numerusform>
-            <numerusform>%n postings of this poll that got no window</numerusform>
+            <numerusform>%n new posting that arrived without a window</numerusform>
+            <numerusform>%n new postings that arrived without a window</numerusform>
         </translation>
     </message>
     <message>
@@ -1482,13 +1490,6 @@ Add a site with this address all the same?</translation>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
-    </message>
-    <message numerus="yes">
-        <source>ほかに %n 件の新着</source>
-        <translation>
-            <numerusform>%n more new posting</numerusform>
-            <numerusform>%n more new postings</numerusform>
-        </translation>
     </message>
     <message>
         <source>開く</source>

@@ -6,6 +6,7 @@
 // and every site is fetched whole. User-interface thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +14,13 @@
 namespace tdw {
 
 inline constexpr const char* kFetchStateFileName = "TDWFETCH.TXT";
+
+// A site that asks for a longer pause still gets polled again after a day; a remembered pause
+// that ends later than a day from now (a clock that ran ahead, a damaged file) ends a day from now.
+inline constexpr int64_t kLongestRetryPause = int64_t{24} * 60 * 60;
+// The longest line the file holds, its LF left out: a site whose address and validators take more
+// is not remembered, and a longer line read means nothing remembered for its site.
+inline constexpr size_t kLongestFetchStateLine = 4096;
 
 struct FetchMemory {
   std::string etag;            // the ETag header's value as it came; "" when none
@@ -24,10 +32,16 @@ struct FetchMemory {
 
 using FetchMemories = std::map<std::string, FetchMemory>;  // by site address
 
-// The remembered fetches; whatever cannot be read is left out.
+// The remembered fetches of the sites SiteTable holds. A line that is damaged (not four fields, a
+// control character in a field, a time that is no number) or longer than kLongestFetchStateLine
+// means nothing remembered for its site, and so does a line of a site no longer subscribed; a
+// pause is cut to end kLongestRetryPause from PollClockNow() at the latest. A file that held any
+// of these, or a first line of another kind, is written again whole (WriteFetchState) with what
+// was taken, so that its cost is paid once and the cut pauses end where they were cut.
 FetchMemories ReadFetchState();
 // Replaces the file as a whole (a new file renamed over the old, so a crash leaves one or the
-// other). A failure leaves the old file and is not reported: the next run then fetches in full.
+// other), leaving out any site whose line ReadFetchState would not take. A failure leaves the old
+// file and is not reported: the next run then fetches in full.
 void WriteFetchState(const FetchMemories& memories);
 
 }  // namespace tdw

@@ -45,6 +45,7 @@ constexpr FieldWord<ResponseFailure> kFailureWords[] = {
     {ResponseFailure::kProxy, "proxy"},
     {ResponseFailure::kBrokenOff, "broken-off"},
     {ResponseFailure::kRedirectRefused, "redirect-refused"},
+    {ResponseFailure::kInsecureRedirect, "redirect-insecure"},
     {ResponseFailure::kOther, "other"},
 };
 
@@ -110,6 +111,10 @@ std::string ResponseFailureText(ResponseFailure failure) {
     case ResponseFailure::kBrokenOff: return Tr(TDW_TEXT("SiteStatus", "応答が途中で切れました。"));
     case ResponseFailure::kRedirectRefused:
       return Tr(TDW_TEXT("SiteStatus", "転送先へは転送できません。"));
+    case ResponseFailure::kInsecureRedirect:
+      return Tr(
+          TDW_TEXT("SiteStatus",
+                   "HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。"));
     case ResponseFailure::kNone:
     case ResponseFailure::kOther: break;
   }
@@ -204,10 +209,11 @@ SiteStatusTable RecordRunStatus(const std::vector<RowAnswer>& answers) {
   const SiteKeyedLines before = lines;
   for (const RowAnswer& answer : answers) {
     if (answer.row.outcome == FetchOutcome::kNotFetched) continue;
-    const auto found = lines.find(answer.row.address);
+    const std::string& address = answer.SiteAddress();
+    const auto found = lines.find(address);
     SiteStatus status = found == lines.end() ? SiteStatus{} : StatusFrom(found->second);
     TakeAnswer(status, answer, answer.row.askedAt != 0 ? answer.row.askedAt : PollClockNow());
-    lines[answer.row.address] = FieldsOf(status);
+    lines[address] = FieldsOf(status);
   }
   DropUnsubscribed(lines);
   if (lines != before) {
@@ -220,6 +226,20 @@ SiteStatusTable RecordRunStatus(const std::vector<RowAnswer>& answers) {
   SiteStatusTable table;
   for (auto& [address, fields] : lines) table.emplace(address, StatusFrom(std::move(fields)));
   return table;
+}
+
+void RestartSiteStatus(const std::string& address) {
+  SiteKeyedLines lines = ReadSiteKeyedFile(kSiteStatusFile);
+  const auto found = lines.find(address);
+  if (found == lines.end()) return;
+  SiteStatus fresh;
+  fresh.lastPosting = StatusFrom(found->second).lastPosting;
+  found->second = FieldsOf(fresh);
+  try {
+    WriteSiteKeyedFile(kSiteStatusFile, lines);
+  } catch (const AppError&) {
+    // The site keeps the old address's status until its next run; nothing else is lost.
+  }
 }
 
 bool SameFailureAgain(const SiteStatus& status, const CheckEntry& row) {
@@ -244,6 +264,10 @@ std::string FailureText(FetchAnswer answer, long httpStatus, ResponseFailure fai
 
 std::string FailureText(const SiteStatus& status) {
   return FailureText(status.answer, status.httpStatus, status.failure, status.problem);
+}
+
+std::string FailureText(const CheckEntry& row) {
+  return FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
 }
 
 std::string StatusDescription(const SiteStatus& status, int64_t intervalSeconds) {

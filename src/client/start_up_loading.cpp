@@ -107,6 +107,7 @@ StoredOptionsCheck LoadStoredOptions() {
   try {
     StoredOptionFlags stored;
     result = ReadOptions(Options, stored);
+    if (result == -2) return {"", false, true};
     CheckStoredOptions(Options, stored);
   } catch (const std::exception& failure) {
     // The WAV file is checked last: its text means that every other value passed.

@@ -25,10 +25,14 @@ void CreateSiteStore();
 // What the stored options are good for.
 struct StoredOptionsCheck {
   // "" when they can be used; else the text that says why not: the failing step's own, or the
-  // damaged-settings text when the store holds no readable record 0.
+  // damaged-settings text when record 0 is deleted or empty.
   std::string fault;
   // Every stored value can be used, but the sound is on and its WAV file no longer exists.
   bool wavFileMissing = false;
+  // The store holds no record 0: a first run ended before its options were confirmed (the
+  // program was ended in the first-run dialog). Nothing is damaged; the options are still to be
+  // entered.
+  bool neverConfirmed = false;
 };
 
 // Reads the stored options into Options and checks them (CheckStoredOptions). Options may hold

@@ -64,6 +64,7 @@ enum class ResponseFailure {
   kProxy,                     // the proxy could not be reached
   kBrokenOff,                 // the response began but broke off before its end
   kRedirectRefused,           // a redirect the client does not follow
+  kInsecureRedirect,          // a redirect from https to plain http, never followed
   kOther,                     // anything else: libcurl's code says what
 };
 
@@ -82,12 +83,16 @@ struct HttpResponse {
   bool overflow = false;         // the body went past the limit; reading stopped there
   bool redirectRefused = false;  // a redirect that is not followed (see Arrived)
   bool redirectForbidden = false;  // refused for where it leads, not for the redirect limit
+  // Refused because it leads from an https subscription to plain http, where what arrives would
+  // no longer be verified (redirectForbidden is set as well).
+  bool redirectInsecure = false;
 
   // True when a whole response arrived, or one whose body was cut at the body limit. False when
   // the request could not be sent, the response broke off before its end (a reset, a stall, a body
   // shorter than announced, headers that never ended), or it is a redirect that is not followed:
-  // to another scheme than http and https, to another port than the request's (its written port,
-  // or else the target scheme's own), with a user or password, or past the redirect limit.
+  // to another scheme than http and https, from an https request to http, to another port than
+  // the request's (its written port, or else the target scheme's own), with a user or password,
+  // or past the redirect limit.
   bool Arrived() const;
   // The value of the final response's first header of that name (any letter case), trimmed;
   // nothing when it has none.

@@ -105,6 +105,7 @@ std::optional<CURLcode> HttpTransfer::FollowRedirect(CURLcode code) {
   if (status < 300 || status > 399 || location == nullptr) return code;
   if (!MayRedirectTo(location)) {
     response_.redirectRefused = response_.redirectForbidden = true;
+    response_.redirectInsecure = request_.secure && StartsWithNoCase(location, "http://");
     return code;
   }
   if (redirects_ >= settings_.maxRedirects || std::chrono::steady_clock::now() >= deadline_) {
@@ -142,6 +143,8 @@ bool HttpTransfer::MayRedirectTo(const char* url) const {
   if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return false;
   const std::optional<WebAddress> target = ParseWebAddress(url);
   if (!target || !target->user.empty() || !target->password.empty()) return false;
+  // A site subscribed over HTTPS stays HTTPS: its postings never arrive unverified.
+  if (request_.secure && !target->secure) return false;
   // The port the user subscribed with; a subscription without one goes to the scheme's own.
   if (request_.port != 0) return target->PortNumber() == request_.port;
   return target->PortNumber() == (target->secure ? 443 : 80);

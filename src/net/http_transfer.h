@@ -50,7 +50,7 @@ class HttpTransfer {
   // The site's sign-in, for the subscribed origin only; the first option refused.
   CURLcode SetSignInOptions();
   // What a redirect may lead to: http or https on the port subscribed with (when none was written,
-  // the target scheme's own), without user or password.
+  // the target scheme's own), without user or password, and never plain http from https.
   bool MayRedirectTo(const char* url) const;
 
   HttpRequest request_;

@@ -14,7 +14,8 @@ namespace tdw::tool {
 namespace {
 
 // Options the program would not start with (it would ask for new ones) end the check; without an
-// option store the defaults hold: no proxy, no sound. A WAV file that is gone only means silence.
+// option store, or with one a first run never confirmed, the defaults hold: no proxy, no sound. A
+// WAV file that is gone only means silence.
 void LoadOptions() {
   if (!StoreExists(kOptionStoreHeader, kOptionStoreArchive)) return;
   const StoredOptionsCheck check = LoadStoredOptions();

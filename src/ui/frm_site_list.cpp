@@ -191,8 +191,8 @@ void frmSiteList::SetPollInterval(int32_t milliseconds) {
   if (milliseconds <= 0) {
     timLoadNews->stop();
   } else {
-    const int32_t benchmarkTick = BenchmarkPollTick();
-    timLoadNews->start(benchmarkTick > 0 ? benchmarkTick : milliseconds);
+    const int32_t shortenedTick = PollTickFromEnvironment();
+    timLoadNews->start(shortenedTick > 0 ? shortenedTick : milliseconds);
   }
 }
 

@@ -30,7 +30,7 @@ int32_t ReloadIntervalMilliseconds(const std::string& reloadTime) {
   return static_cast<int32_t>(std::min(minutes, kMaxMilliseconds / 1000) * 1000);
 }
 
-int32_t BenchmarkPollTick() {
+int32_t PollTickFromEnvironment() {
   const char* tick = std::getenv("TDW_POLL_TICK_MS");
   if (tick == nullptr) return 0;
   return static_cast<int32_t>(std::clamp<int64_t>(WholeNumber(tick), 0, kMaxMilliseconds));

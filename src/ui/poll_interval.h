@@ -10,9 +10,10 @@ namespace tdw {
 // stops the timer, for an empty or unreadable text.
 int32_t ReloadIntervalMilliseconds(const std::string& reloadTime);
 
-// The benchmarks' tick, never a user's setting: the environment variable TDW_POLL_TICK_MS, a
-// whole number of milliseconds above 0, takes the place of every interval the poll timer runs
-// with, so that a poll comes 60 of them after start-up. 0 when it is unset or no such number.
-int32_t BenchmarkPollTick();
+// The tick the benchmarks and the desktop tests set, never a user's setting: the environment
+// variable TDW_POLL_TICK_MS, a whole number of milliseconds above 0, takes the place of every
+// interval the poll timer runs with, so that the first timer poll comes 60 of them after start-up
+// rather than three minutes. 0 when it is unset or no such number.
+int32_t PollTickFromEnvironment();
 
 }  // namespace tdw

@@ -27,11 +27,16 @@ namespace {
 
 constexpr int32_t kFirstPollTickMilliseconds = 3000;
 
-// Options that cannot be used are entered anew in the first-run dialog. Options whose WAV file is
-// gone are kept: true, and the options dialog opens on them once the window is up.
+// Options that cannot be used are entered anew in the first-run dialog, after the message that
+// says why; options a first run never confirmed, without one. Options whose WAV file is gone are
+// kept: true, and the options dialog opens on them once the window is up.
 bool LoadOptions() {
   const StoredOptionsCheck check = LoadStoredOptions();
   if (check.wavFileMissing) return true;
+  if (check.neverConfirmed) {
+    SetUpOptionStore();
+    return false;
+  }
   if (check.fault.empty()) return false;
   ShowMessage(check.fault, MessageStyle::kStop);
   SetUpOptionStore();

@@ -65,7 +65,9 @@ bool DesktopTest::WaitForActive(const std::string& window) const {
 }
 
 pid_t DesktopTest::StartClient(const std::vector<std::string>& environment) {
-  const pid_t pid = x->Start({root + "tidewell"}, root + "client.log", environment);
+  std::vector<std::string> shortTicked = {kShortPollTick};
+  shortTicked.insert(shortTicked.end(), environment.begin(), environment.end());
+  const pid_t pid = x->Start({root + "tidewell"}, root + "client.log", shortTicked);
   started.push_back(pid);
   return pid;
 }

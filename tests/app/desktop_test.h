@@ -1,6 +1,6 @@
 // The real client on a real desktop: its own Xvfb display with openbox managing it, another
 // program (tests/app/focus_holder.cpp) holding the keyboard focus, and a site on a loopback server
-// whose two postings the client's first timer poll brings, three minutes after its start.
+// whose two postings the client's first timer poll brings, with the poll timer's tick shortened.
 #pragma once
 
 #include <sys/types.h>
@@ -25,13 +25,17 @@ inline constexpr const char* kNewerSubject = "新製品のお知らせ";
 inline constexpr const char* kOlderSubject = "開店しました";
 inline constexpr const char* kNewerAddress = "http://shop.example/new";
 
-// The first timer poll comes three minutes after the start (60 ticks of 3 seconds); a loaded
-// machine takes longer to start.
-inline constexpr std::chrono::seconds kFirstPollWait{270};
+// The client's environment for a first timer poll 6 seconds after its start rather than three
+// minutes: 60 ticks of 100 ms, and as many between the later polls. The polls are still the
+// timer's own, which quiet times hold and which must not take the focus.
+inline constexpr const char* kShortPollTick = "TDW_POLL_TICK_MS=100";
 
-// A data folder for `DataDir` whose one site, お店 on `server`, serves two postings, polled by the
-// timer every minute after the first poll, with popups in the timer's runs and no sound; the
-// site list window shown at the start unless `startMinimized`.
+// How long the tests wait for that poll's outcome; a loaded machine takes long to start.
+inline constexpr std::chrono::seconds kFirstPollWait{90};
+
+// A data folder for `DataDir` whose one site, お店 on `server`, serves two postings, with a
+// reload time of one minute (which the short tick replaces), popups in the timer's runs and no
+// sound; the site list window shown at the start unless `startMinimized`.
 void PrepareShopFolder(LoopbackHttpServer& server, bool startMinimized);
 
 // The QCoreApplication of a test process that speaks D-Bus, made once.
@@ -55,7 +59,7 @@ class DesktopTest : public AppStateTest {
 
   // Starts the focus holder (in full screen when asked) and makes it the active window.
   void StartFocusHolder(bool fullScreen = false);
-  // Starts the client, in the tray alone, polling every minute; `environment` as for XSession.
+  // Starts the client, in the tray alone, with the short tick; `environment` as for XSession.
   pid_t StartClient(const std::vector<std::string>& environment = {});
 
   // The popup windows once `count` of them are mapped, waiting up to the first poll and more.

@@ -69,7 +69,7 @@ TEST_F(WaylandTest, TheClientRunsAsAWaylandClientAndAnnouncesAsTheDesktopsNotifi
   // Until the user chooses, the desktop decides: on Wayland, with a service, its notifications.
   client = session->Start({root + "tidewell"}, root + "client.log",
                           {"DISPLAY=", "WAYLAND_DISPLAY=" + std::string(kSocket),
-                           "QT_QPA_PLATFORM=wayland", "WAYLAND_DEBUG=1"});
+                           "QT_QPA_PLATFORM=wayland", "WAYLAND_DEBUG=1", kShortPollTick});
   ASSERT_GT(client, 0);
   EXPECT_TRUE(WaitUntil(
       [&] {

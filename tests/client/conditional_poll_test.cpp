@@ -6,9 +6,11 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "client/fetch_state.h"
+#include "client/poll_clock.h"
 #include "client/poll_scheduler.h"
 #include "client/site_commands.h"
 #include "core/cp932.h"
@@ -49,6 +51,16 @@ class ConditionalPollTest : public test::ReceptionTest {
     return headers;
   }
   std::string FetchStateFile() const { return ReadFileBytes(DataDir + kFetchStateFileName); }
+  void PutFetchState(const std::string& lines) const {
+    // Relative to the test's root, where DataDir is.
+    WriteFile(DataDir.substr(root.size()) + kFetchStateFileName,
+              "Tidewell fetch state 1\n" + lines);
+  }
+
+  void TearDown() override {
+    SetPollClock({});
+    ReceptionTest::TearDown();
+  }
 
   test::LoopbackHttpServer server;
 };
@@ -145,6 +157,94 @@ TEST_F(ConditionalPollTest, RetryAfterKeepsTheSiteOutOfTimerPollsUntilThen) {
     PollAllSites(RunOrigin::kUser);
     EXPECT_EQ(server.Hits("/busy.txt"), before + (c.heldBack ? 2 : 3));
   }
+}
+
+// A pause remembered to end later than a day from now ends a day from now, once: the file keeps
+// the cut time, so later reads do not push it on.
+TEST_F(ConditionalPollTest, ARememberedPauseEndsADayFromNowAtTheLatest) {
+  constexpr int64_t kDay = 24 * 60 * 60;
+  const int64_t now = std::time(nullptr);
+  struct Case {
+    const char* name;
+    bool clockAhead;  // else the file holds a time far ahead
+  } cases[] = {
+      {"a Retry-After received while the clock ran three years ahead", true},
+      {"a damaged file's time", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    AddServedSite("busy", HttpReply(503, "", {"Retry-After: 60"}));
+    if (c.clockAhead) {
+      SetPollClock([now] { return now + 3 * 365 * kDay; });
+      const int asked = server.Hits("/busy.txt");
+      PollAllSites(RunOrigin::kTimer);
+      EXPECT_EQ(server.Hits("/busy.txt"), asked + 1);
+    } else {
+      PutFetchState(SiteTable[0].address + "\t\t\t999999999999999999\n");
+    }
+    server.Serve("/busy.txt", HttpReply(200, Document("一")));
+    const int before = server.Hits("/busy.txt");
+    for (const int64_t later : {int64_t{0}, kDay / 2, kDay - 60}) {
+      SetPollClock([now, later] { return now + later; });
+      PollAllSites(RunOrigin::kTimer);
+    }
+    EXPECT_EQ(server.Hits("/busy.txt"), before) << "left alone for the day";
+    SetPollClock([now] { return now + kDay + 60; });
+    PollAllSites(RunOrigin::kTimer);
+    EXPECT_EQ(server.Hits("/busy.txt"), before + 1) << "asked again once the day has passed";
+    EXPECT_THAT(Subjects(0), ::testing::Contains("一"));
+  }
+}
+
+// Whatever the file holds for a site that could not have been written by the program is nothing
+// remembered for that site: no validator of it is sent, and the sites after it keep theirs.
+TEST_F(ConditionalPollTest, ADamagedOrOversizedLineIsNothingRememberedForItsSite) {
+  struct Case {
+    const char* name;
+    std::string fields;  // after the address
+  } cases[] = {
+      {"a bare CR in the ETag", "\t\"v1\rX-Injected: 1\"\t\t0"},
+      {"a control character in the date", "\t\t\x01Tue, 29 Jun 1999 12:34:56 GMT\t0"},
+      {"an ETag of 20 MB", "\t\"" + std::string(size_t{20} << 20, 'e') + "\"\t\t0"},
+      {"three fields", "\t\"v1\"\t0"},
+      {"five fields", "\t\"v1\"\t\t0\t0"},
+      {"a time that is no number", "\t\"v1\"\t\t-5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    const int32_t a = AddServedSite("a", HttpReply(200, Document("一")));
+    AddServedSite("b", HttpReply(200, Document("一"), {"ETag: \"vb\""}));
+    PollAllSites(RunOrigin::kTimer);
+    PutFetchState(SiteTable[0].address + c.fields + "\n" + SiteTable[1].address +
+                  "\t\"vb\"\t\t0\n");
+    server.Serve("/a.txt", HttpReply(200, Document("二")));
+    PollAllSites(RunOrigin::kTimer);
+    EXPECT_EQ(LastRequestHeaders("a").find("If-"), std::string::npos) << LastRequestHeaders("a");
+    EXPECT_THAT(Subjects(a), ElementsAre("一", "二"));
+    EXPECT_NE(LastRequestHeaders("b").find("If-None-Match: \"vb\"\r\n"), std::string::npos);
+  }
+}
+
+// The file holds one short line per subscribed site once it has been read: what it held beyond
+// that is paid for once.
+TEST_F(ConditionalPollTest, AFileWithLinesItCouldNotTakeIsWrittenAgainWhole) {
+  AddServedSite("a", HttpReply(200, Document("一")));
+  const std::string kept = SiteTable[0].address + "\t\"v1\"\t\t0\n";
+  std::string lines;
+  for (int n = 0; n < 1000; ++n) lines += "gone" + std::to_string(n) + ".example/\t\"x\"\t\t0\n";
+  lines += SiteTable[0].address + "\t\"" + std::string(kLongestFetchStateLine, 'e') + "\"\t\t0\n";
+  lines += "not a line of this file\n";
+  PutFetchState(lines + kept);
+  const FetchMemories memories = ReadFetchState();
+  EXPECT_EQ(memories, (FetchMemories{{SiteTable[0].address, {"\"v1\"", "", 0}}}));
+  EXPECT_EQ(FetchStateFile(), "Tidewell fetch state 1\n" + kept);
+
+  // A file of another kind is nothing remembered, and is replaced.
+  WriteFile("dat/" + std::string(kFetchStateFileName), std::string(size_t{1} << 20, 'x'));
+  EXPECT_TRUE(ReadFetchState().empty());
+  EXPECT_EQ(FetchStateFile(), "Tidewell fetch state 1\n");
 }
 
 TEST_F(ConditionalPollTest, TooLargeDocumentIsNamedAtTheEndOfAUsersRunOnly) {

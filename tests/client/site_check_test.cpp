@@ -282,15 +282,17 @@ TEST_F(SiteCheckTest, HttpsAddressesAreFetchedOverVerifiedTls) {
   secure.Serve("/", HttpReply(200, Posting("root")));
   expired.Serve("/a.txt", HttpReply(200, Posting("never")));
   server.Serve("/a.txt", HttpReply(200, Posting("plain")));
+  secure.Serve("/moved.txt", HttpReply(302, "", {"Location: http://" + server.host() + "/a.txt"}));
   const auto row = [](const std::string& address) {
     CheckEntry entry;
     entry.address = address;
     return entry;
   };
 
-  EXPECT_FALSE(Check({row("https://" + secure.host() + "/a.txt"),
-                      row("HTTPS://" + secure.host() + "/a.txt"), row("https://" + secure.host()),
-                      row("https://" + expired.host() + "/a.txt"), Row("a.txt")}));
+  EXPECT_FALSE(
+      Check({row("https://" + secure.host() + "/a.txt"), row("HTTPS://" + secure.host() + "/a.txt"),
+             row("https://" + secure.host()), row("https://" + expired.host() + "/a.txt"),
+             Row("a.txt"), row("https://" + secure.host() + "/moved.txt")}));
   EXPECT_EQ(SubjectsOf(0), Subjects{"secure"});
   EXPECT_EQ(SubjectsOf(1), Subjects{"secure"});
   EXPECT_EQ(SubjectsOf(2), Subjects{"root"});
@@ -298,6 +300,13 @@ TEST_F(SiteCheckTest, HttpsAddressesAreFetchedOverVerifiedTls) {
   EXPECT_EQ(list[3].outcome, FetchOutcome::kUnreachable);
   EXPECT_TRUE(expired.Requests().empty());
   EXPECT_EQ(SubjectsOf(4), Subjects{"plain"}) << "an address without a scheme stays plain HTTP";
+  EXPECT_EQ(SubjectsOf(5), Subjects{}) << "an HTTPS site is never downgraded to plain HTTP";
+  EXPECT_EQ(list[5].outcome, FetchOutcome::kForbiddenRedirect);
+  EXPECT_EQ(list[5].problem,
+            list[5].address +
+                "は暗号化されない http:// のアドレスへ転送されたため受信できません。"
+                "HTTPS で登録したサイトは HTTPS でのみ受信します。");
+  EXPECT_EQ(server.Hits("/a.txt"), 1);
 }
 
 TEST_F(SiteCheckTest, HttpsPostingsArriveThroughRealProxy) {

@@ -63,6 +63,43 @@ TEST_F(HttpsTest, OnlyAVerifiedCertificateGetsTheRequest) {
   }
 }
 
+TEST_F(HttpsTest, AnHttpsSiteIsNeverRedirectedToPlainHttp) {
+  TrustTestCa();
+  const std::unique_ptr<LoopbackHttpServer> site = HttpsServer();
+  const std::unique_ptr<LoopbackHttpServer> secureElsewhere = HttpsServer();
+  LoopbackHttpServer plain;  // port 80, the scheme's own: only the downgrade keeps it unasked
+  plain.Serve("/doc", HttpReply(200, "unverified"));
+  secureElsewhere->Serve("/doc", HttpReply(200, "verified"));
+  site->Serve("/here", HttpReply(200, "verified here"));
+  struct Case {
+    const char* name;
+    std::string location;
+    const char* body;  // nullptr: not followed
+  } cases[] = {
+      {"to http", "http://" + plain.host() + "/doc", nullptr},
+      {"to http in capitals", "HTTP://" + plain.host() + ":80/doc", nullptr},
+      {"to https elsewhere", "https://" + secureElsewhere->host() + "/doc", "verified"},
+      {"to a path of its own", "/here", "verified here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    site->Serve("/doc", HttpReply(302, "", {"Location: " + c.location}));
+    HttpRequest request;
+    request.secure = true;
+    request.host = site->host();
+    request.path = "doc";
+    const HttpResponse response = Perform(request);
+    ASSERT_EQ(response.Arrived(), c.body != nullptr);
+    EXPECT_EQ(response.redirectInsecure, c.body == nullptr);
+    if (c.body != nullptr) {
+      EXPECT_EQ(response.body, c.body);
+    } else {
+      EXPECT_EQ(FailureOf(request, response), ResponseFailure::kInsecureRedirect);
+    }
+  }
+  EXPECT_TRUE(plain.Requests().empty());
+}
+
 TEST_F(HttpsTest, PlainHttpServerIsNoHttpsSite) {
   TrustTestCa();
   LoopbackHttpServer plain(443);  // speaks HTTP on the HTTPS port

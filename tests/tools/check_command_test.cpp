@@ -284,7 +284,12 @@ TEST_F(CheckCommandTest, OptionsTheProgramWouldNotStartWithEndTheCheckWithTheirR
                      kOptionStoreArchive);
        },
        "オプション設定のデータが破損しています。"},
-      {"no option record", [] {}, "オプション設定のデータが破損しています。"},
+      {"option record deleted",
+       [] {
+         WriteOptions(OptionSet{});
+         DeleteRecord(0, kOptionStoreHeader, kOptionStoreArchive);
+       },
+       "オプション設定のデータが破損しています。"},
       {"record not readable",
        [] { WriteRecord(std::string("0\0", 2), 0, kOptionStoreHeader, kOptionStoreArchive); },
        "オプションデータの入出力時に異常が発生しました。"},
@@ -299,6 +304,18 @@ TEST_F(CheckCommandTest, OptionsTheProgramWouldNotStartWithEndTheCheckWithTheirR
     EXPECT_EQ(run.errors, std::string(c.error) + "\n");
   }
   EXPECT_EQ(server.Hits("/info.txt"), 0);
+}
+
+// A first run ended in its dialog left the option store holding no record: the client would ask
+// for the options again, and the check polls with the defaults meanwhile.
+TEST_F(CheckCommandTest, OptionsAFirstRunNeverConfirmedLeaveTheDefaults) {
+  server.Serve("/info.txt", test::HttpReply(200, kFile));
+  AddSite("old", server.host() + "/info.txt");
+  CreateOptionStore();
+  const ToolRun run = RunTool(DataDir);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(server.Hits("/info.txt"), 1);
+  for (const auto& event : run.events) EXPECT_NE(event["event"], "sound") << event.dump();
 }
 
 TEST_F(CheckCommandTest, SiteStoreWithoutItsArchiveExitsNamingIt) {

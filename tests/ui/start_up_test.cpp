@@ -277,7 +277,13 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
                      kOptionStoreArchive);
        },
        "オプション設定のデータが破損しています。"},
-      {"no option record", [] { CreateOptionStore(); }, "オプション設定のデータが破損しています。"},
+      {"option record deleted",
+       [] {
+         CreateOptionStore();
+         WriteOptions(OptionSet{});
+         DeleteRecord(0, kOptionStoreHeader, kOptionStoreArchive);
+       },
+       "オプション設定のデータが破損しています。"},
       {"record not readable",
        [] {
          CreateOptionStore();
@@ -305,6 +311,22 @@ TEST_F(StartUpTest, DamagedOrMissingOptionsShowTheirMessageThenTheFirstRunDialog
     EXPECT_EQ(Options, stored);
     qt.SiteList().RemoveTrayIcon();
   }
+}
+
+// The program ended in the first-run dialog (a logout's SIGTERM) leaves the option store made and
+// holding no record: nothing is damaged, the options were only never confirmed.
+TEST_F(StartUpTest, AFirstRunEndedBeforeOkOpensTheFirstRunDialogAgainWithoutAMessage) {
+  PrepareSites({BuiltInSite()});
+  CreateOptionStore();
+  ConfirmFirstRunDialog(
+      [](frmOption* dialog) { Child<QLineEdit>(dialog, "txtReloadTime")->setText("25"); });
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(firstRunSeen);
+  EXPECT_TRUE(platform.AllMessagesShown());
+  OptionSet stored;
+  ASSERT_EQ(ReadOptions(stored), 0);
+  EXPECT_EQ(stored.reloadTime, "25");
+  EXPECT_EQ(Options, stored);
 }
 
 TEST_F(StartUpTest, AVanishedWavFileKeepsEveryOptionAndOpensTheDialogOnTheSoundBox) {
