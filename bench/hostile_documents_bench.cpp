@@ -253,9 +253,9 @@ std::vector<Shape> Shapes() {
 
 // The best of a few reads, in milliseconds.
 double Milliseconds(const std::function<void(const std::string&)>& read,
-                    const std::string& document) {
+                    const std::string& document, int runs = 3) {
   double best = 0;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     read(document);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
@@ -275,7 +275,8 @@ int main(int argc, char** argv) {
     sizes.push_back(std::min(kib * 1024, tdw::kMaxFeedBytes - 4096));
   }
   std::vector<double> ordinary;
-  for (const size_t bytes : sizes) ordinary.push_back(Milliseconds(Feed, OrdinaryFeed(bytes)));
+  // The yardstick gets more reads: its first ones pay for the memory every later read reuses.
+  for (const size_t bytes : sizes) ordinary.push_back(Milliseconds(Feed, OrdinaryFeed(bytes), 6));
   std::printf("| Shape | Bytes | ms | × ordinary feed |\n|---|---:|---:|---:|\n");
   bool withinBound = true;
   for (const Shape& shape : Shapes()) {
