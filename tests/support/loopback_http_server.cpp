@@ -78,7 +78,9 @@ LoopbackHttpServer::LoopbackHttpServer(uint16_t port, LoopbackFamily family) {
   // process with SIGPIPE.
   static std::once_flag ignorePipe;
   std::call_once(ignorePipe, [] { signal(SIGPIPE, SIG_IGN); });
-  if (pipe2(wakeFds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  if (pipe2(wakeFds_, O_CLOEXEC) != 0 || pipe2(endDelayFds_, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe2 failed");
+  }
   const bool ipv6 = family == LoopbackFamily::kIpv6;
   for (int attempt = 0; attempt < (ipv6 ? 1 : 100) && listenFd_ < 0; ++attempt) {
     const std::string host = ipv6 ? "::1" : RandomLoopbackHost();
@@ -125,6 +127,13 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   close(listenFd_);
   close(wakeFds_[0]);
   close(wakeFds_[1]);
+  close(endDelayFds_[0]);
+  close(endDelayFds_[1]);
+}
+
+void LoopbackHttpServer::EndDelays() {
+  const char end = 1;
+  [[maybe_unused]] const ssize_t written = write(endDelayFds_[1], &end, 1);
 }
 
 void LoopbackHttpServer::Serve(const std::string& target, CannedReply reply) {
@@ -140,6 +149,16 @@ void LoopbackHttpServer::RequireSignIn(const std::string& target, SignInRequirem
 std::vector<RecordedRequest> LoopbackHttpServer::Requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
+}
+
+void LoopbackHttpServer::Hold(const std::string& target) {
+  std::lock_guard lock(mutex_);
+  held_.insert(target);
+}
+
+void LoopbackHttpServer::Release(const std::string& target) {
+  std::lock_guard lock(mutex_);
+  held_.erase(target);
 }
 
 int LoopbackHttpServer::Hits(const std::string& target) const {
@@ -170,6 +189,13 @@ bool LoopbackHttpServer::WaitUnlessStopped(std::chrono::milliseconds timeout) {
   pollfd wake{wakeFds_[0], POLLIN, 0};
   const int waitMs = timeout.count() < 0 ? -1 : static_cast<int>(timeout.count());
   while (poll(&wake, 1, waitMs) < 0 && errno == EINTR) {
+  }
+  return !stopping_;
+}
+
+bool LoopbackHttpServer::WaitForDelay(std::chrono::milliseconds delay) {
+  pollfd fds[2] = {{wakeFds_[0], POLLIN, 0}, {endDelayFds_[0], POLLIN, 0}};
+  while (poll(fds, 2, static_cast<int>(delay.count())) < 0 && errno == EINTR) {
   }
   return !stopping_;
 }
@@ -332,9 +358,9 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     request.target = request.requestLine.substr(first + 1, second - first - 1);
 
   CannedReply reply;
+  std::string key;
   {
     std::lock_guard lock(mutex_);
-    std::string key;
     reply = FindEndpoint(request.target, key);
     const auto signIn = signIns_.find(key);
     if (signIn != signIns_.end() &&
@@ -346,7 +372,12 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     requests_.push_back(request);
     mostWaiting_ = std::max(mostWaiting_, ++waiting_);
   }
-  const bool waited = reply.delay.count() <= 0 || WaitUnlessStopped(reply.delay);
+  bool waited = reply.delay.count() <= 0 || WaitForDelay(reply.delay);
+  const auto held = [&] {
+    std::lock_guard lock(mutex_);
+    return held_.count(key) > 0;
+  };
+  while (waited && held()) waited = WaitUnlessStopped(std::chrono::milliseconds(10));
   {
     // Counted off before the reply leaves: the client cannot have the next request out before.
     std::lock_guard lock(mutex_);

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -72,6 +73,10 @@ class LoopbackHttpServer {
   void Serve(const std::string& target, std::string bytes) {
     Serve(target, CannedReply{std::move(bytes)});
   }
+  // From now on the replies for `target` wait, after their delay, until Release(target) or the
+  // server stops: a site that keeps its client waiting for as long as a test wants.
+  void Hold(const std::string& target);
+  void Release(const std::string& target);
   // From now on a request for `target` without the sign-in gets a 401 that asks for it; the
   // declared reply goes only to one that carries it.
   void RequireSignIn(const std::string& target, SignInRequirement requirement);
@@ -87,6 +92,9 @@ class LoopbackHttpServer {
   int Hits(const std::string& target) const;
   // The most requests that were awaiting their replies at once so far.
   int MostConcurrent() const;
+  // Ends the delay of every reply now and from now on: a reply with a long delay holds its client
+  // for exactly as long as the test needs, however slow a loaded machine is.
+  void EndDelays();
 
  private:
   struct Connection;
@@ -102,19 +110,23 @@ class LoopbackHttpServer {
   bool WaitForSocket(int fd, short events);
   // False when the server stopped before `timeout` passed; waits for the stop when timeout < 0.
   bool WaitUnlessStopped(std::chrono::milliseconds timeout);
+  // A reply's delay, cut short by EndDelays; false when the server stopped first.
+  bool WaitForDelay(std::chrono::milliseconds delay);
   // The reply for a target and the key its hits count under; called with mutex_ held.
   CannedReply FindEndpoint(const std::string& target, std::string& key) const;
 
   std::string host_;
   uint16_t port_ = 0;
   int listenFd_ = -1;
-  int wakeFds_[2] = {-1, -1};  // written once at stop; every wait also watches the read end
+  int wakeFds_[2] = {-1, -1};      // written once at stop; every wait also watches the read end
+  int endDelayFds_[2] = {-1, -1};  // written once by EndDelays; every delay watches the read end
   std::atomic<bool> stopping_{false};
 
   mutable std::mutex mutex_;
   std::map<std::string, CannedReply> endpoints_;
   std::map<std::string, SignInRequirement> signIns_;  // by endpoint key
   std::map<std::string, int> hits_;
+  std::set<std::string> held_;  // endpoint keys
   std::vector<RecordedRequest> requests_;
   int waiting_ = 0;  // requests received whose replies have not started
   int mostWaiting_ = 0;
