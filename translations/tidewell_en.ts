@@ -87,6 +87,12 @@
         <source>このファイルは開けません。</source>
         <translation>This file cannot be opened.</translation>
     </message>
+    <message>
+        <source>次のファイルを開きます。よろしいですか?<byte value="xd"/>
+%1</source>
+        <translation>Open this file?<byte value="xd"/>
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Enclosure</name>
@@ -230,6 +236,25 @@ Add a site with this address all the same?</translation>
     <message>
         <source>このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。</source>
         <translation>The site&apos;s address was kept, as the site is set not to follow a new address.</translation>
+    </message>
+</context>
+<context>
+    <name>OpenableFile</name>
+    <message>
+        <source>このファイルは見つかりません。</source>
+        <translation>This file cannot be found.</translation>
+    </message>
+    <message>
+        <source>通常のファイルではないため開けません (フォルダーや特殊なファイルです)。</source>
+        <translation>This is not a regular file (it is a folder or a special file), so it is not opened.</translation>
+    </message>
+    <message>
+        <source>このファイルはプログラムとして実行される種類のファイルのため開けません。</source>
+        <translation>This file is of a kind that runs as a program, so it is not opened.</translation>
+    </message>
+    <message>
+        <source>このファイルは読み取れないため開けません。</source>
+        <translation>This file cannot be read, so it is not opened.</translation>
     </message>
 </context>
 <context>
@@ -685,6 +710,10 @@ Add a site with this address all the same?</translation>
     <message>
         <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
         <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
+    </message>
+    <message>
+        <source>サーバーとの暗号化された接続 (TLS) を確立できませんでした。</source>
+        <translation>No secure (TLS) connection to the server could be made.</translation>
     </message>
 </context>
 <context>
