@@ -14,6 +14,7 @@
 #include "client/poll_clock.h"
 #include "client/reception.h"
 #include "client/run_driver.h"
+#include "client/site_files.h"
 #include "client/site_list_line.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
@@ -233,6 +234,8 @@ class CheckedSitesReception : public RunSteps {
     if (next != StepResult::kDone) return next;
     Tell(reception_.Outcome());
     RememberFetches(list_, reception_.Outcome().failedRows);
+    // The session has ended: what a failed rename of the run could not remove can go now.
+    SettleRecordsLeft();
     ShowStatuses(list_, RecordRunStatus(AnswersOf(list_, reception_.Outcome())));
     AppendFetchLog(LogEntriesOf(list_, reception_.Outcome()), PollClockNow());
     notice_.reset();
