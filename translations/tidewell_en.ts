@@ -776,10 +776,10 @@ Add a site with this address all the same?</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>この受信でウィンドウを開かなかった新着 %n 件</source>
+        <source>ウィンドウを開かずに受信した新着 %n 件</source>
         <translation>
-            <numerusform>%n posting of this poll that got no window</numerusform>
-            <numerusform>%n postings of this poll that got no window</numerusform>
+            <numerusform>%n new posting that arrived without a window</numerusform>
+            <numerusform>%n new postings that arrived without a window</numerusform>
         </translation>
     </message>
     <message>
@@ -1497,13 +1497,6 @@ Add a site with this address all the same?</translation>
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
-    </message>
-    <message numerus="yes">
-        <source>ほかに %n 件の新着</source>
-        <translation>
-            <numerusform>%n more new posting</numerusform>
-            <numerusform>%n more new postings</numerusform>
-        </translation>
     </message>
     <message>
         <source>開く</source>

@@ -14,9 +14,12 @@ namespace tdw {
 namespace {
 
 // The search gives up (and finds no match) past this much backtracking: an expression that
-// explodes on some text costs a moment, never the program.
+// explodes on some text costs a moment (some ten milliseconds), never the program.
 constexpr uint32_t kMatchLimit = 1'000'000;
 constexpr uint32_t kDepthLimit = 10'000;
+// An expression that has exploded this often is given up on: it finds no match in any later text,
+// so that a site's postings cost moments, not a moment each.
+constexpr int kMostSearchesGivenUp = 3;
 
 // Half-width katakana U+FF61 … U+FF9F and their full-width forms, in code order.
 constexpr std::array<char32_t, 63> kFullWidthKana = {
@@ -163,11 +166,18 @@ struct AlertMatcher::Compiled {
   Code code;
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> data;
   std::unique_ptr<pcre2_match_context, ContextDeleter> context;
+  int searchesGivenUp = 0;
 
-  bool Finds(const std::string& text) const {
+  bool Finds(const std::string& text) {
+    if (searchesGivenUp >= kMostSearchesGivenUp) return false;
     const std::string folded = FoldForMatching(text);
-    return pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(folded.data()), folded.size(), 0, 0,
-                       data.get(), context.get()) >= 0;
+    const int result = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(folded.data()),
+                                   folded.size(), 0, 0, data.get(), context.get());
+    if (result == PCRE2_ERROR_MATCHLIMIT || result == PCRE2_ERROR_DEPTHLIMIT ||
+        result == PCRE2_ERROR_HEAPLIMIT) {
+      ++searchesGivenUp;
+    }
+    return result >= 0;
   }
 };
 
@@ -198,11 +208,11 @@ AlertMatcher::~AlertMatcher() = default;
 AlertMatcher::AlertMatcher(AlertMatcher&&) noexcept = default;
 AlertMatcher& AlertMatcher::operator=(AlertMatcher&&) noexcept = default;
 
-bool AlertMatcher::Matches(const PopupInfo& posting) const {
+bool AlertMatcher::Matches(const PopupInfo& posting) {
   return compiled_ && (compiled_->Finds(posting.Subject) || compiled_->Finds(posting.Body));
 }
 
-bool AlertMatcher::Announces(const PopupInfo& posting) const {
+bool AlertMatcher::Announces(const PopupInfo& posting) {
   switch (mode_) {
     case AlertMode::kAll: return true;
     case AlertMode::kOnlyMatching: return Matches(posting);

@@ -22,6 +22,9 @@ std::string FoldForMatching(std::string_view text);
 // when it can. A rule of kAll, or one with no words, is always usable.
 std::optional<std::string> AlertRuleProblem(const AlertRule& rule);
 
+// Searching runs on the user-interface thread, so its cost is bounded: a search that backtracks
+// past a limit finds no match, and after a few such searches the matcher finds no match in any
+// text. One matcher serves one site's postings of one run.
 class AlertMatcher {
  public:
   // A rule that cannot be used (AlertRuleProblem) announces every posting, as kAll does.
@@ -31,9 +34,9 @@ class AlertMatcher {
   AlertMatcher& operator=(AlertMatcher&&) noexcept;
 
   // The posting's subject or text holds a word, or the expression finds a match in one of them.
-  bool Matches(const PopupInfo& posting) const;
+  bool Matches(const PopupInfo& posting);
   // The rule lets the posting be announced.
-  bool Announces(const PopupInfo& posting) const;
+  bool Announces(const PopupInfo& posting);
   // A posting the rule keeps from being announced is stored all the same.
   bool StoresHeldBack() const { return storeHeldBack_; }
 

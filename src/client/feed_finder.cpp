@@ -25,9 +25,9 @@ struct Document {
 };
 
 // The document at a site address; nothing when it cannot be had, and then, in `failure`, why
-// (when the address was asked at all). A proxy setting that cannot be used is no reason to refuse
-// the site: the poll names it.
-std::optional<Document> Fetch(const std::string& address, bool noProxy, std::string* failure) {
+// (when the address was asked at all), as a poll would say it. A proxy setting that cannot be used
+// is no reason to refuse the site: the poll names it.
+std::optional<Document> Fetch(const std::string& address, bool noProxy, std::string& failure) {
   CheckEntry row;
   row.address = address;
   row.noProxy = noProxy;
@@ -39,15 +39,9 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy, std::str
   }
   if (!request) return std::nullopt;
   const HttpResponse response = FetchAll({*request}).front();
-  if (!response.Arrived()) {
-    if (failure != nullptr) {
-      *failure = FailureText(FetchAnswer::kUnreachable, 0, FailureOf(*request, response), "");
-    }
-    return std::nullopt;
-  }
-  if (response.status < 200 || response.status > 299) {
-    if (failure != nullptr)
-      *failure = FailureText(FetchAnswer::kHttpStatus, response.status, {}, "");
+  ResultList notice;
+  if (!JudgeResponse(row, *request, response, notice)) {
+    failure = FailureText(row);
     return std::nullopt;
   }
   return Document{response.body, response.Header("Content-Type").value_or("")};
@@ -79,26 +73,39 @@ std::string KeepFailingSiteText(const std::string& address, const std::string& f
 FeedFinding FindFeed(const std::string& address, bool noProxy) {
   const std::string given = NormalizeSiteURL(address);
   FeedFinding asGiven;
-  const std::optional<Document> document = Fetch(given, noProxy, &asGiven.failure);
+  const std::optional<Document> document = Fetch(given, noProxy, asGiven.failure);
   if (!document) return asGiven;
   const FeedReading reading = ReadAsFeed(*document, given);
   if (reading.status == FeedStatus::kFeed) {
     return {FeedFindingKind::kFeed, given, reading.feed.title, {}};
   }
-  if (reading.status == FeedStatus::kBroken) return {};
+  if (reading.status == FeedStatus::kBroken) {
+    asGiven.failure = BrokenFeedText(given, reading.problem);
+    return asGiven;
+  }
   const std::optional<std::vector<std::string>> links =
       FeedLinksOfPage(document->body, {document->contentType, given, {}});
-  if (!links) return {};
+  if (!links) {
+    // Popup information, which is read only up to its own limit.
+    if (document->body.size() > kMaxBodyBytes) asGiven.failure = TooLargeText(given);
+    return asGiven;
+  }
   // A linked feed the site check could never fetch (one on another port, say) is no feed found.
   const auto linked = std::find_if(links->begin(), links->end(), [](const std::string& link) {
     return IsRequestableAddress(NormalizeSiteURL(WithoutFragment(link)));
   });
   if (linked == links->end()) return {FeedFindingKind::kNoFeedLinked, {}, {}, {}};
   FeedFinding found{FeedFindingKind::kFeed, NormalizeSiteURL(WithoutFragment(*linked)), {}, {}};
-  const std::optional<Document> feed = Fetch(found.address, noProxy, nullptr);
-  if (feed) {
-    const FeedReading linked = ReadAsFeed(*feed, found.address);
-    if (linked.status == FeedStatus::kFeed) found.title = linked.feed.title;
+  const std::optional<Document> feed = Fetch(found.address, noProxy, found.failure);
+  if (!feed) return found;
+  const FeedReading linkedReading = ReadAsFeed(*feed, found.address);
+  switch (linkedReading.status) {
+    case FeedStatus::kFeed: found.title = linkedReading.feed.title; break;
+    case FeedStatus::kBroken:
+      found.failure = BrokenFeedText(found.address, linkedReading.problem);
+      break;
+    case FeedStatus::kWebPage: found.failure = WebPageText(found.address); break;
+    case FeedStatus::kNotAFeed: break;
   }
   return found;
 }

@@ -18,8 +18,9 @@ struct FeedFinding {
   FeedFindingKind kind = FeedFindingKind::kAsGiven;
   std::string address;  // kFeed: the feed's address as the site store keeps it
   std::string title;    // kFeed: the feed's title, "" when it has none or was not read
-  // kAsGiven: why the address gave no document when it was asked (a certificate refused, an
-  // error status, no answer), in the user's words; "" when it gave one or was never asked.
+  // Why the address (for kFeed, the feed's) gave no document a poll could read when it was asked
+  // (a certificate refused, an error status, no answer, a refused sign-in, a feed that cannot be
+  // read, a document too large), in the user's words; "" when it gave one or was never asked.
   std::string failure;
 };
 
@@ -33,8 +34,8 @@ std::string KeepFailingSiteText(const std::string& address, const std::string& f
 // when `noProxy` is set, else as the proxy option says. A feed gives kFeed with its own address;
 // a page that names feeds gives kFeed for the first of them that the site check could fetch
 // (IsRequestableAddress), which is asked in turn for its title; a page that names none of those
-// gives kNoFeedLinked. Anything else gives kAsGiven, also an address that
-// cannot be asked or answers with no document: the poll will report on it as on any site.
+// gives kNoFeedLinked. Anything else gives kAsGiven, also an address that cannot be asked or
+// answers with no document a poll could read; `failure` says why.
 FeedFinding FindFeed(const std::string& address, bool noProxy);
 
 }  // namespace tdw

@@ -21,18 +21,6 @@ namespace {
 constexpr std::string_view kFirstLine = "Tidewell fetch state 1";
 constexpr size_t kLongestTime = 18;  // digits of a not-before time: no overflow of int64_t
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (const char c : line) {
-    if (c == '\t') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 // A field that can be read back as written and sent as a header's value: no control character
 // (a TAB or a line break would also split the line).
 bool Writable(std::string_view field) {

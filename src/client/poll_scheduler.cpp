@@ -152,18 +152,17 @@ bool Failed(const CheckEntry& row) {
   }
 }
 
-// What a user's run says of the sites that failed: each site with its cause, a line each; the
-// sites whose notice opened a window have said it there. When the proxy is the cause of every
-// failure, no site is to blame: the message says only that. "" when nothing failed.
-std::string FailuresText(const CheckList& list, const ReceptionOutcome& outcome) {
+// What a user's run says of the sites that failed: each site with its cause, a line each, also
+// the sites whose error notice opened its window, so that one message tells every failure. When
+// the proxy is the cause of every failure, no site is to blame: the message says only that. ""
+// when nothing failed.
+std::string FailuresText(const CheckList& list) {
   std::string lines;
   bool onlyTheProxy = true;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const CheckEntry& row = list[i];
-    if (!Failed(row) || (i < outcome.rows.size() && outcome.rows[i].noticeShown)) continue;
+  for (const CheckEntry& row : list) {
+    if (!Failed(row)) continue;
     onlyTheProxy = onlyTheProxy && row.failure == ResponseFailure::kProxy;
-    lines += "\r\n" + SiteLabel(row) + "\r\n    " +
-             FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
+    lines += "\r\n" + SiteLabel(row) + "\r\n    " + FailureText(row);
   }
   if (lines.empty()) return "";
   if (onlyTheProxy) return Tr(kConnectionFailedText);
@@ -175,21 +174,23 @@ std::vector<RowAnswer> AnswersOf(const CheckList& list, const ReceptionOutcome& 
   std::vector<RowAnswer> answers;
   answers.reserve(list.size());
   for (size_t i = 0; i < list.size(); ++i) {
-    const int32_t postings = i < outcome.rows.size() ? outcome.rows[i].postings : 0;
-    answers.push_back({list[i], postings, outcome.failedRows.count(i) == 0});
+    const RowReception received = i < outcome.rows.size() ? outcome.rows[i] : RowReception{};
+    answers.push_back(
+        {list[i], received.postings, outcome.failedRows.count(i) == 0, received.address});
   }
   return answers;
 }
 
 // The site list's marks and tool tips of the sites the run asked.
-void ShowStatuses(const CheckList& list, const SiteStatusTable& statuses) {
+void ShowStatuses(const std::vector<RowAnswer>& answers, const SiteStatusTable& statuses) {
   const SiteSettingsTable settings = ReadSiteSettings();
-  for (const CheckEntry& row : list) {
-    if (row.outcome == FetchOutcome::kNotFetched) continue;
-    const std::optional<int32_t> site = SiteWithAddress(row.address);
+  for (const RowAnswer& answer : answers) {
+    if (answer.row.outcome == FetchOutcome::kNotFetched) continue;
+    const std::string& address = answer.SiteAddress();
+    const std::optional<int32_t> site = SiteWithAddress(address);
     if (!site) continue;
-    RefreshSiteStatus(*site, StatusIn(statuses, row.address),
-                      IntervalSecondsOf(SettingsIn(settings, row.address)));
+    RefreshSiteStatus(*site, StatusIn(statuses, address),
+                      IntervalSecondsOf(SettingsIn(settings, address)));
   }
 }
 
@@ -206,7 +207,7 @@ std::string LoggedText(const CheckEntry& row, const RowReception& received, bool
     case FetchAnswer::kNotModified: return Tr(TDW_TEXT("FetchLog", "新着なし (更新なし 304)"));
     default: break;
   }
-  std::string text = FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
+  std::string text = FailureText(row);
   if (received.noticeShown) text += Tr(TDW_TEXT("FetchLog", " (お知らせを表示しました)"));
   return text;
 }
@@ -236,7 +237,8 @@ class CheckedSitesReception : public RunSteps {
     RememberFetches(list_, reception_.Outcome().failedRows);
     // The session has ended: what a failed rename of the run could not remove can go now.
     SettleRecordsLeft();
-    ShowStatuses(list_, RecordRunStatus(AnswersOf(list_, reception_.Outcome())));
+    const std::vector<RowAnswer> answers = AnswersOf(list_, reception_.Outcome());
+    ShowStatuses(answers, RecordRunStatus(answers));
     AppendFetchLog(LogEntriesOf(list_, reception_.Outcome()), PollClockNow());
     notice_.reset();
     return StepResult::kDone;
@@ -252,7 +254,7 @@ class CheckedSitesReception : public RunSteps {
     // What arrived from the sites that answered is kept; that nothing was new is beside the point
     // when some site failed.
     if (origin_ != RunOrigin::kUser) return;
-    const std::string failures = FailuresText(list_, outcome);
+    const std::string failures = FailuresText(list_);
     if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
   }
 

@@ -31,7 +31,7 @@ void AnnounceHeldOnceQuietEnds(int32_t minuteOfDay) {
   const HeldAnnouncements held = Held;
   Held = HeldAnnouncements{};
   PlayArrivalSound();
-  CurrentPlatform().ShowHeldSummary(held.postings, held.notices);
+  CurrentPlatform().ShowHeldSummary(held);
 }
 
 }  // namespace tdw

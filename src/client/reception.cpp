@@ -148,22 +148,24 @@ struct RowHistory {
   bool postingWritten = false;                   // a posting of the row was stored
 };
 
-// Stores the record when it is new; `stored` is the record as the store would give it back
+// Whether the record is new; `stored` is the record as the store would give it back
 // (StoredMessage). A feed's item is new when the history holds none of its identity, whatever its
 // date says: feeds reorder, edit and repeat their items, many give no dates, and an item published
 // late is dated before ones already stored.
+bool IsNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
+           bool feedItem) {
+  if (!history.latest) history.Found(FindLatest(site));
+  return feedItem ? !history.announced.Holds(stored)
+                  : IsNewPosting(record, stored, *history.latest, history.announced);
+}
+
+// Stores a record IsNew judged new, with what it says of its site.
 // A feed's title names the site only while the user never named it; popup information names its
 // site whatever the user typed.
-bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
-                bool feedItem, bool nameByUser = false) {
-  AnnouncedPostings& announced = history.announced;
-  if (!history.latest) history.Found(FindLatest(site));
-  const Latest& latest = *history.latest;
-  const bool isNew =
-      feedItem ? !announced.Holds(stored) : IsNewPosting(record, stored, latest, announced);
-  if (!isNew) return false;
+void StoreNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, RowHistory& history,
+              bool feedItem, bool nameByUser = false) {
   const bool posting = record.Kind != PostingKind::kNotice;
-  const int32_t writeNumber = latest.writeNumber;
+  const int32_t writeNumber = history.latest->writeNumber;
   if (posting) {
     NoteArrival(site, stored);
     OnFailure([&] { WriteMessage(record, writeNumber, site); },
@@ -172,7 +174,7 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
     WriteMessage(record, writeNumber, site);
   }
   history.Written(stored);
-  if (posting) announced.Add(stored);
+  if (posting) history.announced.Add(stored);
 
   const std::optional<HistoryMove> renamed =
       feedItem && nameByUser ? std::nullopt : RenameToAnnounced(site, record.SiteName);
@@ -181,7 +183,6 @@ bool StoreIfNew(int32_t site, const PopupInfo& record, const PopupInfo& stored, 
   }
   WriteSite(EntryToStore(site), site);
   if (renamed) DeleteRenamedFiles(*renamed);
-  return true;
 }
 
 using Run = Reception::Announcing;
@@ -243,8 +244,8 @@ void PlaySiteSound(const SiteSettings& settings) {
   }
 }
 
-RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
-                            const RowAnnouncing& rules, RowHistory& history) {
+RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowAnnouncing& rules,
+                            RowHistory& history) {
   const std::vector<PopupInfo> stored = StoredRecords(row);
   const Windows windows = WindowsOf(row, stored, history.announced);
   const SiteAnnounce announce = rules.settings.announce;
@@ -253,13 +254,13 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
   for (int32_t k = row.end - 1; k >= row.first; --k) {
     const PopupInfo& record = row.results.at(static_cast<size_t>(k));
     const PopupInfo& storedRecord = stored.at(static_cast<size_t>(k - row.first));
+    if (!IsNew(site, record, storedRecord, history, row.feed)) continue;
     const bool notice = record.Kind == PostingKind::kNotice;
+    // The rule is asked of new postings only: an old one is neither announced nor stored again.
     const bool announced = notice || rules.alert.Announces(record);
     // A posting the alert rule holds back is dropped when the user wants it so.
     if (!announced && !rules.alert.StoresHeldBack()) continue;
-    if (!StoreIfNew(site, record, storedRecord, history, row.feed, rules.settings.nameByUser)) {
-      continue;
-    }
+    StoreNew(site, record, storedRecord, history, row.feed, rules.settings.nameByUser);
     if (notice) {
       if (announce == SiteAnnounce::kMuted || rules.noticeAgain) continue;
       if (run.held) {
@@ -279,7 +280,7 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
     }
     if (run.origin == RunOrigin::kUser || Options.popupDialog) {
       if (run.held) {
-        ++Held.postings;
+        Held.postings.push_back(PostingDigest(storedRecord));
         continue;
       }
       if (k >= windows.withoutWindow) {
@@ -299,13 +300,13 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row,
 // Stores the row's new records and announces them. The site's line is made once, after the row's
 // last record: what was stored stays stored when a later record of the row fails, and the line
 // shows it.
-RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const RowAnnouncing& rules) {
+RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, RowAnnouncing& rules) {
   RowHistory history(site, row.feed ? PostingSameness::kIdentity : PostingSameness::kContent);
   const auto addLine = [&] {
     if (history.written) run.lines.Add(site, history.LineDate(row.arrivedAt, row.lastPosting));
   };
   try {
-    const RowReception received = ReceiveRecords(run, site, row, rules, history);
+    RowReception received = ReceiveRecords(run, site, row, rules, history);
     addLine();
     return received;
   } catch (...) {
@@ -319,7 +320,8 @@ RowReception ReceiveRow(Run& run, int32_t site, const RowRecords& row, const Row
 bool StorePosting(int32_t site, const PopupInfo& record) {
   RowHistory history(site, PostingSameness::kContent);
   const PopupInfo stored = StoredMessage(record);
-  const bool isNew = StoreIfNew(site, record, stored, history, false);
+  const bool isNew = IsNew(site, record, stored, history, false);
+  if (isNew) StoreNew(site, record, stored, history, false);
   history.announced.Bound({stored});
   if (!isNew) return false;
   RefreshSiteLine(site, LastPostingDate(site));
@@ -384,9 +386,9 @@ void Reception::ReceiveNextRow() {
   if (!site) return;
   try {
     const SiteStatus status = StatusIn(run_.statuses, entry.address);
-    const RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
-                              AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
-                              SameFailureAgain(status, entry)};
+    RowAnnouncing rules{SettingsIn(run_.settings, entry.address),
+                        AlertMatcher(SettingsIn(run_.settings, entry.address).alert),
+                        SameFailureAgain(status, entry)};
     // The run's fetch status records its new postings as arriving when the row was asked.
     const int64_t arrivedAt = entry.askedAt != 0 ? entry.askedAt : PollClockNow();
     outcome_.rows[row] =
@@ -394,6 +396,7 @@ void Reception::ReceiveNextRow() {
                    {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed,
                     arrivedAt, status.lastPosting},
                    rules);
+    outcome_.rows[row].address = SiteTable.at(static_cast<size_t>(*site)).address;
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.

@@ -44,6 +44,8 @@ struct RowReception {
   int32_t keptQuiet = 0;     // stored without a window: the site's postings go to the history only
   int32_t heldBack = 0;      // stored without a window: the site's alert rule held them back
   bool noticeShown = false;  // a notice of the row opened a window
+  // The site's address once its records are in: the row's, or the one it followed (StorePosting).
+  std::string address;
 };
 
 // What reception made of one check run.

@@ -16,8 +16,7 @@
 #include "core/ui_text.h"
 #include "net/http_request.h"
 #include "secrets/secret_store.h"
-#include "storage/record_store.h"
-#include "storage/store_file.h"
+#include "storage/side_file.h"
 
 namespace tdw {
 namespace {
@@ -68,18 +67,6 @@ std::string Unescaped(const std::string& text) {
   return out;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (const char c : line) {
-    if (c == '\t') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
-
 struct FileEntry {
   SignInKind kind;
   std::string target;
@@ -92,7 +79,7 @@ std::vector<FileEntry> ReadFile() {
   std::string line;
   if (!std::getline(in, line) || line != kFirstLine) return entries;
   while (std::getline(in, line)) {
-    const std::vector<std::string> fields = Fields(line);
+    const std::vector<std::string> fields = SplitTabs(line);
     if (fields.size() != 3 || fields[1].empty() || (fields[0] != "site" && fields[0] != "proxy")) {
       continue;
     }
@@ -102,8 +89,8 @@ std::vector<FileEntry> ReadFile() {
   return entries;
 }
 
-// The file of every sign-in in memory: written under a temporary name, synced and renamed into
-// place, so that a crash leaves the old file or the new one.
+// The file of every sign-in in memory, replaced whole as a side file (storage/side_file.h), so
+// that a crash leaves the old file or the new one.
 void WriteFile() {
   std::ostringstream text;
   text << kFirstLine << '\n';
@@ -113,20 +100,7 @@ void WriteFile() {
     if (target.find_first_of("\t\r\n") != std::string::npos) continue;
     text << key.substr(0, blank) << '\t' << target << '\t' << Escaped(signIn.user) << '\n';
   }
-  const std::string path = DataDir + kSignInFileName;
-  const std::string fresh = TemporaryFileFor(path);
-  InStep(Tr(kTextAccessError, {path}), [&] {
-    OnFailure(
-        [&] {
-          StoreFile file(fresh, OpenMode::kCreate);
-          file.Write(0, text.str());
-          file.Sync();
-          file.Close();
-          MoveStoreFile(fresh, path);
-        },
-        [&] { DeleteStoreFile(fresh); });
-  });
-  SyncFolderAfterChange(DataDir);
+  ReplaceSideFile(DataDir + kSignInFileName, text.str());
 }
 
 void TellNoSecretService() {

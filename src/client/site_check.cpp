@@ -157,7 +157,7 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
       return;
     case FeedStatus::kBroken:
       row.outcome = FetchOutcome::kBrokenFeed;
-      row.problem = Tr(kTextBrokenFeed, {row.address, reading.problem});
+      row.problem = BrokenFeedText(row.address, reading.problem);
       return;
     case FeedStatus::kWebPage:
       // A feed or popup information address that now answers with a page ("moved", a login).
@@ -177,57 +177,13 @@ void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& res
 // Turns one row's response to `request` into its records and outcome.
 void ReadResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
                   ResultList& results) {
-  row.status = response.status;
-  // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
-  // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
-  if (response.Arrived() && (response.status == 401 || response.status == 407)) {
-    const bool site = response.status == 401 && request.signIn.Given();
-    const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
-    if (site || proxy) {
-      row.outcome = FetchOutcome::kSignInRefused;
-      row.problem = Tr(site ? kTextSignInRefused : kTextProxySignInRefused, {row.address});
-      return;
-    }
-  }
-  if (response.redirectForbidden) {
-    // Not a network failure: the site itself sent the client somewhere it does not go.
-    row.outcome = FetchOutcome::kForbiddenRedirect;
-    row.problem = Tr(response.redirectInsecure ? kTextInsecureRedirect : kTextForbiddenRedirect,
-                     {row.address});
-    return;
-  }
-  if (!response.Arrived()) {
-    row.outcome = FetchOutcome::kUnreachable;
-    row.failure = FailureOf(request, response);
-    return;
-  }
-  row.memory.retryNotBefore = 0;
-  if (response.status == 304) {
-    row.outcome = FetchOutcome::kNotModified;
-    return;
-  }
-  if (response.status < 200 || response.status > 299) {
-    results.push_back(StatusNotice(response.status));
-    NoteRetryPause(response, row.memory);
-    row.outcome = FetchOutcome::kStatusNotice;
-    return;
-  }
-  const std::string lastModified = HttpDateToText(response.Header("Last-Modified").value_or(""));
-  const std::string stamp = HttpDateToText(row.lastModified);
-  const bool wanted = stamp.empty() || lastModified > stamp;
-  if (wanted && response.overflow) {
-    row.outcome = FetchOutcome::kTooLarge;
-    row.problem = DocumentTooLargeText(row);
-    return;
-  }
-  row.outcome = FetchOutcome::kDocument;
-  row.memory.etag = response.Header("ETag").value_or("");
-  row.memory.lastModified = response.Header("Last-Modified").value_or("");
-  if (!wanted) return;
+  if (!JudgeResponse(row, request, response, results)) return;
   if (row.pluginName.empty()) {
     ReadDocument(row, response, results);
   } else {
-    AppendPluginPostings(row.pluginName, lastModified, Cp932Decode(response.body), results);
+    AppendPluginPostings(row.pluginName,
+                         HttpDateToText(response.Header("Last-Modified").value_or("")),
+                         Cp932Decode(response.body), results);
   }
 }
 
@@ -240,6 +196,57 @@ bool HasHistory(int32_t site) {
 
 }  // namespace
 
+bool JudgeResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
+                   ResultList& results) {
+  row.status = response.status;
+  // A refused sign-in is the user's to mend, not a site's notice to keep in its history. Some
+  // proxies (tinyproxy among them) refuse theirs with a 401 instead of a 407.
+  if (response.Arrived() && (response.status == 401 || response.status == 407)) {
+    const bool site = response.status == 401 && request.signIn.Given();
+    const bool proxy = !site && (response.status == 407 || request.proxySignIn.Given());
+    if (site || proxy) {
+      row.outcome = FetchOutcome::kSignInRefused;
+      row.problem = Tr(site ? kTextSignInRefused : kTextProxySignInRefused, {row.address});
+      return false;
+    }
+  }
+  if (response.redirectForbidden) {
+    // Not a network failure: the site itself sent the client somewhere it does not go.
+    row.outcome = FetchOutcome::kForbiddenRedirect;
+    row.problem = Tr(response.redirectInsecure ? kTextInsecureRedirect : kTextForbiddenRedirect,
+                     {row.address});
+    return false;
+  }
+  if (!response.Arrived()) {
+    row.outcome = FetchOutcome::kUnreachable;
+    row.failure = FailureOf(request, response);
+    return false;
+  }
+  row.memory.retryNotBefore = 0;
+  if (response.status == 304) {
+    row.outcome = FetchOutcome::kNotModified;
+    return false;
+  }
+  if (response.status < 200 || response.status > 299) {
+    results.push_back(StatusNotice(response.status));
+    NoteRetryPause(response, row.memory);
+    row.outcome = FetchOutcome::kStatusNotice;
+    return false;
+  }
+  const std::string lastModified = HttpDateToText(response.Header("Last-Modified").value_or(""));
+  const std::string stamp = HttpDateToText(row.lastModified);
+  const bool wanted = stamp.empty() || lastModified > stamp;
+  if (wanted && response.overflow) {
+    row.outcome = FetchOutcome::kTooLarge;
+    row.problem = DocumentTooLargeText(row);
+    return false;
+  }
+  row.outcome = FetchOutcome::kDocument;
+  row.memory.etag = response.Header("ETag").value_or("");
+  row.memory.lastModified = response.Header("Last-Modified").value_or("");
+  return wanted;
+}
+
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row) {
   const std::optional<WebAddress> place = PlaceOf(row.address);
   if (!place) return std::nullopt;
@@ -251,6 +258,10 @@ std::string WebPageText(const std::string& address) {
                      "%1からはフィードもポップアップ情報も受信できなくなりました。HTML "
                      "のページが返されています。"),
             {address});
+}
+
+std::string BrokenFeedText(const std::string& address, const std::string& problem) {
+  return Tr(kTextBrokenFeed, {address, problem});
 }
 
 std::string TooLargeText(const std::string& address) {

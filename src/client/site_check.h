@@ -68,6 +68,17 @@ using ResultList = std::vector<PopupInfo>;
 // or an empty host raises error 1 with the user's text.
 std::optional<HttpRequest> DocumentRequest(const CheckEntry& row);
 
+// Judges what `response` to `request` says of `row` before any document is read, as the check
+// does: a refused sign-in, a redirect to where the client never goes, no whole response, 304, an
+// error status (its notice appended to `results`), a body too large. True, with row.outcome
+// kDocument, when the row's document is there to be read; false when it is not (also for a
+// document unchanged since row.lastModified).
+bool JudgeResponse(CheckEntry& row, const HttpRequest& request, const HttpResponse& response,
+                   ResultList& results);
+
+// What a user's run says about a site whose feed cannot be read, and why (the feed reader's words).
+std::string BrokenFeedText(const std::string& address, const std::string& problem);
+
 // What a user's run says about a site whose popup information document was too large to be read.
 std::string TooLargeText(const std::string& address);
 

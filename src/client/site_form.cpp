@@ -3,10 +3,12 @@
 #include "client/alert_rule.h"
 #include "client/built_in_site.h"
 #include "client/history_commands.h"
+#include "client/poll_scheduler.h"
 #include "client/site_files.h"
 #include "client/site_keys.h"
 #include "client/site_list_line.h"
 #include "client/site_rename.h"
+#include "client/site_status.h"
 #include "core/cp932.h"
 #include "core/error_step.h"
 #include "core/globals.h"
@@ -70,8 +72,12 @@ bool AddressTaken(const std::string& address, int32_t site) {
 
 void TakeFields(SiteEntry& entry, const SiteForm& form) {
   const std::string address = StorableAddress(NormalizeSiteURL(form.address));
-  // What the program keeps of the site goes with it before the site store has its new address.
-  if (!entry.address.empty()) CarrySiteKeys(entry.address, address);
+  // What the program keeps of the site goes with it before the site store has its new address;
+  // what the old address answered stays behind.
+  if (!entry.address.empty() && entry.address != address) {
+    CarrySiteKeys(entry.address, address);
+    RestartSiteStatus(address);
+  }
   entry.address = address;
   entry.lastModified = form.lastModified;
   entry.urlFollow = form.urlFollow;
@@ -174,13 +180,17 @@ bool SaveSiteEntry(SiteForm& form, int32_t site) {
 bool RebuildSiteLine(int32_t site) {
   return RunUserCommand([&] {
     const SiteEntry& entry = SiteTable.at(static_cast<size_t>(site));
-    const std::string line = SiteListLine(entry, LastPostingDate(site));
+    const SiteStatusTable statuses = ReadSiteStatus();
+    const std::string line = SiteListLine(entry, LastPostingDate(site, statuses));
     Platform& platform = CurrentPlatform();
     if (site >= platform.SiteLineCount()) {
       platform.AppendSiteLine(line);
     } else {
       platform.ReplaceSiteLines({{site, line}});
     }
+    // Its address or its interval may have changed what the mark and the tool tip say.
+    RefreshSiteStatus(site, StatusIn(statuses, entry.address),
+                      IntervalSecondsOf(SiteSettingsOf(entry.address)));
   });
 }
 

@@ -50,7 +50,8 @@ bool AddressCanBeAsked(const SiteForm& form, int32_t site);
 bool SaveSiteEntry(SiteForm& form, int32_t site);
 
 // Replaces site `site`'s list line, or appends it when the list ends before it, with the date of
-// its newest message. A failure is shown by ShowError and gives false.
+// its last posting, and gives it the mark and tool tip of its fetch status. A failure is shown by
+// ShowError and gives false.
 bool RebuildSiteLine(int32_t site);
 
 }  // namespace tdw

@@ -209,10 +209,11 @@ SiteStatusTable RecordRunStatus(const std::vector<RowAnswer>& answers) {
   const SiteKeyedLines before = lines;
   for (const RowAnswer& answer : answers) {
     if (answer.row.outcome == FetchOutcome::kNotFetched) continue;
-    const auto found = lines.find(answer.row.address);
+    const std::string& address = answer.SiteAddress();
+    const auto found = lines.find(address);
     SiteStatus status = found == lines.end() ? SiteStatus{} : StatusFrom(found->second);
     TakeAnswer(status, answer, answer.row.askedAt != 0 ? answer.row.askedAt : PollClockNow());
-    lines[answer.row.address] = FieldsOf(status);
+    lines[address] = FieldsOf(status);
   }
   DropUnsubscribed(lines);
   if (lines != before) {
@@ -225,6 +226,20 @@ SiteStatusTable RecordRunStatus(const std::vector<RowAnswer>& answers) {
   SiteStatusTable table;
   for (auto& [address, fields] : lines) table.emplace(address, StatusFrom(std::move(fields)));
   return table;
+}
+
+void RestartSiteStatus(const std::string& address) {
+  SiteKeyedLines lines = ReadSiteKeyedFile(kSiteStatusFile);
+  const auto found = lines.find(address);
+  if (found == lines.end()) return;
+  SiteStatus fresh;
+  fresh.lastPosting = StatusFrom(found->second).lastPosting;
+  found->second = FieldsOf(fresh);
+  try {
+    WriteSiteKeyedFile(kSiteStatusFile, lines);
+  } catch (const AppError&) {
+    // The site keeps the old address's status until its next run; nothing else is lost.
+  }
 }
 
 bool SameFailureAgain(const SiteStatus& status, const CheckEntry& row) {
@@ -249,6 +264,10 @@ std::string FailureText(FetchAnswer answer, long httpStatus, ResponseFailure fai
 
 std::string FailureText(const SiteStatus& status) {
   return FailureText(status.answer, status.httpStatus, status.failure, status.problem);
+}
+
+std::string FailureText(const CheckEntry& row) {
+  return FailureText(AnswerOf(row, 0), row.status, row.failure, row.problem);
 }
 
 std::string StatusDescription(const SiteStatus& status, int64_t intervalSeconds) {

@@ -72,20 +72,31 @@ struct RowAnswer {
   const CheckEntry& row;
   int32_t newPostings = 0;
   bool received = true;  // reception took the row's records in
+  // The site's address now, when reception made it another than the row's (an announced address
+  // the site followed).
+  std::string address{};
+
+  const std::string& SiteAddress() const { return address.empty() ? row.address : address; }
 };
 // `status` after `answer`, asked at `now`.
 void TakeAnswer(SiteStatus& status, const RowAnswer& answer, int64_t now);
 
-// Takes in what each asked row of a run brought and writes the file, dropping the sites that are
-// gone; returns every site's status as it is now. A failure to write is dropped: the status is
-// only what the program tells the user.
+// Takes in what each asked row of a run brought, for the site's address now, and writes the file,
+// dropping the sites that are gone; returns every site's status as it is now. A failure to write is
+// dropped: the status is only what the program tells the user.
 SiteStatusTable RecordRunStatus(const std::vector<RowAnswer>& answers);
+
+// The user gave a site the address `address` (its lines carried there, client/site_keys.h): what
+// its old address answered says nothing of the new one, whose status starts afresh but for when
+// the site's last posting arrived. A failure to write is dropped.
+void RestartSiteStatus(const std::string& address);
 
 // Why a failing row failed, in the user's words ("証明書の期限が切れています。"); "" when it did
 // not fail.
 std::string FailureText(FetchAnswer answer, long httpStatus, ResponseFailure failure,
                         const std::string& problem);
 std::string FailureText(const SiteStatus& status);
+std::string FailureText(const CheckEntry& row);
 // The answer a row's fetch gives.
 FetchAnswer AnswerOf(const CheckEntry& row, int32_t newPostings);
 

@@ -81,9 +81,9 @@ class Platform {
   // True while the desktop's active window fills the screen (a film, a game, a presentation);
   // false when none does, or when the desktop does not tell.
   virtual bool FullScreenActive() = 0;
-  // Tells, in one popup, what arrived while the announcements were held for a quiet time:
-  // `postings` new postings and `notices` notices, all in the histories.
-  virtual void ShowHeldSummary(int32_t postings, int32_t notices) = 0;
+  // Tells, in one popup, what arrived while the announcements were held for a quiet time: the
+  // held postings and notices, all in the histories; it opens the arrivals window on the postings.
+  virtual void ShowHeldSummary(const HeldAnnouncements& held) = 0;
 
   // Site `site`'s history, or with kEverySite any site's history or name, may have changed: the
   // history windows that show it bring themselves up to date once the change is done. Returns at

@@ -36,7 +36,7 @@ class QuietPlatform : public Platform {
   void ShowSiteStatus(int32_t, SiteMark, const std::string&) override {}
   void ShowPopup(const PopupInfo&, int32_t, const std::vector<uint64_t>&) override {}
   bool FullScreenActive() override { return false; }
-  void ShowHeldSummary(int32_t, int32_t) override {}
+  void ShowHeldSummary(const HeldAnnouncements&) override {}
   void HistoryChanged(int32_t) override {}
   void ArrivalsChanged(int32_t) override {}
   void SetPollInterval(int32_t) override {}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tdw {
 
@@ -61,7 +62,7 @@ struct PopupSettings {
 
 // The announcements of the timer's runs held while a quiet time lasts (client/quiet_time.h).
 struct HeldAnnouncements {
-  int32_t postings = 0;
+  std::vector<uint64_t> postings;  // their digests (ArrivalDigestOf, client/arrivals.h)
   int32_t notices = 0;
 
   bool operator==(const HeldAnnouncements&) const = default;

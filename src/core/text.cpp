@@ -181,6 +181,18 @@ std::vector<std::string> SplitFields(std::string_view text) {
   return fields;
 }
 
+std::vector<std::string> SplitTabs(std::string_view line) {
+  std::vector<std::string> fields(1);
+  for (const char c : line) {
+    if (c == '\t') {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
 std::string FitToBytes(std::string_view text, int16_t n) {
   const size_t limit = n > 0 ? static_cast<size_t>(n) : 0;
   std::string result;

@@ -53,6 +53,9 @@ std::vector<std::string> SplitLines(std::string_view text);
 // The parts that end with a NUL; whatever follows the last NUL is dropped.
 std::vector<std::string> SplitFields(std::string_view text);
 
+// The parts of a line of the program's own files between its tabs: one part when it holds none.
+std::vector<std::string> SplitTabs(std::string_view line);
+
 // The longest beginning of the text followed by n spaces whose byte length is at most n:
 // n bytes, or n - 1 when a double-byte character would straddle the limit.
 std::string FitToBytes(std::string_view text, int16_t n);

@@ -145,7 +145,10 @@ std::string NormalizedEscapes(std::string_view text) {
 // "mailto:…") names a scheme of its own, not a host and port.
 bool HasOtherScheme(std::string_view authority) {
   const size_t colon = authority.find(':');
-  if (colon == 0 || colon == std::string_view::npos || colon + 1 == authority.size()) return false;
+  if (colon == 0 || colon == std::string_view::npos || colon + 1 == authority.size() ||
+      authority.find('@') != std::string_view::npos) {
+    return false;  // "user:password@host"
+  }
   if (std::isalpha(static_cast<unsigned char>(authority[0])) == 0) return false;
   return std::isdigit(static_cast<unsigned char>(authority[colon + 1])) == 0;
 }

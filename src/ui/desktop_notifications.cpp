@@ -18,6 +18,7 @@
 #include "core/desktop_target.h"
 #include "core/globals.h"
 #include "core/messages.h"
+#include "ui/frm_pop_up.h"
 #include "ui/program_icon.h"
 #include "ui/qt_text.h"
 
@@ -41,6 +42,7 @@ constexpr int kBodyCharacters = 200;
 constexpr const char* kDefaultAction = "default";
 constexpr const char* kViewAction = "view";
 constexpr const char* kHistoryAction = "history";
+constexpr const char* kArrivalsAction = "arrivals";
 
 // The start of a text: its line breaks kept, at most kBodyCharacters of it.
 QString StartOf(const std::string& text) {
@@ -79,7 +81,7 @@ void DesktopNotifications::Announce(const PopupInfo& record, int32_t site,
   note.body = StartOf(record.Body);
   if (!unshown.empty()) {
     if (!note.body.isEmpty()) note.body += u'\n';
-    note.body += tr("ほかに %n 件の新着", nullptr, static_cast<int>(unshown.size()));
+    note.body += MoreArrivedText(static_cast<int32_t>(unshown.size()));
   }
   note.hasAddress = !record.SendURL.empty() || !record.SendFile.empty();
   note.record = record;
@@ -89,11 +91,13 @@ void DesktopNotifications::Announce(const PopupInfo& record, int32_t site,
   Queue(std::move(note));
 }
 
-void DesktopNotifications::AnnounceSummary(const QString& text, const std::string& sound,
+void DesktopNotifications::AnnounceSummary(const QString& text, const std::vector<uint64_t>& held,
+                                           const std::string& sound,
                                            std::function<void()> fallback) {
   Note note;
   note.summary = Q(kProductName);
   note.body = text;
+  note.unshown = held;
   note.sound = sound;
   note.fallback = std::move(fallback);
   Queue(std::move(note));
@@ -166,6 +170,10 @@ void DesktopNotifications::Send(Note note) {
     actions << QString::fromLatin1(kDefaultAction) << tr("開く");
     if (note.hasAddress) actions << QString::fromLatin1(kViewAction) << tr("表示");
     actions << QString::fromLatin1(kHistoryAction) << tr("履歴");
+    if (!note.key.empty() && !note.unshown.empty()) {
+      actions << QString::fromLatin1(kArrivalsAction)
+              << MoreArrivedText(static_cast<int32_t>(note.unshown.size()));
+    }
   }
   QVariantMap hints;
   hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry));
@@ -243,8 +251,8 @@ void DesktopNotifications::ActionInvoked(uint id, const QString& key) {
   if (found == shown_.end()) return;
   // The action may reach the event loop, in which the entry can go.
   const Note note = found->second.note;
-  if (note.key.empty()) {
-    if (actions_.openArrivals) actions_.openArrivals();
+  if (note.key.empty() || key == QLatin1String(kArrivalsAction)) {
+    if (actions_.openArrivals) actions_.openArrivals(note.unshown);
     return;
   }
   const std::optional<int32_t> site = SiteWithAddress(note.key);

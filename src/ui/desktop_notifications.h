@@ -38,22 +38,26 @@ class DesktopNotifications : public QObject {
     std::function<void(const PopupInfo&, int32_t site, const std::vector<uint64_t>& unshown)>
         openPosting;
     std::function<void(int32_t site)> openHistory;
-    std::function<void()> openArrivals;  // what arrived in a quiet time
+    // The arrivals window on these postings (their digests): those a run did not announce, or
+    // those a quiet time held.
+    std::function<void(const std::vector<uint64_t>&)> openArrivals;
   };
 
   DesktopNotifications(QDBusConnection bus, Actions actions);
   ~DesktopNotifications() override;
 
   // Sends a notification for the posting of site number `site`, with "ほかに N 件の新着" for the
-  // `unshown` postings of the run (their digests) that got no announcement of their own. `sound` is
-  // the arrival sound that goes with it ("" for none): the service plays it when it can,
-  // `playSound` otherwise. Without a service, `fallback` runs instead. A notification the user
-  // dismisses has its posting read (client/arrivals.h).
+  // `unshown` postings of the run (their digests) that got no announcement of their own, as the
+  // popup window tells them (MoreArrivedText), and an action of that name that opens the arrivals
+  // window on them. `sound` is the arrival sound that goes with it ("" for none): the service plays
+  // it when it can, `playSound` otherwise. Without a service, `fallback` runs instead. A
+  // notification the user dismisses has its posting read (client/arrivals.h).
   void Announce(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown,
                 const std::string& sound, std::function<void()> fallback);
-  // The one notification of what arrived in a quiet time, its text given.
-  void AnnounceSummary(const QString& text, const std::string& sound,
-                       std::function<void()> fallback);
+  // The one notification of what arrived in a quiet time, its text given; its actions open the
+  // arrivals window on the `held` postings.
+  void AnnounceSummary(const QString& text, const std::vector<uint64_t>& held,
+                       const std::string& sound, std::function<void()> fallback);
 
   // Plays a sound the service cannot play.
   std::function<void(const std::string& path)> playSound;
@@ -70,7 +74,7 @@ class DesktopNotifications : public QObject {
     QString body;
     bool hasAddress = false;
     PopupInfo record;
-    std::vector<uint64_t> unshown;
+    std::vector<uint64_t> unshown;  // what the arrivals window lists: the run's or the held ones
     std::string sound;
     std::function<void()> fallback;
   };

@@ -243,7 +243,7 @@ void frmArrivals::Fill() {
 
 void frmArrivals::ShowSummary(int32_t listed, int32_t unread) {
   if (only_) {
-    lblSummary->setText(tr("この受信でウィンドウを開かなかった新着 %n 件", nullptr, listed));
+    lblSummary->setText(tr("ウィンドウを開かずに受信した新着 %n 件", nullptr, listed));
   } else if (listed == 0) {
     lblSummary->setText(tr("受信した新着はありません"));
   } else {

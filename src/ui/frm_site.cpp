@@ -234,26 +234,30 @@ bool frmSite::FindFeedOfAddress() {
   const FeedFinding finding = FindFeed(typed, chkUseProxy->isChecked());
   if (discarded_) return false;
   switch (finding.kind) {
-    case FeedFindingKind::kAsGiven:
-      // A new site whose address fails now would fail at every poll: the user decides at once.
-      if (finding.failure.empty() || !AddMode() || added_) return true;
-      if (ShowMessage(KeepFailingSiteText(typed, finding.failure), MessageStyle::kYesNo) ==
-          MessageAnswer::kYes) {
-        return true;
-      }
-      txtSiteURL->setFocus();
-      return false;
+    case FeedFindingKind::kAsGiven: return KeepFailingSite(typed, finding.failure);
     case FeedFindingKind::kNoFeedLinked:
       ShowMessage(NoFeedLinkedText(typed), MessageStyle::kExclamation);
       txtSiteURL->setFocus();
       return false;
     case FeedFindingKind::kFeed: break;
   }
+  if (!KeepFailingSite(finding.address, finding.failure)) return false;
   if (AddMode() && !added_) announcedName_ = finding.title;
   if (finding.address == NormalizeSiteURL(typed)) return true;
   txtSiteURL->setText(Q(finding.address));
   // The feed's address may be one that is subscribed already.
   return ValidateSite();
+}
+
+// A new site whose address fails now would fail at every poll: the user decides at once.
+bool frmSite::KeepFailingSite(const std::string& address, const std::string& failure) {
+  if (failure.empty() || !AddMode() || added_) return true;
+  if (ShowMessage(KeepFailingSiteText(address, failure), MessageStyle::kYesNo) ==
+      MessageAnswer::kYes) {
+    return true;
+  }
+  txtSiteURL->setFocus();
+  return false;
 }
 
 void frmSite::SignInFollowsAddress() {

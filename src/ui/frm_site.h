@@ -63,8 +63,11 @@ class frmSite : public QWidget {
   // False, after its message, for a new address that could never be asked.
   bool AddressCanBeAsked();
   // A new address that serves a feed, or names a page that links one, is taken as the feed's
-  // address (and, for a new site, its name); false when it is a page without feeds.
+  // address (and, for a new site, its name); false when it is a page without feeds, or when a new
+  // site's address (or the feed its page links) fails and the user would rather mend it.
   bool FindFeedOfAddress();
+  // True when `failure` is none, the site is not new, or the user keeps the new site all the same.
+  bool KeepFailingSite(const std::string& address, const std::string& failure);
   bool AddressIsNew() const;
   // The sign-in boxes hold the sign-in of the address's origin: a user and password pasted into
   // the address move into them; an address moved to another origin brings that origin's kept

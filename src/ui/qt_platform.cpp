@@ -155,7 +155,7 @@ DesktopNotifications& QtPlatform::Notifications() {
       tdw::ShowPopup(record, site, unshown, PopupOpening::kByUser);
     };
     actions.openHistory = [](int32_t site) { RunUserCommand([site] { ShowHistory(site); }); };
-    actions.openArrivals = [] { ShowArrivals(); };
+    actions.openArrivals = [](const std::vector<uint64_t>& only) { ShowArrivals(only); };
     notifications_ =
         std::make_unique<DesktopNotifications>(QDBusConnection::sessionBus(), std::move(actions));
     notifications_->playSound = [this](const std::string& path) { PlayNow(path); };
@@ -268,16 +268,17 @@ void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site,
 
 bool QtPlatform::FullScreenActive() { return ActiveWindowFillsScreen().value_or(false); }
 
-void QtPlatform::ShowHeldSummary(int32_t postings, int32_t notices) {
-  const QString text = HeldSummaryText(postings, notices);
-  // What was held arrived unread: the arrivals window lists it first.
-  const auto openArrivals = [] { ShowArrivals(); };
+void QtPlatform::ShowHeldSummary(const HeldAnnouncements& held) {
+  const QString text = HeldSummaryText(static_cast<int32_t>(held.postings.size()), held.notices);
+  // What was held arrived unread: the arrivals window lists exactly it (everything when only
+  // notices were held).
+  const auto openArrivals = [postings = held.postings] { ShowArrivals(postings); };
   if (!PopupsGoToDesktop(PopupOptions.mode)) {
     ShowSummaryPopup(text, openArrivals);
     return;
   }
   const std::string sound = std::exchange(pendingSound_, {});
-  Notifications().AnnounceSummary(text, sound, [text, openArrivals] {
+  Notifications().AnnounceSummary(text, held.postings, sound, [text, openArrivals] {
     TellWhenNoService();
     ShowSummaryPopup(text, openArrivals);
   });

@@ -52,7 +52,7 @@ class QtPlatform : public Platform {
   void ShowPopup(const PopupInfo& record, int32_t site,
                  const std::vector<uint64_t>& unshown) override;
   bool FullScreenActive() override;
-  void ShowHeldSummary(int32_t postings, int32_t notices) override;
+  void ShowHeldSummary(const HeldAnnouncements& held) override;
   void HistoryChanged(int32_t site) override;
   void ArrivalsChanged(int32_t site) override;
 

@@ -179,11 +179,13 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     const std::string host = server_.host();
     platform.ExpectMessage(
         FailedSitesText(
-            {{"nobody (" + unreachable_ + ")", "サーバーが接続を拒否しました。"},
+            {{"missing (" + host + "/missing.txt)", "サーバーがエラー 404 を返しました。"},
+             {"nobody (" + unreachable_ + ")", "サーバーが接続を拒否しました。"},
              {"stall (" + host + "/stall.txt)", "サーバーが時間内に応答しませんでした。"},
              {"elsewhere (" + host + "/elsewhere.txt)",
               host + "/elsewhere.txtは許可されていない転送先へ転送されたため受信できません。"},
-             {"big (" + host + "/big.txt)", TooLargeText(host + "/big.txt")}}),
+             {"big (" + host + "/big.txt)", TooLargeText(host + "/big.txt")},
+             {"busy (" + host + "/busy.txt)", "サーバーがエラー 503 を返しました。"}}),
         MessageStyle::kStop);
     ReceiveCheckedSites(list, results, RunOrigin::kUser);
     ServeSecondReplies();

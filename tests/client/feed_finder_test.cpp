@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "client/site_check.h"
 #include "core/globals.h"
+#include "formats/feed_reader.h"
+#include "net/web_address.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
 
@@ -47,33 +50,56 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
   server.Serve("/ports/", HttpReply(200, page(feedLink("http://" + onOtherPort))));
   server.Serve("/plain/", HttpReply(200, page("<title>no feeds</title>")));
   server.Serve("/popup.txt", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
-  server.Serve("/cut.xml", HttpReply(200, "<rss><channel><title>T</title><item>"));
+  const std::string cut = "<rss><channel><title>T</title><item>";
+  server.Serve("/cut.xml", HttpReply(200, cut));
+  const std::string cutProblem = ReadFeed(cut, {"", At("cut.xml"), {}}).problem;
   server.Serve("/json", HttpReply(200, R"({"items": []})"));
+  server.Serve("/huge.txt", HttpReply(200, "Subject:" + std::string(40000, 'x') + "\r\n"));
+  server.Serve("/broken-link/", HttpReply(200, page(feedLink("../cut.xml"))));
+  server.Serve("/page-link/", HttpReply(200, page(feedLink("../plain/"))));
+  server.Serve("/private.xml", HttpReply(401, ""));
+  SignIns["site " + ParseWebAddress(At("private.xml"))->Origin()] = {"ed", "wrong"};
+  const std::string refused = RandomLoopbackHost() + "/feed.xml";
+  const std::string notFound = "サーバーがエラー 404 を返しました。";
   const struct {
     const char* name;
     std::string address;
     FeedFindingKind kind;
     std::string found;
     std::string title;
+    std::string failure;  // what the site dialog tells the user before adding the site
   } cases[] = {
-      {"a feed", "http://" + At("feed.xml"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
-      {"a page linking a feed", At("home/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
+      {"a feed", "http://" + At("feed.xml"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news",
+       ""},
+      {"a page linking a feed", At("home/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news",
+       ""},
       {"a page linking a feed that is not there", At("dead-link/"), FeedFindingKind::kFeed,
-       At("dead-link/gone.xml"), ""},
+       At("dead-link/gone.xml"), "", notFound},
+      {"a page linking a feed that cannot be read", At("broken-link/"), FeedFindingKind::kFeed,
+       At("cut.xml"), "", BrokenFeedText(At("cut.xml"), cutProblem)},
+      {"a page linking a page", At("page-link/"), FeedFindingKind::kFeed, At("plain/"), "",
+       WebPageText(At("plain/"))},
       {"a page linking a feed with a user part before one that can be fetched", At("users/"),
-       FeedFindingKind::kFeed, At("feed.xml"), "Tide news"},
+       FeedFindingKind::kFeed, At("feed.xml"), "Tide news", ""},
       {"a page linking only a feed with a user part", At("only-users/"),
-       FeedFindingKind::kNoFeedLinked, "", ""},
+       FeedFindingKind::kNoFeedLinked, "", "", ""},
       {"a page linking a feed on another port", At("ports/"), FeedFindingKind::kFeed, onOtherPort,
-       "Tide news"},
+       "Tide news", ""},
       {"a feed on another port", "http://" + onOtherPort, FeedFindingKind::kFeed, onOtherPort,
-       "Tide news"},
-      {"a page linking none", At("plain/"), FeedFindingKind::kNoFeedLinked, "", ""},
-      {"popup information", At("popup.txt"), FeedFindingKind::kAsGiven, "", ""},
-      {"a feed that cannot be read", At("cut.xml"), FeedFindingKind::kAsGiven, "", ""},
-      {"JSON that is no feed", At("json"), FeedFindingKind::kAsGiven, "", ""},
-      {"nothing there (404)", At("gone.txt"), FeedFindingKind::kAsGiven, "", ""},
-      {"nobody listening", RandomLoopbackHost() + "/feed.xml", FeedFindingKind::kAsGiven, "", ""},
+       "Tide news", ""},
+      {"a page linking none", At("plain/"), FeedFindingKind::kNoFeedLinked, "", "", ""},
+      {"popup information", At("popup.txt"), FeedFindingKind::kAsGiven, "", "", ""},
+      {"popup information too large to be read", At("huge.txt"), FeedFindingKind::kAsGiven, "", "",
+       TooLargeText(At("huge.txt"))},
+      {"a feed that cannot be read", At("cut.xml"), FeedFindingKind::kAsGiven, "", "",
+       BrokenFeedText(At("cut.xml"), cutProblem)},
+      {"JSON that is no feed", At("json"), FeedFindingKind::kAsGiven, "", "", ""},
+      {"nothing there (404)", At("gone.txt"), FeedFindingKind::kAsGiven, "", "", notFound},
+      {"a sign-in refused", At("private.xml"), FeedFindingKind::kAsGiven, "", "",
+       At("private.xml") +
+           "のサインインが受け付けられませんでした。ユーザー名とパスワードを確かめてください。"},
+      {"nobody listening", refused, FeedFindingKind::kAsGiven, "", "",
+       "サーバーが接続を拒否しました。"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +107,7 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
     EXPECT_EQ(finding.kind, c.kind);
     EXPECT_EQ(finding.address, c.found);
     EXPECT_EQ(finding.title, c.title);
+    EXPECT_EQ(finding.failure, c.failure);
   }
   EXPECT_EQ(server.Hits("/feed.xml"), 3);
   EXPECT_EQ(otherPort.Hits("/feed.xml"), 2);

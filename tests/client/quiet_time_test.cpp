@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/reception.h"
 #include "core/globals.h"
 #include "reception_fixture.h"
@@ -90,7 +91,10 @@ TEST_F(QuietTimeTest, ATimersRunInAQuietTimeStoresEverythingAndAnnouncesNothing)
     Receive(site, records, RunOrigin::kTimer);
     EXPECT_EQ(Subjects(site), (std::vector<std::string>{"一つ目", "二つ目", "サーバーエラー"}));
     EXPECT_TRUE(platform.events.empty()) << platform.events.front();
-    EXPECT_EQ(Held, (HeldAnnouncements{2, 1}));
+    // The held postings are named for the arrivals window that the summary opens.
+    std::vector<uint64_t> stored;
+    for (const PopupInfo& posting : TwoPostings()) stored.push_back(ArrivalDigestOf(posting));
+    EXPECT_EQ(Held, (HeldAnnouncements{{stored.rbegin(), stored.rend()}, 1}));
   }
 }
 
@@ -120,7 +124,7 @@ TEST_F(QuietTimeTest, NothingIsHeldThatTheTimersRunWouldNotHaveAnnounced) {
 
 TEST_F(QuietTimeTest, OneSummaryWithTheSoundFollowsTheEndOfTheQuietTimeAndOnlyThen) {
   PopupOptions.quietHours = {true, At(23, 0), At(7, 0)};
-  Held = HeldAnnouncements{5, 1};
+  Held = HeldAnnouncements{{1, 2, 3, 4, 5}, 1};
   AnnounceHeldOnceQuietEnds(At(6, 59));
   EXPECT_TRUE(platform.events.empty());
 
@@ -132,7 +136,8 @@ TEST_F(QuietTimeTest, OneSummaryWithTheSoundFollowsTheEndOfTheQuietTimeAndOnlyTh
   AnnounceHeldOnceQuietEnds(At(7, 0));
   AnnounceHeldOnceQuietEnds(At(7, 1));
   EXPECT_EQ(platform.events, (std::vector<std::string>{"sound", "summary"}));
-  EXPECT_EQ(platform.heldSummaries, std::vector<HeldAnnouncements>{(HeldAnnouncements{5, 1})});
+  EXPECT_EQ(platform.heldSummaries,
+            std::vector<HeldAnnouncements>{(HeldAnnouncements{{1, 2, 3, 4, 5}, 1})});
   EXPECT_EQ(Held, HeldAnnouncements{});
 }
 

@@ -15,6 +15,7 @@
 #include "client/popup_cap.h"
 #include "client/site_commands.h"
 #include "client/site_list_line.h"
+#include "client/site_settings.h"
 #include "core/app_error.h"
 #include "core/globals.h"
 #include "core/paths.h"
@@ -762,6 +763,30 @@ TEST_F(Reception, LastWindowOfAScreenfulIsNotOpenedForASiteRemovedBeforeItOpens)
   }
   EXPECT_EQ(SiteTable.at(static_cast<size_t>(a)).name, "B");
   EXPECT_EQ(Subjects(a).size(), static_cast<size_t>(kPopupLimit)) << "B's postings are stored";
+}
+
+// An expression that explodes on some texts is given up on after a few of them: what it has already
+// been asked of a site's postings must be their new ones alone, or a history of old postings it
+// explodes on would keep it from ever seeing the news.
+TEST_F(Reception, AnAlertRuleIsAskedOfNewPostingsOnly) {
+  const int32_t site = AddSite("サイト", "a.example/info.txt");
+  const std::string exploding = std::string(3000, 'a') + "!";
+  std::vector<PopupInfo> records;
+  for (int day = 4; day >= 1; --day) {
+    records.push_back(
+        Posting(exploding + std::to_string(day), "2024/01/0" + std::to_string(day) + " 00:00:00"));
+  }
+  Receive(site, records, RunOrigin::kTimer);
+  SiteSettings settings;
+  settings.alert = {AlertMode::kOnlyMatching, AlertSyntax::kRegex, "^(a+)+$|セール", true};
+  KeepSiteSettings(SiteTable[0].address, settings);
+  records.insert(records.begin(), Posting("冬のセール", "2024/01/05 00:00:00"));
+
+  Receive(site, records, RunOrigin::kUser);
+
+  ASSERT_EQ(platform.popups.size(), 1u);
+  EXPECT_EQ(platform.popups[0].record.Subject, "冬のセール");
+  EXPECT_EQ(Subjects(site).size(), 5u);
 }
 
 }  // namespace

@@ -171,18 +171,7 @@ TEST_F(SiteFormTest, AddressIsStoredWithoutSchemeAndWithASlash) {
       {"hTtP://host.example", "host.example/"},
       {"host.example", "host.example/"},
       {" host.example/a.txt ", "host.example/a.txt"},
-  };
-  for (const auto& [typed, stored] : cases) {
-    SCOPED_TRACE(typed);
-    SiteForm form = EditForm("ABC", typed);
-    ASSERT_TRUE(SaveSiteEntry(form, 1));
-    EXPECT_EQ(SiteTable[1].address, stored);
-    EXPECT_EQ(Stored(1).address, stored);
-  }
-}
-
-TEST_F(SiteFormTest, AnAddressIsStoredInAFormTheSiteStoreGivesBackUnchanged) {
-  const std::pair<const char*, const char*> cases[] = {
+      // As the site store, whose texts are code page 932, gives it back.
       {"http://例え.テスト/フィード", "例え.テスト/フィード"},
       {"http://bücher.example/feed", "xn--bcher-kva.example/feed"},
       {"https://[::1]:8443/ü.xml", "https://[::1]:8443/%C3%BC.xml"},

@@ -72,7 +72,7 @@ TEST(AlertRuleTest, MatchesWordsAndExpressionsAsAUserReadsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(AlertRuleProblem(c.rule).has_value());
-    const AlertMatcher matcher(c.rule);
+    AlertMatcher matcher(c.rule);
     EXPECT_EQ(matcher.Matches(c.posting), c.matches);
     EXPECT_EQ(matcher.Announces(c.posting), c.matches) << "announce only postings that match";
     AlertRule never = c.rule;
@@ -99,8 +99,24 @@ TEST(AlertRuleTest, AnInvalidExpressionIsRefusedAndAnnouncesEverything) {
 }
 
 TEST(AlertRuleTest, AnExpressionThatExplodesOnATextFindsNoMatchInsteadOfHanging) {
-  const AlertMatcher matcher(Rule(AlertSyntax::kRegex, "(a+)+$"));
+  AlertMatcher matcher(Rule(AlertSyntax::kRegex, "(a+)+$"));
   EXPECT_FALSE(matcher.Matches(PostingOf(std::string(5000, 'a') + "!", "")));
+}
+
+// Each text it explodes on costs a moment; a site's many postings must not cost a moment each.
+TEST(AlertRuleTest, AnExpressionThatKeepsExplodingIsGivenUpOn) {
+  const AlertRule rule = Rule(AlertSyntax::kRegex, "^(a+)+$|セール");
+  const PopupInfo exploding = PostingOf(std::string(3000, 'a') + "!", "");
+  const PopupInfo sale = PostingOf("冬のセール", "");
+  AlertMatcher matcher(rule);
+  EXPECT_TRUE(matcher.Matches(sale));
+  EXPECT_FALSE(matcher.Matches(exploding));
+  EXPECT_TRUE(matcher.Matches(sale)) << "one explosion is the text's, not the expression's";
+  EXPECT_FALSE(matcher.Matches(exploding));
+  EXPECT_FALSE(matcher.Matches(exploding));
+  EXPECT_FALSE(matcher.Matches(sale)) << "given up on after three";
+  EXPECT_TRUE(AlertMatcher(rule).Matches(sale))
+      << "the next site's, or the next run's, tries again";
 }
 
 class SiteSettingsTest : public test::AppStateTest {

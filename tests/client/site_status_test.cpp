@@ -100,9 +100,11 @@ TEST_F(SiteStatusTest, EachFailureKindIsNamedInAUsersPollAndKeptInTheStatus) {
     named.emplace_back(SiteLabel(site), c.text);
   }
   const int32_t missing = AddSite("missing", server.host() + "/missing.txt");
+  named.emplace_back(SiteLabel(missing), "サーバーがエラー 404 を返しました。");
   const int32_t broken = AddSite("broken", server.host() + "/broken.txt");
+  named.emplace_back(SiteLabel(broken), "サーバーがエラー 500 を返しました。");
 
-  // The 404 and the 500 tell of themselves in their notices' windows; the message names the rest.
+  // The 404 and the 500 open their notices' windows too; the one message names every failure.
   platform.ExpectMessage(FailedSitesText(named), MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
   ASSERT_EQ(platform.popups.size(), 2u);
@@ -251,6 +253,73 @@ TEST_F(SiteStatusTest, ANameTheUserGaveIsKeptOverAFeedsPollsAndFilesFollowIt) {
   EXPECT_FALSE(MessageFileExists("潮見ニュース 第4号", ".HED"));
   EXPECT_EQ(SiteTable[static_cast<size_t>(other)].name, "別のフィード 4")
       << "a feed the user never named follows its title";
+}
+
+// What the program keeps of a site is keyed by its address: a site that follows an address its
+// popup information announces takes its settings along, and the run that brought the news is the
+// status of the address the site has now.
+TEST_F(SiteStatusTest, ASiteThatFollowsAnAnnouncedAddressKeepsItsSettingsAndTheRunsStatus) {
+  Options.popupDialog = true;
+  const std::string moved = server.host() + "/moved.txt";
+  server.Serve("/info.txt", HttpReply(200,
+                                      "Subject:移転\r\nUpdateDateTime:2026/01/01 00:00:00\r\n"
+                                      "UpdateURL:" +
+                                          moved + "\r\n\r\n移転します\r\n"));
+  server.Serve("/moved.txt", HttpReply(200, PopupFile("新しい場所", "2026/01/02 00:00:00")));
+  const int32_t site = AddSite("a", server.host() + "/info.txt");
+  SiteSettings historyOnly;
+  historyOnly.announce = SiteAnnounce::kHistoryOnly;
+  KeepSiteSettings(SiteTable[static_cast<size_t>(site)].address, historyOnly);
+
+  PollAllSites(RunOrigin::kTimer);
+
+  ASSERT_EQ(SiteTable[static_cast<size_t>(site)].address, moved);
+  EXPECT_EQ(SiteSettingsOf(moved), historyOnly);
+  EXPECT_EQ(StatusOf(site).answer, FetchAnswer::kNewPostings);
+  EXPECT_EQ(StatusOf(site).lastPosting, now_);
+  EXPECT_THAT(platform.siteStatuses[site].tip, ::testing::HasSubstr("新着 1 件"));
+  EXPECT_EQ(ReadSiteStatus().size(), 1u) << "nothing is kept for the address it left";
+
+  now_ += 30 * 60;
+  PollAllSites(RunOrigin::kTimer);
+  EXPECT_EQ(server.Hits("/moved.txt"), 1);
+  EXPECT_TRUE(platform.popups.empty()) << "still history only at its new address";
+}
+
+// The user who gives a failing site another address mends it: what the old address answered, its
+// failures and its back-off, are none of the new one's; when its last posting arrived stays.
+TEST_F(SiteStatusTest, AnAddressTheUserGivesStartsWithoutTheOldAddresssFailures) {
+  Options.popupDialog = false;
+  server.Serve("/old.txt", HttpReply(200, PopupFile("一", "2026/01/01 00:00:00")));
+  // Site 0 is the maker's, whose address is not the user's to change.
+  AddSite("builtin", server.host() + "/builtin.txt");
+  SiteTable[0].excluded = true;
+  const int32_t site = AddSite("a", server.host() + "/old.txt");
+  PollAllSites(RunOrigin::kTimer);
+  const int64_t arrived = now_;
+  server.Serve("/old.txt", HttpReply(500, ""));
+  for (int poll = 0; poll < 3; ++poll) {
+    now_ += 30 * 60;
+    PollAllSites(RunOrigin::kTimer);
+  }
+  ASSERT_TRUE(StatusOf(site).BackedOff());
+
+  server.Serve("/new.txt", HttpReply(200, PopupFile("二", "2026/01/02 00:00:00")));
+  SiteForm form;
+  form.name = SiteTable[static_cast<size_t>(site)].name;
+  form.address = server.host() + "/new.txt";
+  form.urlFollow = true;
+  form.settings = SiteSettingsOf(SiteTable[static_cast<size_t>(site)].address);
+  ASSERT_TRUE(SaveSiteEntry(form, site));
+  ASSERT_TRUE(RebuildSiteLine(site));
+
+  EXPECT_EQ(StatusOf(site).failuresInARow, 0);
+  EXPECT_EQ(StatusOf(site).answer, FetchAnswer::kNotAsked);
+  EXPECT_EQ(StatusOf(site).lastPosting, arrived);
+  EXPECT_EQ(MarkOf(site), SiteMark::kNone);
+  now_ += 30 * 60;
+  PollAllSites(RunOrigin::kTimer);
+  EXPECT_EQ(server.Hits("/new.txt"), 1) << "asked at the next period, not backed off";
 }
 
 }  // namespace

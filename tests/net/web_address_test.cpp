@@ -84,6 +84,7 @@ TEST(FaultOfWebAddress, SaysWhyATextIsNoWebAddress) {
       {"tide.example:0/", WebAddressFault::kPort},
       {"tide.example:99999/", WebAddressFault::kPort},
       {"tide.example:80x/", WebAddressFault::kPort},
+      {"ed:pw@tide.example:99999/", WebAddressFault::kPort},
       {"https://tide.example:65536/", WebAddressFault::kPort},
       {"ti de.example/x", WebAddressFault::kHost},
       {"[::1/x", WebAddressFault::kHost},

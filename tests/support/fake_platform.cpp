@@ -99,8 +99,8 @@ void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site,
   events.emplace_back("popup");
 }
 
-void FakePlatform::ShowHeldSummary(int32_t postings, int32_t notices) {
-  heldSummaries.push_back({postings, notices});
+void FakePlatform::ShowHeldSummary(const HeldAnnouncements& held) {
+  heldSummaries.push_back(held);
   events.emplace_back("summary");
 }
 

@@ -77,7 +77,7 @@ class FakePlatform : public Platform {
   void ShowPopup(const PopupInfo& record, int32_t site,
                  const std::vector<uint64_t>& unshown) override;
   bool FullScreenActive() override { return fullScreen; }
-  void ShowHeldSummary(int32_t postings, int32_t notices) override;
+  void ShowHeldSummary(const HeldAnnouncements& held) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
   void ArrivalsChanged(int32_t site) override { arrivalChanges.push_back(site); }
 

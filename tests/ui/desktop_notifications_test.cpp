@@ -6,13 +6,17 @@
 
 #include <QApplication>
 #include <QDBusMessage>
+#include <QTreeWidget>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "client/arrivals.h"
 #include "core/globals.h"
 #include "qt_app_test.h"
 #include "sites_fixture.h"
+#include "storage/message_store.h"
 #include "support/notification_server.h"
 #include "support/private_session_bus.h"
 #include "ui/frm_arrivals.h"
@@ -55,6 +59,24 @@ class DesktopNotificationsTest : public QtAppTest {
     return count;
   }
 
+  // A posting a run stored: in the history and arrived.
+  static uint64_t Arrive(int32_t site, const std::string& subject, const std::string& date) {
+    const PopupInfo posting = Posting(subject, date);
+    AddRecord(site, posting);
+    NoteArrival(site, StoredMessage(posting));
+    return ArrivalDigestOf(posting);
+  }
+
+  // The subjects the arrivals window lists, in its order.
+  static std::vector<std::string> ListedSubjects() {
+    std::vector<std::string> subjects;
+    auto* tree = frmArrivals::IfOpen()->findChild<QTreeWidget*>(QStringLiteral("tvwArrivals"));
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+      if ((*it)->parent() != nullptr) subjects.push_back((*it)->text(0).toStdString());
+    }
+    return subjects;
+  }
+
   PrivateSessionBus bus{false};
   std::unique_ptr<NotificationServer> server;
 };
@@ -92,7 +114,9 @@ TEST_F(DesktopNotificationsTest, EachAnnouncementIsANotificationThatUpdatesItsSi
   const NotifyCall again = call("お店：開店しました");
   EXPECT_EQ(again.replacesId, shop.id) << "the site's notification is updated, not stacked";
   EXPECT_EQ(again.body, QStringLiteral("本文\nほかに 4 件の新着"));
-  EXPECT_EQ(again.actions, QStringList({"default", "開く", "history", "履歴"})) << "no address";
+  EXPECT_EQ(again.actions,
+            QStringList({"default", "開く", "history", "履歴", "arrivals", "ほかに 4 件の新着"}))
+      << "no address";
 
   EXPECT_EQ(call("たいどうぇるさぽーと：お知らせ").replacesId, 0u) << "another site's";
   EXPECT_EQ(PopupWindows(), 0);
@@ -208,18 +232,46 @@ TEST_F(DesktopNotificationsTest, UntilTheUserChoosesTheOwnWindowsAnnounceOffWayl
   EXPECT_TRUE(server->calls().empty());
 }
 
-TEST_F(DesktopNotificationsTest, TheHeldSummaryIsOneNotificationThatOpensTheArrivals) {
+TEST_F(DesktopNotificationsTest, TheRunsOtherPostingsAreAnActionOfTheirOwnAndADismissedOneIsRead) {
   StartServer();
-  qt.ShowHeldSummary(12, 1);
-  qt.ShowHeldSummary(3, 0);
+  const uint64_t older = Arrive(1, "入荷のお知らせ", "2026/12/20 08:00:00");
+  const uint64_t other = Arrive(0, "メンテナンス", "2026/12/20 08:30:00");
+  Arrive(1, "開店しました", "2026/12/20 09:00:00");
+  qt.ShowPopup(Posting("開店しました", "2026/12/20 09:00:00"), 1, {older, other});
+  const NotifyCall call = WaitForCalls(1).front();
+  EXPECT_EQ(call.body, QStringLiteral("本文\nほかに 2 件の新着"));
+  EXPECT_EQ(call.actions,
+            QStringList({"default", "開く", "history", "履歴", "arrivals", "ほかに 2 件の新着"}));
+
+  server->InvokeAction(call.id, QStringLiteral("arrivals"));
+  ASSERT_TRUE(ProcessEventsUntil([] { return frmArrivals::IfOpen() != nullptr; }, 20));
+  EXPECT_EQ(ListedSubjects(), (std::vector<std::string>{"メンテナンス", "入荷のお知らせ"}))
+      << "exactly the postings the run did not announce, never a site's history";
+  EXPECT_EQ(OpenWindow("frmHistory"), nullptr);
+
+  ASSERT_EQ(UnreadCount(1), 2);
+  server->Close(call.id);
+  EXPECT_TRUE(ProcessEventsUntil([] { return UnreadCount(1) == 1; }, 20))
+      << "the user dismissed the notification of 開店しました";
+  EXPECT_EQ(UnreadCount(0), 1);
+}
+
+TEST_F(DesktopNotificationsTest, TheHeldSummaryIsOneNotificationThatOpensTheArrivalsOnWhatWasHeld) {
+  StartServer();
+  const uint64_t first = Arrive(1, "一つ目", "2026/12/20 01:00:00");
+  const uint64_t second = Arrive(0, "二つ目", "2026/12/20 02:00:00");
+  Arrive(1, "通知された", "2026/12/20 03:00:00");
+  qt.ShowHeldSummary({{first, second}, 1});
+  qt.ShowHeldSummary({{second}, 0});
   const std::vector<NotifyCall>& calls = WaitForCalls(2);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].summary, QStringLiteral("Tidewell Client"));
-  EXPECT_EQ(calls[0].body, QStringLiteral("通知を控えていた間に 12 件の新着がありました。\n"
+  EXPECT_EQ(calls[0].body, QStringLiteral("通知を控えていた間に 2 件の新着がありました。\n"
                                           "サイトからのお知らせが 1 件あります。"));
   EXPECT_EQ(calls[1].replacesId, calls[0].id);
   server->InvokeAction(calls[1].id, QStringLiteral("default"));
-  EXPECT_TRUE(ProcessEventsUntil([] { return frmArrivals::IfOpen() != nullptr; }, 20));
+  ASSERT_TRUE(ProcessEventsUntil([] { return frmArrivals::IfOpen() != nullptr; }, 20));
+  EXPECT_EQ(ListedSubjects(), std::vector<std::string>{"二つ目"});
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(ArrivalsWindowTest, OpenedOnSomePostingsItListsExactlyThemUntilAllAreShow
                                "* 一|2026/12/19 09:00|一行目の一",
                            }));
   EXPECT_EQ(Child<QLabel>(window, "lblSummary")->text(),
-            QStringLiteral("この受信でウィンドウを開かなかった新着 2 件"));
+            QStringLiteral("ウィンドウを開かずに受信した新着 2 件"));
   auto* showAll = Child<QPushButton>(window, "cmdShowAll");
   ASSERT_TRUE(showAll->isVisible());
   showAll->click();
@@ -171,20 +171,48 @@ TEST_F(ArrivalsWindowTest, OpenedOnSomePostingsItListsExactlyThemUntilAllAreShow
   EXPECT_FALSE(showAll->isVisible());
 }
 
-TEST_F(ArrivalsWindowTest, ThePopupsLineOpensTheWindowOnThePostingsItTellsOf) {
+TEST_F(ArrivalsWindowTest, APopupsLineAndAQuietTimesSummaryOpenTheWindowOnThePostingsTheyTellOf) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::vector<uint64_t>&)> open;
+    const char* button;
+  };
+  const Case cases[] = {
+      {"a posting's ほかに N 件の新着",
+       [&](const std::vector<uint64_t>& postings) {
+         ShowPopup(Posting("見出し", "2026/12/19 11:00:00"), shop, postings);
+       },
+       "cmdMore"},
+      {"the 履歴 of a quiet time's summary",
+       [&](const std::vector<uint64_t>& postings) {
+         qt.ShowHeldSummary({postings, 1});
+       },
+       "cmdHistory"},
+  };
   const uint64_t a = Arrive(shop, "一", "2026/12/19 09:00:00");
   const uint64_t b = Arrive(weather, "二", "2026/12/19 10:00:00");
-  ShowPopup(Posting("見出し", "2026/12/19 11:00:00"), shop, {a, b});
-  QWidget* popup = OpenWindow("frmPopUp");
-  ASSERT_NE(popup, nullptr);
-  auto* more = Child<QPushButton>(popup, "cmdMore");
-  EXPECT_EQ(more->text(), QStringLiteral("ほかに 2 件の新着"));
-  more->click();
-  ProcessEvents();
-  QWidget* window = OpenWindow("frmArrivals");
-  ASSERT_NE(window, nullptr) << "never another site's history";
-  EXPECT_EQ(OpenWindow("frmHistory"), nullptr);
-  EXPECT_EQ(Lines(window).size(), 4u);
+  Arrive(shop, "見出し", "2026/12/19 11:00:00");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open({a, b});
+    QWidget* popup = OpenWindow("frmPopUp");
+    ASSERT_NE(popup, nullptr);
+    auto* button = Child<QPushButton>(popup, c.button);
+    if (std::string(c.button) == "cmdMore") {
+      EXPECT_EQ(button->text(), QStringLiteral("ほかに 2 件の新着"));
+    }
+    button->click();
+    ProcessEvents();
+    QWidget* window = OpenWindow("frmArrivals");
+    ASSERT_NE(window, nullptr) << "never another site's history";
+    EXPECT_EQ(OpenWindow("frmHistory"), nullptr);
+    EXPECT_EQ(Lines(window),
+              (std::vector<std::string>{"お天気　（未読 1 件）", "* 二|2026/12/19 10:00|一行目の二",
+                                        "海辺の雑貨店　（未読 1 件）",
+                                        "* 一|2026/12/19 09:00|一行目の一"}));
+    delete popup;
+    delete window;
+  }
 }
 
 TEST_F(ArrivalsWindowTest, TheWindowFollowsWhatArrivesAndWhatIsDeleted) {

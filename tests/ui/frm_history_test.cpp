@@ -364,6 +364,9 @@ TEST_F(HistoryWindowsTest, APostingThatTakesANoticesPlaceShowsInTheOpenWindow) {
   LoopbackHttpServer server;
   server.Serve("/info.txt", HttpReply(500, ""));
   const int32_t site = AddSite("ABC", server.host() + "/info.txt");
+  platform.ExpectMessage("次のサイトから受信できませんでした。\r\nABC (" + server.host() +
+                             "/info.txt)\r\n    サーバーがエラー 500 を返しました。",
+                         MessageStyle::kStop);
   ReloadSite(site);
   frmHistory* window = ShowHistory(site);
   ASSERT_EQ(Subjects(Lines(window)), std::vector<std::string>{"Error Code: 500"});

@@ -474,6 +474,32 @@ TEST_F(SiteDialogTest, ANewSiteWhoseAddressFailsSaysWhyAndIsAddedOnlyWhenTheUser
   EXPECT_EQ(SiteTable[2].address, dead);
 }
 
+// The feed a home page links is what the site will poll: its failure is the site's.
+TEST_F(SiteDialogTest, ANewSiteWhoseLinkedFeedFailsSaysWhyBeforeItIsAdded) {
+  server.Serve("/home/", HttpReply(200,
+                                   "<html><head><link rel=\"alternate\" "
+                                   "type=\"application/rss+xml\" href=\"feed.xml\">"
+                                   "</head></html>"));
+  server.Serve("/home/feed.xml", HttpReply(200, "<rss><channel><title>T</title><item>"));
+  dialog = OpenSiteDialogToAdd(siteList.get());
+  Type(Child<QLineEdit>(dialog, "txtSiteURL"), At("home/"));
+  platform.ExpectAnyMessage(MessageStyle::kYesNo, MessageAnswer::kNo);
+
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+
+  ASSERT_EQ(platform.messages.size(), 1u);
+  EXPECT_EQ(
+      platform.messages[0].prompt.rfind(At("home/feed.xml") + " から受信できませんでした。", 0), 0u)
+      << platform.messages[0].prompt;
+  ASSERT_FALSE(dialog.isNull());
+  EXPECT_EQ(SiteTable.size(), 2u);
+
+  platform.ExpectAnyMessage(MessageStyle::kYesNo, MessageAnswer::kYes);
+  QTest::mouseClick(Child<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+  ASSERT_EQ(SiteTable.size(), 3u);
+  EXPECT_EQ(SiteTable[2].address, At("home/feed.xml"));
+}
+
 TEST_F(SiteDialogTest, KeepingTheOtherWindowsAddsNothing) {
   server.Serve("/", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   ShowPopup(Posting("お知らせ", "2026/12/20 09:00:00"), 1);

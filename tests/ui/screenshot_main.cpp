@@ -61,6 +61,19 @@ QWidget* SiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
   return &window;
 }
 
+// More sites than the list shows at once: its scroll bar takes room from the lines.
+QWidget* FullSiteListWindow(tdw::QtPlatform& platform, const Samples& samples) {
+  SiteListWindow(platform, samples);
+  for (int copy = 0; copy < 3; ++copy) {
+    for (const tdw::screenshot::SampleSite& site : samples.sites) {
+      tdw::SiteTable.push_back({site.name, site.address, false, true, site.excluded, "", ""});
+      platform.AppendSiteLine(tdw::SiteListLine(site.name, site.address, site.date, site.excluded));
+    }
+  }
+  platform.ShowSiteStatus(14, tdw::SiteMark::kFailing, "");
+  return &platform.SiteList();
+}
+
 QWidget* OptionDialog(tdw::QtPlatform& platform) {
   tdw::Options = tdw::OptionSet{
       false, true, true, "proxy.example", "8080", "10", "/usr/share/sounds/Tidewell.wav", true};
@@ -156,6 +169,8 @@ std::vector<Shot> Shots(const Samples& samples) {
   const auto& s = samples;
   return {
       {"site_list.png", Grabbed([&s](tdw::QtPlatform& p) { return SiteListWindow(p, s); })},
+      {"site_list_full.png",
+       Grabbed([&s](tdw::QtPlatform& p) { return FullSiteListWindow(p, s); })},
       // Before the history's shot, whose current line counts as read.
       {"arrivals.png",
        Grabbed([&s](tdw::QtPlatform&) { return tdw::screenshot::ArrivalsWindow(s); })},
