@@ -87,6 +87,12 @@
         <source>このファイルは開けません。</source>
         <translation>This file cannot be opened.</translation>
     </message>
+    <message>
+        <source>次のファイルを開きます。よろしいですか?<byte value="xd"/>
+%1</source>
+        <translation>Open this file?<byte value="xd"/>
+%1</translation>
+    </message>
 </context>
 <context>
     <name>Enclosure</name>
@@ -133,6 +139,26 @@ Add a site with this address all the same?</translation>
     <message>
         <source>JSON Feed の %1 バイト目に誤りがあります。</source>
         <translation>The JSON Feed has an error at byte %1.</translation>
+    </message>
+    <message>
+        <source>フィードの %1 行目の要素は属性が多すぎます。読めるのは %2 個までです。</source>
+        <translation>The element on line %1 of the feed has too many attributes. At most %2 can be read.</translation>
+    </message>
+    <message>
+        <source>フィードの %1 行目で要素の入れ子が深すぎます。読めるのは %2 段までです。</source>
+        <translation>The elements on line %1 of the feed are nested too deep. At most %2 levels can be read.</translation>
+    </message>
+    <message>
+        <source>フィードの要素が多すぎます。読めるのは %1 個までです。</source>
+        <translation>The feed has too many elements. At most %1 can be read.</translation>
+    </message>
+    <message>
+        <source>フィードの実体宣言が多すぎます。読めるのは %1 個までです。</source>
+        <translation>The feed declares too many entities. At most %1 can be read.</translation>
+    </message>
+    <message>
+        <source>フィードの %1 行目の要素は名前空間が多すぎます。読めるのは %2 個までです。</source>
+        <translation>The element on line %1 of the feed has too many namespaces around it. At most %2 can be read.</translation>
     </message>
 </context>
 <context>
@@ -210,6 +236,25 @@ Add a site with this address all the same?</translation>
     <message>
         <source>このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。</source>
         <translation>The site&apos;s address was kept, as the site is set not to follow a new address.</translation>
+    </message>
+</context>
+<context>
+    <name>OpenableFile</name>
+    <message>
+        <source>このファイルは見つかりません。</source>
+        <translation>This file cannot be found.</translation>
+    </message>
+    <message>
+        <source>通常のファイルではないため開けません (フォルダーや特殊なファイルです)。</source>
+        <translation>This is not a regular file (it is a folder or a special file), so it is not opened.</translation>
+    </message>
+    <message>
+        <source>このファイルはプログラムとして実行される種類のファイルのため開けません。</source>
+        <translation>This file is of a kind that runs as a program, so it is not opened.</translation>
+    </message>
+    <message>
+        <source>このファイルは読み取れないため開けません。</source>
+        <translation>This file cannot be read, so it is not opened.</translation>
     </message>
 </context>
 <context>

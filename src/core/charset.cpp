@@ -1,5 +1,6 @@
 #include "core/charset.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tdw {
@@ -39,21 +40,22 @@ int CharsetConverter::Convert(std::string_view& in, std::string& out) {
   return 0;
 }
 
-std::string DecodeToUtf8(CharsetConverter& toUtf8, std::string_view bytes) {
+std::string DecodeToUtf8(CharsetConverter& toUtf8, std::string_view bytes, size_t unitBytes) {
   std::string out;
   out.reserve(bytes.size() * 3 / 2);
   while (!bytes.empty()) {
     if (toUtf8.Convert(bytes, out) == 0) break;
     out += kReplacement;
-    bytes.remove_prefix(1);
+    bytes.remove_prefix(std::min(unitBytes, bytes.size()));
   }
   return out;
 }
 
-std::optional<std::string> DecodeCharset(std::string_view bytes, const std::string& charset) {
+std::optional<std::string> DecodeCharset(std::string_view bytes, const std::string& charset,
+                                         size_t unitBytes) {
   CharsetConverter toUtf8("UTF-8", charset.c_str());
   if (!toUtf8.IsOpen()) return std::nullopt;
-  return DecodeToUtf8(toUtf8, bytes);
+  return DecodeToUtf8(toUtf8, bytes, unitBytes);
 }
 
 }  // namespace tdw

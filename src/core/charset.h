@@ -32,12 +32,13 @@ class CharsetConverter {
   iconv_t cd_;
 };
 
-// `bytes` converted by a converter to UTF-8: a byte that starts no valid sequence becomes U+FFFD
-// and is skipped, and the rest is read.
-std::string DecodeToUtf8(CharsetConverter& toUtf8, std::string_view bytes);
+// `bytes` converted by a converter to UTF-8: a code unit of `unitBytes` bytes that starts no valid
+// sequence (in UTF-16, an unpaired surrogate) becomes U+FFFD and is skipped, and the rest is read.
+std::string DecodeToUtf8(CharsetConverter& toUtf8, std::string_view bytes, size_t unitBytes = 1);
 
-// `bytes` in the character set of that iconv name, as UTF-8 (see DecodeToUtf8); nothing when iconv
-// does not know the name.
-std::optional<std::string> DecodeCharset(std::string_view bytes, const std::string& charset);
+// `bytes` in the character set of that iconv name, whose code units have `unitBytes` bytes, as
+// UTF-8 (see DecodeToUtf8); nothing when iconv does not know the name.
+std::optional<std::string> DecodeCharset(std::string_view bytes, const std::string& charset,
+                                         size_t unitBytes = 1);
 
 }  // namespace tdw

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/messages.h"
+#include "core/openable_file.h"
 #include "core/platform.h"
 #include "core/text.h"
 #include "core/ui_text.h"
@@ -110,6 +111,25 @@ std::string RefusalText(DesktopUse use) {
   return "";
 }
 
+bool IsLocalFile(std::string_view target) {
+  return target.front() == '/' || StartsWithNoCase(target, kLocalFileUrl);
+}
+
+// Opening a local file is the file row's job, running one is not: the file itself is judged, and
+// the user sees where it is before the desktop gets it.
+void OpenLocalFile(std::string_view target, std::string_view text) {
+  const OpenableFile file = CheckOpenableFile(target);
+  if (!file.refusal.empty()) {
+    ShowMessage(file.refusal + "\r\n" + std::string(text), MessageStyle::kExclamation);
+    return;
+  }
+  const std::string question =
+      Tr(TDW_TEXT("DesktopTarget", "次のファイルを開きます。よろしいですか?\r\n%1"), {file.path});
+  if (ShowMessage(question, MessageStyle::kYesNo) == MessageAnswer::kYes) {
+    CurrentPlatform().ShellOpen(file.path);
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> DesktopTarget(std::string_view text, DesktopUse use) {
@@ -127,12 +147,16 @@ std::optional<std::string> DesktopTarget(std::string_view text, DesktopUse use) 
 }
 
 void OpenOnDesktop(std::string_view text, DesktopUse use) {
-  if (const std::optional<std::string> target = DesktopTarget(text, use)) {
-    CurrentPlatform().ShellOpen(*target);
+  const std::optional<std::string> target = DesktopTarget(text, use);
+  if (!target) {
+    ShowMessage(RefusalText(use) + "\r\n" + std::string(text), MessageStyle::kExclamation);
     return;
   }
-  ShowMessage(std::string(RefusalText(use)) + "\r\n" + std::string(text),
-              MessageStyle::kExclamation);
+  if (use == DesktopUse::kSentFile && IsLocalFile(*target)) {
+    OpenLocalFile(*target, text);
+    return;
+  }
+  CurrentPlatform().ShellOpen(*target);
 }
 
 }  // namespace tdw

@@ -27,7 +27,9 @@ enum class DesktopUse {
 std::optional<std::string> DesktopTarget(std::string_view text, DesktopUse use);
 
 // Hands the text to the desktop when DesktopTarget allows it; otherwise tells the user that it
-// cannot be opened (style 48) and opens nothing.
+// cannot be opened (style 48) and opens nothing. A sent file on this machine opens only when
+// CheckOpenableFile (core/openable_file.h) allows the file itself and the user, shown its full
+// path, agrees; the desktop then gets that path.
 void OpenOnDesktop(std::string_view text, DesktopUse use);
 
 }  // namespace tdw

@@ -77,6 +77,12 @@ class Platform {
   // exactly them.
   virtual void ShowPopup(const PopupInfo& record, int32_t site,
                          const std::vector<uint64_t>& unshown) = 0;
+  // The popup windows that announcements opened and that are open now (not those the user opened
+  // to read a posting): the popup cap counts them.
+  virtual int32_t OpenAnnouncementCount() = 0;
+  // Adds these postings (their digests) to those the newest open announcement window tells of and
+  // opens the arrivals window on; false when no such window is open.
+  virtual bool TellOfMoreArrivals(const std::vector<uint64_t>& postings) = 0;
 
   // True while the desktop's active window fills the screen (a film, a game, a presentation);
   // false when none does, or when the desktop does not tell.

@@ -35,6 +35,8 @@ class QuietPlatform : public Platform {
   void ClearSiteLines() override { lines_ = 0; }
   void ShowSiteStatus(int32_t, SiteMark, const std::string&) override {}
   void ShowPopup(const PopupInfo&, int32_t, const std::vector<uint64_t>&) override {}
+  int32_t OpenAnnouncementCount() override { return 0; }
+  bool TellOfMoreArrivals(const std::vector<uint64_t>&) override { return false; }
   bool FullScreenActive() override { return false; }
   void ShowHeldSummary(const HeldAnnouncements&) override {}
   void HistoryChanged(int32_t) override {}

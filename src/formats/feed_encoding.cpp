@@ -266,7 +266,8 @@ std::string DecodeDocument(std::string_view bytes, std::string_view encoding) {
   } else if (form.unit == 1) {
     text = MendUtf8(bytes.substr(form.markBytes));
   } else {
-    text = DecodeCharset(bytes.substr(form.markBytes), std::string(form.encoding)).value_or("");
+    text = DecodeCharset(bytes.substr(form.markBytes), std::string(form.encoding), form.unit)
+               .value_or("");
   }
   text.erase(0, std::min(text.size(), text.find_first_not_of(" \t\r\n")));
   return text;

@@ -20,6 +20,7 @@
 #include "formats/feed_text.h"
 #include "formats/feed_xml.h"
 #include "formats/json_feed.h"
+#include "formats/markup_scan.h"
 #include "formats/rss_feed.h"
 
 namespace tdw {
@@ -93,9 +94,10 @@ std::string Folded(const std::string& text, Shape shape) {
   return folded == text ? folded : shape(folded);
 }
 
-// A title or name on one line.
-std::string FoldedLine(const std::string& line) {
-  return Folded(line, [](const std::string& t) { return SingleLine(t, kMaxSubjectCharacters); });
+// A title or name on one line of at most `maxCharacters`, counted as the store holds it: the
+// folding may lengthen it ("™" → "(TM)").
+std::string FoldedLine(const std::string& line, size_t maxCharacters = kMaxSubjectCharacters) {
+  return Folded(line, [&](const std::string& t) { return SingleLine(t, maxCharacters); });
 }
 
 struct DatedItem {
@@ -110,9 +112,11 @@ DatedItem MakeItem(const FeedEntry& entry, const std::string& link, const Feed& 
   r.SiteName = feed.title;
   r.URL = feed.link;
   const std::string body = BodyText(entry.text);
-  std::string subject = SingleLine(entry.title, kMaxSubjectCharacters);
+  size_t subjectCap = kMaxSubjectCharacters;
+  std::string subject = SingleLine(entry.title, subjectCap);
   if (subject.empty()) {
-    subject = SingleLine(body.substr(0, body.find('\r')), kMaxMadeSubjectCharacters);
+    subjectCap = kMaxMadeSubjectCharacters;
+    subject = SingleLine(body.substr(0, body.find('\r')), subjectCap);
   }
   const std::optional<FeedDate> date = DateOf(entry);
   if (date) r.UpdateDateTime = date->local;
@@ -129,7 +133,7 @@ DatedItem MakeItem(const FeedEntry& entry, const std::string& link, const Feed& 
   std::string identity = ItemIdentity(entry, link, subject, linkShared);
   // Folded once the identity is made: identities keep the feed's own characters, as the
   // histories hold them.
-  r.Subject = FoldedLine(subject);
+  r.Subject = FoldedLine(subject, subjectCap);
   r.Body = Folded(body, [](const std::string& t) { return BodyText(t); });
   r.AdminEMail = Cp932Fold(r.AdminEMail);
   return DatedItem{FeedItem{std::move(r), std::move(identity)},
@@ -160,6 +164,36 @@ Feed MakeFeed(const FeedChannel& channel) {
   });
   for (DatedItem& item : items) feed.items.push_back(std::move(item.item));
   return feed;
+}
+
+// What the user is told of a document beyond one of the bounds of what is read.
+std::string ExcessProblem(const FeedXml& xml) {
+  const std::string line = std::to_string(xml.excessLine);
+  switch (xml.excess) {
+    case MarkupExcess::kNone: break;
+    case MarkupExcess::kAttributes:
+      return Tr(TDW_TEXT("FeedReader",
+                         "フィードの %1 行目の要素は属性が多すぎます。読めるのは %2 個までです。"),
+                {line, std::to_string(kMaxAttributesPerElement)});
+    case MarkupExcess::kDepth:
+      return Tr(
+          TDW_TEXT("FeedReader",
+                   "フィードの %1 行目で要素の入れ子が深すぎます。読めるのは %2 段までです。"),
+          {line, std::to_string(kMaxNestingDepth)});
+    case MarkupExcess::kElements:
+      return Tr(TDW_TEXT("FeedReader", "フィードの要素が多すぎます。読めるのは %1 個までです。"),
+                {std::to_string(kMaxElementsPerDocument)});
+    case MarkupExcess::kEntityDeclarations:
+      return Tr(
+          TDW_TEXT("FeedReader", "フィードの実体宣言が多すぎます。読めるのは %1 個までです。"),
+          {std::to_string(kMaxEntityDeclarations)});
+    case MarkupExcess::kNamespaces:
+      return Tr(
+          TDW_TEXT("FeedReader",
+                   "フィードの %1 行目の要素は名前空間が多すぎます。読めるのは %2 個までです。"),
+          {line, std::to_string(kMaxNamespacesInScope)});
+  }
+  return {};
 }
 
 enum class XmlFormat { kNone, kRss, kRdf, kAtom };
@@ -193,6 +227,7 @@ FeedReading ReadXmlFeed(std::string_view document, const FeedSource& source,
   const std::string text =
       MendMarkup(DecodeDocument(document, NamedEncoding(document, source.contentType)));
   const FeedXml xml = ParseXml(text, base, takeItem);
+  if (xml.excess != MarkupExcess::kNone) return Broken(ExcessProblem(xml));
   if (!xml.doc) return {};
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
   switch (FormatOf(root)) {

@@ -1,6 +1,7 @@
 #include "formats/feed_xml.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
@@ -11,10 +12,12 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "core/text.h"
 #include "formats/feed_link.h"
 #include "formats/html_text.h"
+#include "formats/markup_scan.h"
 
 namespace tdw {
 
@@ -37,6 +40,8 @@ void InitLibxml() {
   static std::once_flag once;
   std::call_once(once, [] {
     xmlInitParser();
+    // libxml2 refuses an element when more than this many are open around it.
+    xmlParserMaxDepth = kMaxNestingDepth - 1;
     xmlSetExternalEntityLoader(RefuseExternalEntity);
   });
 }
@@ -47,11 +52,26 @@ struct ParseState {
   const std::string* address;
   const ElementTaker* take;
   startDocumentSAXFunc startDocument;
+  startElementNsSAX2Func startElement;
   endElementNsSAX2Func endElement;
+  entityDeclSAXFunc entityDecl;
+  size_t elements = 0;
+  size_t entityDeclarations = 0;
 };
 
 ParseState& StateOf(void* ctx) {
   return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
+}
+
+// Ends the parse at a bound passed: what was read of the document is not used.
+void StopAt(void* ctx, MarkupExcess excess) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  FeedXml& result = *StateOf(ctx).result;
+  if (result.excess == MarkupExcess::kNone) {
+    result.excess = excess;
+    result.excessLine = xmlSAX2GetLineNumber(ctx);
+  }
+  xmlStopParser(ctxt);
 }
 
 // Notes, instead of printing, the errors of the parse.
@@ -61,6 +81,37 @@ void NoteError(void* ctx, xmlErrorPtr error) {
     result.cutOff = true;
     result.cutOffLine = error->line;
   }
+  // libxml2 halts at its depth bound with an error of its own kind.
+  const auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (error->code == XML_ERR_INTERNAL_ERROR &&
+      static_cast<unsigned>(ctxt->nameNr) >= xmlParserMaxDepth &&
+      result.excess == MarkupExcess::kNone) {
+    result.excess = MarkupExcess::kDepth;
+    result.excessLine = error->line;
+  }
+}
+
+// Counts the elements, and the namespaces declared around each.
+void StartElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                  int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int nbDefaulted,
+                  const xmlChar** attributes) {
+  ParseState& state = StateOf(ctx);
+  const auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (++state.elements > kMaxElementsPerDocument) return StopAt(ctx, MarkupExcess::kElements);
+  if (static_cast<size_t>(ctxt->nsNr) / 2 > kMaxNamespacesInScope) {
+    return StopAt(ctx, MarkupExcess::kNamespaces);
+  }
+  state.startElement(ctx, localName, prefix, uri, nbNamespaces, namespaces, nbAttributes,
+                     nbDefaulted, attributes);
+}
+
+void EntityDeclaration(void* ctx, const xmlChar* name, int type, const xmlChar* publicId,
+                       const xmlChar* systemId, xmlChar* content) {
+  ParseState& state = StateOf(ctx);
+  if (++state.entityDeclarations > kMaxEntityDeclarations) {
+    return StopAt(ctx, MarkupExcess::kEntityDeclarations);
+  }
+  state.entityDecl(ctx, name, type, publicId, systemId, content);
 }
 
 // The document's address is known from its start, so that the elements handed over while it is
@@ -91,6 +142,11 @@ void EndElement(void* ctx, const xmlChar* localName, const xmlChar* prefix, cons
   ctxt->nodemem = 0;
 }
 
+// The line of the offset, counted from 1.
+int LineAt(std::string_view text, size_t offset) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
 struct ParserCtxtFree {
   void operator()(xmlParserCtxt* ctxt) const { xmlFreeParserCtxt(ctxt); }
 };
@@ -104,12 +160,6 @@ void IgnoreError(void* /*userData*/, xmlErrorPtr /*error*/) {}
 struct HtmlParserCtxtFree {
   void operator()(xmlParserCtxt* ctxt) const { htmlFreeParserCtxt(ctxt); }
 };
-
-bool IsNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
-}
-
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 bool IsDigit(char c, bool hex) {
   return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
@@ -187,28 +237,6 @@ void AppendMendedReferences(std::string_view text, std::string& out) {
   out += text;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-size_t BlanksAt(std::string_view text, size_t pos) {
-  size_t n = 0;
-  while (pos + n < text.size() && IsBlank(text[pos + n])) ++n;
-  return n;
-}
-
-// Element and attribute names: XML's name characters of ASCII, and any character beyond it.
-bool IsTagNameChar(char c) { return IsNameChar(c) || static_cast<unsigned char>(c) >= 0x80; }
-
-// The length of the element or attribute name at `pos`, 0 when none begins there.
-size_t TagNameLength(std::string_view text, size_t pos) {
-  if (pos >= text.size() ||
-      !(IsNameStart(text[pos]) || static_cast<unsigned char>(text[pos]) >= 0x80)) {
-    return 0;
-  }
-  size_t n = 1;
-  while (pos + n < text.size() && IsTagNameChar(text[pos + n])) ++n;
-  return n;
-}
-
 struct StartTag {
   std::string_view name;
   size_t length = 0;   // up to and with its ">"
@@ -281,21 +309,39 @@ bool IsWellFormedContent(std::string_view markup) {
   return open.empty();
 }
 
-// Where the end tag of the element `name` begins in `text`, outside CDATA sections and comments;
-// npos when it has none.
-size_t EndTagPosition(std::string_view text, std::string_view name) {
-  for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
-    const std::string_view rest = text.substr(i);
-    if (const std::optional<size_t> verbatim = VerbatimLength(rest)) {
-      if (*verbatim == std::string_view::npos) return std::string_view::npos;
-      i += *verbatim - 1;
-    } else if (rest.starts_with("</") && rest.substr(2).starts_with(name)) {
-      const size_t end = 2 + name.size() + BlanksAt(rest, 2 + name.size());
-      if (end < rest.size() && rest[end] == '>') return i;
+// Where the end tags of every element are in a text, outside CDATA sections and comments, found
+// in one pass: a text element looks for its end tag there instead of in the rest of the text, which
+// for many elements without one would cost the square of the text's length. An unclosed CDATA
+// section or comment hides every end tag after it.
+class EndTags {
+ public:
+  explicit EndTags(std::string_view text) {
+    for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+      const std::string_view rest = text.substr(i);
+      if (const std::optional<size_t> verbatim = VerbatimLength(rest)) {
+        if (*verbatim == std::string_view::npos) return;
+        i += *verbatim - 1;
+      } else if (rest.starts_with("</")) {
+        const size_t nameLength = TagNameLength(rest, 2);
+        const size_t end = 2 + nameLength + BlanksAt(rest, 2 + nameLength);
+        if (nameLength > 0 && end < rest.size() && rest[end] == '>') {
+          positions_[rest.substr(2, nameLength)].push_back(i);
+        }
+      }
     }
   }
-  return std::string_view::npos;
-}
+
+  // Where the first end tag of the element `name` at `from` or after it begins; npos when none.
+  size_t After(size_t from, std::string_view name) const {
+    const auto found = positions_.find(name);
+    if (found == positions_.end()) return std::string_view::npos;
+    const auto next = std::lower_bound(found->second.begin(), found->second.end(), from);
+    return next == found->second.end() ? std::string_view::npos : *next;
+  }
+
+ private:
+  std::unordered_map<std::string_view, std::vector<size_t>> positions_;
+};
 
 // The HTML as one CDATA section: a CDATA section in it gives its text, a "]]>" in it is split.
 void AppendAsCdata(std::string_view html, std::string& out) {
@@ -334,15 +380,19 @@ bool IsTextElement(std::string_view name) {
 // A text element whose content is HTML written raw but no well-formed XML (an unclosed <br>, an
 // <img> without "/", "1 < 2"), which libxml2 would read as a tree that swallows the rest of the
 // feed: its start tag goes to `out` with its references mended, and its content as one CDATA
-// section, read then as the same HTML escaped is. Returns the length of `xml` so written, the end
-// tag left to come; 0 for any other element, and for content of an XML type (inline XHTML, Atom
-// 0.3's mode="xml"), which is read as the markup it is.
-size_t MendRawHtml(std::string_view xml, std::string& out) {
-  const size_t nameLength = TagNameLength(xml, 1);
-  if (nameLength == 0 || !IsTextElement(xml.substr(1, nameLength))) return 0;
+// section, read then as the same HTML escaped is. `at` is where the element begins in `xml`.
+// Returns the length so written, the end tag left to come; 0 for any other element, and for
+// content of an XML type (inline XHTML, Atom 0.3's mode="xml"), which is read as the markup it is.
+// Content found well-formed sets `wellFormedEnd` to where it ends: the text elements inside it are
+// read as the markup they are, and not looked at again.
+size_t MendRawHtml(std::string_view xml, size_t at, const EndTags& endTags, std::string& out,
+                   size_t& wellFormedEnd) {
+  const std::string_view text = xml.substr(at);
+  const size_t nameLength = TagNameLength(text, 1);
+  if (nameLength == 0 || !IsTextElement(text.substr(1, nameLength))) return 0;
   std::string type;
   std::string mode;
-  const std::optional<StartTag> tag = ReadStartTag(xml, [&](auto attribute, auto value) {
+  const std::optional<StartTag> tag = ReadStartTag(text, [&](auto attribute, auto value) {
     if (attribute == "type") type = AsciiLower(TrimBlanks(value));
     if (attribute == "mode") mode = AsciiLower(TrimBlanks(value));
   });
@@ -350,14 +400,18 @@ size_t MendRawHtml(std::string_view xml, std::string& out) {
       type.ends_with("/xml")) {
     return 0;
   }
-  const std::string_view rest = xml.substr(tag->length);
-  const size_t end = EndTagPosition(rest, tag->name);
-  if (end == std::string_view::npos) return 0;
-  const std::string_view content = rest.substr(0, end);
-  if (content.find('<') == std::string_view::npos || IsWellFormedContent(content)) return 0;
-  AppendMendedReferences(xml.substr(0, tag->length), out);
+  const size_t contentStart = at + tag->length;
+  const size_t endTag = endTags.After(contentStart, tag->name);
+  if (endTag == std::string_view::npos) return 0;
+  const std::string_view content = xml.substr(contentStart, endTag - contentStart);
+  if (content.find('<') == std::string_view::npos) return 0;
+  if (IsWellFormedContent(content)) {
+    wellFormedEnd = endTag;
+    return 0;
+  }
+  AppendMendedReferences(text.substr(0, tag->length), out);
   AppendAsCdata(content, out);
-  return tag->length + end;
+  return endTag - at;
 }
 
 // Walks the nodes below `top` in document order without recursion.
@@ -411,19 +465,37 @@ FeedXml ParseXml(std::string_view utf8, const std::string& address, const Elemen
   FeedXml result;
   std::string storage;
   utf8 = WithoutNul(utf8, storage);
+  // The parser compares the attributes of a tag with one another before any handler sees them.
+  if (const size_t crowded = CrowdedStartTag(utf8, MarkupSyntax::kXml);
+      crowded != std::string_view::npos) {
+    result.excess = MarkupExcess::kAttributes;
+    result.excessLine = LineAt(utf8, crowded);
+    return result;
+  }
   std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(
       xmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size())));
   if (!ctxt) return result;
   xmlCtxtUseOptions(ctxt.get(), kParseOptions);
-  ParseState state{&result, &address, &take, ctxt->sax->startDocument, ctxt->sax->endElementNs};
+  ParseState state{&result,
+                   &address,
+                   &take,
+                   ctxt->sax->startDocument,
+                   ctxt->sax->startElementNs,
+                   ctxt->sax->endElementNs,
+                   ctxt->sax->entityDecl};
   ctxt->sax->serror = NoteError;
   ctxt->sax->startDocument = StartDocument;
+  ctxt->sax->startElementNs = StartElement;
   ctxt->sax->endElementNs = EndElement;
+  ctxt->sax->entityDecl = EntityDeclaration;
   ctxt->_private = &state;
   xmlParseDocument(ctxt.get());
   result.doc.reset(ctxt->myDoc);
   ctxt->myDoc = nullptr;
-  if (result.doc && xmlDocGetRootElement(result.doc.get()) == nullptr) result.doc.reset();
+  if (result.excess != MarkupExcess::kNone ||
+      (result.doc && xmlDocGetRootElement(result.doc.get()) == nullptr)) {
+    result.doc.reset();
+  }
   return result;
 }
 
@@ -431,6 +503,7 @@ std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::
   InitLibxml();
   std::string storage;
   utf8 = WithoutNul(utf8, storage);
+  if (CrowdedStartTag(utf8, MarkupSyntax::kHtml) != std::string_view::npos) return nullptr;
   std::unique_ptr<xmlParserCtxt, HtmlParserCtxtFree> ctxt(htmlNewParserCtxt());
   if (!ctxt) return nullptr;
   ctxt->sax->serror = IgnoreError;
@@ -444,6 +517,8 @@ std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::
 std::string MendMarkup(std::string_view xml) {
   std::string out;
   out.reserve(xml.size() + xml.size() / 16);
+  const EndTags endTags(xml);
+  size_t wellFormedEnd = 0;
   size_t i = 0;
   while (i < xml.size()) {
     const size_t next = FindMarkupStart(xml, i);
@@ -455,7 +530,8 @@ std::string MendMarkup(std::string_view xml) {
       i += MendReference(rest, out);
       continue;
     }
-    if (const size_t mended = MendRawHtml(rest, out)) {
+    if (const size_t mended =
+            i < wellFormedEnd ? 0 : MendRawHtml(xml, i, endTags, out, wellFormedEnd)) {
       i += mended;
       continue;
     }

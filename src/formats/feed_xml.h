@@ -32,10 +32,31 @@ struct XmlDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+// The bounds beyond which a document is not read, so that what reading one costs stays in
+// proportion to its size (docs/feeds.md, "Limits"); kMaxAttributesPerElement is in markup_scan.h.
+inline constexpr size_t kMaxElementsPerDocument = 1'000'000;
+inline constexpr size_t kMaxEntityDeclarations = 1'000;
+// Every prefixed name is looked up among the namespaces declared around it, one after another.
+inline constexpr size_t kMaxNamespacesInScope = 128;
+// libxml2 keeps its own bound on the nesting depth (xmlParserMaxDepth), set to this one.
+inline constexpr unsigned kMaxNestingDepth = 256;
+
+enum class MarkupExcess {
+  kNone,
+  kAttributes,          // an element with more than kMaxAttributesPerElement
+  kDepth,               // elements nested deeper than kMaxNestingDepth
+  kElements,            // more than kMaxElementsPerDocument
+  kEntityDeclarations,  // more than kMaxEntityDeclarations
+  kNamespaces,          // more than kMaxNamespacesInScope declared around one element
+};
+
 struct FeedXml {
   std::unique_ptr<xmlDoc, XmlDocFree> doc;  // null when the text holds no element at all
   bool cutOff = false;                      // the text ends inside an element
   int cutOffLine = 0;
+  // A document beyond one of the bounds is not read at all: `doc` is null.
+  MarkupExcess excess = MarkupExcess::kNone;
+  int excessLine = 0;  // the line where the bound was passed
 };
 
 // Called while a document is parsed for each element that ends as a child or grandchild of the
@@ -46,11 +67,13 @@ using ElementTaker = std::function<bool(const xmlNode*)>;
 // relative links resolve, is `address` ("" when unknown). NUL characters are dropped and
 // malformed parts skipped as well as libxml2 can; entity references are left in the tree
 // unexpanded and external ones never loaded. The elements `take` takes are no longer in the
-// tree, so a document of any number of items is held one item at a time.
+// tree, so a document of any number of items is held one item at a time. A document beyond one of
+// the bounds above says which (`excess`).
 FeedXml ParseXml(std::string_view utf8, const std::string& address, const ElementTaker& take = {});
 
 // Parses a UTF-8 web page (any encoding it names is ignored) with libxml2's HTML parser, under
-// the same guards as ParseXml; null when it holds no element at all.
+// the same guards as ParseXml; null when it holds no element at all, or an element with more than
+// kMaxAttributesPerElement attributes.
 std::unique_ptr<xmlDoc, XmlDocFree> ParseHtml(std::string_view utf8, const std::string& address);
 
 // The text with what feeds write but XML does not read mended before parsing. References: a bare

@@ -1,5 +1,6 @@
 #include "ui/frm_pop_up.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <utility>
@@ -29,7 +31,10 @@
 namespace tdw {
 
 frmPopUp::frmPopUp(PopupOpening opening) {
+  static uint64_t opened = 0;
+  openedAs_ = ++opened;
   const bool announced = opening == PopupOpening::kAnnounced;
+  announced_ = announced;
   SetUpWindow(this, {.name = "frmPopUp",
                      .title = tr("Tidewell Client - 新着情報"),
                      .frame = announced ? kPopupFrame : kMinimizableFrame,
@@ -159,9 +164,14 @@ void frmPopUp::Fill(const PopupInfo& stored, int32_t site, const std::vector<uin
   txtSubject->setCursorPosition(0);
   txtURL->setCursorPosition(0);
   digest_ = ArrivalDigestOf(stored);
-  unshown_ = unshown;
-  cmdMore->setText(MoreArrivedText(static_cast<int32_t>(unshown.size())));
-  cmdMore->setVisible(!unshown.empty());
+  unshown_.clear();
+  TellOfMore(unshown);
+}
+
+void frmPopUp::TellOfMore(const std::vector<uint64_t>& postings) {
+  unshown_.insert(unshown_.end(), postings.begin(), postings.end());
+  cmdMore->setText(MoreArrivedText(static_cast<int32_t>(unshown_.size())));
+  cmdMore->setVisible(!unshown_.empty());
 }
 
 void frmPopUp::FillSummary(const QString& text, std::function<void()> openArrivals) {
@@ -225,6 +235,31 @@ void ShowSummaryPopup(const QString& text, std::function<void()> openArrivals) {
 
 QString MoreArrivedText(int32_t moreArrived) {
   return frmPopUp::tr("ほかに %n 件の新着", nullptr, moreArrived);
+}
+
+namespace {
+
+std::vector<frmPopUp*> OpenAnnouncements() {
+  std::vector<frmPopUp*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* popup = dynamic_cast<frmPopUp*>(widget);
+    if (popup != nullptr && popup->isVisible() && popup->Announced()) windows.push_back(popup);
+  }
+  return windows;
+}
+
+}  // namespace
+
+int32_t OpenAnnouncementWindows() { return static_cast<int32_t>(OpenAnnouncements().size()); }
+
+bool TellOfMoreArrivals(const std::vector<uint64_t>& postings) {
+  const std::vector<frmPopUp*> windows = OpenAnnouncements();
+  if (windows.empty()) return false;
+  frmPopUp* newest = *std::max_element(windows.begin(), windows.end(), [](auto* a, auto* b) {
+    return a->OpenedAs() < b->OpenedAs();
+  });
+  newest->TellOfMore(postings);
+  return true;
 }
 
 }  // namespace tdw

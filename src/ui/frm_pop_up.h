@@ -41,6 +41,12 @@ class frmPopUp : public QWidget {
   void Fill(const PopupInfo& record, int32_t site, const std::vector<uint64_t>& unshown);
   // Fills the window with what arrived while announcements were held; 履歴 runs `openArrivals`.
   void FillSummary(const QString& text, std::function<void()> openArrivals);
+  // Adds postings to those the line beside 履歴 tells of.
+  void TellOfMore(const std::vector<uint64_t>& postings);
+
+  bool Announced() const { return announced_; }
+  // Counts the windows in the order they opened.
+  uint64_t OpenedAs() const { return openedAs_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +84,8 @@ class frmPopUp : public QWidget {
   std::vector<uint64_t> unshown_;                    // what cmdMore tells of
   bool closedByUser_ = false;
   std::function<void()> openArrivals_;  // 履歴 of a summary
+  bool announced_ = true;               // PopupOpening::kAnnounced
+  uint64_t openedAs_ = 0;
 };
 
 // Opens a new popup window for the posting and returns at once.
@@ -90,5 +98,10 @@ void ShowSummaryPopup(const QString& text, std::function<void()> openArrivals);
 
 // What a popup window says about the postings of the run that got none.
 QString MoreArrivedText(int32_t moreArrived);
+
+// The popup windows open now that announcements opened (PopupOpening::kAnnounced).
+int32_t OpenAnnouncementWindows();
+// Adds postings to the line of the newest of them; false when none is open.
+bool TellOfMoreArrivals(const std::vector<uint64_t>& postings);
 
 }  // namespace tdw

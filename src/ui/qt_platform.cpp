@@ -266,6 +266,12 @@ void QtPlatform::ShowPopup(const PopupInfo& record, int32_t site,
   });
 }
 
+int32_t QtPlatform::OpenAnnouncementCount() { return OpenAnnouncementWindows(); }
+
+bool QtPlatform::TellOfMoreArrivals(const std::vector<uint64_t>& postings) {
+  return tdw::TellOfMoreArrivals(postings);
+}
+
 bool QtPlatform::FullScreenActive() { return ActiveWindowFillsScreen().value_or(false); }
 
 void QtPlatform::ShowHeldSummary(const HeldAnnouncements& held) {

@@ -51,6 +51,8 @@ class QtPlatform : public Platform {
   // and the desktop decide (PopupsGoToDesktop, ui/desktop_notifications.h).
   void ShowPopup(const PopupInfo& record, int32_t site,
                  const std::vector<uint64_t>& unshown) override;
+  int32_t OpenAnnouncementCount() override;
+  bool TellOfMoreArrivals(const std::vector<uint64_t>& postings) override;
   bool FullScreenActive() override;
   void ShowHeldSummary(const HeldAnnouncements& held) override;
   void HistoryChanged(int32_t site) override;

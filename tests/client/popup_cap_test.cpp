@@ -75,11 +75,53 @@ TEST_F(PopupCapTest, BeyondTheScreenfulTheLastWindowTellsHowManyMoreWentToTheHis
   EXPECT_EQ(MoreArrived(), more);
   EXPECT_EQ(platform.soundsPlayed.size(), 1u);
 
-  // The cap is one run's: the next run opens windows again.
+  // Once the user has closed the windows, the next run opens windows again.
   platform.popups.clear();
   Receive(site, {Posting("next", "")}, RunOrigin::kTimer);
   ASSERT_EQ(platform.popups.size(), 1u);
   EXPECT_EQ(platform.popups[0].moreArrived, 0);
+}
+
+TEST_F(PopupCapTest, WindowsEarlierRunsLeftOpenCountAgainstTheScreenful) {
+  struct Case {
+    const char* name;
+    int32_t open;          // windows of earlier runs open when the run begins
+    bool stayOpen;         // until it ends
+    size_t windows;        // the run opens
+    int32_t lastTellsOf;   // the run's last window tells of
+    size_t toldToAnother;  // postings the newest window of an earlier run tells of
+    size_t sounds;
+  };
+  const Case cases[] = {
+      {"room for three", kPopupLimit - 3, true, 3, 2, 0, 1},
+      {"a full screen", kPopupLimit, true, 0, 0, 5, 0},
+      {"more than a screenful", kPopupLimit + 4, true, 0, 0, 5, 0},
+      {"a full screen the user clears meanwhile", kPopupLimit, false, 1, 4, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    platform.popups.clear();
+    platform.toldOfMore.clear();
+    platform.soundsPlayed.clear();
+    platform.openAnnouncements = c.open;
+    platform.announcementsStayOpen = c.stayOpen;
+    const int32_t site = AddSite("サイト", "a.example/info.txt");
+    // A user's run: anything shown or told of keeps "nothing new" from being said.
+    Receive(site, Postings(5), RunOrigin::kUser);
+    EXPECT_EQ(History(site).size(), 5u);
+    ASSERT_EQ(platform.popups.size(), c.windows);
+    if (!platform.popups.empty()) {
+      EXPECT_EQ(platform.popups.front().record.Subject, "p1");
+      EXPECT_EQ(platform.popups.back().moreArrived, c.lastTellsOf);
+    }
+    EXPECT_EQ(platform.toldOfMore.size(), c.toldToAnother);
+    if (c.toldToAnother > 0) {
+      EXPECT_EQ(platform.toldOfMore.front(), ArrivalDigestOf(Posting("p1", "")));
+    }
+    EXPECT_EQ(platform.soundsPlayed.size(), c.sounds) << "the sound goes with a window";
+    EXPECT_EQ(UnreadTotal(), 5);
+  }
 }
 
 TEST_F(PopupCapTest, NoticesShareTheScreenfulAndSoundOnlyWithAWindow) {

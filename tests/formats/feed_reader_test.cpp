@@ -330,6 +330,83 @@ std::vector<std::string> Subjects(const FeedReading& reading) {
   return subjects;
 }
 
+// `count` times `unit`, its "#" the number of the time.
+std::string Repeated(const std::string& unit, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    std::string one = unit;
+    if (const size_t hash = one.find('#'); hash != std::string::npos) {
+      one.replace(hash, 1, std::to_string(i));
+    }
+    text += one;
+  }
+  return text;
+}
+
+// An item on the document's second line, with what it holds in its start tag and inside it.
+std::string FeedAround(const std::string& startTag, const std::string& inside,
+                       const std::string& prolog = "") {
+  return prolog + "<rss version=\"2.0\"><channel><title>t</title>\n<item" + startTag +
+         "><title>x</title>" + inside + "</item></channel></rss>";
+}
+
+// What reading a document costs grows with its size and no faster: a document beyond these bounds
+// would make it grow with the square of its size (the parser compares every attribute of a tag
+// with every other one, and every prefixed name with the namespaces declared around it), and is
+// refused whole.
+TEST_F(ReadFeedTest, RefusesAFeedBeyondTheBoundsOfWhatIsReadAndSaysWhich) {
+  const std::string attributes =
+      "フィードの 2 行目の要素は属性が多すぎます。読めるのは 256 個までです。";
+  const std::string depth =
+      "フィードの 2 行目で要素の入れ子が深すぎます。読めるのは 256 段までです。";
+  const std::string elements = "フィードの要素が多すぎます。読めるのは 1000000 個までです。";
+  const std::string entities = "フィードの実体宣言が多すぎます。読めるのは 1000 個までです。";
+  const std::string namespaces =
+      "フィードの 2 行目の要素は名前空間が多すぎます。読めるのは 128 個までです。";
+  // rss, channel and item are three levels.
+  const auto nested = [](size_t levels) {
+    return Repeated("<a>", levels - 3) + Repeated("</a>", levels - 3);
+  };
+  const std::string dtd = "<!DOCTYPE rss [";
+  const struct {
+    const char* name;
+    std::string document;
+    std::string problem;  // "" for a feed read
+  } cases[] = {
+      {"the most attributes", FeedAround(Repeated(" a#=\"\"", 256), ""), ""},
+      {"one attribute more", FeedAround(Repeated(" a#=\"\"", 257), ""), attributes},
+      {"the item of 184,004 attributes", FeedAround(Repeated(" a#=\"v\"", 184004), ""), attributes},
+      {"one attribute written many times", FeedAround(Repeated(" a=\"\"", 100000), ""), attributes},
+      {"attributes past a value cut off by \"<\"",
+       FeedAround(Repeated(" a#=\"\"", 200) + " b=\"<c" + Repeated(" a#=\"\"", 257), ""),
+       attributes},
+      {"words of an HTML tag inside an item", FeedAround("", "<br" + Repeated(" a#", 300) + "/>"),
+       ""},
+      {"the deepest nesting", FeedAround("", nested(256)), ""},
+      {"one level deeper", FeedAround("", nested(257)), depth},
+      {"the most elements", FeedAround("", Repeated("<a/>", 1000000 - 5)), ""},
+      {"one element more", FeedAround("", Repeated("<a/>", 1000000 - 4)), elements},
+      {"the most entity declarations",
+       FeedAround("", "", dtd + Repeated("<!ENTITY e# \"x\">", 1000) + "]>\n"), ""},
+      {"one declaration more",
+       FeedAround("", "", dtd + Repeated("<!ENTITY e# \"x\">", 1001) + "]>\n"), entities},
+      {"the most namespaces", FeedAround(Repeated(" xmlns:p#=\"u:#\"", 128), ""), ""},
+      {"one namespace more", FeedAround(Repeated(" xmlns:p#=\"u:#\"", 129), ""), namespaces},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FeedReading reading = ReadFeed(c.document);
+    EXPECT_EQ(reading.problem, c.problem);
+    if (c.problem.empty()) {
+      EXPECT_EQ(reading.status, FeedStatus::kFeed);
+      EXPECT_EQ(Subjects(reading), std::vector<std::string>{"x"});
+    } else {
+      EXPECT_EQ(reading.status, FeedStatus::kBroken);
+      EXPECT_TRUE(reading.feed.items.empty());
+    }
+  }
+}
+
 TEST_F(ReadFeedTest, ListsItemsNewestFirstAndUndatedOnesLastInDocumentOrder) {
   const struct {
     const char* name;
@@ -480,6 +557,21 @@ TEST_F(ReadFeedTest, HonoursTheDeclaredEncodingBeforeTheServersCharset) {
   }
 }
 
+// The code units as UTF-16 or UTF-32 bytes of that order, behind their byte-order mark.
+template <typename Unit>
+std::string Units(std::basic_string_view<Unit> units, bool bigEndian) {
+  std::string bytes;
+  const auto append = [&](uint32_t unit) {
+    for (size_t k = 0; k < sizeof(Unit); ++k) {
+      const size_t shift = 8 * (bigEndian ? sizeof(Unit) - 1 - k : k);
+      bytes += static_cast<char>((unit >> shift) & 0xFF);
+    }
+  };
+  append(0xFEFF);
+  for (const Unit unit : units) append(static_cast<uint32_t>(unit));
+  return bytes;
+}
+
 // Seen in an item's identity, which keeps the text as it was decoded: the posting's texts are
 // folded to code page 932, which holds no U+FFFD.
 TEST_F(ReadFeedTest, ReplacesBytesThatAreNoTextOfTheirEncoding) {
@@ -502,6 +594,21 @@ TEST_F(ReadFeedTest, ReplacesBytesThatAreNoTextOfTheirEncoding) {
        "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"},
       {"NUL bytes, which libxml2 would take for the end of the text",
        std::string("<rss>\0\0\0<channel><item><guid>a\0b</guid></item></channel></rss>", 62), "ab"},
+      {"an unpaired high surrogate in UTF-16",
+       Units<char16_t>(u"<rss><channel><item><guid>a\xD800z</guid></item></channel></rss>", false),
+       "a\xEF\xBF\xBDz"},
+      {"a high surrogate at the end of a UTF-16 item",
+       Units<char16_t>(u"<rss><channel><item><guid>a\xDBFF</guid></item></channel></rss>", true),
+       "a\xEF\xBF\xBD"},
+      {"an unpaired low surrogate in UTF-16",
+       Units<char16_t>(u"<rss><channel><item><guid>\xDC00z\xD83D\xDE00</guid></item>"
+                       u"</channel></rss>",
+                       true),
+       "\xEF\xBF\xBDz\xF0\x9F\x98\x80"},
+      {"a code point beyond Unicode in UTF-32",
+       Units<char32_t>(U"<rss><channel><item><guid>a\x110000z</guid></item></channel></rss>",
+                       false),
+       "a\xEF\xBF\xBDz"},
       {"invalid UTF-8 in JSON",
        "{\"version\": \"https://jsonfeed.org/version/1.1\", \"items\": [{\"id\": \"a\xC0z\"}]}",
        "a\xEF\xBF\xBDz"},
@@ -524,6 +631,28 @@ TEST_F(ReadFeedTest, KeepsTitlesOnOneLineAndCapsLongTexts) {
   EXPECT_EQ(reading.feed.items[0].record.Subject, "a b c");
   EXPECT_EQ(reading.feed.items[1].record.Subject, std::string(199, 't') + "…");
   EXPECT_EQ(reading.feed.items[1].record.Body, std::string(1999, 'x') + "…\r\n");
+}
+
+// The store holds texts in code page 932, whose stand-ins for what it lacks are longer ("™" is
+// "(TM)"): the caps and the trimming hold for the text as stored.
+TEST_F(ReadFeedTest, CapsAndTrimsTextsAsTheStoreHoldsThem) {
+  std::string lengthening;
+  for (int i = 0; i < 66; ++i) lengthening += "™€x";
+  const FeedReading reading =
+      ReadFeed("<rss version=\"2.0\"><channel><title>" + lengthening +
+               "</title><link>https://s.example/"
+               "</link>" +
+               Item(lengthening, "") + Item("½ middle ½", "") + "<item><description>" +
+               lengthening + "</description></item></channel></rss>");
+  ASSERT_EQ(reading.feed.items.size(), 3u);
+  std::string folded;
+  for (int i = 0; i < 66; ++i) folded += "(TM)EURx";
+  const std::string cut = folded.substr(0, 199) + "…";
+  EXPECT_EQ(reading.feed.title, cut);
+  EXPECT_EQ(reading.feed.items[0].record.Subject, cut);
+  EXPECT_EQ(reading.feed.items[0].record.SiteName, cut);
+  EXPECT_EQ(reading.feed.items[1].record.Subject, "1/2 middle 1/2");
+  EXPECT_EQ(reading.feed.items[2].record.Subject, folded.substr(0, 49) + "…");
 }
 
 TEST_F(ReadFeedTest, TakesTheAuthorsMailAddressElseTheFeeds) {

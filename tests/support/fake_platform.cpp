@@ -99,6 +99,13 @@ void FakePlatform::ShowPopup(const PopupInfo& record, int32_t site,
   events.emplace_back("popup");
 }
 
+bool FakePlatform::TellOfMoreArrivals(const std::vector<uint64_t>& postings) {
+  if (openAnnouncements == 0 || !announcementsStayOpen) return false;
+  toldOfMore.insert(toldOfMore.end(), postings.begin(), postings.end());
+  events.emplace_back("more");
+  return true;
+}
+
 void FakePlatform::ShowHeldSummary(const HeldAnnouncements& held) {
   heldSummaries.push_back(held);
   events.emplace_back("summary");

@@ -76,6 +76,8 @@ class FakePlatform : public Platform {
 
   void ShowPopup(const PopupInfo& record, int32_t site,
                  const std::vector<uint64_t>& unshown) override;
+  int32_t OpenAnnouncementCount() override { return openAnnouncements; }
+  bool TellOfMoreArrivals(const std::vector<uint64_t>& postings) override;
   bool FullScreenActive() override { return fullScreen; }
   void ShowHeldSummary(const HeldAnnouncements& held) override;
   void HistoryChanged(int32_t site) override { historyChanges.push_back(site); }
@@ -114,10 +116,16 @@ class FakePlatform : public Platform {
   std::vector<std::vector<int32_t>> lineBatches;
   std::vector<ShownPopup> popups;
   bool fullScreen = false;  // what FullScreenActive answers
+  // What OpenAnnouncementCount answers: the windows earlier runs left open. While it is not 0 and
+  // they stay open, TellOfMoreArrivals adds to toldOfMore and succeeds.
+  int32_t openAnnouncements = 0;
+  bool announcementsStayOpen = true;  // false: the user closes them before the run ends
+  std::vector<uint64_t> toldOfMore;
   std::vector<HeldAnnouncements> heldSummaries;
   std::vector<int32_t> historyChanges;
   std::vector<int32_t> arrivalChanges;
-  // The order of sounds, popups and summaries: "sound", "popup" or "summary".
+  // The order of sounds, popups, summaries and lines told of more: "sound", "popup", "summary" or
+  // "more".
   std::vector<std::string> events;
   int32_t pollInterval = 0;
   int pollTickResets = 0;

@@ -78,7 +78,9 @@ LoopbackHttpServer::LoopbackHttpServer(uint16_t port, LoopbackFamily family) {
   // process with SIGPIPE.
   static std::once_flag ignorePipe;
   std::call_once(ignorePipe, [] { signal(SIGPIPE, SIG_IGN); });
-  if (pipe2(wakeFds_, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+  if (pipe2(wakeFds_, O_CLOEXEC) != 0 || pipe2(endDelayFds_, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe2 failed");
+  }
   const bool ipv6 = family == LoopbackFamily::kIpv6;
   for (int attempt = 0; attempt < (ipv6 ? 1 : 100) && listenFd_ < 0; ++attempt) {
     const std::string host = ipv6 ? "::1" : RandomLoopbackHost();
@@ -125,6 +127,13 @@ LoopbackHttpServer::~LoopbackHttpServer() {
   close(listenFd_);
   close(wakeFds_[0]);
   close(wakeFds_[1]);
+  close(endDelayFds_[0]);
+  close(endDelayFds_[1]);
+}
+
+void LoopbackHttpServer::EndDelays() {
+  const char end = 1;
+  [[maybe_unused]] const ssize_t written = write(endDelayFds_[1], &end, 1);
 }
 
 void LoopbackHttpServer::Serve(const std::string& target, CannedReply reply) {
@@ -170,6 +179,13 @@ bool LoopbackHttpServer::WaitUnlessStopped(std::chrono::milliseconds timeout) {
   pollfd wake{wakeFds_[0], POLLIN, 0};
   const int waitMs = timeout.count() < 0 ? -1 : static_cast<int>(timeout.count());
   while (poll(&wake, 1, waitMs) < 0 && errno == EINTR) {
+  }
+  return !stopping_;
+}
+
+bool LoopbackHttpServer::WaitForDelay(std::chrono::milliseconds delay) {
+  pollfd fds[2] = {{wakeFds_[0], POLLIN, 0}, {endDelayFds_[0], POLLIN, 0}};
+  while (poll(fds, 2, static_cast<int>(delay.count())) < 0 && errno == EINTR) {
   }
   return !stopping_;
 }
@@ -346,7 +362,7 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     requests_.push_back(request);
     mostWaiting_ = std::max(mostWaiting_, ++waiting_);
   }
-  const bool waited = reply.delay.count() <= 0 || WaitUnlessStopped(reply.delay);
+  const bool waited = reply.delay.count() <= 0 || WaitForDelay(reply.delay);
   {
     // Counted off before the reply leaves: the client cannot have the next request out before.
     std::lock_guard lock(mutex_);

@@ -87,6 +87,9 @@ class LoopbackHttpServer {
   int Hits(const std::string& target) const;
   // The most requests that were awaiting their replies at once so far.
   int MostConcurrent() const;
+  // Ends the delay of every reply now and from now on: a reply with a long delay holds its client
+  // for exactly as long as the test needs, however slow a loaded machine is.
+  void EndDelays();
 
  private:
   struct Connection;
@@ -102,13 +105,16 @@ class LoopbackHttpServer {
   bool WaitForSocket(int fd, short events);
   // False when the server stopped before `timeout` passed; waits for the stop when timeout < 0.
   bool WaitUnlessStopped(std::chrono::milliseconds timeout);
+  // A reply's delay, cut short by EndDelays; false when the server stopped first.
+  bool WaitForDelay(std::chrono::milliseconds delay);
   // The reply for a target and the key its hits count under; called with mutex_ held.
   CannedReply FindEndpoint(const std::string& target, std::string& key) const;
 
   std::string host_;
   uint16_t port_ = 0;
   int listenFd_ = -1;
-  int wakeFds_[2] = {-1, -1};  // written once at stop; every wait also watches the read end
+  int wakeFds_[2] = {-1, -1};      // written once at stop; every wait also watches the read end
+  int endDelayFds_[2] = {-1, -1};  // written once by EndDelays; every delay watches the read end
   std::atomic<bool> stopping_{false};
 
   mutable std::mutex mutex_;

@@ -88,6 +88,13 @@ TEST(LoopbackHttpServer, EndpointsSendTheirBytesAndEndAsDeclared) {
   }
 }
 
+TEST(LoopbackHttpServer, ARepliesDelayEndsWhenTheTestEndsTheDelays) {
+  LoopbackHttpServer server;
+  server.Serve("/a", CannedReply{HttpReply(200, "held"), std::chrono::minutes(1)});
+  server.EndDelays();
+  EXPECT_EQ(Exchange(server.host(), server.port(), kGet).bytes, HttpReply(200, "held"));
+}
+
 TEST(LoopbackHttpServer, RecordsRequestsAndCountsHitsPerTarget) {
   LoopbackHttpServer server;
   EXPECT_EQ(server.port(), 80);

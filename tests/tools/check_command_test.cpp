@@ -205,7 +205,8 @@ TEST_F(CheckCommandTest, PluginSiteIsServedByAPluginInstalledWithTheProgram) {
 }
 
 TEST_F(CheckCommandTest, ASecondCheckOfTheFolderIsRefusedAndTouchesNothingWhileTheFirstRuns) {
-  server.Serve("/slow.txt", test::CannedReply{test::HttpReply(200, kFile), seconds(2)});
+  // Held until the second check is over, however long a loaded machine takes to start it.
+  server.Serve("/slow.txt", test::CannedReply{test::HttpReply(200, kFile), seconds(60)});
   AddSite("slow", server.host() + "/slow.txt");
   std::future<ToolRun> first = std::async(std::launch::async, [] { return RunTool(DataDir); });
   while (server.Requests().empty()) std::this_thread::sleep_for(milliseconds(20));
@@ -219,6 +220,7 @@ TEST_F(CheckCommandTest, ASecondCheckOfTheFolderIsRefusedAndTouchesNothingWhileT
   EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreHeader), header);
   EXPECT_EQ(ReadFileBytes(DataDir + kSiteStoreArchive), archive);
   EXPECT_EQ(server.Requests().size(), 1u);
+  server.EndDelays();
   EXPECT_EQ(first.get().status, 0);
 }
 

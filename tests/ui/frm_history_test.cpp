@@ -191,6 +191,7 @@ TEST_F(HistoryWindowTest, ChoosingAnotherSiteRefillsTheListButKeepsTheBody) {
 }
 
 TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
+  const std::string sentFile = std::filesystem::canonical(WriteFile("a.txt", "text")).string();
   struct Case {
     const char* name;
     PostingKind kind;
@@ -204,8 +205,7 @@ TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
       {"plain posting", PostingKind::kPlain, "", "", false, "", ""},
       {"sent address", PostingKind::kSendURL, "http://news.example/a", "", true, "URL",
        "http://news.example/a"},
-      {"sent file", PostingKind::kSendFile, "", "/srv/files/a.txt", true, "ﾌｧｲﾙ",
-       "/srv/files/a.txt"},
+      {"sent file", PostingKind::kSendFile, "", sentFile.c_str(), true, "ﾌｧｲﾙ", sentFile.c_str()},
       {"sent file after an address", PostingKind::kSendFile, "http://news.example/b",
        "/srv/files/b.txt", true, "URL", "http://news.example/b"},
       {"notice", PostingKind::kNotice, "", "", false, "", ""},
@@ -230,6 +230,10 @@ TEST_F(HistoryWindowTest, AddressRowFollowsTheKindOfTheRecordShown) {
     EXPECT_EQ(Child<QLineEdit>(window, "txtURL")->text().toStdString(), c.address);
     if (c.rowShown) {
       platform.shellOpened.clear();
+      if (c.address == sentFile) {
+        platform.ExpectMessage("次のファイルを開きます。よろしいですか?\r\n" + sentFile,
+                               MessageStyle::kYesNo, MessageAnswer::kYes);
+      }
       QTest::mouseClick(Child<QPushButton>(window, "cmdView"), Qt::LeftButton);
       EXPECT_EQ(platform.shellOpened, std::vector<std::string>{c.address});
     }

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
@@ -80,6 +81,7 @@ TEST_F(PopUpTest, ShowsTheSiteAndThePosting) {
 }
 
 TEST_F(PopUpTest, TheAddressRowShowsTheSentAddressOrFileOrNothing) {
+  const std::string file = std::filesystem::canonical(WriteFile("f.txt", "text")).string();
   struct Case {
     const char* name;
     std::string sendURL;
@@ -90,9 +92,8 @@ TEST_F(PopUpTest, TheAddressRowShowsTheSentAddressOrFileOrNothing) {
   };
   const Case cases[] = {
       {"neither", "", "", false, {}, {}},
-      {"both: the address wins", "http://a.example/x", "/tmp/f.txt", true, "URL",
-       "http://a.example/x"},
-      {"only a file", "", "/tmp/f.txt", true, QStringLiteral("ﾌｧｲﾙ"), "/tmp/f.txt"},
+      {"both: the address wins", "http://a.example/x", file, true, "URL", "http://a.example/x"},
+      {"only a file", "", file, true, QStringLiteral("ﾌｧｲﾙ"), QString::fromStdString(file)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,6 +114,10 @@ TEST_F(PopUpTest, TheAddressRowShowsTheSentAddressOrFileOrNothing) {
     EXPECT_EQ(label->text(), c.label);
     EXPECT_EQ(address->text(), c.address);
     platform.shellOpened.clear();
+    if (c.sendURL.empty()) {
+      platform.ExpectMessage("次のファイルを開きます。よろしいですか?\r\n" + file,
+                             MessageStyle::kYesNo, MessageAnswer::kYes);
+    }
     view->click();
     EXPECT_EQ(platform.shellOpened, std::vector<std::string>{c.address.toStdString()});
   }
@@ -165,26 +170,49 @@ TEST_F(PopUpTest, AFeedsEnclosureHasARowOfItsOwnWithItsTypeAndSize) {
 }
 
 TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {
+  const std::string file = std::filesystem::canonical(WriteFile("f.txt", "text")).string();
+  const std::string launcher =
+      std::filesystem::canonical(WriteFile("term.desktop", "[Desktop Entry]\nExec=xterm\n"))
+          .string();
   struct Case {
     const char* name;
     std::string sendURL;
     std::string sendFile;
     std::vector<std::string> opened;
     std::string refusal;
+    std::string question;  // answered yes
   };
   const Case cases[] = {
       {"an address without a scheme is http",
        "www.a.example/x",
        "",
        {"http://www.a.example/x"},
+       "",
        ""},
-      {"a local file in the file row", "", "/tmp/f.txt", {"/tmp/f.txt"}, ""},
+      {"a local file in the file row",
+       "",
+       file,
+       {file},
+       "",
+       "次のファイルを開きます。よろしいですか?\r\n" + file},
+      {"a launcher in the file row",
+       "",
+       launcher,
+       {},
+       "このファイルはプログラムとして実行される種類のファイルのため開けません。\r\n" + launcher,
+       ""},
       {"a local file in the address row",
        "file:///etc/passwd",
        "",
        {},
-       "このアドレスは開けません。\r\nfile:///etc/passwd"},
-      {"an option for the opener", "", "--version", {}, "このファイルは開けません。\r\n--version"},
+       "このアドレスは開けません。\r\nfile:///etc/passwd",
+       ""},
+      {"an option for the opener",
+       "",
+       "--version",
+       {},
+       "このファイルは開けません。\r\n--version",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,6 +223,9 @@ TEST_F(PopUpTest, ViewOpensTheRowsTextOnlyAsWhatTheRowIsFor) {
     ASSERT_NE(popup, nullptr);
     platform.shellOpened.clear();
     if (!c.refusal.empty()) platform.ExpectMessage(c.refusal, MessageStyle::kExclamation);
+    if (!c.question.empty()) {
+      platform.ExpectMessage(c.question, MessageStyle::kYesNo, MessageAnswer::kYes);
+    }
     Child<QPushButton>(popup, "cmdView")->click();
     EXPECT_EQ(platform.shellOpened, c.opened);
   }
