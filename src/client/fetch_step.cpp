@@ -1,5 +1,6 @@
 #include "client/fetch_step.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/platform.h"
@@ -11,8 +12,8 @@ FetchStep::FetchStep(const std::vector<HttpRequest>& requests)
       batch_(requests, [&platform = CurrentPlatform()] { platform.WakeUp(); }) {}
 
 StepResult FetchStep::Step() {
-  for (TransferBatch::Finished& finished : batch_.TakeFinished()) {
-    responses_[finished.request] = std::move(finished.response);
+  while (std::optional<TransferBatch::Finished> finished = batch_.TakeOne()) {
+    responses_[finished->request] = std::move(finished->response);
   }
   return batch_.Done() ? StepResult::kDone : StepResult::kWait;
 }

@@ -1,6 +1,6 @@
-// The transfers of a run as its steps: all started at once on a TransferBatch (net/), and each
-// that ends taken as the worker hands it over, the run driver woken for it. User-interface thread
-// only.
+// Transfers as a run's steps, for a caller that wants every response before it goes on (the site
+// dialog's feed search): all started at once on a TransferBatch (net/), and each that ends taken as
+// the worker hands it over, the run driver woken for it. User-interface thread only.
 #pragma once
 
 #include <vector>

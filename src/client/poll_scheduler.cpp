@@ -223,8 +223,27 @@ std::vector<FetchLogEntry> LogEntriesOf(const CheckList& list, const ReceptionOu
   return entries;
 }
 
-// ReceiveCheckedSites as a run's steps: reception's, then, in the step of its end, what the user
-// is told and what the fetches taught.
+// What a run does once reception has ended: what the user is told, what the fetches taught,
+// each asked site's status and the fetch log.
+void EndRun(const CheckList& list, const ReceptionOutcome& outcome, RunOrigin origin) {
+  const bool anyFailed = std::any_of(list.begin(), list.end(), Failed);
+  if (!anyFailed) {
+    TellIfNothingIsNew(origin, outcome);
+  } else if (origin == RunOrigin::kUser) {
+    // What arrived from the sites that answered is kept; that nothing was new is beside the point
+    // when some site failed.
+    const std::string failures = FailuresText(list);
+    if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
+  }
+  RememberFetches(list, outcome.failedRows);
+  // The session has ended: what a failed rename of the run could not remove can go now.
+  SettleRecordsLeft();
+  const std::vector<RowAnswer> answers = AnswersOf(list, outcome);
+  ShowStatuses(answers, RecordRunStatus(answers));
+  AppendFetchLog(LogEntriesOf(list, outcome), PollClockNow());
+}
+
+// ReceiveCheckedSites as a run's steps: reception's, then, in the step of its end, EndRun.
 class CheckedSitesReception : public RunSteps {
  public:
   CheckedSitesReception(const CheckList& list, const ResultList& results, RunOrigin origin)
@@ -233,31 +252,12 @@ class CheckedSitesReception : public RunSteps {
   StepResult Step() override {
     const StepResult next = reception_.Step();
     if (next != StepResult::kDone) return next;
-    Tell(reception_.Outcome());
-    RememberFetches(list_, reception_.Outcome().failedRows);
-    // The session has ended: what a failed rename of the run could not remove can go now.
-    SettleRecordsLeft();
-    const std::vector<RowAnswer> answers = AnswersOf(list_, reception_.Outcome());
-    ShowStatuses(answers, RecordRunStatus(answers));
-    AppendFetchLog(LogEntriesOf(list_, reception_.Outcome()), PollClockNow());
+    EndRun(list_, reception_.Outcome(), origin_);
     notice_.reset();
     return StepResult::kDone;
   }
 
  private:
-  void Tell(const ReceptionOutcome& outcome) const {
-    const bool anyFailed = std::any_of(list_.begin(), list_.end(), Failed);
-    if (!anyFailed) {
-      TellIfNothingIsNew(origin_, outcome);
-      return;
-    }
-    // What arrived from the sites that answered is kept; that nothing was new is beside the point
-    // when some site failed.
-    if (origin_ != RunOrigin::kUser) return;
-    const std::string failures = FailuresText(list_);
-    if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
-  }
-
   // Reception stores postings and notices and renames sites.
   std::optional<HistoryChangeNotice> notice_{std::in_place, kEverySite};
   const CheckList& list_;
@@ -265,43 +265,74 @@ class CheckedSitesReception : public RunSteps {
   Reception reception_;
 };
 
-// A check run's steps: the check of its list, then reception of what it brought. `onChecked` runs
-// once the sites are checked and says whose run it is then: a user's request during the check
-// makes a timer's run the user's.
+// A check run's steps: the transfers of its list started, then each row read as its transfer ends
+// and received at once (one step each, a turn between), so that what arrived is stored and
+// announced while slower sites are still being fetched, and held no longer; then reception's end
+// and EndRun. A site's own results are those of a run that checked the sites one after another;
+// only the order between sites follows the order their answers came in. `origin` says whose run it
+// is as each row is received (a user's request while the sites are checked makes a timer's run the
+// user's from then on); `onChecked` runs once the last row has been received, when the run stops
+// taking requests in.
 class CheckRun : public RunSteps {
  public:
-  CheckRun(CheckList list, std::function<RunOrigin()> onChecked)
-      : list_(std::move(list)), onChecked_(std::move(onChecked)) {}
+  CheckRun(CheckList list, std::function<RunOrigin()> origin, std::function<void()> onChecked)
+      : list_(std::move(list)), origin_(std::move(origin)), onChecked_(std::move(onChecked)) {}
   CheckRun(const CheckRun&) = delete;
   CheckRun& operator=(const CheckRun&) = delete;
 
   StepResult Step() override {
-    if (!reception_) {
-      const StepResult next = check_.Step();
-      if (next != StepResult::kDone) return next;
-      reception_.emplace(list_, results_, onChecked_());
+    if (!started_) {
+      started_ = true;
+      check_.Start();
+      return StepResult::kNext;
     }
-    return reception_->Step();
+    if (readRow_) {
+      reception_.SetOrigin(origin_());
+      reception_.Receive(*readRow_, records_);
+      readRow_.reset();
+      records_.clear();
+      return StepResult::kNext;
+    }
+    if (!check_.Done()) {
+      readRow_ = check_.ReadNext(records_);
+      return readRow_ ? StepResult::kNext : StepResult::kWait;
+    }
+    if (!checked_) {
+      checked_ = true;
+      onChecked_();
+      reception_.SetOrigin(origin_());
+    }
+    const StepResult next = reception_.Step();
+    if (next != StepResult::kDone) return next;
+    EndRun(list_, reception_.Outcome(), origin_());
+    notice_.reset();
+    return StepResult::kDone;
   }
 
  private:
   CheckList list_;
-  ResultList results_;
-  SiteCheck check_{list_, results_};
-  std::function<RunOrigin()> onChecked_;
-  std::optional<CheckedSitesReception> reception_;
+  std::function<RunOrigin()> origin_;
+  std::function<void()> onChecked_;
+  SiteCheck check_{list_};
+  std::optional<HistoryChangeNotice> notice_{std::in_place, kEverySite};
+  Reception reception_{list_, RunOrigin::kTimer};
+  bool started_ = false;
+  bool checked_ = false;
+  std::optional<size_t> readRow_;  // read, and received at the next step
+  ResultList records_;             // its records
 };
 
 void PollSites(Asking asking) {
   CheckList list = BuildCheckList(asking);
   // A tick whose sites are none of them due has nothing to run.
   if (list.empty() && asking == Asking::kOwnIntervalsDue) return;
-  CheckRun run(std::move(list), [] {
-    currentRun.checking = false;
-    // A user may have asked for a poll while the sites were being checked.
-    BusyPointerOn();
-    return currentRun.origin;
-  });
+  // A user may ask for a poll while the sites are being checked.
+  CheckRun run(
+      std::move(list), [] { return currentRun.origin; },
+      [] {
+        currentRun.checking = false;
+        BusyPointerOn();
+      });
   Drive(run);
 }
 
@@ -326,10 +357,8 @@ void ReloadOneSite(int32_t site) {
   }
   CheckEntry row = CheckEntryFor(site, ReadFetchState());
   row.askedAt = PollClockNow();
-  CheckRun run({std::move(row)}, [] {
-    currentRun.checking = false;
-    return RunOrigin::kUser;
-  });
+  CheckRun run(
+      {std::move(row)}, [] { return RunOrigin::kUser; }, [] { currentRun.checking = false; });
   Drive(run);
   BusyPointerOff();
 }

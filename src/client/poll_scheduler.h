@@ -6,7 +6,9 @@
 // message stores); a request that arrives during one is dealt with so:
 // - the timer's poll is dropped: the next period polls again;
 // - the user's, while a poll of all sites is still checking the sites, turns that poll into a
-//   user's run, whose results are then announced to the user as if the user had started it;
+//   user's run, whose results from then on are announced to the user as if the user had started
+//   it (the sites received before keep the timer's announcing, and the end tells what they stored
+//   when no window did);
 // - any other request of the user waits and is carried out when the run under way ends, in the
 //   order of its kind: a poll of all sites first (it covers the reloads waiting beside it), then
 //   the reloads in the order asked. One request of each kind waits at most: one poll of all

@@ -291,6 +291,9 @@ RowReception ReceiveRecords(Run& run, int32_t site, const RowRecords& row, RowAn
       run.postingSounded = true;
       run.popups.Show(record, site, k == windows.newest ? passed : std::vector<uint64_t>{});
       ++received.windows;
+    } else {
+      // A timer's run without windows: should a user's request join it, the user is told of them.
+      ++run.postingsKeptQuiet;
     }
   }
   history.announced.Bound(stored);
@@ -354,20 +357,25 @@ void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome) {
   ShowMessage(Tr(kNothingNewText), MessageStyle::kInformation);
 }
 
+void Reception::Open() {
+  session_.emplace();
+  run_.settings = ReadSiteSettings();
+  run_.statuses = ReadSiteStatus();
+  outcome_.rows.assign(list_.size(), {});
+  stage_ = Stage::kRows;
+}
+
 StepResult Reception::Step() {
   switch (stage_) {
     case Stage::kStart:
-      session_.emplace();
-      run_.settings = ReadSiteSettings();
-      run_.statuses = ReadSiteStatus();
-      outcome_.rows.assign(list_.size(), {});
-      stage_ = Stage::kRows;
-      return list_.empty() ? EndRows() : StepResult::kNext;
+      Open();
+      return results_ != nullptr && !list_.empty() ? StepResult::kNext : EndRows();
     case Stage::kRows:
-      ReceiveNextRow();
-      // The row's line goes to the desktop before the turn that follows, which draws it.
-      run_.lines.Flush();
-      return nextRow_ < list_.size() ? StepResult::kNext : EndRows();
+      if (results_ != nullptr && nextRow_ < list_.size()) {
+        Receive(nextRow_++, *results_);
+        if (nextRow_ < list_.size()) return StepResult::kNext;
+      }
+      return EndRows();
     case Stage::kSyncing: return EndOnceSynced();
   }
   return StepResult::kDone;
@@ -378,8 +386,8 @@ StepResult Reception::Step() {
 // where a site's records would be half taken in. A command run in the turn before it may remove,
 // rename or add sites (each row finds its site by address), delete history records or edit a site:
 // its store operations go through this run's session like reception's own.
-void Reception::ReceiveNextRow() {
-  const size_t row = nextRow_++;
+void Reception::Receive(size_t row, const ResultList& results) {
+  if (stage_ == Stage::kStart) Open();
   const CheckEntry& entry = list_[row];
   // A site removed in a turn, or given another address there, has nothing to take in.
   const std::optional<int32_t> site = SiteWithAddress(entry.address);
@@ -393,31 +401,37 @@ void Reception::ReceiveNextRow() {
     const int64_t arrivedAt = entry.askedAt != 0 ? entry.askedAt : PollClockNow();
     outcome_.rows[row] =
         ReceiveRow(run_, *site,
-                   {results_, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed,
+                   {results, entry.firstResult, entry.firstResult + entry.resultCount, entry.feed,
                     arrivedAt, status.lastPosting},
                    rules);
     outcome_.rows[row].address = SiteTable.at(static_cast<size_t>(*site)).address;
   } catch (const std::exception& failure) {
     // One site's failure is its own: the records it did not take in come again with its next
     // check, and the other sites go on.
-    if (!failures_.empty()) failures_ += "\r\n";
-    failures_ += HistoryFailureText(*site, failure);
+    rowFailures_[row] = HistoryFailureText(*site, failure);
     outcome_.failedRows.insert(row);
   }
+  // The row's line goes to the desktop before the turn that follows, which draws it.
+  run_.lines.Flush();
 }
 
 StepResult Reception::EndRows() {
+  std::string failures;
+  for (const auto& [row, text] : rowFailures_) {
+    if (!failures.empty()) failures += "\r\n";
+    failures += text;
+  }
   try {
     FinishRenames();
   } catch (const std::exception& failure) {
     // The sites keep their new names and their histories, which the next run's end stores.
-    if (!failures_.empty()) failures_ += "\r\n";
-    failures_ += ErrorMessageText(failure);
+    if (!failures.empty()) failures += "\r\n";
+    failures += ErrorMessageText(failure);
   }
   run_.popups.Finish();
   outcome_.shown = run_.popups.AnyShown();
   outcome_.postingsKeptQuiet = run_.postingsKeptQuiet;
-  if (!failures_.empty()) ShowMessage(failures_, MessageStyle::kStop);
+  if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
   stage_ = Stage::kSyncing;
   session_->End([&platform = CurrentPlatform()] { platform.WakeUp(); });
   return EndOnceSynced();

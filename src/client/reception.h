@@ -1,12 +1,13 @@
 // Reception: deciding which records of a check run are new, keeping them in the sites' message
 // histories, bringing the site entries up to date with what the sites say about themselves, and
 // announcing new postings through the platform (list lines, popups, the arrival sound). Runs on
-// the user-interface thread after the check has finished; store and copy failures are raised by
-// StorePosting and kept to their own site by ReceiveResults.
+// the user-interface thread, each row once it has been checked; store and copy failures are raised
+// by StorePosting and kept to their own site by ReceiveResults.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -53,7 +54,9 @@ struct ReceptionOutcome {
   bool shown = false;              // some popup window was opened
   std::set<size_t> failedRows;     // check list rows whose records could not all be taken in
   std::vector<RowReception> rows;  // by check list row
-  // New postings stored without a window because their site's settings keep them quiet.
+  // New postings stored without a window because their site's settings keep them quiet, or
+  // because they arrived while the run was a timer's and the popup option was off (a user's
+  // request that joins a run makes it the user's from then on).
   int32_t postingsKeptQuiet = 0;
 };
 
@@ -74,16 +77,33 @@ ReceptionOutcome ProcessResults(const CheckList& list, const ResultList& results
 // failed says that nothing is new.
 void TellIfNothingIsNew(RunOrigin origin, const ReceptionOutcome& outcome);
 
-// ReceiveResults as a run's steps: the store session opened, one row received a step, then the
-// failures told and the session ended, its sync waited for. Every command the user gives in the
-// turns between them (client/run_driver.h) meets the stores through this session, up to its end.
-// The list and the results must outlive it.
+// Reception as a run's steps. Made with the results of a whole check (ReceiveResults), it opens the
+// store session, receives one row a step in row order, then tells the failures and ends the
+// session, its sync waited for. Made without, it receives the rows its owner hands over one by one,
+// in whatever order they come (Receive; a check run receives each row as its transfer ends), and
+// its steps are the end. Every command the user gives in the turns between them
+// (client/run_driver.h) meets the stores through this session, up to its end. The list (and the
+// results) must outlive it.
 class Reception : public RunSteps {
  public:
   Reception(const CheckList& list, const ResultList& results, RunOrigin origin)
-      : list_(list), results_(results) {
+      : Reception(list, origin) {
+    results_ = &results;
+  }
+  Reception(const CheckList& list, RunOrigin origin)
+      : list_(list), quietTime_(IsQuietTime(MinuteOfDayNow())) {
+    SetOrigin(origin);
+  }
+
+  // Receives row `row` of the list, whose records are results[firstResult, firstResult +
+  // resultCount): stores what is new and announces it. A row's failure is its own
+  // (ReceptionOutcome::failedRows) and is told at the end, the rows' failures in row order. The
+  // first row received opens the session. Call it once a row, before the steps of the end.
+  void Receive(size_t row, const ResultList& results);
+  // Whose run it is from the next row on.
+  void SetOrigin(RunOrigin origin) {
     run_.origin = origin;
-    run_.held = origin == RunOrigin::kTimer && IsQuietTime(MinuteOfDayNow());
+    run_.held = origin == RunOrigin::kTimer && quietTime_;
   }
 
   StepResult Step() override;
@@ -98,27 +118,29 @@ class Reception : public RunSteps {
     bool postingSounded = false;
     // The lines of the rows received since the last event turn.
     SiteLineBatch lines;
-    int32_t postingsKeptQuiet = 0;
-    SiteSettingsTable settings;  // read as the run begins
-    SiteStatusTable statuses;    // the statuses before this run
-    bool held = false;           // a quiet time holds the announcements (client/quiet_time.h)
+    int32_t postingsKeptQuiet = 0;  // see ReceptionOutcome
+    SiteSettingsTable settings;     // read as the run begins
+    SiteStatusTable statuses;       // the statuses before this run
+    bool held = false;              // a quiet time holds the announcements (client/quiet_time.h)
   };
 
  private:
   enum class Stage { kStart, kRows, kSyncing };
 
-  void ReceiveNextRow();
+  // Opens the session and reads what the run announces by.
+  void Open();
   // After the last row: the windows that waited, the failures, and the session's end.
   StepResult EndRows();
   StepResult EndOnceSynced();
 
   const CheckList& list_;
-  const ResultList& results_;
+  const bool quietTime_;                 // the run began in a quiet time
+  const ResultList* results_ = nullptr;  // a whole check's, received row after row
   Stage stage_ = Stage::kStart;
   size_t nextRow_ = 0;
   Announcing run_;
   ReceptionOutcome outcome_;
-  std::string failures_;
+  std::map<size_t, std::string> rowFailures_;  // by check list row
   std::optional<StoreSession> session_;
 };
 

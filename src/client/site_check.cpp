@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -9,11 +10,13 @@
 #include "client/feed_postings.h"
 #include "client/notice_texts.h"
 #include "client/poll_clock.h"
+#include "client/run_driver.h"
 #include "client/sign_ins.h"
 #include "core/app_error.h"
 #include "core/cp932.h"
 #include "core/globals.h"
 #include "core/paths.h"
+#include "core/platform.h"
 #include "core/text.h"
 #include "core/ui_text.h"
 #include "formats/feed_reader.h"
@@ -284,29 +287,54 @@ CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories) {
   return row;
 }
 
+namespace {
+
+// CheckSites as a run's steps: the transfers started, then one row read a step as its transfer
+// ends; once the last is read, every row's records in row order.
+class WholeCheck : public RunSteps {
+ public:
+  WholeCheck(CheckList& list, ResultList& results)
+      : list_(list), results_(results), check_(list), rowRecords_(list.size()) {}
+
+  StepResult Step() override {
+    if (!started_) {
+      started_ = true;
+      results_.clear();
+      check_.Start();
+    } else {
+      ResultList records;
+      const std::optional<size_t> row = check_.ReadNext(records);
+      if (!row) return StepResult::kWait;
+      rowRecords_[*row] = std::move(records);
+    }
+    if (!check_.Done()) return StepResult::kNext;
+    for (size_t i = 0; i < list_.size(); ++i) {
+      list_[i].firstResult = static_cast<int32_t>(results_.size());
+      results_.insert(results_.end(), std::make_move_iterator(rowRecords_[i].begin()),
+                      std::make_move_iterator(rowRecords_[i].end()));
+    }
+    return StepResult::kDone;
+  }
+
+ private:
+  CheckList& list_;
+  ResultList& results_;
+  SiteCheck check_;
+  std::vector<ResultList> rowRecords_;
+  bool started_ = false;
+};
+
+}  // namespace
+
 bool CheckSites(CheckList& list, ResultList& results) {
-  SiteCheck check(list, results);
+  WholeCheck check(list, results);
   Drive(check);
-  return check.AllReached();
+  return std::none_of(list.begin(), list.end(), [](const CheckEntry& row) {
+    return row.outcome == FetchOutcome::kUnreachable;
+  });
 }
 
-StepResult SiteCheck::Step() {
-  if (!fetch_) {
-    StartTransfers();
-    return fetch_->Done() ? StepResult::kNext : StepResult::kWait;
-  }
-  if (!fetch_->Done()) {
-    return fetch_->Step() == StepResult::kDone ? StepResult::kNext : StepResult::kWait;
-  }
-  PassRowsWithoutRequest();
-  if (nextRow_ < list_.size()) ReadNextRow();
-  PassRowsWithoutRequest();
-  return nextRow_ < list_.size() ? StepResult::kNext : StepResult::kDone;
-}
-
-void SiteCheck::StartTransfers() {
-  results_.clear();
-  requestOf_.assign(list_.size(), std::nullopt);
+void SiteCheck::Start() {
   for (size_t i = 0; i < list_.size(); ++i) {
     CheckEntry& row = list_[i];
     row.outcome = FetchOutcome::kNotFetched;
@@ -314,33 +342,36 @@ void SiteCheck::StartTransfers() {
     row.problem.clear();
     row.status = 0;
     row.failure = ResponseFailure::kNone;
-    if (!row.pluginName.empty() && !PluginEnabled(row.pluginName)) continue;
-    std::optional<HttpRequest> request = DocumentRequest(row);
-    if (!request) continue;
+    row.firstResult = row.resultCount = 0;
+    std::optional<HttpRequest> request;
+    if (row.pluginName.empty() || PluginEnabled(row.pluginName)) request = DocumentRequest(row);
+    if (!request) {
+      withoutRequest_.push_back(i);
+      continue;
+    }
     requests_.push_back(std::move(*request));
-    requestOf_[i] = requests_.size() - 1;
+    rowOf_.push_back(i);
   }
-  fetch_.emplace(requests_);
+  batch_.emplace(requests_, [&platform = CurrentPlatform()] { platform.WakeUp(); });
 }
 
-void SiteCheck::PassRowsWithoutRequest() {
-  for (; nextRow_ < list_.size() && !requestOf_[nextRow_]; ++nextRow_) {
-    list_[nextRow_].firstResult = static_cast<int32_t>(results_.size());
-    list_[nextRow_].resultCount = 0;
+std::optional<size_t> SiteCheck::ReadNext(ResultList& records) {
+  records.clear();
+  if (passed_ < withoutRequest_.size()) {
+    ++read_;
+    return withoutRequest_[passed_++];
   }
-}
-
-void SiteCheck::ReadNextRow() {
-  CheckEntry& row = list_[nextRow_];
-  // Read, the response is let go of.
-  const size_t request = *requestOf_[nextRow_];
-  const HttpResponse response = std::move(fetch_->Responses()[request]);
-  ++nextRow_;
-  row.firstResult = static_cast<int32_t>(results_.size());
-  ReadResponse(row, requests_[request], response, results_);
-  row.resultCount = static_cast<int32_t>(results_.size()) - row.firstResult;
-  // One site that cannot be reached must not keep the sites after it from being checked.
-  if (row.outcome == FetchOutcome::kUnreachable) allReached_ = false;
+  std::optional<TransferBatch::Finished> finished = batch_->TakeOne();
+  if (!finished) return std::nullopt;
+  ++read_;
+  const size_t row = rowOf_[finished->request];
+  // Read, the request and the response are let go of.
+  const HttpRequest request = std::move(requests_[finished->request]);
+  const HttpResponse response = std::move(finished->response);
+  finished.reset();
+  ReadResponse(list_[row], request, response, records);
+  list_[row].resultCount = static_cast<int32_t>(records.size());
+  return row;
 }
 
 }  // namespace tdw

@@ -1,8 +1,9 @@
 // The site check: fetches the popup information of a list of sites and turns each document into
 // posting records, without judging them (reception decides what is new). User-interface thread:
 // every row's request is prepared here, all of them are then fetched at once by the transport's
-// worker thread while the event loop turns, and the documents are read (plugins called) here again
-// in row order, so a run gives what checking the rows one after another would give.
+// worker thread while the event loop turns, and each document is read (its plugin called) here
+// again as its transfer ends. What a row's document gives depends on that row alone, so a run
+// gives each row what checking the rows one after another would give.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,9 @@
 #include <vector>
 
 #include "client/fetch_state.h"
-#include "client/fetch_step.h"
-#include "client/run_driver.h"
 #include "core/records.h"
 #include "net/http_request.h"
+#include "net/transfer_batch.h"
 
 namespace tdw {
 
@@ -90,42 +90,44 @@ std::string WebPageText(const std::string& address);
 CheckEntry CheckEntryFor(int32_t site, const FetchMemories& memories);
 
 // Checks every row of `list` and fills `results` (emptied first) and every row's range of results
-// and outcome. A row whose request could not be sent or whose response broke off gets an empty
-// range and the run goes on; the result is false when at least one row was unreachable, true
-// otherwise. A plugin site's document goes to its plugin; any other document is a feed's items,
-// newest first, when it is a feed (formats/feed_reader.h), else popup information. A document that
-// is too large, or a feed that cannot be read, gives its row no records, and the run goes on. A row
-// whose address holds no "/" yields no records. A proxy port that is no port number or an empty
-// host raises error 1 with the user's text before anything is fetched; plugin failures raise their
-// errors, ending the run. The event loop turns while the transfers run and before each row's
-// document is read (client/run_driver.h).
+// and outcome, the rows' ranges in row order. A row whose request could not be sent or whose
+// response broke off gets an empty range and the run goes on; the result is false when at least
+// one row was unreachable, true otherwise. A plugin site's document goes to its plugin; any other
+// document is a feed's items, newest first, when it is a feed (formats/feed_reader.h), else popup
+// information. A document that is too large, or a feed that cannot be read, gives its row no
+// records, and the run goes on. A row whose address holds no "/" yields no records. A proxy port
+// that is no port number or an empty host raises error 1 with the user's text before anything is
+// fetched; plugin failures raise their errors, ending the run. The event loop turns while the
+// transfers run and before each row's document is read (client/run_driver.h).
 bool CheckSites(CheckList& list, ResultList& results);
 
-// CheckSites as a run's steps: the requests prepared and their transfers started, each finished
-// transfer taken, then one row's document read a step, in row order. The list and the results
-// must outlive it.
-class SiteCheck : public RunSteps {
+// The check of a list's rows, each row read as its transfer ends: the part of a run that
+// CheckSites and the check runs (client/poll_scheduler.h) share. The list must outlive it.
+class SiteCheck {
  public:
-  SiteCheck(CheckList& list, ResultList& results) : list_(list), results_(results) {}
+  explicit SiteCheck(CheckList& list) : list_(list) {}
 
-  StepResult Step() override;
-  // Once the last step is done: false when at least one row was unreachable.
-  bool AllReached() const { return allReached_; }
+  // Prepares every row's request in row order (a plugin site's object is asked whether it is
+  // enabled) and starts their transfers; the driver is woken as each ends. A proxy port that is no
+  // port number or an empty host raises error 1 with the user's text before anything is fetched.
+  void Start();
+  // Reads the next row that is ready: a row without a request first, in row order, then the row
+  // whose transfer ended first of those not read yet; its index. The row's outcome is set, its
+  // records are put in `records` (emptied first; the row's range is [0, resultCount)), and its
+  // response is let go of. None while every row left is still being fetched. Plugin failures
+  // raise their errors.
+  std::optional<size_t> ReadNext(ResultList& records);
+  // True once every row has been read.
+  bool Done() const { return read_ == list_.size(); }
 
  private:
-  void StartTransfers();
-  // Gives the rows without a request, from nextRow_ on, their empty ranges.
-  void PassRowsWithoutRequest();
-  // Reads the document of row nextRow_, which has a request.
-  void ReadNextRow();
-
   CheckList& list_;
-  ResultList& results_;
-  std::vector<HttpRequest> requests_;
-  std::vector<std::optional<size_t>> requestOf_;  // each row's request, if it has one
-  std::optional<FetchStep> fetch_;
-  size_t nextRow_ = 0;
-  bool allReached_ = true;
+  std::vector<HttpRequest> requests_;   // each emptied once its row is read
+  std::vector<size_t> rowOf_;           // each request's row
+  std::vector<size_t> withoutRequest_;  // the rows that have none, in row order
+  size_t passed_ = 0;                   // of them, those read
+  std::optional<TransferBatch> batch_;
+  size_t read_ = 0;
 };
 
 }  // namespace tdw

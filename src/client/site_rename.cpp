@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -212,15 +213,18 @@ void FinishRenames() {
   std::vector<LinkedRename>& renames = LinkedRenames();
   if (renames.empty()) return;
   const std::map<std::string, int32_t> sites = SitesByName();
-  std::vector<int32_t> numbers;
-  std::vector<SiteEntry> entries;
+  // In site order, whatever order the run's sites came in: the store is written as a run that
+  // took the sites one after another writes it.
+  std::set<int32_t> renamed;
   for (const LinkedRename& rename : renames) {
     const auto site = sites.find(rename.current);
     // Also a site back at its stored name: a command may have stored another of its names.
-    if (site == sites.end()) continue;
-    numbers.push_back(site->second);
-    entries.push_back(SiteTable[static_cast<size_t>(site->second)]);
+    if (site != sites.end()) renamed.insert(site->second);
   }
+  const std::vector<int32_t> numbers(renamed.begin(), renamed.end());
+  std::vector<SiteEntry> entries;
+  entries.reserve(numbers.size());
+  for (const int32_t site : numbers) entries.push_back(SiteTable[static_cast<size_t>(site)]);
   WriteSites(numbers, entries);
   const std::vector<LinkedRename> finished = std::exchange(renames, {});
   for (const LinkedRename& rename : finished) DropUnborneNames(rename, sites);

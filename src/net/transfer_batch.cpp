@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,13 +38,12 @@ class TransferWorker {
                  std::function<void()> onFinished)
       : settings_(settings),
         onFinished_(std::move(onFinished)),
-        multi_(curl_multi_init(), &curl_multi_cleanup) {
-    transfers_.reserve(requests.size());
-    for (const HttpRequest& request : requests) {
-      transfers_.push_back(std::make_unique<HttpTransfer>(request, settings, cancel_));
-      origins_.push_back(request.Origin());
-    }
-    started_.resize(requests.size(), false);
+        multi_(curl_multi_init(), &curl_multi_cleanup),
+        requests_(requests),
+        transfers_(requests.size()),
+        started_(requests.size(), false) {
+    origins_.reserve(requests.size());
+    for (const HttpRequest& request : requests) origins_.push_back(request.Origin());
   }
 
   // Worker thread: runs until every transfer has ended or the batch is cancelled.
@@ -82,10 +82,22 @@ class TransferWorker {
     [[maybe_unused]] const CURLMcode woken = curl_multi_wakeup(multi_.get());
   }
 
-  // Any thread.
-  std::vector<TransferBatch::Finished> TakeFinished() {
-    const std::lock_guard lock(mutex_);
-    return std::exchange(finished_, {});
+  // Any thread. The room the response leaves goes to the next request: the worker is woken for it
+  // unless every request has started.
+  std::optional<TransferBatch::Finished> TakeOne() {
+    std::optional<TransferBatch::Finished> taken;
+    {
+      const std::lock_guard lock(mutex_);
+      if (finished_.empty()) return std::nullopt;
+      taken = std::move(finished_.front());
+      finished_.pop_front();
+      --queued_;
+    }
+    if (!allStarted_ && multi_) {
+      // A wake-up that fails costs the rest of the worker's poll, kLongestPollMilliseconds at most.
+      [[maybe_unused]] const CURLMcode woken = curl_multi_wakeup(multi_.get());
+    }
+    return taken;
   }
 
  private:
@@ -95,13 +107,18 @@ class TransferWorker {
     return found == perOrigin_.end() || found->second < settings_.maxTransfersPerHost;
   }
 
-  // Starts, in request order, every transfer there is room for; true when it started one.
+  // Transfers in flight: running, or ended and queued until the owner takes them.
+  size_t InFlight() const { return running_.size() + queued_; }
+
+  // Starts, in request order, every transfer there is room for; true when it started one. A
+  // transfer's state is made as it starts and goes once its response is queued.
   bool StartWhatFits() {
     bool started = false;
-    for (size_t i = nextUnstarted_;
-         i < transfers_.size() && running_.size() < settings_.maxTransfers; ++i) {
+    for (size_t i = nextUnstarted_; i < transfers_.size() && InFlight() < settings_.maxTransfers;
+         ++i) {
       if (started_[i] || !HasRoom(i)) continue;
       started_[i] = true;
+      transfers_[i] = std::make_unique<HttpTransfer>(std::move(requests_[i]), settings_, cancel_);
       const CURLcode begun = transfers_[i]->Begin();
       if (begun != CURLE_OK) {
         Publish(i, begun);
@@ -118,6 +135,7 @@ class TransferWorker {
       started = true;
     }
     while (nextUnstarted_ < transfers_.size() && started_[nextUnstarted_]) ++nextUnstarted_;
+    if (nextUnstarted_ == transfers_.size()) allStarted_ = true;
     return started;
   }
 
@@ -172,15 +190,24 @@ class TransferWorker {
       Publish(i, TransferFailure(code));
     }
     nextUnstarted_ = transfers_.size();
+    allStarted_ = true;
     EndRunning(TransferFailure(code));
   }
 
-  // Hands transfer i's response over, its handle released.
+  // Hands transfer i's response over, its handle released and its state gone. A request that never
+  // started (the multi handle failed first) has none to finish.
   void Publish(size_t i, CURLcode code) {
-    HttpResponse response = transfers_[i]->Finish(code);
+    HttpResponse response;
+    if (transfers_[i]) {
+      response = transfers_[i]->Finish(code);
+      transfers_[i].reset();
+    } else {
+      response.code = code;
+    }
     {
       const std::lock_guard lock(mutex_);
       finished_.push_back({i, std::move(response)});
+      ++queued_;
     }
     onFinished_();
   }
@@ -189,14 +216,17 @@ class TransferWorker {
   const std::function<void()> onFinished_;
   std::atomic<bool> cancel_{false};
   MultiHandle multi_;
-  std::vector<std::unique_ptr<HttpTransfer>> transfers_;
+  std::vector<HttpRequest> requests_;  // each moved into its transfer as it starts
+  std::vector<std::unique_ptr<HttpTransfer>> transfers_;  // those in flight
   std::vector<std::string> origins_;  // "" for a proxied request: no cap of its own
   std::vector<bool> started_;
-  size_t nextUnstarted_ = 0;         // every request before it has started
+  size_t nextUnstarted_ = 0;  // every request before it has started
+  std::atomic<bool> allStarted_{false};
   std::map<CURL*, size_t> running_;  // handle in flight -> request index
   std::map<std::string, size_t> perOrigin_;
   std::mutex mutex_;
-  std::vector<TransferBatch::Finished> finished_;  // guarded by mutex_
+  std::deque<TransferBatch::Finished> finished_;  // guarded by mutex_
+  std::atomic<size_t> queued_{0};                 // finished_.size(), for the worker to read
 };
 
 TransferBatch::TransferBatch(const std::vector<HttpRequest>& requests,
@@ -215,10 +245,10 @@ TransferBatch::~TransferBatch() {
   thread_.join();
 }
 
-std::vector<TransferBatch::Finished> TransferBatch::TakeFinished() {
-  if (!worker_) return {};
-  std::vector<Finished> finished = worker_->TakeFinished();
-  taken_ += finished.size();
+std::optional<TransferBatch::Finished> TransferBatch::TakeOne() {
+  if (!worker_) return std::nullopt;
+  std::optional<Finished> finished = worker_->TakeOne();
+  if (finished) ++taken_;
   return finished;
 }
 

@@ -1,22 +1,30 @@
-// A run that fetches every site at once gives exactly what fetching one site after another gives:
-// one scenario of sites (200s, 404, an unreachable host, a stall, redirects followed and refused,
-// plugin sites, a body of 32,704 bytes, HTTPS, a rename, an announced address, a 503 that asks for
-// a pause, validators, a 304) is checked and polled twice both ways, each way in a data folder of
-// its own, and the results, every call made to the desktop and every file are compared.
-// One way is the transfer cap set to 1: the sites are then fetched strictly one after another.
+// A run that fetches every site at once gives each site exactly what fetching one site after
+// another gives: one scenario of sites (200s, 404, an unreachable host, a stall, redirects followed
+// and refused, plugin sites, a body of 32,704 bytes, HTTPS, a rename, an announced address, a 503
+// that asks for a pause, validators, a 304) is checked, then polled twice, both ways, each way in
+// a data folder of its own, and the results, every call made to the desktop and every file are
+// compared. One way is the transfer cap set to 1: the sites are then fetched, and received,
+// strictly one after another. The other receives each site as its answer comes, so the order
+// between sites follows the order of arrival: the windows of a run that has more to announce than a
+// screenful go to the sites that came first, and the arrival sound goes just before the windows
+// that call for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "client/arrivals.h"
 #include "client/fetch_state.h"
 #include "client/poll_clock.h"
 #include "client/poll_scheduler.h"
+#include "client/popup_cap.h"
 #include "client/site_check.h"
 #include "core/cp932.h"
 #include "core/globals.h"
@@ -52,15 +60,83 @@ struct Outcome {
   std::vector<FetchOutcome> outcomes;
   std::vector<PopupInfo> results;
   std::vector<test::ShownMessage> messages;
-  std::vector<PopupInfo> popups;
-  std::vector<int32_t> popupSites;
-  std::vector<std::string> events;
-  std::vector<std::string> sounds;
+  std::vector<std::vector<test::ShownPopup>> popups;  // each poll's windows, in the order opened
+  std::vector<std::vector<std::string>> events;       // each poll's sounds and windows, in order
   std::vector<std::string> siteLines;
   std::vector<bool> busyCalls;
   std::map<std::string, std::string> files;
   std::vector<SiteEntry> sites;
 };
+
+// One poll's windows by site, each site's in the order they opened. What the last window of a
+// full screenful tells of the postings after it (moreArrived, unshown) depends on which came after
+// it, and is left out (-1).
+std::map<int32_t, std::vector<test::ShownPopup>> BySite(std::vector<test::ShownPopup> shown) {
+  if (shown.size() == static_cast<size_t>(kPopupLimit)) {
+    shown.back().moreArrived = -1;
+    shown.back().unshown.clear();
+  }
+  std::map<int32_t, std::vector<test::ShownPopup>> sites;
+  for (const test::ShownPopup& popup : shown) sites[popup.site].push_back(popup);
+  return sites;
+}
+
+// The postings one poll's windows tell of, by their digests: a posting's window its own, and every
+// window those it says arrived beside it. Notices are no postings.
+std::multiset<uint64_t> PostingsTold(const std::vector<test::ShownPopup>& shown) {
+  std::multiset<uint64_t> told;
+  for (const test::ShownPopup& popup : shown) {
+    if (popup.record.Kind != PostingKind::kNotice) told.insert(ArrivalDigestOf(popup.record));
+    told.insert(popup.unshown.begin(), popup.unshown.end());
+  }
+  return told;
+}
+
+// What one poll's windows call for on the desktop, in order: each window, the arrival sound just
+// before each notice's and before the first posting's.
+std::vector<std::string> EventsFor(const std::vector<test::ShownPopup>& shown) {
+  std::vector<std::string> events;
+  bool postingSounded = false;
+  for (const test::ShownPopup& popup : shown) {
+    const bool notice = popup.record.Kind == PostingKind::kNotice;
+    if (notice || !postingSounded) events.emplace_back("sound");
+    postingSounded = postingSounded || !notice;
+    events.emplace_back("popup");
+  }
+  return events;
+}
+
+// What one poll's windows have in common whatever the order between sites. A poll that opens
+// fewer windows than a screenful opens every site's, the same in the same order. A full one opens
+// as many and tells of the same postings, each site's windows the same in the same order, but that
+// the screenful may end within another site's: of the two ways, one site's windows are the first
+// of the other's.
+void ExpectSameWindows(const std::vector<test::ShownPopup>& atOnce,
+                       const std::vector<test::ShownPopup>& oneByOne) {
+  ASSERT_EQ(atOnce.size(), oneByOne.size());
+  EXPECT_EQ(PostingsTold(atOnce), PostingsTold(oneByOne));
+  const bool full = oneByOne.size() == static_cast<size_t>(kPopupLimit);
+  std::map<int32_t, std::vector<test::ShownPopup>> a = BySite(atOnce);
+  std::map<int32_t, std::vector<test::ShownPopup>> b = BySite(oneByOne);
+  std::set<int32_t> sites;
+  for (const auto& [site, shown] : a) sites.insert(site);
+  for (const auto& [site, shown] : b) sites.insert(site);
+  for (const int32_t site : sites) {
+    SCOPED_TRACE("site " + std::to_string(site));
+    const std::vector<test::ShownPopup>& mine = a[site];
+    const std::vector<test::ShownPopup>& theirs = b[site];
+    if (!full) {
+      EXPECT_EQ(mine.size(), theirs.size());
+    }
+    for (size_t i = 0; i < std::min(mine.size(), theirs.size()); ++i) {
+      EXPECT_EQ(mine[i].record, theirs[i].record);
+      if (mine[i].moreArrived >= 0 && theirs[i].moreArrived >= 0) {
+        EXPECT_EQ(mine[i].moreArrived, theirs[i].moreArrived);
+        EXPECT_EQ(mine[i].unshown, theirs[i].unshown);
+      }
+    }
+  }
+}
 
 class ConcurrentCheckTest : public test::ReceptionTest {
  protected:
@@ -163,6 +239,7 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     AddScenarioSites();
 
     Outcome outcome;
+    // The check alone.
     CheckList list;
     for (size_t site = 0; site < SiteTable.size(); ++site) {
       list.push_back(CheckEntryFor(static_cast<int32_t>(site), ReadFetchState()));
@@ -176,6 +253,7 @@ class ConcurrentCheckTest : public test::ReceptionTest {
     }
     outcome.results = results;
 
+    // A user's poll, then the timer's.
     const std::string host = server_.host();
     platform.ExpectMessage(
         FailedSitesText(
@@ -187,17 +265,21 @@ class ConcurrentCheckTest : public test::ReceptionTest {
              {"big (" + host + "/big.txt)", TooLargeText(host + "/big.txt")},
              {"busy (" + host + "/busy.txt)", "サーバーがエラー 503 を返しました。"}}),
         MessageStyle::kStop);
-    ReceiveCheckedSites(list, results, RunOrigin::kUser);
+    const auto poll = [&](RunOrigin origin) {
+      platform.popups.clear();
+      platform.events.clear();
+      platform.soundsPlayed.clear();
+      PollAllSites(origin);
+      outcome.popups.push_back(platform.popups);
+      outcome.events.push_back(platform.events);
+      // Every site here sounds the options' arrival sound.
+      for (const std::string& sound : platform.soundsPlayed) EXPECT_EQ(sound, Options.wavFile);
+    };
+    poll(RunOrigin::kUser);
     ServeSecondReplies();
-    PollAllSites(RunOrigin::kTimer);
+    poll(RunOrigin::kTimer);
 
     outcome.messages = platform.messages;
-    for (const test::ShownPopup& popup : platform.popups) {
-      outcome.popups.push_back(popup.record);
-      outcome.popupSites.push_back(popup.site);
-    }
-    outcome.events = platform.events;
-    outcome.sounds = platform.soundsPlayed;
     outcome.siteLines = platform.siteLines;
     outcome.busyCalls = platform.busyCalls;
     outcome.sites = SiteTable;
@@ -232,7 +314,9 @@ class ConcurrentCheckTest : public test::ReceptionTest {
       }
     };
     for (PopupInfo& r : outcome.results) scrub(r.UpdateDateTime);
-    for (PopupInfo& r : outcome.popups) scrub(r.UpdateDateTime);
+    for (std::vector<test::ShownPopup>& shown : outcome.popups) {
+      for (test::ShownPopup& popup : shown) scrub(popup.record.UpdateDateTime);
+    }
     for (std::string& line : outcome.siteLines) scrub(line);
     for (auto& [name, bytes] : outcome.files) {
       if (name != kFetchStateFileName) scrub(bytes);
@@ -266,10 +350,13 @@ TEST_F(ConcurrentCheckTest, EveryRunGivesWhatOneSiteAfterAnotherGives) {
     EXPECT_EQ(atOnce.messages[i].prompt, oneByOne.messages[i].prompt);
     EXPECT_EQ(atOnce.messages[i].style, oneByOne.messages[i].style);
   }
-  EXPECT_EQ(atOnce.popups, oneByOne.popups);
-  EXPECT_EQ(atOnce.popupSites, oneByOne.popupSites);
-  EXPECT_EQ(atOnce.events, oneByOne.events);
-  EXPECT_EQ(atOnce.sounds, oneByOne.sounds);
+  ASSERT_EQ(atOnce.popups.size(), oneByOne.popups.size());
+  for (size_t poll = 0; poll < oneByOne.popups.size(); ++poll) {
+    SCOPED_TRACE("poll " + std::to_string(poll + 1));
+    ExpectSameWindows(atOnce.popups[poll], oneByOne.popups[poll]);
+    EXPECT_EQ(atOnce.events[poll], EventsFor(atOnce.popups[poll]));
+    EXPECT_EQ(oneByOne.events[poll], EventsFor(oneByOne.popups[poll]));
+  }
   EXPECT_EQ(atOnce.siteLines, oneByOne.siteLines);
   EXPECT_EQ(atOnce.busyCalls, oneByOne.busyCalls);
   EXPECT_EQ(atOnce.sites, oneByOne.sites);
@@ -290,7 +377,10 @@ TEST_F(ConcurrentCheckTest, EveryRunGivesWhatOneSiteAfterAnotherGives) {
                       O::kDocument, O::kDocument, O::kDocument, O::kNotFetched}));
   EXPECT_EQ(oneByOne.files.count("MSG新しい名前.HED"), 1u);
   EXPECT_EQ(oneByOne.sites[11].address, server_.host() + "/new-home.txt");
-  EXPECT_GE(oneByOne.popups.size(), 12u);
+  EXPECT_EQ(oneByOne.popups[0].size(), static_cast<size_t>(kPopupLimit));
+  EXPECT_GT(PostingsTold(oneByOne.popups[0]).size(), static_cast<size_t>(kPopupLimit))
+      << "more than a screenful arrives";
+  EXPECT_GE(oneByOne.popups[1].size(), 2u);
 }
 
 }  // namespace

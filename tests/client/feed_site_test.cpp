@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "core/text.h"
 #include "formats/feed_reader.h"
+#include "net/transfer_settings.h"
 #include "reception_fixture.h"
 #include "support/feed_fixtures.h"
 #include "support/japan_time_zone.h"
@@ -68,6 +69,10 @@ class FeedSiteTest : public ReceptionTest {
   void SetUp() override {
     ReceptionTest::SetUp();
     Options.popupDialog = true;
+  }
+  void TearDown() override {
+    SetTransferSettings(BuiltTransferSettings());
+    ReceptionTest::TearDown();
   }
 
   // A site whose document is at `path` on the loopback server, named after the path until its
@@ -282,6 +287,10 @@ TEST_F(FeedSiteTest, FeedWindowsCountTowardsTheScreenfulOfTheRun) {
                  std::to_string(n) + " 09:00:00\r\n\r\nbody\r\n\x01\r\n";
   }
   Serve("/popup.txt", popupFile);
+  // The sites answer one after another, so that the screenful ends where they stand.
+  TransferSettings oneByOne = BuiltTransferSettings();
+  oneByOne.maxTransfers = 1;
+  SetTransferSettings(oneByOne);
 
   const std::vector<ShownPopup> popups = Poll();
 

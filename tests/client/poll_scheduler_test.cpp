@@ -226,6 +226,94 @@ TEST_F(PollAllSitesTest, UsersRequestDuringATimerRunMakesItAUsersRun) {
   EXPECT_EQ(Hits("a"), 2);
 }
 
+TEST_F(PollAllSitesTest, ASiteThatKeepsTheRunWaitingHoldsBackNoOtherSite) {
+  const int32_t slow = AddServedSite("slow", {Posting("遅い", "2024/01/01 00:00:00")});
+  const int32_t fast = AddServedSite("fast", {Posting("速い", "2024/01/02 00:00:00")});
+  server.Hold("/slow.txt");
+  bool seen = false;
+  platform.onDoEvents = [&] {
+    if (seen || platform.popups.empty()) return;
+    seen = true;
+    // The first window, while the first site has not answered yet.
+    EXPECT_EQ(platform.popups[0].site, fast);
+    EXPECT_THAT(Subjects(fast), ElementsAre("速い"));
+    EXPECT_TRUE(History(slow).empty());
+    server.Release("/slow.txt");
+  };
+
+  PollAllSites(RunOrigin::kUser);
+
+  EXPECT_TRUE(seen);
+  ASSERT_EQ(platform.popups.size(), 2u);
+  EXPECT_EQ(platform.popups[1].site, slow);
+  EXPECT_THAT(Subjects(slow), ElementsAre("遅い"));
+}
+
+TEST_F(PollAllSitesTest, FailedSitesAreToldInTheirOrderWhateverOrderTheyAnsweredIn) {
+  AddServedSite("a", {Posting("一", "2024/01/01 00:00:00")});
+  AddServedSite("b", {Posting("二", "2024/01/02 00:00:00")});
+  for (const char* file : {"MSGa.HED", "MSGa.ARC", "MSGb.HED", "MSGb.ARC"}) {
+    std::filesystem::remove(DataDir + file);
+  }
+  server.Hold("/a.txt");
+  platform.onDoEvents = [&] {
+    // Site b has failed and started a new history: site a may answer.
+    if (std::filesystem::exists(DataDir + "MSGb.HED")) server.Release("/a.txt");
+  };
+  platform.ExpectMessage(
+      DataDir + "MSGa.HEDが見つかりません。\r\nサイト「a」の新しい履歴を始めました。\r\n" +
+          DataDir + "MSGb.HEDが見つかりません。\r\nサイト「b」の新しい履歴を始めました。",
+      MessageStyle::kStop);
+  PollAllSites(RunOrigin::kTimer);
+}
+
+// The sites received before a user's request joined keep the timer's announcing (no window with
+// the popup option off); what they stored is told when no window says it.
+TEST_F(PollAllSitesTest, AUsersRequestMakesTheRestOfATimersRunTheUsers) {
+  struct Case {
+    const char* name;
+    std::string lateDocument;
+    size_t windows;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"the late site brings news", PopupFile({Posting("後", "2024/01/02 00:00:00")}), 1, ""},
+      {"nothing from the late site", "", 0, "新着 1 件を履歴に保存しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshDataDir(c.name);
+    test::LoopbackHttpServer sites;
+    sites.Serve("/early.txt",
+                test::HttpReply(200, PopupFile({Posting("先", "2024/01/01 00:00:00")})));
+    sites.Serve("/late.txt", test::HttpReply(200, c.lateDocument));
+    sites.Hold("/late.txt");
+    const int32_t early = AddSite("early", sites.host() + "/early.txt");
+    const int32_t late = AddSite("late", sites.host() + "/late.txt");
+    Options.popupDialog = false;
+    platform.popups.clear();
+    bool asked = false;
+    platform.onDoEvents = [&] {
+      if (asked || Subjects(early).empty()) return;
+      asked = true;
+      PollAllSites(RunOrigin::kUser);
+      sites.Release("/late.txt");
+    };
+    if (*c.told != '\0') platform.ExpectMessage(c.told, MessageStyle::kInformation);
+
+    PollAllSites(RunOrigin::kTimer);
+
+    platform.onDoEvents = nullptr;
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(sites.Hits("/early.txt"), 1) << "the request joined the run";
+    ASSERT_EQ(platform.popups.size(), c.windows);
+    if (c.windows > 0) {
+      EXPECT_EQ(platform.popups[0].site, late);
+    }
+    EXPECT_THAT(Subjects(early), ElementsAre("先"));
+  }
+}
+
 TEST_F(PollAllSitesTest, RequestsWhileAReloadWaitsOnTheNetworkAreCarriedOutWhenItEnds) {
   struct Case {
     const char* name;

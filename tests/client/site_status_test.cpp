@@ -27,6 +27,7 @@ namespace tdw::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 
 std::string PopupFile(const std::string& subject, const std::string& dateTime) {
   return "Subject:" + subject + "\r\nUpdateDateTime:" + dateTime + "\r\n\r\n" + subject + "\r\n";
@@ -107,9 +108,10 @@ TEST_F(SiteStatusTest, EachFailureKindIsNamedInAUsersPollAndKeptInTheStatus) {
   // The 404 and the 500 open their notices' windows too; the one message names every failure.
   platform.ExpectMessage(FailedSitesText(named), MessageStyle::kStop);
   PollAllSites(RunOrigin::kUser);
-  ASSERT_EQ(platform.popups.size(), 2u);
-  EXPECT_EQ(platform.popups[0].record.Subject, "Error Code: 404");
-  EXPECT_EQ(platform.popups[1].record.Subject, "Error Code: 500");
+  std::vector<std::string> notices;
+  for (const test::ShownPopup& popup : platform.popups) notices.push_back(popup.record.Subject);
+  // Each site is announced as its answer comes.
+  EXPECT_THAT(notices, UnorderedElementsAre("Error Code: 404", "Error Code: 500"));
 
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,8 +26,8 @@ inline std::vector<HttpResponse> PerformAll(const std::vector<HttpRequest>& requ
   TransferBatch batch(requests, [&ended] { ended.Raise(); });
   std::vector<HttpResponse> responses(requests.size());
   for (;;) {
-    for (TransferBatch::Finished& finished : batch.TakeFinished()) {
-      responses[finished.request] = std::move(finished.response);
+    while (std::optional<TransferBatch::Finished> finished = batch.TakeOne()) {
+      responses[finished->request] = std::move(finished->response);
     }
     if (batch.Done()) return responses;
     ended.Wait();

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/wake_signal.h"
@@ -49,6 +51,18 @@ std::string Gzip(const std::string& bytes) {
   deflateEnd(&stream);
   return out;
 }
+
+// A batch whose owner counts the times it was told that a transfer ended, and sleeps on them.
+struct Told {
+  explicit Told(const std::vector<HttpRequest>& requests)
+      : batch(requests, [this] {
+          ++tellings;
+          signal.Raise();
+        }) {}
+  WakeSignal signal;
+  std::atomic<int> tellings = 0;
+  TransferBatch batch;  // last: its worker stops before the rest goes
+};
 
 class TransferBatchTest : public test::NetTest {
  protected:
@@ -159,23 +173,57 @@ TEST_F(TransferBatchTest, EachTransferIsHandedOverAsItEndsAndItsOwnerToldOfIt) {
     server.Serve("/" + path, CannedReply{HttpReply(200, path), std::chrono::milliseconds(delay)});
     requests.push_back(RequestTo(server, path));
   }
-  WakeSignal told;
-  std::atomic<int> tellings = 0;
-  TransferBatch batch(requests, [&] {
-    ++tellings;
-    told.Raise();
-  });
+  Told told(requests);
+  TransferBatch& batch = told.batch;
   std::vector<size_t> order;
   while (!batch.Done()) {
-    told.Wait();
-    for (TransferBatch::Finished& finished : batch.TakeFinished()) {
-      EXPECT_EQ(finished.response.body, "after" + std::to_string(delays.at(finished.request)));
-      order.push_back(finished.request);
+    told.signal.Wait();
+    while (std::optional<TransferBatch::Finished> finished = batch.TakeOne()) {
+      EXPECT_EQ(finished->response.body, "after" + std::to_string(delays.at(finished->request)));
+      order.push_back(finished->request);
     }
   }
   EXPECT_EQ(order, (std::vector<size_t>{1, 2, 0})) << "in the order they ended";
-  EXPECT_EQ(tellings, 3);
-  EXPECT_TRUE(batch.TakeFinished().empty());
+  EXPECT_EQ(told.tellings, 3);
+  EXPECT_FALSE(batch.TakeOne());
+}
+
+// An owner that takes its responses slowly holds no more of them than the cap: one queued and not
+// yet taken keeps its room until it is taken.
+TEST_F(TransferBatchTest, AResponseNotYetTakenKeepsItsRoom) {
+  Limit(2, 6);
+  LoopbackHttpServer server;
+  std::vector<HttpRequest> requests;
+  for (int i = 0; i < 4; ++i) {
+    const std::string path = "doc" + std::to_string(i);
+    server.Serve("/" + path, HttpReply(200, path));
+    requests.push_back(RequestTo(server, path));
+  }
+  Told told(requests);
+  TransferBatch& batch = told.batch;
+  const auto awaitTellings = [&](int count) {
+    while (told.tellings < count) told.signal.Wait();
+    // Time for a request sent beyond the cap to reach the server.
+    std::this_thread::sleep_for(kSlow);
+  };
+
+  awaitTellings(2);
+  EXPECT_EQ(server.Requests().size(), 2u) << "nothing taken: no room for a third";
+  ASSERT_TRUE(batch.TakeOne());
+  awaitTellings(3);
+  EXPECT_EQ(server.Requests().size(), 3u) << "the room of the one taken, and no more";
+  EXPECT_EQ(told.tellings, 3);
+
+  size_t taken = 1;
+  while (!batch.Done()) {
+    if (batch.TakeOne()) {
+      ++taken;
+    } else {
+      told.signal.Wait();
+    }
+  }
+  EXPECT_EQ(taken, requests.size());
+  EXPECT_EQ(server.Requests().size(), requests.size());
 }
 
 TEST_F(TransferBatchTest, ValidatorsAreSentBackAndNotModifiedHasNoBody) {

@@ -151,6 +151,16 @@ std::vector<RecordedRequest> LoopbackHttpServer::Requests() const {
   return requests_;
 }
 
+void LoopbackHttpServer::Hold(const std::string& target) {
+  std::lock_guard lock(mutex_);
+  held_.insert(target);
+}
+
+void LoopbackHttpServer::Release(const std::string& target) {
+  std::lock_guard lock(mutex_);
+  held_.erase(target);
+}
+
 int LoopbackHttpServer::Hits(const std::string& target) const {
   std::lock_guard lock(mutex_);
   const auto found = hits_.find(target);
@@ -348,9 +358,9 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     request.target = request.requestLine.substr(first + 1, second - first - 1);
 
   CannedReply reply;
+  std::string key;
   {
     std::lock_guard lock(mutex_);
-    std::string key;
     reply = FindEndpoint(request.target, key);
     const auto signIn = signIns_.find(key);
     if (signIn != signIns_.end() &&
@@ -362,7 +372,12 @@ void LoopbackHttpServer::HandleConnection(int fd) {
     requests_.push_back(request);
     mostWaiting_ = std::max(mostWaiting_, ++waiting_);
   }
-  const bool waited = reply.delay.count() <= 0 || WaitForDelay(reply.delay);
+  bool waited = reply.delay.count() <= 0 || WaitForDelay(reply.delay);
+  const auto held = [&] {
+    std::lock_guard lock(mutex_);
+    return held_.count(key) > 0;
+  };
+  while (waited && held()) waited = WaitUnlessStopped(std::chrono::milliseconds(10));
   {
     // Counted off before the reply leaves: the client cannot have the next request out before.
     std::lock_guard lock(mutex_);

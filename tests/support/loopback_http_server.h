@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -72,6 +73,10 @@ class LoopbackHttpServer {
   void Serve(const std::string& target, std::string bytes) {
     Serve(target, CannedReply{std::move(bytes)});
   }
+  // From now on the replies for `target` wait, after their delay, until Release(target) or the
+  // server stops: a site that keeps its client waiting for as long as a test wants.
+  void Hold(const std::string& target);
+  void Release(const std::string& target);
   // From now on a request for `target` without the sign-in gets a 401 that asks for it; the
   // declared reply goes only to one that carries it.
   void RequireSignIn(const std::string& target, SignInRequirement requirement);
@@ -121,6 +126,7 @@ class LoopbackHttpServer {
   std::map<std::string, CannedReply> endpoints_;
   std::map<std::string, SignInRequirement> signIns_;  // by endpoint key
   std::map<std::string, int> hits_;
+  std::set<std::string> held_;  // endpoint keys
   std::vector<RecordedRequest> requests_;
   int waiting_ = 0;  // requests received whose replies have not started
   int mostWaiting_ = 0;

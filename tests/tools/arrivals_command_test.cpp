@@ -154,11 +154,13 @@ TEST_F(ArrivalsCommandTest, APostingTheUserDeletedIsNeverAnnouncedOrStoredAgain)
 }
 
 TEST_F(ArrivalsCommandTest, ArrivalsPrintsTheUnreadPostingsNewestFirstWithTheirSites) {
+  // One site's postings a poll: between the sites of one poll, the order is that of their answers.
   server.Serve("/shop", test::HttpReply(200, PopupDocument(1, 2)));
-  server.Serve("/blog", test::HttpReply(200, FeedDocument(1, 2)));
   AddSite("お店", "/shop");
+  ASSERT_EQ(Poll().size(), 2u);
+  server.Serve("/blog", test::HttpReply(200, FeedDocument(1, 2)));
   AddSite("ブログ", "/blog");
-  ASSERT_EQ(Poll().size(), 4u);
+  ASSERT_EQ(Poll().size(), 2u);
   server.Serve("/shop", test::HttpReply(200, PopupDocument(1, 3)));
   ASSERT_EQ(Poll().size(), 1u);
 
