@@ -718,6 +718,10 @@ Add a site with this address all the same?</translation>
         <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
         <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
     </message>
+    <message>
+        <source>サーバーとの暗号化された接続 (TLS) を確立できませんでした。</source>
+        <translation>No secure (TLS) connection to the server could be made.</translation>
+    </message>
 </context>
 <context>
     <name>SiteStore</name>

@@ -42,6 +42,7 @@ constexpr FieldWord<ResponseFailure> kFailureWords[] = {
     {ResponseFailure::kCertificateSelfSigned, "certificate-self-signed"},
     {ResponseFailure::kCertificateWrongHost, "certificate-wrong-host"},
     {ResponseFailure::kCertificateOther, "certificate-refused"},
+    {ResponseFailure::kTlsFailed, "tls-failed"},
     {ResponseFailure::kProxy, "proxy"},
     {ResponseFailure::kBrokenOff, "broken-off"},
     {ResponseFailure::kRedirectRefused, "redirect-refused"},
@@ -107,6 +108,9 @@ std::string ResponseFailureText(ResponseFailure failure) {
       return Tr(TDW_TEXT("SiteStatus", "サーバーの証明書は別のホスト名のものです。"));
     case ResponseFailure::kCertificateOther:
       return Tr(TDW_TEXT("SiteStatus", "サーバーの証明書が受け入れられませんでした。"));
+    case ResponseFailure::kTlsFailed:
+      return Tr(
+          TDW_TEXT("SiteStatus", "サーバーとの暗号化された接続 (TLS) を確立できませんでした。"));
     case ResponseFailure::kProxy: return Tr(TDW_TEXT("SiteStatus", "プロキシに接続できません。"));
     case ResponseFailure::kBrokenOff: return Tr(TDW_TEXT("SiteStatus", "応答が途中で切れました。"));
     case ResponseFailure::kRedirectRefused:

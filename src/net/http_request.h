@@ -61,6 +61,7 @@ enum class ResponseFailure {
   kCertificateSelfSigned,     // signed by itself
   kCertificateWrongHost,      // issued for another host name
   kCertificateOther,          // refused for another reason (revoked, not yet valid, ...)
+  kTlsFailed,                 // no secure connection: the handshake failed before any certificate
   kProxy,                     // the proxy could not be reached
   kBrokenOff,                 // the response began but broke off before its end
   kRedirectRefused,           // a redirect the client does not follow
