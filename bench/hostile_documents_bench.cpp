@@ -2,7 +2,9 @@
 // and size, the milliseconds of the best of a few reads and their ratio to the ordinary feed's.
 // A cost that grows faster than the document shows as a ratio that grows with the size. Prints
 // the table of bench/RESULTS.md; exits 1 when a shape costs more than ten times the ordinary feed.
-//   tdw_hostile_documents_bench [MAX_KIB]   (sizes from 256 KiB up to MAX_KIB, 16384 by default)
+//   tdw_hostile_documents_bench [MAX_KIB [SHAPE]]
+// Sizes from 256 KiB up to MAX_KIB (16384 by default); only the shapes whose name holds SHAPE.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +199,14 @@ std::vector<Shape> Shapes() {
              [](size_t) { return "["; }, "", b);
        },
        Feed},
+      {"JSON nested deep and closed",
+       [](size_t b) {
+         const std::string head =
+             "{\"version\": \"https://jsonfeed.org/version/1.1\", \"items\": [{\"x\": ";
+         const size_t levels = (b - head.size()) / 2;
+         return head + std::string(levels, '[') + std::string(levels, ']') + "}]}";
+       },
+       Feed},
       {"JSON items",
        [](size_t b) {
          return Filled(
@@ -243,9 +253,9 @@ std::vector<Shape> Shapes() {
 
 // The best of a few reads, in milliseconds.
 double Milliseconds(const std::function<void(const std::string&)>& read,
-                    const std::string& document) {
+                    const std::string& document, int runs = 3) {
   double best = 0;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     read(document);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
@@ -258,13 +268,19 @@ double Milliseconds(const std::function<void(const std::string&)>& read,
 
 int main(int argc, char** argv) {
   const size_t maxKib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 16384;
+  const std::string_view only = argc > 2 ? argv[2] : "";
   std::vector<size_t> sizes;
-  for (size_t kib = 256; kib <= maxKib; kib *= 4) sizes.push_back(kib * 1024);
+  // The largest size leaves room for the last unit within the feed limit.
+  for (size_t kib = 256; kib <= maxKib; kib *= 4) {
+    sizes.push_back(std::min(kib * 1024, tdw::kMaxFeedBytes - 4096));
+  }
   std::vector<double> ordinary;
-  for (const size_t bytes : sizes) ordinary.push_back(Milliseconds(Feed, OrdinaryFeed(bytes)));
+  // The yardstick gets more reads: its first ones pay for the memory every later read reuses.
+  for (const size_t bytes : sizes) ordinary.push_back(Milliseconds(Feed, OrdinaryFeed(bytes), 6));
   std::printf("| Shape | Bytes | ms | × ordinary feed |\n|---|---:|---:|---:|\n");
   bool withinBound = true;
   for (const Shape& shape : Shapes()) {
+    if (std::string_view(shape.name).find(only) == std::string_view::npos) continue;
     for (size_t i = 0; i < sizes.size(); ++i) {
       const std::string document = shape.make(sizes[i]);
       const double ms = Milliseconds(shape.read, document);
