@@ -715,10 +715,6 @@ Add a site with this address all the same?</translation>
         <translation> Checking every %1 for now (next check: %2).</translation>
     </message>
     <message>
-        <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
-        <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
-    </message>
-    <message>
         <source>サーバーとの暗号化された接続 (TLS) を確立できませんでした。</source>
         <translation>No secure (TLS) connection to the server could be made.</translation>
     </message>
