@@ -7,6 +7,7 @@
 #include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
+#include "core/paths.h"
 #include "storage/store_session.h"
 
 namespace tdw {
@@ -289,7 +290,7 @@ void OpenStore::WriteJournal(const StoreJournal& journal) {
           file.Sync();
         });
         InStep(Tr(kTextCannotClose, {journalPath_}), [&] { file.Close(); });
-        InStep(Tr(kTextAccessError, {folder_}), [&] { SyncFolder(folder_); });
+        InStep(Tr(kTextAccessError, {FolderName(folder_)}), [&] { SyncFolder(folder_); });
       },
       [&] {
         // Nothing of the store has changed yet; a journal cut short would only be discarded.
