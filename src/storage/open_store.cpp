@@ -1,6 +1,7 @@
 #include "storage/open_store.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -17,10 +18,10 @@ namespace {
 constexpr size_t kMaxCachedBlocks = 1024;
 constexpr size_t kMaxCachedTexts = 256;
 
-// Headers of stores whose rollback failed in this process: whatever touches them next rolls
-// them back first.
-std::set<std::string>& StoresToRepair() {
-  static std::set<std::string> paths;
+// Stores whose rollback failed in this process, header path to archive path: whatever touches
+// them next rolls them back first (or RollBackMarkedStores).
+std::map<std::string, std::string>& StoresToRepair() {
+  static std::map<std::string, std::string> paths;
   return paths;
 }
 
@@ -264,7 +265,7 @@ void OpenStore::CommitWithJournal(const std::vector<StoreWrite>& writes, SyncTim
       [&] {
         // Marked until the rollback is done: should it fail, whatever touches the store next
         // rolls it back first. RollBack forgets what was loaded before it writes.
-        StoresToRepair().insert(headerPath_);
+        StoresToRepair().emplace(headerPath_, archivePath_);
         RollBack(journal);
         StoresToRepair().erase(headerPath_);
       });
@@ -293,8 +294,11 @@ void OpenStore::WriteJournal(const StoreJournal& journal) {
         InStep(Tr(kTextAccessError, {FolderName(folder_)}), [&] { SyncFolder(folder_); });
       },
       [&] {
-        // Nothing of the store has changed yet; a journal cut short would only be discarded.
+        // Nothing of the store has changed yet; a journal cut short would only be discarded. One
+        // that cannot be deleted is rolled back, which changes nothing, once it can be.
+        StoresToRepair().emplace(headerPath_, archivePath_);
         if (StoreFileExists(journalPath_)) DeleteStoreFile(journalPath_);
+        StoresToRepair().erase(headerPath_);
       });
 }
 
@@ -402,5 +406,7 @@ void OpenStore::Close(UiText headerCloseText) {
     });
   }
 }
+
+std::map<std::string, std::string> StoresMarkedForRollBack() { return StoresToRepair(); }
 
 }  // namespace tdw
