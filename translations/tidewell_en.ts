@@ -883,7 +883,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>表示</source>
-        <translation>Open</translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>閉じる</source>
@@ -1153,7 +1153,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>表示</source>
-        <translation>Open</translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>ﾒｯｾｰｼﾞ</source>
