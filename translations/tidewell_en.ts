@@ -258,6 +258,13 @@ Add a site with this address all the same?</translation>
     </message>
 </context>
 <context>
+    <name>Opml</name>
+    <message>
+        <source>文書が %1 行目で途切れています。</source>
+        <translation>The document breaks off at line %1.</translation>
+    </message>
+</context>
+<context>
     <name>OptionStore</name>
     <message>
         <source>オプションデータの入出力時に異常が発生しました。</source>
@@ -872,7 +879,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>表示</source>
-        <translation>Open</translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>閉じる</source>
@@ -1142,7 +1149,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>表示</source>
-        <translation>Open</translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>ﾒｯｾｰｼﾞ</source>
@@ -1570,6 +1577,10 @@ Add a site with this address all the same?</translation>
     <message>
         <source>%1が読めません。</source>
         <translation>%1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>%1 を最後まで読めないため、何も追加しませんでした。%2</source>
+        <translation>%1 cannot be read to its end, so nothing was added. %2</translation>
     </message>
 </context>
 </TS>

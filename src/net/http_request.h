@@ -80,6 +80,9 @@ struct HttpResponse {
   bool headerEnded = false;  // the blank line after those headers arrived
   // The final request's line and headers as sent, the values of authorization headers hidden.
   std::string requestHead;
+  // The address of the final request: the request's own, or that of the last redirect followed,
+  // against which the document's relative links resolve.
+  std::string url;
   std::string body;              // the decoded body bytes, never more than the request's bodyLimit
   bool overflow = false;         // the body went past the limit; reading stopped there
   bool redirectRefused = false;  // a redirect that is not followed (see Arrived)

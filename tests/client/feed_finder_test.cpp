@@ -49,6 +49,7 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
                HttpReply(200, page(feedLink("https://ed:pw@" + server.host() + "/feed.xml"))));
   server.Serve("/ports/", HttpReply(200, page(feedLink("http://" + onOtherPort))));
   server.Serve("/plain/", HttpReply(200, page("<title>no feeds</title>")));
+  server.Serve("/moved/deep/", HttpReply(301, "", {"Location: /home/"}));
   server.Serve("/popup.txt", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   const std::string cut = "<rss><channel><title>T</title><item>";
   server.Serve("/cut.xml", HttpReply(200, cut));
@@ -73,6 +74,8 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
        ""},
       {"a page linking a feed", At("home/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news",
        ""},
+      {"a page reached through a redirect links relative to where it is", At("moved/deep/"),
+       FeedFindingKind::kFeed, At("feed.xml"), "Tide news", ""},
       {"a page linking a feed that is not there", At("dead-link/"), FeedFindingKind::kFeed,
        At("dead-link/gone.xml"), "", notFound},
       {"a page linking a feed that cannot be read", At("broken-link/"), FeedFindingKind::kFeed,
@@ -109,7 +112,7 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
     EXPECT_EQ(finding.title, c.title);
     EXPECT_EQ(finding.failure, c.failure);
   }
-  EXPECT_EQ(server.Hits("/feed.xml"), 3);
+  EXPECT_EQ(server.Hits("/feed.xml"), 4);
   EXPECT_EQ(otherPort.Hits("/feed.xml"), 2);
 }
 
