@@ -263,6 +263,10 @@ Add a site with this address all the same?</translation>
         <source>文書が %1 行目で途切れています。</source>
         <translation>The document breaks off at line %1.</translation>
     </message>
+    <message>
+        <source>文書が %1 行目で読める限度 (要素の入れ子の深さ、属性や要素の数) を超えています。</source>
+        <translation>At line %1 the document goes beyond what is read (how deep elements nest, how many attributes or elements there are).</translation>
+    </message>
 </context>
 <context>
     <name>OptionStore</name>
