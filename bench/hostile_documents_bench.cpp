@@ -150,6 +150,39 @@ std::vector<Shape> Shapes() {
              kRssHead, [](size_t) { return "<item/>"; }, kRssTail, b);
        },
        Feed},
+      {"one item of many links, dates, authors and enclosures",
+       [](size_t b) {
+         return OneItem(
+             "><title>t</title",
+             [](size_t i) {
+               return "<link>http://a.example/" + N(i) +
+                      "</link><pubDate>x</pubDate><author>a</author><enclosure url=\"" +
+                      "http://a.example/" + N(i) + ".mp3\"/><category>c</category>";
+             },
+             "</item>", b);
+       },
+       Feed},
+      {"Atom entry of many links and contents",
+       [](size_t b) {
+         return Filled(
+             "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>t</title>",
+             [](size_t i) {
+               return "<link rel=\"alternate\" href=\"/" + N(i) +
+                      "\"/><content type=\"html\">&lt;b&gt;" + N(i) +
+                      "</content><updated>x</updated>";
+             },
+             "</entry></feed>", b);
+       },
+       Feed},
+      {"one long date, title and text",
+       [](size_t b) {
+         const size_t third = b / 3;
+         return std::string(kRssHead) + "<item><pubDate>Sat, 01" + std::string(third, ' ') +
+                "</pubDate><title>" + std::string(third, 'x') + "</title><description>" +
+                std::string(third / 4, 'y') + std::string(third / 4, '\n') +
+                std::string(third / 4, '&') + "</description></item>" + std::string(kRssTail);
+       },
+       Feed},
       {"undeclared entity references",
        [](size_t b) {
          return OneItem(

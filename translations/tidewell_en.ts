@@ -263,6 +263,10 @@ Add a site with this address all the same?</translation>
         <source>文書が %1 行目で途切れています。</source>
         <translation>The document breaks off at line %1.</translation>
     </message>
+    <message>
+        <source>文書が %1 行目で読める限度 (要素の入れ子の深さ、属性や要素の数) を超えています。</source>
+        <translation>At line %1 the document goes beyond what is read (how deep elements nest, how many attributes or elements there are).</translation>
+    </message>
 </context>
 <context>
     <name>OptionStore</name>
@@ -713,10 +717,6 @@ Add a site with this address all the same?</translation>
     <message>
         <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
         <translation> Checking every %1 for now (next check: %2).</translation>
-    </message>
-    <message>
-        <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
-        <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
     </message>
     <message>
         <source>サーバーとの暗号化された接続 (TLS) を確立できませんでした。</source>

@@ -134,8 +134,8 @@ std::vector<OpmlAddition> AddFeedSites(const std::vector<OpmlFeed>& feeds) {
       [&] {
         for (const OpmlFeed& feed : feeds) additions.push_back(AddFeedSite(feed));
       },
-      [] { SettleRecordsLeft(); });
-  SettleRecordsLeft();
+      [] { SettleWhatFailuresLeft(); });
+  SettleWhatFailuresLeft();
   return additions;
 }
 

@@ -236,8 +236,9 @@ void EndRun(const CheckList& list, const ReceptionOutcome& outcome, RunOrigin or
     if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
   }
   RememberFetches(list, outcome.failedRows);
-  // The session has ended: what a failed rename of the run could not remove can go now.
-  SettleRecordsLeft();
+  // The session has ended: what a failed write or rename of the run could not take back is
+  // settled now, not at the next start.
+  SettleWhatFailuresLeft();
   const std::vector<RowAnswer> answers = AnswersOf(list, outcome);
   ShowStatuses(answers, RecordRunStatus(answers));
   AppendFetchLog(LogEntriesOf(list, outcome), PollClockNow());

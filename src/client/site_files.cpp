@@ -19,6 +19,8 @@
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "storage/store_file.h"
+#include "storage/store_repair.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -228,7 +230,7 @@ void ForgetNewSiteFiles(const std::string& newName) {
   try {
     DeleteRecordFile(RecordPath(newName));
   } catch (const AppError&) {
-    // The files are the site's already: SettleRecordsLeft, or the next start, finds them borne
+    // The files are the site's already: SettleWhatFailuresLeft, or the next start, finds them borne
     // and removes the record.
     KeepNewSiteFilesRecord(newName);
   }
@@ -247,7 +249,9 @@ void KeepNewSiteFilesRecord(const std::string& newName) {
   RecordsLeft().insert(RecordName(newName));
 }
 
-void SettleRecordsLeft() {
+void SettleWhatFailuresLeft() {
+  if (InStoreSession()) return;
+  RollBackMarkedStores();
   const std::set<std::string> names = std::exchange(RecordsLeft(), {});
   for (const std::string& name : names) {
     try {

@@ -51,15 +51,17 @@ void ForgetNewSiteFiles(const std::string& newName);
 void DiscardNewSiteFiles(const std::string& newName);
 
 // The record of `newName`'s new files stays because the operation could not finish what it names
-// (the old files of a rename it could not delete): SettleRecordsLeft settles it.
+// (the old files of a rename it could not delete): SettleWhatFailuresLeft settles it.
 void KeepNewSiteFilesRecord(const std::string& newName);
 
-// What an operation of this process left of new files because it could not remove them (a record
-// ForgetNewSiteFiles or DiscardNewSiteFiles did not delete, the files a discard left) is settled
-// as the next start would settle it, but finishing no rename, so that the site store and
-// SiteTable stay alike: the record goes, with the new files when no site bears them. Called
-// between operations; what fails again stays for the next call or the next start.
-void SettleRecordsLeft();
+// What a failed operation of this process could not take back is settled as the next start would
+// settle it, once the operation is over: the stores whose rollback failed are rolled back
+// (RollBackMarkedStores), and what it left of new files (a record ForgetNewSiteFiles or
+// DiscardNewSiteFiles did not delete, the files a discard left) goes, but no rename is finished,
+// so that the site store and SiteTable stay alike: the record goes, with the new files when no
+// site bears them. Does nothing while a store session is open; what fails again stays for the
+// next call or the next start.
+void SettleWhatFailuresLeft();
 
 // For every record left in DataDir: when the old name is still a site's, no site bears the new
 // name and both new files are whole, the rename is finished (that site takes the new name); then

@@ -173,7 +173,7 @@ bool SaveSiteEntry(SiteForm& form, int32_t site) {
   const bool saved = RunUserCommand([&] { Save(form, site); });
   // A site that could not be added must not be polled as a row without a line.
   if (!saved && form.addMode && rows < SiteTable.size()) SiteTable.resize(rows);
-  SettleRecordsLeft();
+  SettleWhatFailuresLeft();
   return saved;
 }
 

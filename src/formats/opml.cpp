@@ -46,6 +46,15 @@ OpmlList ReadOpml(std::string_view document) {
   if (ShapeOf(document) != DocumentShape::kXml) return list;
   const std::string text = DecodeDocument(document, XmlDeclaredEncoding(document));
   const FeedXml xml = ParseXml(MendMarkup(text), "");
+  if (xml.excess != MarkupExcess::kNone) {
+    // Not read at all, so whether it is OPML is not known: a file given as a list is taken as one.
+    list.status = OpmlStatus::kUnreadable;
+    list.problem = Tr(TDW_TEXT("Opml",
+                               "文書が %1 行目で読める限度 (要素の入れ子の深さ、属性や要素の数) "
+                               "を超えています。"),
+                      {std::to_string(xml.excessLine)});
+    return list;
+  }
   if (!xml.doc) return list;
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
   if (!IsElement(root, kNoNamespace, "opml")) return list;

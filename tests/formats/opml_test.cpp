@@ -102,6 +102,20 @@ TEST(Opml, AListCutShortIsNotReadInPart) {
   }
 }
 
+// Outlines below the deepest level read are not passed over unseen: the list is refused whole.
+TEST(Opml, AListNestedTooDeepIsNotReadInPart) {
+  std::string document = "<opml version=\"2.0\"><body>\n";
+  for (int level = 0; level < 300; ++level) document += "<outline text=\"folder\">";
+  document += "\n<outline text=\"Deep\" xmlUrl=\"http://deep.example/rss\"/>\n";
+  for (int level = 0; level < 300; ++level) document += "</outline>";
+  document += "\n<outline text=\"After\" xmlUrl=\"http://after.example/rss\"/></body></opml>\n";
+  const OpmlList list = ReadOpml(document);
+  EXPECT_EQ(list.status, OpmlStatus::kUnreadable);
+  EXPECT_TRUE(list.feeds.empty());
+  EXPECT_EQ(list.problem,
+            "文書が 2 行目で読める限度 (要素の入れ子の深さ、属性や要素の数) を超えています。");
+}
+
 TEST(Opml, WritesWhatItReadsBack) {
   const Feeds feeds = {
       {"Tide & \"Time\" <news>", "https://tide.example/feed?a=1&b=2", "https://tide.example/"},
