@@ -842,6 +842,10 @@ Add a site with this address all the same?</translation>
             <numerusform>%n unread</numerusform>
         </translation>
     </message>
+    <message>
+        <source>新着一覧</source>
+        <translation>New postings</translation>
+    </message>
 </context>
 <context>
     <name>frmHistory</name>
