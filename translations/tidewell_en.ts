@@ -237,6 +237,10 @@ Add a site with this address all the same?</translation>
         <source>このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。</source>
         <translation>The site&apos;s address was kept, as the site is set not to follow a new address.</translation>
     </message>
+    <message>
+        <source>このサイトは HTTPS で受信しているため、暗号化されない http:// のＵＲＬには変更していません。</source>
+        <translation>This site is read over HTTPS, so its URL was not changed to an unencrypted http:// one.</translation>
+    </message>
 </context>
 <context>
     <name>OpenableFile</name>
