@@ -237,6 +237,10 @@ Add a site with this address all the same?</translation>
         <source>このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。</source>
         <translation>The site&apos;s address was kept, as the site is set not to follow a new address.</translation>
     </message>
+    <message>
+        <source>このサイトは HTTPS で受信しているため、暗号化されない http:// のＵＲＬには変更していません。</source>
+        <translation>This site is read over HTTPS, so its URL was not changed to an unencrypted http:// one.</translation>
+    </message>
 </context>
 <context>
     <name>OpenableFile</name>
@@ -717,10 +721,6 @@ Add a site with this address all the same?</translation>
     <message>
         <source>確認の間隔を %1 に延ばしています (次の自動確認: %2)。</source>
         <translation> Checking every %1 for now (next check: %2).</translation>
-    </message>
-    <message>
-        <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
-        <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
     </message>
     <message>
         <source>サーバーとの暗号化された接続 (TLS) を確立できませんでした。</source>

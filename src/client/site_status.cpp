@@ -46,7 +46,6 @@ constexpr FieldWord<ResponseFailure> kFailureWords[] = {
     {ResponseFailure::kProxy, "proxy"},
     {ResponseFailure::kBrokenOff, "broken-off"},
     {ResponseFailure::kRedirectRefused, "redirect-refused"},
-    {ResponseFailure::kInsecureRedirect, "redirect-insecure"},
     {ResponseFailure::kOther, "other"},
 };
 
@@ -115,10 +114,6 @@ std::string ResponseFailureText(ResponseFailure failure) {
     case ResponseFailure::kBrokenOff: return Tr(TDW_TEXT("SiteStatus", "応答が途中で切れました。"));
     case ResponseFailure::kRedirectRefused:
       return Tr(TDW_TEXT("SiteStatus", "転送先へは転送できません。"));
-    case ResponseFailure::kInsecureRedirect:
-      return Tr(
-          TDW_TEXT("SiteStatus",
-                   "HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。"));
     case ResponseFailure::kNone:
     case ResponseFailure::kOther: break;
   }

@@ -68,7 +68,6 @@ ResponseFailure CertificateFailure(long check) {
 
 ResponseFailure FailureOf(const HttpRequest& request, const HttpResponse& response) {
   if (response.Arrived()) return ResponseFailure::kNone;
-  if (response.redirectInsecure) return ResponseFailure::kInsecureRedirect;
   if (response.redirectRefused) return ResponseFailure::kRedirectRefused;
   const bool proxied = !request.proxyHost.empty();
   switch (response.code) {

@@ -65,7 +65,6 @@ enum class ResponseFailure {
   kProxy,                     // the proxy could not be reached
   kBrokenOff,                 // the response began but broke off before its end
   kRedirectRefused,           // a redirect the client does not follow
-  kInsecureRedirect,          // a redirect from https to plain http, never followed
   kOther,                     // anything else: libcurl's code says what
 };
 

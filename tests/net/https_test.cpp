@@ -94,8 +94,6 @@ TEST_F(HttpsTest, AnHttpsSiteIsNeverRedirectedToPlainHttp) {
     EXPECT_EQ(response.redirectInsecure, c.body == nullptr);
     if (c.body != nullptr) {
       EXPECT_EQ(response.body, c.body);
-    } else {
-      EXPECT_EQ(FailureOf(request, response), ResponseFailure::kInsecureRedirect);
     }
   }
   EXPECT_TRUE(plain.Requests().empty());
