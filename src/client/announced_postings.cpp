@@ -90,19 +90,34 @@ const std::unordered_set<uint64_t>& AnnouncedPostings::Record() {
   return *record_;
 }
 
-void AnnouncedPostings::StartRecordOf(int32_t site) {
+void AnnouncedPostings::KeepLeaving(int32_t site, const std::vector<PopupInfo>& leaving) {
   const std::string& name = SiteName(site);
-  if (ReadSeenPostings(name)) return;
   AnnouncedPostings content(site, PostingSameness::kContent);
-  while (content.ReadBack()) {
-  }
   AnnouncedPostings identity(site, PostingSameness::kIdentity);
-  while (identity.ReadBack()) {
+  const std::optional<std::vector<uint64_t>> record = ReadSeenPostings(name);
+  if (!record) {
+    // Every posting the history holds, the leaving ones among them, the oldest first.
+    while (content.ReadBack()) {
+    }
+    while (identity.ReadBack()) {
+    }
+    std::vector<uint64_t> digests(content.readKeys_.rbegin(), content.readKeys_.rend());
+    digests.insert(digests.end(), identity.readKeys_.rbegin(), identity.readKeys_.rend());
+    if (!digests.empty()) ReplaceSeenPostings(name, digests);
+    return;
   }
-  // The oldest first, as the record is written.
-  std::vector<uint64_t> digests(content.readKeys_.rbegin(), content.readKeys_.rend());
-  digests.insert(digests.end(), identity.readKeys_.rbegin(), identity.readKeys_.rend());
-  if (!digests.empty()) ReplaceSeenPostings(name, digests);
+  std::unordered_set<uint64_t> known(record->begin(), record->end());
+  std::vector<uint64_t> missed;
+  for (const PopupInfo& posting : leaving) {
+    if (posting.Kind == PostingKind::kNotice) continue;
+    for (const AnnouncedPostings* rule : {&content, &identity}) {
+      for (const std::string& key : rule->KeysKnowing(posting)) {
+        const uint64_t digest = TextDigest(key);
+        if (known.insert(digest).second) missed.push_back(digest);
+      }
+    }
+  }
+  if (!missed.empty()) AppendSeenPostings(name, missed);
 }
 
 bool AnnouncedPostings::Holds(const PopupInfo& stored) {

@@ -51,10 +51,12 @@ class AnnouncedPostings {
   // Notes a posting just stored for the site, in its record too.
   void Add(const PopupInfo& stored);
 
-  // Before postings leave site `site`'s history: a site without a record yet starts one with every
-  // posting its history holds, known both ways a posting can be alike, since the history does not
-  // say which its next document will be, so that what the user deletes stays announced.
-  static void StartRecordOf(int32_t site);
+  // Before postings leave site `site`'s history (`leaving`, as the history holds them): the
+  // site's record keeps them, known both ways a posting can be alike, as the history does not say
+  // which kind of document the site sends next, so that what the user deletes stays announced,
+  // also where a crash came between a posting's write and its record's. A site without a record
+  // yet starts one with every posting its history holds.
+  static void KeepLeaving(int32_t site, const std::vector<PopupInfo>& leaving);
 
   // Once the row's records are received: a record grown past its bound is written anew with the
   // postings of `listed` (the row's records as StoredMessage gives them) and the newest

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "client/announced_postings.h"
 #include "client/arrivals.h"
@@ -25,9 +26,13 @@ SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); 
 void DeleteRecords(int32_t site, std::vector<int32_t> numbers,
                    const std::vector<uint64_t>& digests) {
   const HistoryChangeNotice notice(site);
-  AnnouncedPostings::StartRecordOf(site);
   std::sort(numbers.rbegin(), numbers.rend());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  std::vector<PopupInfo> leaving;
+  for (const int32_t n : numbers) {
+    if (PopupInfo record; ReadMessage(record, n, site) == 0) leaving.push_back(std::move(record));
+  }
+  AnnouncedPostings::KeepLeaving(site, leaving);
   for (const int32_t n : numbers) DeleteMessage(n, site);
   DropArrivals(site, digests);
   Site(site).lastModified.clear();

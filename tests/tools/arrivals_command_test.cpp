@@ -108,18 +108,27 @@ class ArrivalsCommandTest : public test::ToolTest {
 };
 
 TEST_F(ArrivalsCommandTest, APostingTheUserDeletedIsNeverAnnouncedOrStoredAgain) {
+  // The site's record of announced postings when the user deletes.
+  enum class Record {
+    kWhole,
+    kMissing,  // a history kept before its site had a record
+    kEmpty,    // a kill after each posting's write, before its record's
+  };
   struct Case {
     const char* name;
     bool feed;
-    bool all;         // 全て削除, else only the newest posting
-    bool keptBefore;  // a history kept before its site had a record of announced postings
+    bool all;  // 全て削除, else only the newest posting
+    Record record;
   } cases[] = {
-      {"popup information, the newest deleted", false, false, false},
-      {"popup information, all deleted", false, true, false},
-      {"feed, the newest deleted", true, false, false},
-      {"feed, all deleted", true, true, false},
-      {"popup information kept before records, the newest deleted", false, false, true},
-      {"feed kept before records, all deleted", true, true, true},
+      {"popup information, the newest deleted", false, false, Record::kWhole},
+      {"popup information, all deleted", false, true, Record::kWhole},
+      {"feed, the newest deleted", true, false, Record::kWhole},
+      {"feed, all deleted", true, true, Record::kWhole},
+      {"popup information kept before records, the newest deleted", false, false, Record::kMissing},
+      {"feed kept before records, all deleted", true, true, Record::kMissing},
+      {"popup information whose record missed them, the newest deleted", false, false,
+       Record::kEmpty},
+      {"feed whose record missed them, all deleted", true, true, Record::kEmpty},
   };
   // Each case a site of its own; the sites before it have nothing new to bring.
   for (const Case& c : cases) {
@@ -134,10 +143,10 @@ TEST_F(ArrivalsCommandTest, APostingTheUserDeletedIsNeverAnnouncedOrStoredAgain)
     ASSERT_EQ(Poll().size(), 3u);
 
     LoadAsTheClient();
-    if (c.keptBefore) {
-      const std::string& name = SiteTable.at(static_cast<size_t>(site)).name;
-      DeleteStoreFile(DataDir + SiteFileName(kSeenPostingsTemplate, name));
-    }
+    const std::string record =
+        SiteFileName(kSeenPostingsTemplate, SiteTable.at(static_cast<size_t>(site)).name);
+    if (c.record == Record::kMissing) DeleteStoreFile(DataDir + record);
+    if (c.record == Record::kEmpty) WriteFile("dat/" + record, "Tidewell seen postings 1\n");
     const std::vector<HistoryLine> shown = ReadHistoryLines(site);
     ASSERT_EQ(shown.size(), 3u);
     if (c.all) {
