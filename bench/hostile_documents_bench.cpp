@@ -2,7 +2,9 @@
 // and size, the milliseconds of the best of a few reads and their ratio to the ordinary feed's.
 // A cost that grows faster than the document shows as a ratio that grows with the size. Prints
 // the table of bench/RESULTS.md; exits 1 when a shape costs more than ten times the ordinary feed.
-//   tdw_hostile_documents_bench [MAX_KIB]   (sizes from 256 KiB up to MAX_KIB, 16384 by default)
+//   tdw_hostile_documents_bench [MAX_KIB [SHAPE]]
+// Sizes from 256 KiB up to MAX_KIB (16384 by default); only the shapes whose name holds SHAPE.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +150,39 @@ std::vector<Shape> Shapes() {
              kRssHead, [](size_t) { return "<item/>"; }, kRssTail, b);
        },
        Feed},
+      {"one item of many links, dates, authors and enclosures",
+       [](size_t b) {
+         return OneItem(
+             "><title>t</title",
+             [](size_t i) {
+               return "<link>http://a.example/" + N(i) +
+                      "</link><pubDate>x</pubDate><author>a</author><enclosure url=\"" +
+                      "http://a.example/" + N(i) + ".mp3\"/><category>c</category>";
+             },
+             "</item>", b);
+       },
+       Feed},
+      {"Atom entry of many links and contents",
+       [](size_t b) {
+         return Filled(
+             "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>t</title>",
+             [](size_t i) {
+               return "<link rel=\"alternate\" href=\"/" + N(i) +
+                      "\"/><content type=\"html\">&lt;b&gt;" + N(i) +
+                      "</content><updated>x</updated>";
+             },
+             "</entry></feed>", b);
+       },
+       Feed},
+      {"one long date, title and text",
+       [](size_t b) {
+         const size_t third = b / 3;
+         return std::string(kRssHead) + "<item><pubDate>Sat, 01" + std::string(third, ' ') +
+                "</pubDate><title>" + std::string(third, 'x') + "</title><description>" +
+                std::string(third / 4, 'y') + std::string(third / 4, '\n') +
+                std::string(third / 4, '&') + "</description></item>" + std::string(kRssTail);
+       },
+       Feed},
       {"undeclared entity references",
        [](size_t b) {
          return OneItem(
@@ -197,6 +232,14 @@ std::vector<Shape> Shapes() {
              [](size_t) { return "["; }, "", b);
        },
        Feed},
+      {"JSON nested deep and closed",
+       [](size_t b) {
+         const std::string head =
+             "{\"version\": \"https://jsonfeed.org/version/1.1\", \"items\": [{\"x\": ";
+         const size_t levels = (b - head.size()) / 2;
+         return head + std::string(levels, '[') + std::string(levels, ']') + "}]}";
+       },
+       Feed},
       {"JSON items",
        [](size_t b) {
          return Filled(
@@ -243,9 +286,9 @@ std::vector<Shape> Shapes() {
 
 // The best of a few reads, in milliseconds.
 double Milliseconds(const std::function<void(const std::string&)>& read,
-                    const std::string& document) {
+                    const std::string& document, int runs = 3) {
   double best = 0;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < runs; ++run) {
     const auto start = std::chrono::steady_clock::now();
     read(document);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
@@ -258,13 +301,19 @@ double Milliseconds(const std::function<void(const std::string&)>& read,
 
 int main(int argc, char** argv) {
   const size_t maxKib = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 16384;
+  const std::string_view only = argc > 2 ? argv[2] : "";
   std::vector<size_t> sizes;
-  for (size_t kib = 256; kib <= maxKib; kib *= 4) sizes.push_back(kib * 1024);
+  // The largest size leaves room for the last unit within the feed limit.
+  for (size_t kib = 256; kib <= maxKib; kib *= 4) {
+    sizes.push_back(std::min(kib * 1024, tdw::kMaxFeedBytes - 4096));
+  }
   std::vector<double> ordinary;
-  for (const size_t bytes : sizes) ordinary.push_back(Milliseconds(Feed, OrdinaryFeed(bytes)));
+  // The yardstick gets more reads: its first ones pay for the memory every later read reuses.
+  for (const size_t bytes : sizes) ordinary.push_back(Milliseconds(Feed, OrdinaryFeed(bytes), 6));
   std::printf("| Shape | Bytes | ms | × ordinary feed |\n|---|---:|---:|---:|\n");
   bool withinBound = true;
   for (const Shape& shape : Shapes()) {
+    if (std::string_view(shape.name).find(only) == std::string_view::npos) continue;
     for (size_t i = 0; i < sizes.size(); ++i) {
       const std::string document = shape.make(sizes[i]);
       const double ms = Milliseconds(shape.read, document);

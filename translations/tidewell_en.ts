@@ -237,6 +237,10 @@ Add a site with this address all the same?</translation>
         <source>このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。</source>
         <translation>The site&apos;s address was kept, as the site is set not to follow a new address.</translation>
     </message>
+    <message>
+        <source>このサイトは HTTPS で受信しているため、暗号化されない http:// のＵＲＬには変更していません。</source>
+        <translation>This site is read over HTTPS, so its URL was not changed to an unencrypted http:// one.</translation>
+    </message>
 </context>
 <context>
     <name>OpenableFile</name>
@@ -255,6 +259,17 @@ Add a site with this address all the same?</translation>
     <message>
         <source>このファイルは読み取れないため開けません。</source>
         <translation>This file cannot be read, so it is not opened.</translation>
+    </message>
+</context>
+<context>
+    <name>Opml</name>
+    <message>
+        <source>文書が %1 行目で途切れています。</source>
+        <translation>The document breaks off at line %1.</translation>
+    </message>
+    <message>
+        <source>文書が %1 行目で読める限度 (要素の入れ子の深さ、属性や要素の数) を超えています。</source>
+        <translation>At line %1 the document goes beyond what is read (how deep elements nest, how many attributes or elements there are).</translation>
     </message>
 </context>
 <context>
@@ -708,8 +723,8 @@ Add a site with this address all the same?</translation>
         <translation> Checking every %1 for now (next check: %2).</translation>
     </message>
     <message>
-        <source>HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。</source>
-        <translation>The HTTPS site tried to redirect to an unencrypted http:// address.</translation>
+        <source>サーバーとの暗号化された接続 (TLS) を確立できませんでした。</source>
+        <translation>No secure (TLS) connection to the server could be made.</translation>
     </message>
 </context>
 <context>
@@ -831,6 +846,10 @@ Add a site with this address all the same?</translation>
             <numerusform>%n unread</numerusform>
         </translation>
     </message>
+    <message>
+        <source>新着一覧</source>
+        <translation>New postings</translation>
+    </message>
 </context>
 <context>
     <name>frmHistory</name>
@@ -868,7 +887,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>表示</source>
-        <translation>Open</translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>閉じる</source>
@@ -1138,7 +1157,7 @@ Add a site with this address all the same?</translation>
     </message>
     <message>
         <source>表示</source>
-        <translation>Open</translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>ﾒｯｾｰｼﾞ</source>
@@ -1566,6 +1585,10 @@ Add a site with this address all the same?</translation>
     <message>
         <source>%1が読めません。</source>
         <translation>%1 cannot be read.</translation>
+    </message>
+    <message>
+        <source>%1 を最後まで読めないため、何も追加しませんでした。%2</source>
+        <translation>%1 cannot be read to its end, so nothing was added. %2</translation>
     </message>
 </context>
 </TS>

@@ -90,6 +90,21 @@ const std::unordered_set<uint64_t>& AnnouncedPostings::Record() {
   return *record_;
 }
 
+void AnnouncedPostings::StartRecordOf(int32_t site) {
+  const std::string& name = SiteName(site);
+  if (ReadSeenPostings(name)) return;
+  AnnouncedPostings content(site, PostingSameness::kContent);
+  while (content.ReadBack()) {
+  }
+  AnnouncedPostings identity(site, PostingSameness::kIdentity);
+  while (identity.ReadBack()) {
+  }
+  // The oldest first, as the record is written.
+  std::vector<uint64_t> digests(content.readKeys_.rbegin(), content.readKeys_.rend());
+  digests.insert(digests.end(), identity.readKeys_.rbegin(), identity.readKeys_.rend());
+  if (!digests.empty()) ReplaceSeenPostings(name, digests);
+}
+
 bool AnnouncedPostings::Holds(const PopupInfo& stored) {
   const std::vector<std::string> keys = KeysFinding(stored);
   if (keys.empty()) return false;

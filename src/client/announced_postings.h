@@ -51,6 +51,11 @@ class AnnouncedPostings {
   // Notes a posting just stored for the site, in its record too.
   void Add(const PopupInfo& stored);
 
+  // Before postings leave site `site`'s history: a site without a record yet starts one with every
+  // posting its history holds, known both ways a posting can be alike, since the history does not
+  // say which its next document will be, so that what the user deletes stays announced.
+  static void StartRecordOf(int32_t site);
+
   // Once the row's records are received: a record grown past its bound is written anew with the
   // postings of `listed` (the row's records as StoredMessage gives them) and the newest
   // kAnnouncedPostingsKept others.

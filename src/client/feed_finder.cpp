@@ -22,6 +22,7 @@ namespace {
 struct Document {
   std::string body;
   std::string contentType;
+  std::string address;  // where it is: after a redirect, where the redirect led
 };
 
 // The document at a site address; nothing when it cannot be had, and then, in `failure`, why
@@ -44,11 +45,12 @@ std::optional<Document> Fetch(const std::string& address, bool noProxy, std::str
     failure = FailureText(row);
     return std::nullopt;
   }
-  return Document{response.body, response.Header("Content-Type").value_or("")};
+  return Document{response.body, response.Header("Content-Type").value_or(""),
+                  response.url.empty() ? address : response.url};
 }
 
-FeedReading ReadAsFeed(const Document& document, const std::string& address) {
-  return ReadFeed(document.body, {document.contentType, address, {}});
+FeedReading ReadAsFeed(const Document& document) {
+  return ReadFeed(document.body, {document.contentType, document.address, {}});
 }
 
 // A link names a document; its fragment is no part of the request.
@@ -75,7 +77,7 @@ FeedFinding FindFeed(const std::string& address, bool noProxy) {
   FeedFinding asGiven;
   const std::optional<Document> document = Fetch(given, noProxy, asGiven.failure);
   if (!document) return asGiven;
-  const FeedReading reading = ReadAsFeed(*document, given);
+  const FeedReading reading = ReadAsFeed(*document);
   if (reading.status == FeedStatus::kFeed) {
     return {FeedFindingKind::kFeed, given, reading.feed.title, {}};
   }
@@ -84,7 +86,7 @@ FeedFinding FindFeed(const std::string& address, bool noProxy) {
     return asGiven;
   }
   const std::optional<std::vector<std::string>> links =
-      FeedLinksOfPage(document->body, {document->contentType, given, {}});
+      FeedLinksOfPage(document->body, {document->contentType, document->address, {}});
   if (!links) {
     // Popup information, which is read only up to its own limit.
     if (document->body.size() > kMaxBodyBytes) asGiven.failure = TooLargeText(given);
@@ -98,7 +100,7 @@ FeedFinding FindFeed(const std::string& address, bool noProxy) {
   FeedFinding found{FeedFindingKind::kFeed, NormalizeSiteURL(WithoutFragment(*linked)), {}, {}};
   const std::optional<Document> feed = Fetch(found.address, noProxy, found.failure);
   if (!feed) return found;
-  const FeedReading linkedReading = ReadAsFeed(*feed, found.address);
+  const FeedReading linkedReading = ReadAsFeed(*feed);
   switch (linkedReading.status) {
     case FeedStatus::kFeed: found.title = linkedReading.feed.title; break;
     case FeedStatus::kBroken:

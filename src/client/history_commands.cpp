@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "client/announced_postings.h"
 #include "client/arrivals.h"
 #include "client/notice_texts.h"
 #include "client/site_list_line.h"
@@ -20,10 +21,11 @@ SiteEntry& Site(int32_t site) { return SiteTable.at(static_cast<size_t>(site)); 
 
 // Deletes the records with these numbers, the highest first, so that each deletion (which moves
 // the records after it one number down) leaves the numbers still to be deleted where they were.
-// The postings leave the unread state with them (`digests`).
+// The postings leave the unread state with them (`digests`), and stay announced.
 void DeleteRecords(int32_t site, std::vector<int32_t> numbers,
                    const std::vector<uint64_t>& digests) {
   const HistoryChangeNotice notice(site);
+  AnnouncedPostings::StartRecordOf(site);
   std::sort(numbers.rbegin(), numbers.rend());
   numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
   for (const int32_t n : numbers) DeleteMessage(n, site);

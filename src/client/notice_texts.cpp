@@ -7,7 +7,8 @@ namespace tdw {
 namespace {
 
 constexpr UiText kNoticeTexts[] = {kErrorNoticeBody, kAddressChangedSubject,
-                                   kAddressAnnouncedSubject, kAddressKeptLine};
+                                   kAddressAnnouncedSubject, kAddressKeptLine,
+                                   kAddressKeptSecureLine};
 
 std::string ShownLine(std::string_view line) {
   for (const UiText& text : kNoticeTexts) {

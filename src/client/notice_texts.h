@@ -18,6 +18,10 @@ inline constexpr UiText kAddressAnnouncedSubject =
     TDW_TEXT("Notice", "ＵＲＬの変更が通知されました");
 inline constexpr UiText kAddressKeptLine = TDW_TEXT(
     "Notice", "このサイトはＵＲＬを自動的に更新しない設定のため、ＵＲＬは変更していません。");
+inline constexpr UiText kAddressKeptSecureLine =
+    TDW_TEXT("Notice",
+             "このサイトは HTTPS で受信しているため、暗号化されない http:// のＵＲＬには"
+             "変更していません。");
 
 // The record as a window shows it: a notice's subject and body with each line that is one of the
 // texts above in the user's language; any other record as it is.

@@ -61,8 +61,7 @@ int32_t AddSite(const OpmlFeed& feed, const std::string& address) {
   entry.excluded = feed.excluded;
   const auto site = static_cast<int32_t>(SiteTable.size());
   SiteTable.push_back(entry);
-  OnFailure([&] { WriteSite(entry, site); }, [] { SiteTable.pop_back(); });
-  EnsureMessageFiles(site);
+  OnFailure([&] { WriteNewSite(entry, site); }, [] { SiteTable.pop_back(); });
   KeepSiteSettings(address, SettingsOf(feed));
   return site;
 }
@@ -131,7 +130,12 @@ std::vector<OpmlFeed> SitesAsFeeds() {
 std::vector<OpmlAddition> AddFeedSites(const std::vector<OpmlFeed>& feeds) {
   std::vector<OpmlAddition> additions;
   additions.reserve(feeds.size());
-  for (const OpmlFeed& feed : feeds) additions.push_back(AddFeedSite(feed));
+  OnFailure(
+      [&] {
+        for (const OpmlFeed& feed : feeds) additions.push_back(AddFeedSite(feed));
+      },
+      [] { SettleWhatFailuresLeft(); });
+  SettleWhatFailuresLeft();
   return additions;
 }
 

@@ -15,6 +15,7 @@
 #include "client/poll_clock.h"
 #include "client/reception.h"
 #include "client/run_driver.h"
+#include "client/site_files.h"
 #include "client/site_list_line.h"
 #include "client/site_settings.h"
 #include "client/site_status.h"
@@ -242,6 +243,9 @@ void EndRun(const CheckList& list, const ReceptionOutcome& outcome, RunOrigin or
     if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
   }
   RememberFetches(list, outcome.failedRows);
+  // The session has ended: what a failed write or rename of the run could not take back is
+  // settled now, not at the next start.
+  SettleWhatFailuresLeft();
   const std::vector<RowAnswer> answers = AnswersOf(list, outcome);
   ShowStatuses(answers, RecordRunStatus(answers));
   AppendFetchLog(LogEntriesOf(list, outcome), PollClockNow());

@@ -88,14 +88,18 @@ void FollowAnnouncedAddress(int32_t site, const std::string& announced) {
   notice.Kind = PostingKind::kNotice;
   notice.Body = entry.address + " -> " + "\r\n" + announced;
   notice.UpdateDateTime = NowText();
-  if (entry.urlFollow) {
+  // A site subscribed over HTTPS stays HTTPS: a plain http address it announces is only news.
+  const bool downgrade =
+      StartsWithNoCase(entry.address, "https://") && !StartsWithNoCase(announced, "https://");
+  if (entry.urlFollow && !downgrade) {
     notice.Subject = kAddressChangedSubject.source;
     // What the program keeps of the site goes with it before the site store has its new address.
     CarrySiteKeys(entry.address, announced);
     entry.address = announced;
   } else {
     notice.Subject = kAddressAnnouncedSubject.source;
-    notice.Body += std::string("\r\n") + kAddressKeptLine.source;
+    notice.Body +=
+        std::string("\r\n") + (downgrade ? kAddressKeptSecureLine : kAddressKeptLine).source;
   }
   // Right behind the live records, so a deleted entry waiting at the end is reused.
   WriteMessage(notice, LiveRecordCount(site), site);

@@ -152,7 +152,10 @@ std::string DocumentTooLargeText(const CheckEntry& row) {
 void ReadDocument(CheckEntry& row, const HttpResponse& response, ResultList& results) {
   const std::string contentType = response.Header("Content-Type").value_or("");
   const std::string location = response.Header("Content-Location").value_or("");
-  const FeedReading reading = ReadFeed(response.body, {contentType, row.address, location});
+  // After a redirect the document is where the last request found it, which its relative links
+  // resolve against.
+  const std::string& address = response.url.empty() ? row.address : response.url;
+  const FeedReading reading = ReadFeed(response.body, {contentType, address, location});
   switch (reading.status) {
     case FeedStatus::kFeed:
       row.feed = true;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/app_error.h"
@@ -18,6 +19,8 @@
 #include "storage/record_store.h"
 #include "storage/site_store.h"
 #include "storage/store_file.h"
+#include "storage/store_repair.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 
@@ -36,9 +39,11 @@ bool HeaderExists(const std::string& siteName) {
   return FileExists(DataDir + MessageFilesFor(siteName).header);
 }
 
-std::string RecordPath(const std::string& newName) {
-  return DataDir + std::string(kRecordPrefix) + newName + std::string(kRecordExtension);
+std::string RecordName(const std::string& newName) {
+  return std::string(kRecordPrefix) + newName + std::string(kRecordExtension);
 }
+
+std::string RecordPath(const std::string& newName) { return DataDir + RecordName(newName); }
 
 // The new name a record's file name stands for; nullopt for any other file.
 std::optional<std::string> NewNameOf(std::string_view fileName) {
@@ -95,7 +100,17 @@ bool FilesWhole(const MessageFiles& files) {
   return FileExists(DataDir + files.header) && FileExists(DataDir + files.archive);
 }
 
-void SettleRecord(const std::string& recordName) {
+// The records of new files that an operation of this process could not remove.
+std::set<std::string>& RecordsLeft() {
+  static std::set<std::string> names;
+  return names;
+}
+
+enum class Renames { kFinish, kLeave };
+
+// At a start every rename a record shows as whole is finished; between two operations the site
+// store and SiteTable must stay alike, so none is.
+void SettleRecord(const std::string& recordName, Renames renames = Renames::kFinish) {
   const std::optional<std::string> newName = NewNameOf(recordName);
   if (!newName) return;
   const std::string path = DataDir + recordName;
@@ -112,8 +127,8 @@ void SettleRecord(const std::string& recordName) {
   // A record cut short while it was written was followed by no file: only its name is known.
   const bool whole = fields.size() == 2 && fields[1] == *newName;
   const std::string fromName = whole ? fields[0] : "";
-  if (!fromName.empty() && borne.count(fromName) != 0 && borne.count(*newName) == 0 &&
-      FilesWhole(MessageFilesFor(*newName))) {
+  if (renames == Renames::kFinish && !fromName.empty() && borne.count(fromName) != 0 &&
+      borne.count(*newName) == 0 && FilesWhole(MessageFilesFor(*newName))) {
     RenameStoredSite(fromName, *newName);
     borne = StoredSiteNames();
   }
@@ -180,6 +195,20 @@ void EnsureMessageFiles(int32_t site) {
   CreateStoreFile(files.header);
 }
 
+void WriteNewSite(const SiteEntry& entry, int32_t site) {
+  const std::string& name = entry.name;
+  InStep(Tr(kTextAccessError, {DataDir + MessageFilesFor(name).archive}),
+         [&] { RecordNewSiteFiles(name, ""); });
+  // Files that cannot be taken back are removed by the next start.
+  OnFailure(
+      [&] {
+        EnsureMessageFiles(site);
+        WriteSite(entry, site);
+      },
+      [&] { DiscardNewSiteFiles(name); });
+  ForgetNewSiteFiles(name);
+}
+
 void RecordNewSiteFiles(const std::string& newName, const std::string& fromName) {
   const std::string path = RecordPath(newName);
   // A record that cannot be deleted is left for the next start, which removes a record whose
@@ -201,13 +230,36 @@ void ForgetNewSiteFiles(const std::string& newName) {
   try {
     DeleteRecordFile(RecordPath(newName));
   } catch (const AppError&) {
-    // The files are the site's already; the next start finds them borne and removes the record.
+    // The files are the site's already: SettleWhatFailuresLeft, or the next start, finds them borne
+    // and removes the record.
+    KeepNewSiteFilesRecord(newName);
   }
 }
 
 void DiscardNewSiteFiles(const std::string& newName) {
-  DeleteSiteFiles(newName);
-  DeleteRecordFile(RecordPath(newName));
+  OnFailure(
+      [&] {
+        DeleteSiteFiles(newName);
+        DeleteRecordFile(RecordPath(newName));
+      },
+      [&] { KeepNewSiteFilesRecord(newName); });
+}
+
+void KeepNewSiteFilesRecord(const std::string& newName) {
+  RecordsLeft().insert(RecordName(newName));
+}
+
+void SettleWhatFailuresLeft() {
+  if (InStoreSession()) return;
+  RollBackMarkedStores();
+  const std::set<std::string> names = std::exchange(RecordsLeft(), {});
+  for (const std::string& name : names) {
+    try {
+      if (StoreFileExists(DataDir + name)) SettleRecord(name, Renames::kLeave);
+    } catch (const AppError&) {
+      RecordsLeft().insert(name);
+    }
+  }
 }
 
 void SettleNewSiteFiles() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/records.h"
+
 namespace tdw {
 
 // The name cut to its longest start, in whole characters, whose message file names the file system
@@ -29,6 +31,13 @@ bool IsTemporarySiteName(std::string_view name);
 // never leaves a header, which would make the name look taken, without its archive.
 void EnsureMessageFiles(int32_t site);
 
+// Adds the site `entry`, row `site` of SiteTable already: its message files first, recorded as
+// new (RecordNewSiteFiles), then its record in the site store, which makes them the site's. A
+// failure on the way takes the files and the record back (the row is the caller's to take back);
+// a crash leaves files that the next start removes, since no site bears their name. So the site
+// store never names a site whose message files are not there.
+void WriteNewSite(const SiteEntry& entry, int32_t site);
+
 // New message files — a new site's, or the copies a rename makes — belong to no site until the
 // site store names them. From before the first of them is made until then, "MSG" + name + ".NEW"
 // says whose files they are to become (`fromName`: the renamed site's old name, "" for a new site),
@@ -40,6 +49,19 @@ void RecordNewSiteFiles(const std::string& newName, const std::string& fromName)
 void ForgetNewSiteFiles(const std::string& newName);
 // The new files are not wanted after all: they go (whatever of them was made), and the record.
 void DiscardNewSiteFiles(const std::string& newName);
+
+// The record of `newName`'s new files stays because the operation could not finish what it names
+// (the old files of a rename it could not delete): SettleWhatFailuresLeft settles it.
+void KeepNewSiteFilesRecord(const std::string& newName);
+
+// What a failed operation of this process could not take back is settled as the next start would
+// settle it, once the operation is over: the stores whose rollback failed are rolled back
+// (RollBackMarkedStores), and what it left of new files (a record ForgetNewSiteFiles or
+// DiscardNewSiteFiles did not delete, the files a discard left) goes, but no rename is finished,
+// so that the site store and SiteTable stay alike: the record goes, with the new files when no
+// site bears them. Does nothing while a store session is open; what fails again stays for the
+// next call or the next start.
+void SettleWhatFailuresLeft();
 
 // For every record left in DataDir: when the old name is still a site's, no site bears the new
 // name and both new files are whole, the rename is finished (that site takes the new name); then

@@ -103,23 +103,6 @@ void RenameAndWrite(SiteEntry& entry, int32_t site, const SiteForm& form,
   DeleteRenamedFiles(move);
 }
 
-// A new site: its message files first, recorded as new, then its record, which makes them the
-// site's. A failure on the way takes everything back; a crash leaves files that the next start
-// removes, since no site bears their name.
-void AddSite(SiteEntry& entry, int32_t site) {
-  const std::string name = entry.name;
-  InStep(Tr(kTextAccessError, {DataDir + MessageFilesFor(name).archive}),
-         [&] { RecordNewSiteFiles(name, ""); });
-  // Files that cannot be taken back are removed by the next start.
-  OnFailure(
-      [&] {
-        EnsureMessageFiles(site);
-        WriteSite(entry, site);
-      },
-      [&] { DiscardNewSiteFiles(name); });
-  ForgetNewSiteFiles(name);
-}
-
 void Save(SiteForm& form, int32_t site) {
   SiteEntry& entry = SiteTable[static_cast<size_t>(site)];
   if (!form.addMode && site == kBuiltInSite) {
@@ -135,7 +118,7 @@ void Save(SiteForm& form, int32_t site) {
   if (form.addMode) {
     entry.name = typed.empty() ? NameForNewSite(form.announcedName) : FreeSiteName(typed);
     TakeFields(entry, form);
-    AddSite(entry, site);
+    WriteNewSite(entry, site);
     KeepSiteSettings(entry.address, form.settings);
     return;
   }
@@ -190,6 +173,7 @@ bool SaveSiteEntry(SiteForm& form, int32_t site) {
   const bool saved = RunUserCommand([&] { Save(form, site); });
   // A site that could not be added must not be polled as a row without a line.
   if (!saved && form.addMode && rows < SiteTable.size()) SiteTable.resize(rows);
+  SettleWhatFailuresLeft();
   return saved;
 }
 

@@ -269,9 +269,14 @@ HistoryMove CopyHistoryToName(int32_t site, const std::string& newName, CopyName
 }
 
 void DeleteRenamedFiles(const HistoryMove& move) {
-  for (const std::string& file : SideFilesFor(move.oldName)) DeleteSideFile(file);
-  DeleteMessageFile(move.old.header);
-  DeleteMessageFile(move.old.archive);
+  // The record names the old files, which no site bears now: settling it removes them.
+  OnFailure(
+      [&] {
+        for (const std::string& file : SideFilesFor(move.oldName)) DeleteSideFile(file);
+        DeleteMessageFile(move.old.header);
+        DeleteMessageFile(move.old.archive);
+      },
+      [&] { KeepNewSiteFilesRecord(move.newName); });
   ForgetNewSiteFiles(move.newName);
 }
 

@@ -42,10 +42,10 @@ constexpr FieldWord<ResponseFailure> kFailureWords[] = {
     {ResponseFailure::kCertificateSelfSigned, "certificate-self-signed"},
     {ResponseFailure::kCertificateWrongHost, "certificate-wrong-host"},
     {ResponseFailure::kCertificateOther, "certificate-refused"},
+    {ResponseFailure::kTlsFailed, "tls-failed"},
     {ResponseFailure::kProxy, "proxy"},
     {ResponseFailure::kBrokenOff, "broken-off"},
     {ResponseFailure::kRedirectRefused, "redirect-refused"},
-    {ResponseFailure::kInsecureRedirect, "redirect-insecure"},
     {ResponseFailure::kOther, "other"},
 };
 
@@ -107,14 +107,13 @@ std::string ResponseFailureText(ResponseFailure failure) {
       return Tr(TDW_TEXT("SiteStatus", "サーバーの証明書は別のホスト名のものです。"));
     case ResponseFailure::kCertificateOther:
       return Tr(TDW_TEXT("SiteStatus", "サーバーの証明書が受け入れられませんでした。"));
+    case ResponseFailure::kTlsFailed:
+      return Tr(
+          TDW_TEXT("SiteStatus", "サーバーとの暗号化された接続 (TLS) を確立できませんでした。"));
     case ResponseFailure::kProxy: return Tr(TDW_TEXT("SiteStatus", "プロキシに接続できません。"));
     case ResponseFailure::kBrokenOff: return Tr(TDW_TEXT("SiteStatus", "応答が途中で切れました。"));
     case ResponseFailure::kRedirectRefused:
       return Tr(TDW_TEXT("SiteStatus", "転送先へは転送できません。"));
-    case ResponseFailure::kInsecureRedirect:
-      return Tr(
-          TDW_TEXT("SiteStatus",
-                   "HTTPS のサイトが暗号化されない http:// のアドレスへ転送しようとしました。"));
     case ResponseFailure::kNone:
     case ResponseFailure::kOther: break;
   }

@@ -30,6 +30,11 @@ void AddDirSep(std::string& path) {
   path = TrimRight(path) + "/";
 }
 
+std::string FolderName(std::string_view folder) {
+  if (folder.size() > 1 && folder.ends_with('/')) folder.remove_suffix(1);
+  return std::string(folder);
+}
+
 std::string CommonFilesDir() {
   std::string result;
   const char* xdg = std::getenv("XDG_DATA_HOME");

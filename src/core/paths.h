@@ -16,6 +16,9 @@ std::string JoinPath(std::initializer_list<std::string_view> parts);
 // Appends "/" (after dropping trailing spaces) unless the trimmed path already ends with one.
 void AddDirSep(std::string& path);
 
+// The folder as a message names it, without the "/" that ends it ("/" itself stays).
+std::string FolderName(std::string_view folder);
+
 // $XDG_DATA_HOME, else $HOME/.local/share, ending with "/"; "" when neither is known.
 std::string CommonFilesDir();
 

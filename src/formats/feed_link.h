@@ -8,7 +8,8 @@
 namespace tdw {
 
 // `href` resolved against the absolute address `base` ("" when none: `href` is taken as it is).
-// Blanks around `href` do not count; "" when it cannot be resolved.
+// Blanks around `href` do not count; what no URI may hold in it (a space, a character beyond
+// ASCII) is percent-encoded, as browsers do; "" when it cannot be resolved.
 std::string ResolveLink(std::string_view href, std::string_view base);
 
 // An address as the site store keeps it made absolute: one without a scheme is an http address.

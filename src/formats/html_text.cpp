@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <string>
+#include <unordered_map>
 
 #include "core/text.h"
 #include "core/utf8.h"
@@ -228,11 +229,22 @@ size_t FindMarkupStart(std::string_view text, size_t pos) {
 }
 
 std::optional<std::string> HtmlNamedCharacter(std::string_view name) {
-  const std::string key(name);
-  const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(key.c_str()));
-  if (entity == nullptr) return std::nullopt;
+  // libxml2 finds a name by comparing it with each of HTML 4's 253 in turn, which a document of
+  // many references would pay at each one: its table is read once into a map, through the one
+  // look-up libxml2 offers by character (every character of the table has one name).
+  static const auto* const kNames = [] {
+    auto* names = new std::unordered_map<std::string_view, char32_t>;
+    for (unsigned value = 1; value <= 0xFFFF; ++value) {
+      if (const htmlEntityDesc* entity = htmlEntityValueLookup(value)) {
+        names->emplace(entity->name, entity->value);
+      }
+    }
+    return names;
+  }();
+  const auto found = kNames->find(name);
+  if (found == kNames->end()) return std::nullopt;
   std::string text;
-  AppendUtf8(text, entity->value);
+  AppendUtf8(text, found->second);
   return text;
 }
 

@@ -1,6 +1,9 @@
 #include "formats/opml.h"
 
+#include <string>
+
 #include "core/text.h"
+#include "core/ui_text.h"
 #include "formats/feed_encoding.h"
 #include "formats/feed_text.h"
 #include "formats/feed_xml.h"
@@ -38,14 +41,31 @@ std::string AttributeText(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document) {
-  if (ShapeOf(document) != DocumentShape::kXml) return std::nullopt;
+OpmlList ReadOpml(std::string_view document) {
+  OpmlList list;
+  if (ShapeOf(document) != DocumentShape::kXml) return list;
   const std::string text = DecodeDocument(document, XmlDeclaredEncoding(document));
   const FeedXml xml = ParseXml(MendMarkup(text), "");
-  if (!xml.doc) return std::nullopt;
+  if (xml.excess != MarkupExcess::kNone) {
+    // Not read at all, so whether it is OPML is not known: a file given as a list is taken as one.
+    list.status = OpmlStatus::kUnreadable;
+    list.problem = Tr(TDW_TEXT("Opml",
+                               "文書が %1 行目で読める限度 (要素の入れ子の深さ、属性や要素の数) "
+                               "を超えています。"),
+                      {std::to_string(xml.excessLine)});
+    return list;
+  }
+  if (!xml.doc) return list;
   const xmlNode* root = xmlDocGetRootElement(xml.doc.get());
-  if (!IsElement(root, kNoNamespace, "opml")) return std::nullopt;
-  std::vector<OpmlFeed> feeds;
+  if (!IsElement(root, kNoNamespace, "opml")) return list;
+  if (xml.cutOff) {
+    list.status = OpmlStatus::kUnreadable;
+    list.problem =
+        Tr(TDW_TEXT("Opml", "文書が %1 行目で途切れています。"), {std::to_string(xml.cutOffLine)});
+    return list;
+  }
+  list.status = OpmlStatus::kList;
+  std::vector<OpmlFeed>& feeds = list.feeds;
   for (const xmlNode* outline : ElementsBelow(root, "outline")) {
     std::string xmlUrl = TrimBlanks(AttributeOf(outline, "xmlUrl"));
     if (xmlUrl.empty()) continue;
@@ -62,7 +82,7 @@ std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document) {
     if (announce == "history" || announce == "muted") feed.announce = announce;
     feeds.push_back(std::move(feed));
   }
-  return feeds;
+  return list;
 }
 
 std::string WriteOpml(const std::string& title, const std::vector<OpmlFeed>& feeds) {

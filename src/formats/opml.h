@@ -3,7 +3,6 @@
 // functions; any thread.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +25,22 @@ struct OpmlFeed {
   bool operator==(const OpmlFeed&) const = default;
 };
 
-// Every outline with an xmlUrl, at any depth (folders are outlines too), in document order.
-// Nothing when the document is no OPML: no XML, or a root element other than <opml>.
-std::optional<std::vector<OpmlFeed>> ReadOpml(std::string_view document);
+enum class OpmlStatus {
+  kList,        // an OPML document read whole
+  kNoOpml,      // no XML, or a root element other than <opml>
+  kUnreadable,  // OPML that cannot be read whole: a list read in part would be imported in part
+};
+
+struct OpmlList {
+  OpmlStatus status = OpmlStatus::kNoOpml;
+  // kList: every outline with an xmlUrl, at any depth (folders are outlines too), in document
+  // order.
+  std::vector<OpmlFeed> feeds;
+  // kUnreadable: what keeps it from being read whole, for the user ("... 行目で途切れています。").
+  std::string problem;
+};
+
+OpmlList ReadOpml(std::string_view document);
 
 // An OPML 2.0 document titled `title`: one outline a feed, with text and title, type "rss",
 // xmlUrl and, when known, htmlUrl, and the program's own attributes that differ from their

@@ -68,7 +68,6 @@ ResponseFailure CertificateFailure(long check) {
 
 ResponseFailure FailureOf(const HttpRequest& request, const HttpResponse& response) {
   if (response.Arrived()) return ResponseFailure::kNone;
-  if (response.redirectInsecure) return ResponseFailure::kInsecureRedirect;
   if (response.redirectRefused) return ResponseFailure::kRedirectRefused;
   const bool proxied = !request.proxyHost.empty();
   switch (response.code) {
@@ -81,6 +80,16 @@ ResponseFailure FailureOf(const HttpRequest& request, const HttpResponse& respon
     case CURLE_OPERATION_TIMEDOUT:
       return response.status == 0 ? ResponseFailure::kTimedOut : ResponseFailure::kBrokenOff;
     case CURLE_PEER_FAILED_VERIFICATION: return CertificateFailure(response.certificateCheck);
+    // The certificate could not be judged at all: no trusted authorities to judge it by, or its
+    // issuer or status could not be checked.
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS: return ResponseFailure::kCertificateOther;
+    // The handshake itself failed: no protocol version or cipher both sides take, an alert, a
+    // server that does not speak TLS, or one that asks for a certificate of the client's own.
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CLIENTCERT: return ResponseFailure::kTlsFailed;
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING: return ResponseFailure::kBrokenOff;

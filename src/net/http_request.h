@@ -61,10 +61,10 @@ enum class ResponseFailure {
   kCertificateSelfSigned,     // signed by itself
   kCertificateWrongHost,      // issued for another host name
   kCertificateOther,          // refused for another reason (revoked, not yet valid, ...)
+  kTlsFailed,                 // no secure connection: the handshake failed before any certificate
   kProxy,                     // the proxy could not be reached
   kBrokenOff,                 // the response began but broke off before its end
   kRedirectRefused,           // a redirect the client does not follow
-  kInsecureRedirect,          // a redirect from https to plain http, never followed
   kOther,                     // anything else: libcurl's code says what
 };
 
@@ -79,6 +79,9 @@ struct HttpResponse {
   bool headerEnded = false;  // the blank line after those headers arrived
   // The final request's line and headers as sent, the values of authorization headers hidden.
   std::string requestHead;
+  // The address of the final request: the request's own, or that of the last redirect followed,
+  // against which the document's relative links resolve.
+  std::string url;
   std::string body;              // the decoded body bytes, never more than the request's bodyLimit
   bool overflow = false;         // the body went past the limit; reading stopped there
   bool redirectRefused = false;  // a redirect that is not followed (see Arrived)

@@ -103,7 +103,8 @@ std::optional<CURLcode> HttpTransfer::FollowRedirect(CURLcode code) {
     return code;
   }
   if (status < 300 || status > 399 || location == nullptr) return code;
-  if (!MayRedirectTo(location)) {
+  const std::optional<std::string> target = RedirectTarget(location);
+  if (!target) {
     response_.redirectRefused = response_.redirectForbidden = true;
     response_.redirectInsecure = request_.secure && StartsWithNoCase(location, "http://");
     return code;
@@ -113,7 +114,7 @@ std::optional<CURLcode> HttpTransfer::FollowRedirect(CURLcode code) {
     return code;
   }
   ++redirects_;
-  url_ = location;
+  url_ = *target;
   response_.headerBlock.clear();
   response_.headerEnded = false;
   response_.body.clear();
@@ -125,6 +126,7 @@ std::optional<CURLcode> HttpTransfer::FollowRedirect(CURLcode code) {
 
 HttpResponse HttpTransfer::Finish(CURLcode code) {
   response_.code = code;
+  response_.url = url_;
   if (easy_ &&
       curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &response_.status) != CURLE_OK) {
     response_.status = 0;
@@ -138,16 +140,22 @@ HttpResponse HttpTransfer::Finish(CURLcode code) {
   return std::move(response_);
 }
 
-bool HttpTransfer::MayRedirectTo(const char* url) const {
+std::optional<std::string> HttpTransfer::RedirectTarget(const char* url) const {
   // Only an absolute http or https address has a scheme for ParseWebAddress to read.
-  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return false;
+  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return std::nullopt;
   const std::optional<WebAddress> target = ParseWebAddress(url);
-  if (!target || !target->user.empty() || !target->password.empty()) return false;
+  if (!target) return std::nullopt;
+  // libcurl writes the sign-in this transfer sends into the address of a relative redirect: that
+  // is no user part the site wrote, and it goes along as options alone (SetSignInOptions).
+  const bool ownSignIn = request_.signIn.Given() && target->user == request_.signIn.user &&
+                         target->password == request_.signIn.password;
+  if (!ownSignIn && (!target->user.empty() || !target->password.empty())) return std::nullopt;
   // A site subscribed over HTTPS stays HTTPS: its postings never arrive unverified.
-  if (request_.secure && !target->secure) return false;
+  if (request_.secure && !target->secure) return std::nullopt;
   // The port the user subscribed with; a subscription without one goes to the scheme's own.
-  if (request_.port != 0) return target->PortNumber() == request_.port;
-  return target->PortNumber() == (target->secure ? 443 : 80);
+  const long port = request_.port != 0 ? request_.port : (target->secure ? 443 : 80);
+  if (target->PortNumber() != port) return std::nullopt;
+  return target->Url();
 }
 
 CURLcode HttpTransfer::SetProxyOptions() {

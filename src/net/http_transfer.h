@@ -49,9 +49,10 @@ class HttpTransfer {
   CURLcode SetProxyOptions();
   // The site's sign-in, for the subscribed origin only; the first option refused.
   CURLcode SetSignInOptions();
-  // What a redirect may lead to: http or https on the port subscribed with (when none was written,
-  // the target scheme's own), without user or password, and never plain http from https.
-  bool MayRedirectTo(const char* url) const;
+  // Where a redirect leads, as it is requested, when it may lead there: http or https on the port
+  // subscribed with (when none was written, the target scheme's own), without user or password,
+  // and never plain http from https.
+  std::optional<std::string> RedirectTarget(const char* url) const;
 
   HttpRequest request_;
   TransferSettings settings_;

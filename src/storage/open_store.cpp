@@ -1,12 +1,14 @@
 #include "storage/open_store.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
 #include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
+#include "core/paths.h"
 #include "storage/store_session.h"
 
 namespace tdw {
@@ -16,10 +18,10 @@ namespace {
 constexpr size_t kMaxCachedBlocks = 1024;
 constexpr size_t kMaxCachedTexts = 256;
 
-// Headers of stores whose rollback failed in this process: whatever touches them next rolls
-// them back first.
-std::set<std::string>& StoresToRepair() {
-  static std::set<std::string> paths;
+// Stores whose rollback failed in this process, header path to archive path: whatever touches
+// them next rolls them back first (or RollBackMarkedStores).
+std::map<std::string, std::string>& StoresToRepair() {
+  static std::map<std::string, std::string> paths;
   return paths;
 }
 
@@ -263,7 +265,7 @@ void OpenStore::CommitWithJournal(const std::vector<StoreWrite>& writes, SyncTim
       [&] {
         // Marked until the rollback is done: should it fail, whatever touches the store next
         // rolls it back first. RollBack forgets what was loaded before it writes.
-        StoresToRepair().insert(headerPath_);
+        StoresToRepair().emplace(headerPath_, archivePath_);
         RollBack(journal);
         StoresToRepair().erase(headerPath_);
       });
@@ -289,11 +291,14 @@ void OpenStore::WriteJournal(const StoreJournal& journal) {
           file.Sync();
         });
         InStep(Tr(kTextCannotClose, {journalPath_}), [&] { file.Close(); });
-        InStep(Tr(kTextAccessError, {folder_}), [&] { SyncFolder(folder_); });
+        InStep(Tr(kTextAccessError, {FolderName(folder_)}), [&] { SyncFolder(folder_); });
       },
       [&] {
-        // Nothing of the store has changed yet; a journal cut short would only be discarded.
+        // Nothing of the store has changed yet; a journal cut short would only be discarded. One
+        // that cannot be deleted is rolled back, which changes nothing, once it can be.
+        StoresToRepair().emplace(headerPath_, archivePath_);
         if (StoreFileExists(journalPath_)) DeleteStoreFile(journalPath_);
+        StoresToRepair().erase(headerPath_);
       });
 }
 
@@ -401,5 +406,7 @@ void OpenStore::Close(UiText headerCloseText) {
     });
   }
 }
+
+std::map<std::string, std::string> StoresMarkedForRollBack() { return StoresToRepair(); }
 
 }  // namespace tdw

@@ -36,7 +36,8 @@
 //     never rolls back: the journal may be that of an operation running in another copy now.
 // (9) An overwriting operation that fails is rolled back at once (CommitWithJournal); when that
 //     fails as well, the store is marked, and whatever touches it next in this process rolls it
-//     back first (HeaderBytes, PrepareToWrite).
+//     back first (HeaderBytes, PrepareToWrite), or RollBackMarkedStores (store_repair.h) once
+//     the operation is over.
 // (10) Every start cuts what an append cut off by a power loss can leave: a partial entry at the
 //     end of the header, a partial block at the end of the archive, and every trailing entry whose
 //     chain runs past the end of the archive (CutTornTail, CutTo). Other damage is left to the
@@ -178,5 +179,8 @@ class OpenStore {
   bool journalChecked_ = false;
   bool writing_ = false;  // opens both files for writing from the start
 };
+
+// The stores (9) marked in this process and not yet rolled back, header path to archive path.
+std::map<std::string, std::string> StoresMarkedForRollBack();
 
 }  // namespace tdw

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/app_error.h"
 #include "core/error_step.h"
 #include "core/globals.h"
 #include "storage/message_store.h"
@@ -10,6 +11,7 @@
 #include "storage/record_store.h"
 #include "storage/store_file.h"
 #include "storage/store_journal.h"
+#include "storage/store_session.h"
 
 namespace tdw {
 namespace {
@@ -55,6 +57,22 @@ void RepairStore(const StoreNames& store) {
   OpenStore open(store.header, store.archive);
   open.CutTornTail();
   open.Close(kTextCannotClose);
+}
+
+void RollBackMarkedStores() {
+  // A session's stores keep what they read: only what touches them through it may change them.
+  if (InStoreSession()) return;
+  for (const auto& [headerPath, archivePath] : StoresMarkedForRollBack()) {
+    // A store of another data folder (a test's) is that folder's to repair.
+    if (!headerPath.starts_with(DataDir) || !archivePath.starts_with(DataDir)) continue;
+    try {
+      OpenStore store(headerPath.substr(DataDir.size()), archivePath.substr(DataDir.size()));
+      store.PrepareToWrite();
+      store.Close(kTextCannotClose);
+    } catch (const AppError&) {
+      // Still marked: the next touch, the next call or the next start rolls it back.
+    }
+  }
 }
 
 void RemoveTemporaryStoreFiles() {

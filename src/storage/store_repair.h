@@ -22,6 +22,13 @@ std::vector<StoreNames> StoresInDataDir();
 // alone.
 void RepairStore(const StoreNames& store);
 
+// Rolls back, now, every store of DataDir whose rollback after a failed operation failed as well
+// in this process (open_store.h (9)), as whatever touched it next would, so that the journal a
+// failed operation left does not wait for that store to be written again or for the next start.
+// Only between operations: nothing while a store session is open. A store whose rollback fails
+// again stays marked.
+void RollBackMarkedStores();
+
 // Removes the temporary files ("….HE~", "….AR~", and those of the histories' side files) of store
 // files that were being written when the program stopped.
 void RemoveTemporaryStoreFiles();

@@ -62,14 +62,20 @@ void RunOpmlExport(const std::vector<std::string>&) {
 }
 
 void RunOpmlImport(const std::vector<std::string>& args) {
-  const std::optional<std::vector<OpmlFeed>> feeds = ReadOpml(ReadFileBytes(args[0]));
-  if (!feeds) Fail(Tr(TDW_TEXT("tdwtool", "%1 は OPML の文書ではありません。"), {args[0]}));
+  const OpmlList list = ReadOpml(ReadFileBytes(args[0]));
+  if (list.status == OpmlStatus::kNoOpml) {
+    Fail(Tr(TDW_TEXT("tdwtool", "%1 は OPML の文書ではありません。"), {args[0]}));
+  }
+  if (list.status == OpmlStatus::kUnreadable) {
+    Fail(Tr(TDW_TEXT("tdwtool", "%1 を最後まで読めないため、何も追加しませんでした。%2"),
+            {args[0], list.problem}));
+  }
   RecordingPlatform platform;
   const InstalledPlatform installed(platform);
   // The sites as the client would find them at its start, the site store made as it makes it.
   if (!StoreExists(kSiteStoreHeader, kSiteStoreArchive)) CreateSiteStore();
   LoadSites();
-  for (const OpmlAddition& addition : AddFeedSites(*feeds)) PrintAddition(addition);
+  for (const OpmlAddition& addition : AddFeedSites(list.feeds)) PrintAddition(addition);
 }
 
 }  // namespace tdw::tool

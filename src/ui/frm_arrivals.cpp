@@ -94,6 +94,7 @@ void frmArrivals::BuildControls() {
   tvwArrivals->setUniformRowHeights(true);
   tvwArrivals->setAllColumnsShowFocus(true);
   tvwArrivals->setToolTip(tr("受信した新着の一覧です　太字はまだ読んでいない新着です"));
+  tvwArrivals->setAccessibleName(tr("新着一覧"));
   tvwArrivals->header()->setStretchLastSection(true);
   // A site's postings stand a little in from its line, so that the subjects keep their room.
   tvwArrivals->setIndentation(Px(210));

@@ -59,8 +59,11 @@ XSession::XSession(const std::string& runtimeDir) : runtimeDir_(runtimeDir) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  // -noreset: by default the server resets whenever its last client leaves, and drops a client
+  // still setting up its connection then ("cannot open display"). The tests poll with short-lived
+  // clients (xprop, xwininfo) while the first lasting one (openbox, trayer) connects.
   server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp"},
+                   "-nolisten", "tcp", "-noreset"},
                   env, &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);

@@ -8,9 +8,12 @@
 #include "client/site_check.h"
 #include "core/globals.h"
 #include "formats/feed_reader.h"
+#include "net/transfer_settings.h"
 #include "net/web_address.h"
 #include "support/app_state_test.h"
+#include "support/greeting_answerer.h"
 #include "support/loopback_http_server.h"
+#include "support/test_certificates.h"
 
 namespace tdw::test {
 namespace {
@@ -49,6 +52,7 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
                HttpReply(200, page(feedLink("https://ed:pw@" + server.host() + "/feed.xml"))));
   server.Serve("/ports/", HttpReply(200, page(feedLink("http://" + onOtherPort))));
   server.Serve("/plain/", HttpReply(200, page("<title>no feeds</title>")));
+  server.Serve("/moved/deep/", HttpReply(301, "", {"Location: /home/"}));
   server.Serve("/popup.txt", HttpReply(200, "Subject:news\r\n\r\nbody\r\n"));
   const std::string cut = "<rss><channel><title>T</title><item>";
   server.Serve("/cut.xml", HttpReply(200, cut));
@@ -73,6 +77,8 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
        ""},
       {"a page linking a feed", At("home/"), FeedFindingKind::kFeed, At("feed.xml"), "Tide news",
        ""},
+      {"a page reached through a redirect links relative to where it is", At("moved/deep/"),
+       FeedFindingKind::kFeed, At("feed.xml"), "Tide news", ""},
       {"a page linking a feed that is not there", At("dead-link/"), FeedFindingKind::kFeed,
        At("dead-link/gone.xml"), "", notFound},
       {"a page linking a feed that cannot be read", At("broken-link/"), FeedFindingKind::kFeed,
@@ -109,8 +115,40 @@ TEST_F(FeedFinderTest, TellsWhatAnAddressServes) {
     EXPECT_EQ(finding.title, c.title);
     EXPECT_EQ(finding.failure, c.failure);
   }
-  EXPECT_EQ(server.Hits("/feed.xml"), 3);
+  EXPECT_EQ(server.Hits("/feed.xml"), 4);
   EXPECT_EQ(otherPort.Hits("/feed.xml"), 2);
+}
+
+TEST_F(FeedFinderTest, AnHttpsAddressSaysWhatBecameOfItsSecureConnection) {
+  TestCertificateAuthority ca;
+  TransferSettings trusting = BuiltTransferSettings();
+  trusting.caFile = ca.caFile();
+  SetTransferSettings(trusting);
+  LoopbackHttpServer secure(443);
+  secure.UseTls(ca.Issue(secure.host()));
+  secure.Serve("/moved.xml", HttpReply(302, "", {"Location: http://" + At("feed.xml")}));
+  server.Serve("/feed.xml", HttpReply(200, kFeed));
+  const GreetingAnswerer noHandshake(std::string("\x15\x03\x03\x00\x02\x02\x28", 7));
+  const struct {
+    const char* name;
+    std::string address;
+    std::string failure;
+  } cases[] = {
+      {"redirected to plain http", "https://" + secure.host() + "/moved.xml",
+       "https://" + secure.host() +
+           "/moved.xmlは暗号化されない http:// のアドレスへ転送されたため受信できません。"
+           "HTTPS で登録したサイトは HTTPS でのみ受信します。"},
+      {"no handshake", "https://" + noHandshake.host() + "/feed.xml",
+       "サーバーとの暗号化された接続 (TLS) を確立できませんでした。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FeedFinding finding = FindFeed(c.address, 0);
+    EXPECT_EQ(finding.kind, FeedFindingKind::kAsGiven);
+    EXPECT_EQ(finding.failure, c.failure);
+  }
+  EXPECT_EQ(server.Hits("/feed.xml"), 0);
+  SetTransferSettings(BuiltTransferSettings());
 }
 
 TEST_F(FeedFinderTest, AProxyThatCannotBeUsedLeavesTheAddressAsGiven) {

@@ -703,6 +703,30 @@ TEST_F(Reception, SiteThatDoesNotFollowKeepsItsAddressAndLearnsOfTheNewOne) {
             0u);
 }
 
+TEST_F(Reception, AnHttpsSiteKeepsItsAddressWhenItAnnouncesAPlainHttpOne) {
+  const int32_t site = AddSite("サイト", "https://old.example/info.txt");
+  PopupInfo downgraded = Posting("一", "2024/01/01 00:00:00");
+  downgraded.UpdateURL = "http://new.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, downgraded));
+  EXPECT_EQ(SiteTable[0].address, "https://old.example/info.txt");
+  SiteEntry stored;
+  ASSERT_EQ(ReadSite(stored, site), 0);
+  EXPECT_EQ(stored.address, "https://old.example/info.txt");
+  const auto history = History(site);
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[1].record.Subject, "ＵＲＬの変更が通知されました");
+  EXPECT_EQ(history[1].record.Body,
+            "https://old.example/info.txt -> \r\nnew.example/info.txt\r\n"
+            "このサイトは HTTPS で受信しているため、暗号化されない http:// のＵＲＬには"
+            "変更していません。");
+
+  PopupInfo moved = Posting("二", "2024/01/02 00:00:00");
+  moved.UpdateURL = "https://secure.example/info.txt";
+  ASSERT_TRUE(StorePosting(site, moved));
+  EXPECT_EQ(SiteTable[0].address, "https://secure.example/info.txt") << "HTTPS to HTTPS moves";
+  EXPECT_EQ(History(site).back().record.Subject, "ＵＲＬが更新されました");
+}
+
 TEST_F(Reception, CommandsInTheTurnsBetweenRowsMeetTheSitesAsTheyAreThen) {
   AddSite("built-in", "built-in.example/info.txt");
   const int32_t a = AddSite("A", "a.example/info.txt");

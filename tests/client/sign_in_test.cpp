@@ -112,6 +112,22 @@ TEST_F(SignInTest, TheSignInGoesToItsOwnOriginAloneNeverAfterARedirectElsewhere)
   EXPECT_EQ(site.Hits("/moved.xml"), 1) << "signed in before it redirected";
 }
 
+TEST_F(SignInTest, TheSignInGoesAlongARedirectWithinItsOwnOrigin) {
+  LoopbackHttpServer site;
+  site.Serve("/old.xml", HttpReply(301, "", {"Location: /feed.xml"}));
+  site.Serve("/feed.xml", HttpReply(200, kPosting));
+  site.RequireSignIn("/old.xml", {SignInScheme::kBasic, "ed", "s3cret"});
+  site.RequireSignIn("/feed.xml", {SignInScheme::kBasic, "ed", "s3cret"});
+  SignIns["site " + OriginOf(site.host() + "/")] = {"ed", "s3cret"};
+  EXPECT_EQ(CheckOne(site.host() + "/old.xml").outcome, FetchOutcome::kDocument);
+  ASSERT_EQ(last.size(), 1u);
+  EXPECT_EQ(last[0].Subject, "signed in");
+  for (const RecordedRequest& request : site.Requests()) {
+    EXPECT_EQ(request.target.find("ed:"), std::string::npos)
+        << "the sign-in is no part of the address";
+  }
+}
+
 TEST_F(SignInTest, TheProxysOwnSignInWithTinyproxysBasicAuth) {
   LoopbackHttpServer site;
   site.Serve("/feed.xml", HttpReply(200, kPosting));

@@ -454,6 +454,22 @@ TEST_F(SiteCheckTest, FeedsMayBeLongerThanPopupInformationUpToTheFeedLimit) {
   EXPECT_EQ(SubjectsOf(5), Subjects{"Error Code: 404"});
 }
 
+// A feed's relative links resolve against where the document is: the address of the last
+// redirect followed, or the Content-Location the server names, never the address subscribed.
+TEST_F(SiteCheckTest, RelativeLinksResolveAgainstWhereTheDocumentIs) {
+  const std::string item =
+      "<rss><channel><item><title>t</title><link>item.html</link></item>"
+      "</channel></rss>";
+  server.Serve("/old/feed.xml", HttpReply(301, "", {"Location: /new/feed.xml"}));
+  server.Serve("/new/feed.xml", HttpReply(200, item));
+  server.Serve("/located.xml", HttpReply(200, item, {"Content-Location: /mirror/feed.xml"}));
+
+  ASSERT_TRUE(Check({Row("old/feed.xml"), Row("located.xml")}));
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].SendURL, "http://" + server.host() + "/new/item.html");
+  EXPECT_EQ(results[1].SendURL, "http://" + server.host() + "/mirror/item.html");
+}
+
 TEST_F(SiteCheckTest, BrokenFeedFailsOnlyItsOwnRowAndSaysWhy) {
   std::string cut = RssFeed(3);
   cut.resize(cut.find("<item><title>item 3"));

@@ -15,6 +15,7 @@
 
 #include "client/announced_postings.h"
 #include "client/arrivals.h"
+#include "client/opml_sites.h"
 #include "client/reception.h"
 #include "client/run_origin.h"
 #include "client/site_form.h"
@@ -172,6 +173,68 @@ TEST_F(SiteFilesTest, AddingOnAFullDiskCompletesOrLeavesNothing) {
     EXPECT_EQ(SiteTable.size(), 2u) << "a row without a line would be polled unseen";
     EXPECT_EQ(StoredSites().size(), 2u);
     EXPECT_EQ(Take().files, before_.files);
+  }
+}
+
+// The sites of a subscription list are added as the site dialog adds one: a full disk stops the
+// import at the site it meets, and every site the store names has its history files.
+TEST_F(SiteFilesTest, ImportingAListOnAFullDiskLeavesNoSiteWithoutItsFiles) {
+  std::vector<OpmlFeed> feeds(2);
+  feeds[0].title = "One";
+  feeds[0].xmlUrl = "http://one.example/rss";
+  feeds[1].xmlUrl = "http://two.example/rss";
+  int calls = 0;
+  SetFileCallHook([&calls](FileOp, const std::string&) { ++calls; });
+  AddFeedSites(feeds);
+  SetFileCallHook({});
+  ASSERT_EQ(SiteTable.size(), 4u);
+  EXPECT_EQ(SiteTable[2].name, "One");
+  EXPECT_EQ(SiteTable[3].name, kTemporaryName);
+  // Some calls may fail unseen (a probe whether a file is there): the sweep goes over every one.
+  for (int call = 1; call <= calls; ++call) {
+    SCOPED_TRACE("ENOSPC at call " + std::to_string(call));
+    Restore(before_);
+    InjectFileFault(FileOp::kAny, call, ENOSPC);
+    try {
+      AddFeedSites(feeds);
+    } catch (const std::exception&) {
+      // The sites before the one that failed stay added.
+    }
+    ClearFileFault();
+    ExpectFolderAgreesWithTheStore();
+    EXPECT_EQ(StoredSites(), SiteTable);
+  }
+}
+
+// A record of new files that a failing call kept from being removed goes once the operation is
+// over, not at the next start.
+TEST_F(SiteFilesTest, AFailedAddOrRenameLeavesNoRecordOfNewFilesBehind) {
+  struct Case {
+    const char* name;
+    SiteForm (*form)();
+    int32_t site;
+  } cases[] = {{"add", AddForm, 2}, {"rename", RenameForm, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restore(before_);
+    int calls = 0;
+    SetFileCallHook([&calls](FileOp, const std::string&) { ++calls; });
+    SiteForm clean = c.form();
+    ASSERT_TRUE(SaveSiteEntry(clean, c.site));
+    SetFileCallHook({});
+    for (int call = 1; call <= calls; ++call) {
+      SCOPED_TRACE("ENOSPC at call " + std::to_string(call));
+      Restore(before_);
+      SiteForm form = c.form();
+      platform.ExpectAnyMessage(MessageStyle::kStop);
+      InjectFileFault(FileOp::kAny, call, ENOSPC);
+      SaveSiteEntry(form, c.site);
+      ClearFileFault();
+      platform.ForgetExpectedMessages();
+      for (const std::string& name : FileNames(Take()))
+        EXPECT_FALSE(name.ends_with(".NEW")) << name;
+      ExpectFolderAgreesWithTheStore();
+    }
   }
 }
 

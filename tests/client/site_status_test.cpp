@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "net/transfer_settings.h"
 #include "reception_fixture.h"
+#include "support/greeting_answerer.h"
 #include "support/loopback_http_server.h"
 #include "support/test_certificates.h"
 
@@ -67,6 +68,8 @@ TEST_F(SiteStatusTest, EachFailureKindIsNamedInAUsersPollAndKeptInTheStatus) {
   selfSigned.UseTls(SelfSignedIdentity(selfSigned.host()));
   LoopbackHttpServer wrongName{443};
   wrongName.UseTls(ca.Issue("elsewhere.example"));
+  // A fatal TLS alert in answer to the greeting: no certificate is ever seen.
+  const GreetingAnswerer noHandshake(std::string("\x15\x03\x03\x00\x02\x02\x28", 7));
   for (LoopbackHttpServer* tls : {&expired, &selfSigned, &wrongName}) {
     tls->Serve("/p.txt", HttpReply(200, PopupFile("一", "2026/01/01 00:00:00")));
   }
@@ -90,6 +93,8 @@ TEST_F(SiteStatusTest, EachFailureKindIsNamedInAUsersPollAndKeptInTheStatus) {
        "サーバーの証明書は自己署名で、発行者が信頼されていません。"},
       {"wrong name", "https://" + wrongName.host() + "/p.txt",
        ResponseFailure::kCertificateWrongHost, "サーバーの証明書は別のホスト名のものです。"},
+      {"no handshake", "https://" + noHandshake.host() + "/p.txt", ResponseFailure::kTlsFailed,
+       "サーバーとの暗号化された接続 (TLS) を確立できませんでした。"},
       {"timed out", server.host() + "/stall.txt", ResponseFailure::kTimedOut,
        "サーバーが時間内に応答しませんでした。"},
       {"refused", RandomLoopbackHost() + "/p.txt", ResponseFailure::kRefused,

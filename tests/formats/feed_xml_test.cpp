@@ -136,6 +136,14 @@ TEST(MendMarkup, HoldsRawHtmlThatIsNoXmlAsCdata) {
        "<content mode='xml'><br></content>"},
       {"another element stays as it is", "<link><br></link>", "<link><br></link>"},
       {"an element never closed stays as it is, cut off", "<description><br>", "<description><br>"},
+      {"each element ends at its own end tag, however many there are",
+       "<title>a<br></title><title>b</title><title>c<br></title>",
+       "<title><![CDATA[a<br>]]></title><title>b</title><title><![CDATA[c<br>]]></title>"},
+      {"elements never closed before one that is",
+       "<title>a<br><title>b<br><x/><title>c<br></title>",
+       "<title><![CDATA[a<br><title>b<br><x/><title>c<br>]]></title>"},
+      {"references mended inside well-formed markup", "<description><p>a&nbsp;b</p></description>",
+       "<description><p>a\u00A0b</p></description>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

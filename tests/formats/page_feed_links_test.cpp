@@ -94,5 +94,33 @@ TEST(FeedLinksOfPage, ReadsAPageInTheEncodingItsServerNames) {
   EXPECT_EQ(*links, Links{"http://a.example/rss"});
 }
 
+// libxml2's HTML parser compares every attribute of a tag with every other one: 60,000 of them cost
+// seconds, so a page with a tag of more than 256 words is read as linking nothing.
+TEST(FeedLinksOfPage, APageWithATagOfTooManyAttributesLinksNothing) {
+  const auto words = [](size_t count, const std::string& word) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += " " + word + std::to_string(i);
+    return text;
+  };
+  const std::string link = R"(<link rel="alternate" type="application/rss+xml" href="/rss">)";
+  const struct {
+    const char* name;
+    std::string body;
+    Links links;
+  } cases[] = {
+      {"the most attributes", "<p" + words(256, "a") + ">x</p>", Links{"http://a.example/rss"}},
+      {"one more", "<p" + words(257, "a") + ">x</p>", Links{}},
+      {"words without values, and values without quotes", "<p" + words(300, "a=") + ">x</p>",
+       Links{}},
+      {"60,000 attributes", "<p" + words(60000, "a") + ">x</p>", Links{}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto links = FeedLinksOfPage(Page(link, c.body), {.address = "a.example/"});
+    ASSERT_TRUE(links.has_value());
+    EXPECT_EQ(*links, c.links);
+  }
+}
+
 }  // namespace
 }  // namespace tdw

@@ -285,11 +285,12 @@ TEST_P(HttpTransferEitherSchemeTest, StatusAndLastModifiedOfFinalResponse) {
     const char* path;
     long status;
     std::optional<std::string> lastModified;
+    const char* finalPath;
   } cases[] = {
-      {"old", 200, "Tue, 29 Jun 1999 12:34:56 GMT"},
-      {"relative", 200, "Tue, 29 Jun 1999 12:34:56 GMT"},
-      {"plain", 200, std::nullopt},
-      {"missing", 404, std::nullopt},
+      {"old", 200, "Tue, 29 Jun 1999 12:34:56 GMT", "/new"},
+      {"relative", 200, "Tue, 29 Jun 1999 12:34:56 GMT", "/new"},
+      {"plain", 200, std::nullopt, "/plain"},
+      {"missing", 404, std::nullopt, "/missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -297,6 +298,7 @@ TEST_P(HttpTransferEitherSchemeTest, StatusAndLastModifiedOfFinalResponse) {
     ASSERT_TRUE(response.Arrived());
     EXPECT_EQ(response.status, c.status);
     EXPECT_EQ(response.Header("Last-Modified"), c.lastModified);
+    EXPECT_EQ(response.url, scheme + server->host() + c.finalPath) << "the final request's address";
   }
   EXPECT_EQ(server->Hits("/new"), 2);
 }

@@ -7,6 +7,7 @@
 
 #include "net/http_request.h"
 #include "net_test.h"
+#include "support/greeting_answerer.h"
 #include "support/loopback_http_server.h"
 #include "support/tinyproxy_process.h"
 
@@ -93,11 +94,32 @@ TEST_F(HttpsTest, AnHttpsSiteIsNeverRedirectedToPlainHttp) {
     EXPECT_EQ(response.redirectInsecure, c.body == nullptr);
     if (c.body != nullptr) {
       EXPECT_EQ(response.body, c.body);
-    } else {
-      EXPECT_EQ(FailureOf(request, response), ResponseFailure::kInsecureRedirect);
     }
   }
   EXPECT_TRUE(plain.Requests().empty());
+}
+
+TEST_F(HttpsTest, AHandshakeThatFailsIsNamedAsTheSecureConnectionsFailure) {
+  TrustTestCa();
+  const struct {
+    const char* name;
+    std::string reply;
+  } cases[] = {
+      // A TLS record: a fatal alert, handshake failure (no protocol or cipher both accept).
+      {"a handshake refused", std::string("\x15\x03\x03\x00\x02\x02\x28", 7)},
+      {"plain HTTP on the HTTPS port", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test::GreetingAnswerer server(c.reply);
+    HttpRequest request;
+    request.secure = true;
+    request.host = server.host();
+    request.path = "doc";
+    const HttpResponse response = Perform(request);
+    EXPECT_FALSE(response.Arrived());
+    EXPECT_EQ(FailureOf(request, response), ResponseFailure::kTlsFailed) << response.code;
+  }
 }
 
 TEST_F(HttpsTest, PlainHttpServerIsNoHttpsSite) {

@@ -131,6 +131,20 @@ TEST_F(StoreFaultTest, EveryStepNamesItsFileAndAction) {
   }
 }
 
+// A folder is named as the user knows it, not with the "/" the program keeps at its end.
+TEST_F(StoreFaultTest, AFolderThatCannotBeSyncedIsNamedWithoutASlashAtItsEnd) {
+  MakeStore();
+  InjectFileFault(FileOp::kSync, 1, EIO, DataDir);
+  try {
+    WriteIndexEntry(kHed, 0, IndexEntry{0, 1025});
+    ADD_FAILURE() << "the journal's folder was not synced";
+  } catch (const AppError& e) {
+    ASSERT_TRUE(DataDir.ends_with('/'));
+    EXPECT_EQ(e.text, Tr(kTextAccessError, {DataDir.substr(0, DataDir.size() - 1)}));
+  }
+  ClearFileFault();
+}
+
 // Callers take a failure to mean that the store holds what it held before; once the change is
 // whole and synced, what is left to fail is not the operation's.
 TEST_F(StoreFaultTest, WhatFailsAfterTheChangeIsCompleteDoesNotFailIt) {

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "core/app_error.h"
+#include "core/paths.h"
 #include "storage/record_store.h"
+#include "storage/store_file.h"
 #include "storage/store_image.h"
 #include "storage/store_journal.h"
 #include "storage/store_test_fixture.h"
@@ -105,6 +109,33 @@ TEST_F(StoreRepairTest, JournalWithoutItsStoreIsRemovedAndStoresAreFoundByAnyOfT
   for (const StoreNames& store : stores) RepairStore(store);
   EXPECT_FALSE(StoreFileExists(Path("B.JNL")));
   EXPECT_EQ(Bytes("C.ARC"), HeaderImage());
+}
+
+// An overwrite that fails on a full disk, and whose rollback fails too while the disk is still
+// full, leaves its journal; once there is room, the rollback of what the process left is made
+// then, not at the next start.
+TEST_F(StoreRepairTest, AJournalAFailedRollbackLeftIsRolledBackOnceThereIsRoom) {
+  CreateStoreFile(kHed);
+  CreateStoreFile(kArc);
+  WriteRecord("a", 0, kHed, kArc);
+  WriteRecord("b", 1, kHed, kArc);
+  const std::string header = Bytes(kHed);
+  const std::string archive = Bytes(kArc);
+  const std::string journal = JournalNameFor(kHed);
+  bool full = true;
+  SetFileCallHook([&](FileOp op, const std::string& path) {
+    if (full && op == FileOp::kWrite && !path.ends_with(journal)) InjectFileFault(op, 1, ENOSPC);
+  });
+  EXPECT_THROW(WriteRecord("a longer record", 0, kHed, kArc), AppError);
+  full = false;
+  SetFileCallHook({});
+  ClearFileFault();
+  ASSERT_TRUE(FileExists(DataDir + journal)) << "the rollback could not be made";
+
+  RollBackMarkedStores();
+  EXPECT_FALSE(FileExists(DataDir + journal));
+  EXPECT_EQ(Bytes(kHed), header);
+  EXPECT_EQ(Bytes(kArc), archive);
 }
 
 TEST_F(StoreRepairTest, TemporaryFilesOfStoreFilesAreRemovedAndNothingElse) {

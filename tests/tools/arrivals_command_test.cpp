@@ -18,6 +18,7 @@
 #include "storage/message_store.h"
 #include "storage/record_store.h"
 #include "storage/site_store.h"
+#include "storage/store_file.h"
 #include "support/app_state_test.h"
 #include "support/loopback_http_server.h"
 #include "support/run_process.h"
@@ -110,12 +111,15 @@ TEST_F(ArrivalsCommandTest, APostingTheUserDeletedIsNeverAnnouncedOrStoredAgain)
   struct Case {
     const char* name;
     bool feed;
-    bool all;  // 全て削除, else only the newest posting
+    bool all;         // 全て削除, else only the newest posting
+    bool keptBefore;  // a history kept before its site had a record of announced postings
   } cases[] = {
-      {"popup information, the newest deleted", false, false},
-      {"popup information, all deleted", false, true},
-      {"feed, the newest deleted", true, false},
-      {"feed, all deleted", true, true},
+      {"popup information, the newest deleted", false, false, false},
+      {"popup information, all deleted", false, true, false},
+      {"feed, the newest deleted", true, false, false},
+      {"feed, all deleted", true, true, false},
+      {"popup information kept before records, the newest deleted", false, false, true},
+      {"feed kept before records, all deleted", true, true, true},
   };
   // Each case a site of its own; the sites before it have nothing new to bring.
   for (const Case& c : cases) {
@@ -130,6 +134,10 @@ TEST_F(ArrivalsCommandTest, APostingTheUserDeletedIsNeverAnnouncedOrStoredAgain)
     ASSERT_EQ(Poll().size(), 3u);
 
     LoadAsTheClient();
+    if (c.keptBefore) {
+      const std::string& name = SiteTable.at(static_cast<size_t>(site)).name;
+      DeleteStoreFile(DataDir + SiteFileName(kSeenPostingsTemplate, name));
+    }
     const std::vector<HistoryLine> shown = ReadHistoryLines(site);
     ASSERT_EQ(shown.size(), 3u);
     if (c.all) {

@@ -231,6 +231,22 @@ TEST_F(OpmlCommandTest, ADocumentThatIsNoOpmlAddsNothing) {
   EXPECT_EQ(EntryCount(kSiteStoreHeader), 2);
 }
 
+TEST_F(OpmlCommandTest, AListCutShortAddsNothingAndSaysWhere) {
+  AddSite({"Tide", "tide.example/feed.xml", 0, 1, 0, "", ""});
+  const std::string whole =
+      "<opml version=\"2.0\"><body>\n<outline title=\"One\" xmlUrl=\"http://one.example/rss\"/>\n"
+      "<outline title=\"Two\" xmlUrl=\"http://two.example/rss\"/>\n</body></opml>\n";
+  const std::string opml = WriteFile("cut.opml", whole.substr(0, whole.find("</body>")));
+  const test::ProcessResult result = Tool({"opml", "import", DataDir, opml});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, opml +
+                            " を最後まで読めないため、何も追加しませんでした。文書が 4 "
+                            "行目で途切れています。\n");
+  EXPECT_EQ(EntryCount(kSiteStoreHeader), 2);
+  EXPECT_FALSE(FileExists(DataDir + "MSGOne.HED"));
+}
+
 TEST_F(OpmlCommandTest, ImportAddsNothingWhileTheClientHoldsTheDataFolder) {
   AddSite({"Tide", "tide.example/feed.xml", 0, 1, 0, "", ""});
   const std::string opml = WriteFile("list.opml",

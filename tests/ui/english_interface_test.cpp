@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -116,6 +118,11 @@ class EnglishInterfaceTest : public QtAppTest {
         EXPECT_FALSE(HasJapanese(text)) << text.toStdString();
       }
       EXPECT_EQ(Overflow(control), 0) << "clipped: " << CaptionOf(control).toStdString();
+      // A list has no caption of its own: without a name a screen reader says nothing of it.
+      if (qobject_cast<const QAbstractItemView*>(control) != nullptr &&
+          qobject_cast<const QHeaderView*>(control) == nullptr) {
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << "a list without a name";
+      }
     }
   }
 

@@ -104,14 +104,18 @@ class PopupPileTest : public QtAppTest {
 };
 
 TEST_F(PopupPileTest, WindowsNeverPileUpPastAScreenfulAndTheArrivalsWindowTakesTheRest) {
-  // A first poll over the cap: a screenful of windows, the last telling of the two after it.
-  const std::vector<std::string> harbour = Post(1, kPopupLimit - 2);
+  // A first poll over the cap: a screenful of windows, the last telling of the two after it. The
+  // sites of a run are received as they answer, so which two went without a window follows the
+  // order of their answers.
+  std::vector<std::string> unshown = Post(1, kPopupLimit - 2);
   const std::vector<std::string> lighthouse = Post(2, 4);
+  unshown.insert(unshown.end(), lighthouse.begin(), lighthouse.end());
   PollAllSites(RunOrigin::kTimer);
   std::vector<frmPopUp*> popups = OpenPopups();
   ASSERT_EQ(popups.size(), static_cast<size_t>(kPopupLimit));
+  for (frmPopUp* popup : popups) std::erase(unshown, Subject(popup));
+  ASSERT_EQ(unshown.size(), 2U) << "every window shows a posting of the poll, each its own";
   frmPopUp* last = popups.back();
-  EXPECT_EQ(Subject(last), lighthouse[1]) << "the site's newest two went without a window";
   EXPECT_EQ(More(last)->text(), QStringLiteral("ほかに 2 件の新着"));
 
   // A second poll finds the screen full: no window, and the newest one tells of its postings too.
@@ -122,7 +126,7 @@ TEST_F(PopupPileTest, WindowsNeverPileUpPastAScreenfulAndTheArrivalsWindowTakesT
   More(last)->click();
   ProcessEvents();
   ASSERT_NE(frmArrivals::IfOpen(), nullptr);
-  EXPECT_EQ(Listed(), Sorted({lighthouse[2], lighthouse[3], later[0], later[1], later[2]}))
+  EXPECT_EQ(Listed(), Sorted({unshown[0], unshown[1], later[0], later[1], later[2]}))
       << "exactly the postings no window showed, of both sites";
   EXPECT_EQ(UnreadTotal(), kPopupLimit + 5);
 

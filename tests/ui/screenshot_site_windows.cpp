@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,9 @@ void KeepSampleHistories(const Samples& samples) {
 
 QWidget* ArrivalsWindow(const Samples& samples) {
   KeepSampleHistories(samples);
+  // The shot of a site list longer than its window leaves copies of the sample sites behind, which
+  // would list each site's arrivals again.
+  SiteTable.resize(std::min(SiteTable.size(), samples.sites.size()));
   return ShowArrivals();
 }
 
