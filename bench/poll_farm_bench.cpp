@@ -253,8 +253,12 @@ bool MeasureFarm(const Settings& settings, int sites, const std::string& root) {
   const SiteFarm farm(sites, std::chrono::milliseconds(settings.latencyMs), FarmDocument);
   const std::vector<std::string> plain = Addresses(farm.hosts(), "/plain.txt");
   const std::vector<std::string> tagged = Addresses(farm.hosts(), "/tagged.txt");
+  // Folder names of this farm's own: the folders of the farm before still hold their copies of the
+  // program.
   int folders = 0;
-  const auto folder = [&] { return root + std::to_string(folders++) + "/"; };
+  const auto folder = [&] {
+    return root + std::to_string(sites) + "-" + std::to_string(folders++) + "/";
+  };
   bool ok = true;
   if (settings.ways.count("curl") != 0) {
     std::set<int> curlCaps(settings.caps.begin(), settings.caps.end());

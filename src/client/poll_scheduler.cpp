@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -184,12 +185,18 @@ std::vector<RowAnswer> AnswersOf(const CheckList& list, const ReceptionOutcome& 
 // The site list's marks and tool tips of the sites the run asked.
 void ShowStatuses(const std::vector<RowAnswer>& answers, const SiteStatusTable& statuses) {
   const SiteSettingsTable settings = ReadSiteSettings();
+  // Each site by its address, looked up once: a run may have asked thousands. The first of two
+  // sites with one address is the one a row finds (SiteWithAddress).
+  std::unordered_map<std::string, int32_t> sites;
+  for (size_t i = 0; i < SiteTable.size(); ++i) {
+    sites.emplace(SiteTable[i].address, static_cast<int32_t>(i));
+  }
   for (const RowAnswer& answer : answers) {
     if (answer.row.outcome == FetchOutcome::kNotFetched) continue;
     const std::string& address = answer.SiteAddress();
-    const std::optional<int32_t> site = SiteWithAddress(address);
-    if (!site) continue;
-    RefreshSiteStatus(*site, StatusIn(statuses, address),
+    const auto site = sites.find(address);
+    if (site == sites.end()) continue;
+    RefreshSiteStatus(site->second, StatusIn(statuses, address),
                       IntervalSecondsOf(SettingsIn(settings, address)));
   }
 }

@@ -86,20 +86,20 @@ void CarrySideFiles(const std::string& from, const std::string& to, CopyNames na
 // A site the run renamed by giving its files second names. Every name in `names` is one of its
 // files' until FinishRenames; the site store bears the first.
 struct LinkedRename {
-  std::string current;             // the site's name in SiteTable
   std::vector<std::string> names;  // every name the run gave the files, the stored one first
 };
 
-std::vector<LinkedRename>& LinkedRenames() {
-  static std::vector<LinkedRename> renames;
+// The run's renames by each site's name in SiteTable: reception asks after its site's at every
+// posting, and a first poll may rename every site.
+std::map<std::string, LinkedRename>& LinkedRenames() {
+  static std::map<std::string, LinkedRename> renames;
   return renames;
 }
 
 LinkedRename* LinkedRenameOf(const std::string& siteName) {
-  std::vector<LinkedRename>& renames = LinkedRenames();
-  const auto found = std::find_if(renames.begin(), renames.end(),
-                                  [&](const LinkedRename& r) { return r.current == siteName; });
-  return found == renames.end() ? nullptr : &*found;
+  std::map<std::string, LinkedRename>& renames = LinkedRenames();
+  const auto found = renames.find(siteName);
+  return found == renames.end() ? nullptr : &found->second;
 }
 
 // The site's files get `newName` as a second name, the header's first; false, with nothing done,
@@ -146,10 +146,10 @@ bool LinkToAnnounced(int32_t site, const std::string& wanted) {
   } else if (!LinkHistoryToName(entry.name, newName)) {
     return false;
   }
-  if (rename == nullptr)
-    rename = &LinkedRenames().emplace_back(LinkedRename{entry.name, {entry.name}});
-  if (!bornAlready) rename->names.push_back(newName);
-  rename->current = newName;
+  LinkedRename renamed = rename != nullptr ? std::move(*rename) : LinkedRename{{entry.name}};
+  LinkedRenames().erase(entry.name);
+  if (!bornAlready) renamed.names.push_back(newName);
+  LinkedRenames().emplace(newName, std::move(renamed));
   RenameArrivals(entry.name, newName);
   entry.name = newName;
   return true;
@@ -210,14 +210,14 @@ SiteEntry EntryToStore(int32_t site) {
 }
 
 void FinishRenames() {
-  std::vector<LinkedRename>& renames = LinkedRenames();
+  std::map<std::string, LinkedRename>& renames = LinkedRenames();
   if (renames.empty()) return;
   const std::map<std::string, int32_t> sites = SitesByName();
   // In site order, whatever order the run's sites came in: the store is written as a run that
   // took the sites one after another writes it.
   std::set<int32_t> renamed;
-  for (const LinkedRename& rename : renames) {
-    const auto site = sites.find(rename.current);
+  for (const auto& [current, rename] : renames) {
+    const auto site = sites.find(current);
     // Also a site back at its stored name: a command may have stored another of its names.
     if (site != sites.end()) renamed.insert(site->second);
   }
@@ -226,18 +226,16 @@ void FinishRenames() {
   entries.reserve(numbers.size());
   for (const int32_t site : numbers) entries.push_back(SiteTable[static_cast<size_t>(site)]);
   WriteSites(numbers, entries);
-  const std::vector<LinkedRename> finished = std::exchange(renames, {});
-  for (const LinkedRename& rename : finished) DropUnborneNames(rename, sites);
+  const std::map<std::string, LinkedRename> finished = std::exchange(renames, {});
+  for (const auto& [current, rename] : finished) DropUnborneNames(rename, sites);
 }
 
 void FinishRenameOf(int32_t site) {
-  std::vector<LinkedRename>& renames = LinkedRenames();
-  const std::string& name = SiteTable.at(static_cast<size_t>(site)).name;
-  const auto found = std::find_if(renames.begin(), renames.end(),
-                                  [&](const LinkedRename& r) { return r.current == name; });
+  std::map<std::string, LinkedRename>& renames = LinkedRenames();
+  const auto found = renames.find(SiteTable.at(static_cast<size_t>(site)).name);
   if (found == renames.end()) return;
   WriteSite(SiteTable[static_cast<size_t>(site)], site);
-  const LinkedRename finished = *found;
+  const LinkedRename finished = std::move(found->second);
   renames.erase(found);
   DropUnborneNames(finished, SitesByName());
 }
