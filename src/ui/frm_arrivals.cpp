@@ -309,7 +309,8 @@ void frmArrivals::OpenCurrent() {
   if (!site) return;
   // The posting is copied: marking it read reads the window's postings again.
   const ArrivalPosting opened = *posting;
-  tdw::ShowPopup(opened.record, *site);
+  // The user asked for it: it takes the keyboard, and no announcement's room on the screen.
+  tdw::ShowPopup(opened.record, *site, {}, PopupOpening::kByUser);
   MarkRead({&opened});
 }
 

@@ -121,6 +121,8 @@ TEST_F(ArrivalsWindowTest, EnterOpensThePostingSpaceMarksItReadAndTheButtonsDoTh
   EXPECT_EQ(Child<QLineEdit>(popup, "txtSubject")->text(), QStringLiteral("三"));
   EXPECT_EQ(Child<QLineEdit>(popup, "txtSiteName")->text(), QStringLiteral("お天気"));
   EXPECT_EQ(UnreadCount(weather), 0) << "opened means read";
+  EXPECT_EQ(OpenAnnouncementWindows(), 0)
+      << "a window the user opened takes no announcement's room on the screen";
   delete popup;
   window->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window));
