@@ -20,9 +20,12 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 std::string FirstLine(std::string_view format) { return std::string(format) + '\n'; }
 
 // Where the next line goes: just after the last line feed, or 0 when the file does not start with
-// the format's first line (it is then written anew from its start).
-int64_t AppendOffset(StoreFile& file, std::string_view format) {
-  const int64_t size = file.Size();
+// the format's first line (it is then written anew from its start). A file of the size the
+// session's last write left it ends where that write ended, with a whole line: every write the
+// program makes ends with one, and a write cut short by a failure leaves another size.
+int64_t AppendOffset(const std::string& path, StoreFile& file, std::string_view format,
+                     int64_t size) {
+  if (KnownLineFileEnd(path) == size) return size;
   const std::string first = FirstLine(format);
   if (size < static_cast<int64_t>(first.size())) return 0;
   if (file.Read(0, first.size()) != first) return 0;
@@ -40,7 +43,9 @@ void CreateInSession(const std::string& path, std::string_view format,
     StoreFile file(path, OpenMode::kCreateNew);
     NoteFolderUnsynced(FolderOf(path));
     NoteUnsynced(path);
-    file.Write(0, FirstLine(format) + JoinLines(lines));
+    const std::string bytes = FirstLine(format) + JoinLines(lines);
+    file.Write(0, bytes);
+    NoteLineFileEnd(path, static_cast<int64_t>(bytes.size()));
     file.Close();
   });
 }
@@ -76,15 +81,18 @@ void AppendLines(const std::string& path, std::string_view format,
   }
   InStep(Tr(kTextAccessError, {path}), [&] {
     StoreFile file(path, OpenMode::kReadWrite);
-    const int64_t offset = AppendOffset(file, format);
+    const int64_t size = file.Size();
+    const int64_t offset = AppendOffset(path, file, format, size);
     if (offset == 0) {
       file.Close();
       return ReplaceLineFile(path, format, lines);
     }
-    if (offset < file.Size()) file.Truncate(offset);
-    file.Write(offset, JoinLines(lines));
+    if (offset < size) file.Truncate(offset);
+    const std::string text = JoinLines(lines);
+    file.Write(offset, text);
     if (InStoreSession()) {
       NoteUnsynced(path);
+      NoteLineFileEnd(path, offset + static_cast<int64_t>(text.size()));
     } else {
       file.Sync();
     }

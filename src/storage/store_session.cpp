@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@ struct Session {
   std::list<std::unique_ptr<OpenStore>> stores;  // the most recently used first
   std::set<std::string> unsyncedFiles;
   std::set<std::string> unsyncedFolders;
+  std::map<std::string, int64_t> lineFileEnds;
 };
 
 Session& Current() {
@@ -101,6 +103,7 @@ bool StoreSession::Close() {
   if (--session.depth > 0) return false;
   for (const std::unique_ptr<OpenStore>& store : session.stores) CloseQuietly(*store);
   session.stores.clear();
+  session.lineFileEnds.clear();
   files_ = session.unsyncedFiles;
   folders_ = session.unsyncedFolders;
   return !files_.empty() || !folders_.empty();
@@ -162,6 +165,17 @@ void NoteSynced(const std::string& path) { Current().unsyncedFiles.erase(path); 
 
 void NoteFolderUnsynced(const std::string& folder) {
   if (InStoreSession()) Current().unsyncedFolders.insert(folder);
+}
+
+std::optional<int64_t> KnownLineFileEnd(const std::string& path) {
+  const Session& session = Current();
+  const auto found = session.lineFileEnds.find(path);
+  if (found == session.lineFileEnds.end()) return std::nullopt;
+  return found->second;
+}
+
+void NoteLineFileEnd(const std::string& path, int64_t end) {
+  if (InStoreSession()) Current().lineFileEnds[path] = end;
 }
 
 }  // namespace tdw

@@ -13,7 +13,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -73,5 +76,10 @@ bool IsUnsynced(const std::string& path);
 void NoteSynced(const std::string& path);
 // A name was created or removed in the folder; its sync waits for the session's end.
 void NoteFolderUnsynced(const std::string& folder);
+
+// Where the session's last write left the end of a line file (storage/line_file.h), so that the
+// next append need not read the file again; nothing outside a session or before such a write.
+std::optional<int64_t> KnownLineFileEnd(const std::string& path);
+void NoteLineFileEnd(const std::string& path, int64_t end);
 
 }  // namespace tdw

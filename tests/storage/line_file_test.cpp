@@ -215,6 +215,29 @@ TEST_F(LineFileTest, AFileMadeInAStoreSessionIsWrittenInPlaceAndSyncedAtTheSessi
   EXPECT_EQ(Bytes(kFile), "Tidewell unread state 1\nnew 1\nnew 2\n");
 }
 
+// Within a session an append goes where the session's last write ended, unread, as long as the
+// file still has the size that write left; a file changed meanwhile (appended through its second
+// name, written anew) is read again, so no line is written over.
+TEST_F(LineFileTest, AnAppendInAStoreSessionFollowsTheFileWhateverChangedIt) {
+  const std::string other = Path("MSGother.UNR");
+  int reads = 0;
+  SetFileCallHook([&](FileOp op, const std::string&) { reads += op == FileOp::kRead ? 1 : 0; });
+  {
+    const StoreSession session;
+    AppendLines(Path(kFile), kFormat, {"1"});
+    AppendLines(Path(kFile), kFormat, {"2"});
+    EXPECT_EQ(reads, 0);
+    ASSERT_TRUE(LinkStoreFile(Path(kFile), other));
+    AppendLines(other, kFormat, {"3"});
+    AppendLines(Path(kFile), kFormat, {"4"});
+    ReplaceLineFile(Path(kFile), kFormat, {"a", "b", "c", "d", "e"});
+    AppendLines(Path(kFile), kFormat, {"5"});
+  }
+  SetFileCallHook({});
+  EXPECT_EQ(Bytes("MSGother.UNR"), "Tidewell unread state 1\n1\n2\n3\n4\n");
+  EXPECT_EQ(Bytes(kFile), "Tidewell unread state 1\na\nb\nc\nd\ne\n5\n");
+}
+
 TEST_F(LineFileTest, TheUnreadStateIsTheLastLineOfEachPostingInTheOrderTheyCame) {
   const uint64_t a = TextDigest("a");
   const uint64_t b = TextDigest("b");
