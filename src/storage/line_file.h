@@ -12,6 +12,10 @@
 //     lines and at most one cut off at the end (see 3).
 // (2) An append writes its lines in one call, after the last line feed of the file: a crash
 //     leaves the lines before it whole, and at most a cut-off line at the end (AppendLines).
+//     Within a store session, a file that still has the size the session's last write left it
+//     ends with that write's whole line, and is appended to there without being read again; a
+//     file changed since (through a second name, written anew, a write cut short) has another
+//     size and is read as outside a session.
 // (3) A cut-off line at the end is never read as an entry (ReadLineFile) and is cut away before
 //     anything is appended after it (AppendLines), so it cannot run into the next line.
 // (4) An append outside a store session is synced before it returns; within one it, and a file
