@@ -326,11 +326,11 @@ class CheckedSitesReception : public RunSteps {
 // A check run's steps: the transfers of its list started, then each row read as its transfer ends
 // and received at once (one step each, a turn between), so that what arrived is stored and
 // announced while slower sites are still being fetched, and held no longer; then reception's end
-// and the end's (RunEnd). A site's own results are those of a run that checked the sites one after another;
-// only the order between sites follows the order their answers came in. `origin` says whose run it
-// is as each row is received (a user's request while the sites are checked makes a timer's run the
-// user's from then on); `onChecked` runs once the last row has been received, when the run stops
-// taking requests in.
+// and the end's (RunEnd). A site's own results are those of a run that checked the sites one after
+// another; only the order between sites follows the order their answers came in. `origin` says
+// whose run it is as each row is received (a user's request while the sites are checked makes a
+// timer's run the user's from then on); `onChecked` runs once the last row has been received, when
+// the run stops taking requests in.
 class CheckRun : public RunSteps {
  public:
   CheckRun(CheckList list, std::function<RunOrigin()> origin, std::function<void()> onChecked)
