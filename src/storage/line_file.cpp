@@ -31,6 +31,20 @@ int64_t AppendOffset(StoreFile& file, std::string_view format) {
   return static_cast<int64_t>(bytes.rfind('\n') + 1);
 }
 
+// Makes the missing file in place during a store session, which syncs it and its folder at its
+// end with the stores' appends: a crash before then leaves no file, an empty one or one cut short,
+// which reads as its whole lines, if any.
+void CreateInSession(const std::string& path, std::string_view format,
+                     const std::vector<std::string>& lines) {
+  InStep(Tr(kTextAccessError, {path}), [&] {
+    StoreFile file(path, OpenMode::kCreateNew);
+    NoteFolderUnsynced(FolderOf(path));
+    NoteUnsynced(path);
+    file.Write(0, FirstLine(format) + JoinLines(lines));
+    file.Close();
+  });
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadLineFile(const std::string& path,
@@ -56,7 +70,10 @@ std::optional<std::vector<std::string>> ReadLineFile(const std::string& path,
 void AppendLines(const std::string& path, std::string_view format,
                  const std::vector<std::string>& lines) {
   if (lines.empty()) return;
-  if (!StoreFileExists(path)) return ReplaceLineFile(path, format, lines);
+  if (!StoreFileExists(path)) {
+    if (InStoreSession()) return CreateInSession(path, format, lines);
+    return ReplaceLineFile(path, format, lines);
+  }
   InStep(Tr(kTextAccessError, {path}), [&] {
     StoreFile file(path, OpenMode::kReadWrite);
     const int64_t offset = AppendOffset(file, format);

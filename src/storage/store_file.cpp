@@ -50,6 +50,7 @@ int OpenFlags(OpenMode mode) {
     case OpenMode::kWrite: return O_WRONLY;
     case OpenMode::kReadWrite: return O_RDWR;
     case OpenMode::kCreate: return O_WRONLY | O_CREAT | O_TRUNC;
+    case OpenMode::kCreateNew: return O_WRONLY | O_CREAT | O_EXCL;
   }
   return O_RDONLY;
 }

@@ -36,6 +36,7 @@ enum class OpenMode {
   kWrite,      // write only, the file must exist and is not truncated
   kReadWrite,  // read and write, the file must exist and is not truncated
   kCreate,     // write only, created anew (truncated when it exists)
+  kCreateNew,  // write only, created; fails when the file exists
 };
 
 // An open file; closed by Close(), or silently when destroyed while an error unwinds.

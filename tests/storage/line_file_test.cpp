@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/digest.h"
@@ -107,6 +109,11 @@ std::vector<Change> Changes() {
        [] {
          AppendLines(DataDir + kFile, kFormat, {"new 1", "new 2"});
        }},
+      {"an append that makes the file in a store session", std::nullopt,
+       [] {
+         StoreSession session;
+         AppendLines(DataDir + kFile, kFormat, {"new 1", "new 2"});
+       }},
       {"an append in a store session", file,
        [] {
          StoreSession session;
@@ -183,6 +190,29 @@ TEST_F(LineFileChangeTest, AFullDiskAtAnyCallFailsNamingTheFileAndLeavesTheLines
       EXPECT_TRUE(read == before || read == after);
     }
   }
+}
+
+// A poll makes a thousand of these files: in a store session each is made in place, with no
+// temporary name and no sync of its own, and the session's end syncs it with its folder.
+TEST_F(LineFileTest, AFileMadeInAStoreSessionIsWrittenInPlaceAndSyncedAtTheSessionsEnd) {
+  std::vector<std::pair<FileOp, std::string>> calls;
+  SetFileCallHook([&](FileOp op, const std::string& path) { calls.emplace_back(op, path); });
+  const auto count = [&](FileOp op, const std::string& path) {
+    return std::count(calls.begin(), calls.end(), std::make_pair(op, path));
+  };
+  {
+    const StoreSession session;
+    AppendLines(Path(kFile), kFormat, {"new 1", "new 2"});
+    EXPECT_EQ(count(FileOp::kWrite, Path(kFile)), 1);
+    for (const FileOp op : {FileOp::kSync, FileOp::kMove}) {
+      EXPECT_TRUE(
+          std::none_of(calls.begin(), calls.end(), [&](const auto& c) { return c.first == op; }));
+    }
+  }
+  SetFileCallHook({});
+  EXPECT_EQ(count(FileOp::kSync, Path(kFile)), 1);
+  EXPECT_EQ(count(FileOp::kSync, DataDir), 1);
+  EXPECT_EQ(Bytes(kFile), "Tidewell unread state 1\nnew 1\nnew 2\n");
 }
 
 TEST_F(LineFileTest, TheUnreadStateIsTheLastLineOfEachPostingInTheOrderTheyCame) {
