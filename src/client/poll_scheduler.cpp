@@ -182,16 +182,18 @@ std::vector<RowAnswer> AnswersOf(const CheckList& list, const ReceptionOutcome& 
   return answers;
 }
 
-// The site list's marks and tool tips of the sites the run asked.
-void ShowStatuses(const std::vector<RowAnswer>& answers, const SiteStatusTable& statuses) {
-  const SiteSettingsTable settings = ReadSiteSettings();
-  // Each site by its address, looked up once: a run may have asked thousands. The first of two
-  // sites with one address is the one a row finds (SiteWithAddress).
+// The site list's marks and tool tips of the sites of answers[first, end).
+void ShowStatuses(const std::vector<RowAnswer>& answers, size_t first, size_t end,
+                  const SiteStatusTable& statuses, const SiteSettingsTable& settings) {
+  // Each site by its address, looked up once: a run may have asked thousands. A turn before may
+  // have removed sites, so the sites are looked up anew. The first of two sites with one address
+  // is the one a row finds (SiteWithAddress).
   std::unordered_map<std::string, int32_t> sites;
   for (size_t i = 0; i < SiteTable.size(); ++i) {
     sites.emplace(SiteTable[i].address, static_cast<int32_t>(i));
   }
-  for (const RowAnswer& answer : answers) {
+  for (size_t i = first; i < end; ++i) {
+    const RowAnswer& answer = answers[i];
     if (answer.row.outcome == FetchOutcome::kNotFetched) continue;
     const std::string& address = answer.SiteAddress();
     const auto site = sites.find(address);
@@ -230,9 +232,8 @@ std::vector<FetchLogEntry> LogEntriesOf(const CheckList& list, const ReceptionOu
   return entries;
 }
 
-// What a run does once reception has ended: what the user is told, what the fetches taught,
-// each asked site's status and the fetch log.
-void EndRun(const CheckList& list, const ReceptionOutcome& outcome, RunOrigin origin) {
+// What the user is told once reception has ended.
+void TellTheUser(const CheckList& list, const ReceptionOutcome& outcome, RunOrigin origin) {
   const bool anyFailed = std::any_of(list.begin(), list.end(), Failed);
   if (!anyFailed) {
     TellIfNothingIsNew(origin, outcome);
@@ -242,25 +243,73 @@ void EndRun(const CheckList& list, const ReceptionOutcome& outcome, RunOrigin or
     const std::string failures = FailuresText(list);
     if (!failures.empty()) ShowMessage(failures, MessageStyle::kStop);
   }
-  RememberFetches(list, outcome.failedRows);
-  // The session has ended: what a failed write or rename of the run could not take back is
-  // settled now, not at the next start.
-  SettleWhatFailuresLeft();
-  const std::vector<RowAnswer> answers = AnswersOf(list, outcome);
-  ShowStatuses(answers, RecordRunStatus(answers));
-  AppendFetchLog(LogEntriesOf(list, outcome), PollClockNow());
 }
 
-// ReceiveCheckedSites as a run's steps: reception's, then, in the step of its end, EndRun.
+// What a run does once reception has ended, as steps of the run, so that a run of thousands of
+// sites never holds the user-interface thread for all of them at once: what the user is told and
+// what the fetches taught; the asked sites' status; the site list's marks, a share of the sites a
+// step; the fetch log. The list and the outcome must outlive it.
+class RunEnd {
+ public:
+  RunEnd(const CheckList& list, const ReceptionOutcome& outcome, RunOrigin origin)
+      : list_(list), outcome_(outcome), origin_(origin), answers_(AnswersOf(list, outcome)) {}
+
+  StepResult Step() {
+    switch (stage_) {
+      case Stage::kTell:
+        TellTheUser(list_, outcome_, origin_);
+        RememberFetches(list_, outcome_.failedRows);
+        // The session has ended: what a failed write or rename of the run could not take back is
+        // settled now, not at the next start.
+        SettleWhatFailuresLeft();
+        stage_ = Stage::kStatuses;
+        return StepResult::kNext;
+      case Stage::kStatuses:
+        statuses_ = RecordRunStatus(answers_);
+        settings_ = ReadSiteSettings();
+        stage_ = Stage::kMarks;
+        return StepResult::kNext;
+      case Stage::kMarks: {
+        const size_t end = std::min(answers_.size(), nextMark_ + kMarksAStep);
+        ShowStatuses(answers_, nextMark_, end, statuses_, settings_);
+        nextMark_ = end;
+        if (nextMark_ == answers_.size()) stage_ = Stage::kLog;
+        return StepResult::kNext;
+      }
+      case Stage::kLog: break;
+    }
+    AppendFetchLog(LogEntriesOf(list_, outcome_), PollClockNow());
+    return StepResult::kDone;
+  }
+
+ private:
+  enum class Stage { kTell, kStatuses, kMarks, kLog };
+  // A few milliseconds of the site list's work.
+  static constexpr size_t kMarksAStep = 1000;
+
+  const CheckList& list_;
+  const ReceptionOutcome& outcome_;
+  const RunOrigin origin_;
+  const std::vector<RowAnswer> answers_;
+  Stage stage_ = Stage::kTell;
+  SiteStatusTable statuses_;
+  SiteSettingsTable settings_;
+  size_t nextMark_ = 0;
+};
+
+// ReceiveCheckedSites as a run's steps: reception's, then the end's (RunEnd).
 class CheckedSitesReception : public RunSteps {
  public:
   CheckedSitesReception(const CheckList& list, const ResultList& results, RunOrigin origin)
       : list_(list), origin_(origin), reception_(list, results, origin) {}
 
   StepResult Step() override {
-    const StepResult next = reception_.Step();
-    if (next != StepResult::kDone) return next;
-    EndRun(list_, reception_.Outcome(), origin_);
+    if (!end_) {
+      const StepResult next = reception_.Step();
+      if (next != StepResult::kDone) return next;
+      end_.emplace(list_, reception_.Outcome(), origin_);
+    }
+    if (end_->Step() != StepResult::kDone) return StepResult::kNext;
     notice_.reset();
     return StepResult::kDone;
   }
@@ -271,16 +320,17 @@ class CheckedSitesReception : public RunSteps {
   const CheckList& list_;
   const RunOrigin origin_;
   Reception reception_;
+  std::optional<RunEnd> end_;
 };
 
 // A check run's steps: the transfers of its list started, then each row read as its transfer ends
 // and received at once (one step each, a turn between), so that what arrived is stored and
 // announced while slower sites are still being fetched, and held no longer; then reception's end
-// and EndRun. A site's own results are those of a run that checked the sites one after another;
-// only the order between sites follows the order their answers came in. `origin` says whose run it
-// is as each row is received (a user's request while the sites are checked makes a timer's run the
-// user's from then on); `onChecked` runs once the last row has been received, when the run stops
-// taking requests in.
+// and the end's (RunEnd). A site's own results are those of a run that checked the sites one after
+// another; only the order between sites follows the order their answers came in. `origin` says
+// whose run it is as each row is received (a user's request while the sites are checked makes a
+// timer's run the user's from then on); `onChecked` runs once the last row has been received, when
+// the run stops taking requests in.
 class CheckRun : public RunSteps {
  public:
   CheckRun(CheckList list, std::function<RunOrigin()> origin, std::function<void()> onChecked)
@@ -310,9 +360,12 @@ class CheckRun : public RunSteps {
       onChecked_();
       reception_.SetOrigin(origin_());
     }
-    const StepResult next = reception_.Step();
-    if (next != StepResult::kDone) return next;
-    EndRun(list_, reception_.Outcome(), origin_());
+    if (!end_) {
+      const StepResult next = reception_.Step();
+      if (next != StepResult::kDone) return next;
+      end_.emplace(list_, reception_.Outcome(), origin_());
+    }
+    if (end_->Step() != StepResult::kDone) return StepResult::kNext;
     notice_.reset();
     return StepResult::kDone;
   }
@@ -324,6 +377,7 @@ class CheckRun : public RunSteps {
   SiteCheck check_{list_};
   std::optional<HistoryChangeNotice> notice_{std::in_place, kEverySite};
   Reception reception_{list_, RunOrigin::kTimer};
+  std::optional<RunEnd> end_;
   bool started_ = false;
   bool checked_ = false;
   std::optional<size_t> readRow_;  // read, and received at the next step

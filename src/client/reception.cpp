@@ -380,6 +380,9 @@ StepResult Reception::Step() {
         if (nextRow_ < list_.size()) return StepResult::kNext;
       }
       return EndRows();
+    case Stage::kDroppingNames:
+      // A few hundred sites' files a step.
+      return DropRenamedNames(500) ? StepResult::kNext : EndSession();
     case Stage::kSyncing: return EndOnceSynced();
   }
   return StepResult::kDone;
@@ -420,17 +423,25 @@ void Reception::Receive(size_t row, const ResultList& results) {
 }
 
 StepResult Reception::EndRows() {
+  try {
+    FinishRenames();
+  } catch (const std::exception& failure) {
+    // The sites keep their new names and their histories, which the next run's end stores.
+    renameFailure_ = ErrorMessageText(failure);
+  }
+  stage_ = Stage::kDroppingNames;
+  return StepResult::kNext;
+}
+
+StepResult Reception::EndSession() {
   std::string failures;
   for (const auto& [row, text] : rowFailures_) {
     if (!failures.empty()) failures += "\r\n";
     failures += text;
   }
-  try {
-    FinishRenames();
-  } catch (const std::exception& failure) {
-    // The sites keep their new names and their histories, which the next run's end stores.
+  if (!renameFailure_.empty()) {
     if (!failures.empty()) failures += "\r\n";
-    failures += ErrorMessageText(failure);
+    failures += renameFailure_;
   }
   run_.popups.Finish();
   outcome_.shown = run_.popups.AnyShown();

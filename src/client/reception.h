@@ -125,12 +125,15 @@ class Reception : public RunSteps {
   };
 
  private:
-  enum class Stage { kStart, kRows, kSyncing };
+  enum class Stage { kStart, kRows, kDroppingNames, kSyncing };
 
   // Opens the session and reads what the run announces by.
   void Open();
-  // After the last row: the windows that waited, the failures, and the session's end.
+  // After the last row: the sites renamed are stored under their new names; then the names they
+  // left are taken from their files, a share a step.
   StepResult EndRows();
+  // The windows that waited, the failures, and the session's end.
+  StepResult EndSession();
   StepResult EndOnceSynced();
 
   const CheckList& list_;
@@ -141,6 +144,7 @@ class Reception : public RunSteps {
   Announcing run_;
   ReceptionOutcome outcome_;
   std::map<size_t, std::string> rowFailures_;  // by check list row
+  std::string renameFailure_;                  // why the renamed sites could not be stored
   std::optional<StoreSession> session_;
 };
 

@@ -1,6 +1,7 @@
 #include "client/site_rename.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <map>
 #include <set>
@@ -93,6 +94,13 @@ struct LinkedRename {
 // posting, and a first poll may rename every site.
 std::map<std::string, LinkedRename>& LinkedRenames() {
   static std::map<std::string, LinkedRename> renames;
+  return renames;
+}
+
+// The renames FinishRenames ended whose files still bear names no site may bear
+// (DropRenamedNames).
+std::deque<LinkedRename>& NamesToDrop() {
+  static std::deque<LinkedRename> renames;
   return renames;
 }
 
@@ -226,8 +234,21 @@ void FinishRenames() {
   entries.reserve(numbers.size());
   for (const int32_t site : numbers) entries.push_back(SiteTable[static_cast<size_t>(site)]);
   WriteSites(numbers, entries);
-  const std::map<std::string, LinkedRename> finished = std::exchange(renames, {});
-  for (const auto& [current, rename] : finished) DropUnborneNames(rename, sites);
+  for (auto& [current, rename] : std::exchange(renames, {})) {
+    NamesToDrop().push_back(std::move(rename));
+  }
+}
+
+bool DropRenamedNames(size_t count) {
+  std::deque<LinkedRename>& renames = NamesToDrop();
+  // The sites as they are now: a command in a turn before may have renamed or removed some.
+  const std::map<std::string, int32_t> sites = SitesByName();
+  for (size_t i = 0; i < count && !renames.empty(); ++i) {
+    const LinkedRename rename = std::move(renames.front());
+    renames.pop_front();
+    DropUnborneNames(rename, sites);
+  }
+  return !renames.empty();
 }
 
 void FinishRenameOf(int32_t site) {

@@ -14,6 +14,7 @@
 //   recorded as new files (site_files.h) until the old files are gone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,9 +66,14 @@ bool RenamePending(const std::string& siteName);
 SiteEntry EntryToStore(int32_t site);
 
 // Ends the run's renames: the entries of the sites renamed are written in one operation under
-// their new names (a failure raises, and the renames stay pending for the next run's end), then
-// the names no site bears any longer are taken from the files.
+// their new names (a failure raises, and the renames stay pending for the next run's end). The
+// names no site bears any longer are left for DropRenamedNames.
 void FinishRenames();
+
+// Takes from the files the names that no site bears of up to `count` of the renames FinishRenames
+// ended, a bounded share of a first poll that renamed thousands of sites; true while some are
+// left. What cannot be taken away is taken by the next start (RemoveStrayNames).
+bool DropRenamedNames(size_t count);
 
 // Ends the run's rename of site `site`, if it has one, before something else changes the site's
 // files (the site dialog's rename, its removal, its history set aside): its entry is written
