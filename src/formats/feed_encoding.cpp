@@ -27,8 +27,9 @@ struct UnicodeForm {
   bool bigEndian = false;
 };
 
-// Byte-order marks, and the first bytes of "<" in UTF-16 and UTF-32 without one, as the XML
-// specification's appendix F tells them. UTF-32's marks begin as UTF-16's do, so they come first.
+// Byte-order marks, and the first bytes of "<" in UTF-16 and UTF-32 without one: an XML document
+// begins with "<", so its first bytes tell its form. UTF-32's marks begin as UTF-16's do, so they
+// come first.
 UnicodeForm FormOf(std::string_view bytes) {
   const auto starts = [&](std::string_view prefix) { return bytes.starts_with(prefix); };
   using namespace std::string_view_literals;
